@@ -1,0 +1,59 @@
+#pragma once
+// Start-up: required files, the data library, the one database connection and
+// the choice between the login window and a direct start.
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "com/ComPtr.h"
+#include "dhRichClient_h.h"
+
+namespace tavrin::app {
+
+constexpr const wchar_t* kProgramTitle = L"TavrinAccount";
+// The key of the database file shipped with the program; TavrinAccount.ini may name another.
+constexpr const wchar_t* kDefaultDatabaseKey = TAVRIN_DEFAULT_DB_KEY;
+
+// The five files without which nothing can run, relative to AppPath, in check order.
+const std::vector<std::wstring>& RequiredFiles();
+
+// Present means a plain file: a folder, a hidden or a system file does not count.
+bool IsPlainFile(const std::wstring& path);
+
+// "程序加载失败, 缺少以下文件: " and one line per missing file; empty when none is missing.
+std::wstring MissingFilesMessage(const std::wstring& appPath);
+
+// Start-up's plain messages go through here so tests can read them.
+using PlainMessageFn = std::function<void(const std::wstring& text, const std::wstring& caption)>;
+void SetPlainMessageHandler(PlainMessageFn fn);
+void ShowPlainMessage(const std::wstring& text);
+
+bool CheckFiles();
+
+// The data library's factory, made once per run through the loader; null when it cannot load.
+IFactory* GetFactory();
+ComPtr<IDataBuilder> Builder();
+ComPtr<IDataConnection>& DbConnection();
+
+// The key from TavrinAccount.ini beside the program ([Database] Key), else the default.
+std::wstring DatabaseKey(const std::wstring& appPath);
+
+// Opens db\print.sh and proves it is ours: the key reads, every table is there.
+// Returns the problem as a user-facing text, empty on success.
+std::wstring OpenDatabase(IDataConnection* conn, const std::wstring& file, const std::wstring& key);
+
+// False (and CurrentUser "Custom") only when tset's LogType is "0".
+bool LoginRequired();
+
+// What Main shows once the database is open; the windows install their own.
+struct StartWindows {
+    std::function<void()> showLogin;
+    std::function<void()> showSplashAndMain;
+};
+void SetStartWindows(StartWindows windows);
+
+// Runs the start-up. False when the program must end at once (nothing was shown).
+bool Main();
+
+}  // namespace tavrin::app

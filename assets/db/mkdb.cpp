@@ -1,0 +1,74 @@
+// Build-time generator of the shipped database: runs the schema script against a
+// fresh file encrypted with the given key. The administrator password is stored
+// only as its hash.
+//   mkdb <schema.sql> <out.sh> <key> <admin password>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "sqlite3.h"
+#include "Password.h"
+
+namespace {
+
+std::string Utf8(const std::wstring& s) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
+    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+int Fail(const char* what, sqlite3* db) {
+    std::fprintf(stderr, "mkdb: %s: %s\n", what, db ? sqlite3_errmsg(db) : "");
+    if (db) sqlite3_close(db);
+    return 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: mkdb <schema.sql> <out.sh> <key> <admin password>\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) { std::fprintf(stderr, "mkdb: cannot read schema\n"); return 1; }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string script = ss.str();
+
+    const std::wstring out = argv[2];
+    const std::wstring tmp = out + L".tmp";
+    DeleteFileW(tmp.c_str());
+    std::wstring hash = tavrin::app::HashPassword(argv[4]);
+    if (hash.empty()) { std::fprintf(stderr, "mkdb: cannot hash the password\n"); return 1; }
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open(Utf8(tmp).c_str(), &db) != SQLITE_OK) return Fail("open", db);
+    const std::string key = Utf8(argv[3]);
+    if (sqlite3_key(db, key.data(), static_cast<int>(key.size())) != SQLITE_OK) return Fail("key", db);
+
+    // Statement by statement, so the one named parameter can be bound.
+    const char* rest = script.c_str();
+    while (rest && *rest) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, rest, -1, &st, &tail) != SQLITE_OK) return Fail("prepare", db);
+        rest = tail;
+        if (!st) continue;  // only blanks or comments were left
+        int idx = sqlite3_bind_parameter_index(st, ":admin_pass_hash");
+        if (idx > 0) sqlite3_bind_text(st, idx, Utf8(hash).c_str(), -1, SQLITE_TRANSIENT);
+        int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) return Fail("step", db);
+    }
+    if (sqlite3_close(db) != SQLITE_OK) return Fail("close", db);
+    if (!MoveFileExW(tmp.c_str(), out.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        std::fprintf(stderr, "mkdb: cannot write %ls\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,50 @@
+# Shared build settings and helpers for every subsystem.
+
+set(TAVRIN_DIST ${CMAKE_BINARY_DIR}/dist CACHE PATH "Program folder a user copies")
+set(TAVRIN_TESTBIN ${CMAKE_BINARY_DIR}/tests)
+# The key of the shipped database and its initial administrator password (stored hashed).
+set(TAVRIN_DB_KEY "36925814" CACHE STRING "8-digit key of db/print.sh")
+set(TAVRIN_ADMIN_PASSWORD "888888" CACHE STRING "Initial administrator password of db/print.sh")
+
+if(WIN32)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+  # No MinGW runtime DLL ships: everything static.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  set(WIDL x86_64-w64-mingw32-widl)
+  set(WIDL_FLAGS -I/usr/include/wine/wine/windows -L/usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
+endif()
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-Wextra>)
+
+# tavrin_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [WINDOWS])
+# One test executable = one CTest entry; under the cross build CTest runs it through Wine.
+function(tavrin_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TAVRIN_TESTBIN})
+  target_compile_definitions(${name} PRIVATE TAVRIN_DIST_DIR="${TAVRIN_DIST}" TAVRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
+
+# tavrin_idl(file.idl base): widl makes <base>.tlb, <base>_h.h and <base>_i.c in the current binary dir.
+function(tavrin_idl idl base)
+  set(out ${CMAKE_CURRENT_BINARY_DIR})
+  set(src ${CMAKE_CURRENT_SOURCE_DIR}/${idl})
+  set(flags ${WIDL_FLAGS} -I${CMAKE_CURRENT_SOURCE_DIR} -m64)
+  add_custom_command(
+    OUTPUT ${out}/${base}.tlb ${out}/${base}_h.h ${out}/${base}_i.c
+    COMMAND ${WIDL} ${flags} -t -o ${out}/${base}.tlb ${src}
+    COMMAND ${WIDL} ${flags} -h -o ${out}/${base}_h.h ${src}
+    COMMAND ${WIDL} ${flags} -u -o ${out}/${base}_i.c ${src}
+    DEPENDS ${src}
+    COMMENT "widl ${idl}")
+endfunction()
+
+# Place a deliverable in the program folder (subdir "" or "dll").
+function(tavrin_dist target subdir)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${TAVRIN_DIST}/${subdir}
+    LIBRARY_OUTPUT_DIRECTORY ${TAVRIN_DIST}/${subdir}
+    PREFIX "")
+endfunction()
