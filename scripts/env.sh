@@ -29,7 +29,7 @@ start_xvfb() {
 prepare_prefix() {
   if [ ! -f "$WINEPREFIX/.tavrin-ready" ]; then
     mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1 || true
+    wineboot -i >/dev/null 2>&1 </dev/null || true
     wineserver -w
     local reg="$BUILD/fonts.reg"
     cat > "$reg" <<'REG'
@@ -46,7 +46,7 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
 REG
-    wine regedit "$reg" >/dev/null 2>&1 || true
+    wine regedit "$reg" >/dev/null 2>&1 </dev/null || true
     wineserver -w
     touch "$WINEPREFIX/.tavrin-ready"
   fi
