@@ -7,9 +7,7 @@
 
 #include "FormSlots.h"
 #include "Numbers.h"
-#include "com/ComPtr.h"
 
-struct IUnknown;
 
 namespace tavrin::app {
 

@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include <cwctype>
 #include <utility>
 
 #include "Module.h"
@@ -53,8 +54,8 @@ bool CheckFiles() {
 }
 
 IFactory* GetFactory() {
-    static ComPtr<IFactory> cached;
-    if (cached) return cached.Get();
+    static db::Ptr<IFactory> cached;
+    if (cached) return cached.get();
     // Both libraries are named by full path: nothing is found through the search order.
     const std::wstring dll = Module().AppPath + L"dll\\";
     static HMODULE loader = LoadLibraryExW((dll + L"directCOM.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -66,19 +67,15 @@ IFactory* GetFactory() {
     int n = WideCharToMultiByte(CP_ACP, 0, lib.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string ansi(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_ACP, 0, lib.c_str(), -1, ansi.data(), n, nullptr, nullptr);
-    ComPtr<IUnknown> unk(getInstance(ansi.c_str(), "cFactory"), false);
-    if (unk) cached = unk.As<IFactory>();
-    return cached.Get();
+    db::Ptr<IUnknown> unk = db::Ptr<IUnknown>::Adopt(getInstance(ansi.c_str(), "cFactory"));
+    if (unk) cached = unk.as<IFactory>();
+    return cached.get();
 }
 
-ComPtr<IDataBuilder> Builder() {
-    ComPtr<IDataBuilder> b;
-    if (IFactory* f = GetFactory()) f->GetBuilder(b.Put());
-    return b;
-}
+db::Ptr<IDataBuilder> Builder() { return db::GetBuilder(GetFactory()); }
 
-ComPtr<IDataConnection>& DbConnection() {
-    static ComPtr<IDataConnection> conn;
+db::Ptr<IDataConnection>& DbConnection() {
+    static db::Ptr<IDataConnection> conn;
     return conn;
 }
 
@@ -91,14 +88,6 @@ std::wstring DatabaseKey(const std::wstring& appPath) {
 
 namespace {
 
-struct Bstr {
-    BSTR s;
-    explicit Bstr(const std::wstring& v) : s(SysAllocStringLen(v.data(), static_cast<UINT>(v.size()))) {}
-    ~Bstr() { SysFreeString(s); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-};
-
 // The tables the program reads and writes; a file without them is not ours.
 const wchar_t* const kTables[] = {L"tbill", L"tcut", L"tprint", L"tbind", L"tproduct", L"tAutoId",
                                   L"tcustom", L"tstuff", L"tcost", L"toperator", L"tset"};
@@ -107,63 +96,28 @@ const wchar_t* const kTables[] = {L"tbill", L"tcut", L"tprint", L"tbind", L"tpro
 
 std::wstring OpenDatabase(IDataConnection* conn, const std::wstring& file, const std::wstring& key) {
     const std::wstring cant = L"程序加载失败, 无法打开数据库文件 db\\print.sh";
-    if (!conn) return L"程序加载失败, 无法载入数据组件 dll\\dhRichClient.dll";
-    VARIANT_BOOL opened = VARIANT_FALSE;
-    Bstr path(file), k(key);
-    if (FAILED(conn->OpenDatabase(path.s, k.s, VARIANT_TRUE, &opened)) || !opened)
-        return cant + L" (数据库密钥不符或文件已损坏)";
     auto builder = Builder();
-    ComPtr<IDataRecordset> rs;
-    if (!builder || FAILED(builder->NewRecordset(VARIANT{}, rs.Put())) || !rs)
-        return L"程序加载失败, 无法载入数据组件 dll\\dhRichClient.dll";
+    if (!conn || !builder) return L"程序加载失败, 无法载入数据组件 dll\\dhRichClient.dll";
+    if (!db::OpenDatabase(conn, file, key)) return cant + L" (数据库密钥不符或文件已损坏)";
+    auto rs = db::NewRecordset(builder.get());
     for (const wchar_t* t : kTables) {
         // Table names come from the list above, never from outside.
-        Bstr sql(std::wstring(L"select * from ") + t + L" where 0");
-        VARIANT c;
-        VariantInit(&c);
-        c.vt = VT_DISPATCH;
-        c.pdispVal = conn;
-        SAFEARRAY* none = SafeArrayCreateVector(VT_VARIANT, 0, 0);
-        HRESULT hr = rs->OpenRecordset(sql.s, c, VARIANT_TRUE, none);
-        SafeArrayDestroy(none);
-        if (FAILED(hr)) return cant + L" (缺少数据表 " + t + L")";
+        if (FAILED(db::Open(rs.get(), std::wstring(L"select * from ") + t + L" where 0", conn, {}, true)))
+            return cant + L" (缺少数据表 " + t + L")";
     }
     return {};
 }
 
 bool LoginRequired() {
-    auto builder = Builder();
-    ComPtr<IDataRecordset> rs;
-    if (!builder || FAILED(builder->NewRecordset(VARIANT{}, rs.Put())) || !rs) return true;
-    Bstr sql(L"select * from tset where keyword='LogType'");
-    VARIANT c;
-    VariantInit(&c);
-    c.vt = VT_DISPATCH;
-    c.pdispVal = DbConnection().Get();
-    SAFEARRAY* none = SafeArrayCreateVector(VT_VARIANT, 0, 0);
-    HRESULT hr = rs->OpenRecordset(sql.s, c, VARIANT_TRUE, none);
-    SafeArrayDestroy(none);
-    if (FAILED(hr)) return true;
-    long count = 0;
-    rs->get_RecordCount(&count);
-    if (count < 1) return true;
-    ComPtr<IDataFields> fields;
-    ComPtr<IDataField> field;
-    VARIANT name;
-    VariantInit(&name);
-    name.vt = VT_BSTR;
-    name.bstrVal = SysAllocString(L"memo1");
-    bool off = false;
-    if (SUCCEEDED(rs->get_Fields(fields.Put())) && fields && SUCCEEDED(fields->get_Item(name, field.Put())) && field) {
-        VARIANT v;
-        VariantInit(&v);
-        if (SUCCEEDED(field->get_Value(&v)) && SUCCEEDED(VariantChangeType(&v, &v, 0, VT_BSTR)))
-            off = v.bstrVal && std::wstring(v.bstrVal) == L"0";
-        VariantClear(&v);
-    }
-    VariantClear(&name);
-    if (off) Module().CurrentUser = L"Custom";
-    return !off;
+    auto rs = db::NewRecordset(Builder().get());
+    if (FAILED(db::Open(rs.get(), L"select * from tset where keyword='LogType'", DbConnection().get(), {}, true)))
+        return true;
+    if (db::Count(rs.get()) < 1) return true;
+    std::wstring value = db::GetText(rs.get(), L"memo1");
+    for (auto& c : value) c = static_cast<wchar_t>(towlower(c));
+    if (value != L"0") return true;
+    Module().CurrentUser = L"Custom";
+    return false;
 }
 
 void SetStartWindows(StartWindows windows) { Windows() = std::move(windows); }
@@ -182,13 +136,8 @@ bool Main() {
 
     if (!CheckFiles()) return false;
 
-    auto builder = Builder();
-    ComPtr<IDataConnection> conn;
-    if (builder) {
-        Bstr empty(L"");
-        builder->NewConnection(empty.s, 0, empty.s, VARIANT_TRUE, conn.Put());
-    }
-    std::wstring problem = OpenDatabase(conn.Get(), m.AppPath + L"db\\print.sh", DatabaseKey(m.AppPath));
+    db::Ptr<IDataConnection> conn = db::NewConnection(Builder().get());
+    std::wstring problem = OpenDatabase(conn.get(), m.AppPath + L"db\\print.sh", DatabaseKey(m.AppPath));
     if (!problem.empty()) {
         ShowPlainMessage(problem);
         return false;

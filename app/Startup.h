@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "com/ComPtr.h"
-#include "dhRichClient_h.h"
+#include "db.h"
 
 namespace tavrin::app {
 
@@ -33,8 +32,8 @@ bool CheckFiles();
 
 // The data library's factory, made once per run through the loader; null when it cannot load.
 IFactory* GetFactory();
-ComPtr<IDataBuilder> Builder();
-ComPtr<IDataConnection>& DbConnection();
+db::Ptr<IDataBuilder> Builder();
+db::Ptr<IDataConnection>& DbConnection();
 
 // The key from TavrinAccount.ini beside the program ([Database] Key), else the default.
 std::wstring DatabaseKey(const std::wstring& appPath);

@@ -1,0 +1,463 @@
+// C++ face of the data library (dhRichClient.dll): short wrappers over its COM
+// interfaces so that program code reads like the work it does.
+//
+//   db::Ptr<IDataConnection> conn = db::NewConnection(builder.get());
+//   if (!db::OpenDatabase(conn.get(), path, key)) show(db::LastError(conn.get()));
+//   auto rs = db::NewRecordset(builder.get());
+//   db::Open(rs.get(), L"select * from tcustom where s_name=?", conn.get(), {name});
+//   for (; !db::Eof(rs.get()); db::Next(rs.get())) use(db::GetText(rs.get(), L"s_tel"));
+//
+// Every outside value goes in the braces and is bound; statement text is
+// always the program's own. Functions that return HRESULT leave the library's
+// message behind for db::ErrorText.
+#pragma once
+
+#include <windows.h>
+#include <oaidl.h>
+#include <ocidl.h>
+#include <oleauto.h>
+
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "com_ptr.h"
+#include "dhRichClient_h.h"
+
+namespace db {
+
+// An owned VARIANT. Constructs from the C++ types a statement value can have.
+class Var {
+public:
+    Var() { VariantInit(&v_); }
+    Var(int i) : Var() { V_VT(&v_) = VT_I4; V_I4(&v_) = i; }
+    Var(long i) : Var() { V_VT(&v_) = VT_I4; V_I4(&v_) = i; }
+    Var(long long i) : Var() { V_VT(&v_) = VT_I8; V_I8(&v_) = i; }
+    Var(double d) : Var() { V_VT(&v_) = VT_R8; V_R8(&v_) = d; }
+    Var(const wchar_t* s) : Var(std::wstring_view(s ? s : L"")) {}
+    Var(const std::wstring& s) : Var(std::wstring_view(s)) {}
+    Var(std::wstring_view s) : Var() {
+        V_VT(&v_) = VT_BSTR;
+        V_BSTR(&v_) = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+    }
+    Var(const VARIANT& v) : Var() { VariantCopy(&v_, const_cast<VARIANT*>(&v)); }
+    Var(const Var& o) : Var() { VariantCopy(&v_, const_cast<VARIANT*>(&o.v_)); }
+    Var(Var&& o) noexcept : v_(o.v_) { VariantInit(&o.v_); }
+    Var& operator=(const Var& o) {
+        if (this != &o) VariantCopy(&v_, const_cast<VARIANT*>(&o.v_));
+        return *this;
+    }
+    Var& operator=(Var&& o) noexcept {
+        if (this != &o) {
+            VariantClear(&v_);
+            v_ = o.v_;
+            VariantInit(&o.v_);
+        }
+        return *this;
+    }
+    ~Var() { VariantClear(&v_); }
+
+    static Var Null() { Var r; V_VT(&r.v_) = VT_NULL; return r; }
+    static Var Bool(bool b) { Var r; V_VT(&r.v_) = VT_BOOL; V_BOOL(&r.v_) = b ? VARIANT_TRUE : VARIANT_FALSE; return r; }
+    static Var Date(double oleDate) { Var r; V_VT(&r.v_) = VT_DATE; V_DATE(&r.v_) = oleDate; return r; }
+    // An object (a connection handed to OpenRecordset or NewRecordset).
+    static Var Object(IDispatch* d) {
+        Var r;
+        V_VT(&r.v_) = VT_DISPATCH;
+        V_DISPATCH(&r.v_) = d;
+        if (d) d->AddRef();
+        return r;
+    }
+
+    const VARIANT& get() const { return v_; }
+    VARIANT* put() { VariantClear(&v_); return &v_; }
+    VARTYPE type() const { return V_VT(&v_); }
+    bool isNull() const { return V_VT(&v_) == VT_NULL || V_VT(&v_) == VT_EMPTY; }
+
+    // Plain text form: NULL is "", numbers without fixed decimals (12.5, 3).
+    std::wstring text() const {
+        switch (V_VT(&v_)) {
+        case VT_EMPTY:
+        case VT_NULL: return std::wstring();
+        case VT_BSTR: return V_BSTR(&v_) ? std::wstring(V_BSTR(&v_), SysStringLen(V_BSTR(&v_))) : std::wstring();
+        case VT_I4: return std::to_wstring(V_I4(&v_));
+        case VT_I8: return std::to_wstring(V_I8(&v_));
+        case VT_R8: {
+            wchar_t buf[40];
+            std::swprintf(buf, 40, L"%.15g", V_R8(&v_));
+            return buf;
+        }
+        default: {
+            VARIANT t;
+            VariantInit(&t);
+            std::wstring r;
+            if (SUCCEEDED(VariantChangeType(&t, const_cast<VARIANT*>(&v_), 0, VT_BSTR)) && V_BSTR(&t)) r.assign(V_BSTR(&t), SysStringLen(V_BSTR(&t)));
+            VariantClear(&t);
+            return r;
+        }
+        }
+    }
+    // Numeric forms; NULL and text that is not a number give 0.
+    long long integer() const {
+        VARIANT t;
+        VariantInit(&t);
+        long long r = 0;
+        if (!isNull() && SUCCEEDED(VariantChangeType(&t, const_cast<VARIANT*>(&v_), 0, VT_I8))) r = V_I8(&t);
+        VariantClear(&t);
+        return r;
+    }
+    double real() const {
+        VARIANT t;
+        VariantInit(&t);
+        double r = 0;
+        if (!isNull() && SUCCEEDED(VariantChangeType(&t, const_cast<VARIANT*>(&v_), 0, VT_R8))) r = V_R8(&t);
+        VariantClear(&t);
+        return r;
+    }
+
+private:
+    VARIANT v_;
+};
+
+inline Var Int(long v) { return Var(v); }
+inline Var Real(double v) { return Var(v); }
+inline Var Text(std::wstring_view v) { return Var(v); }
+inline Var Null() { return Var::Null(); }
+// The current local date and time as a date value (stored as "yyyy-mm-dd hh:mm:ss").
+inline Var Now() {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    st.wMilliseconds = 0;
+    double d = 0;
+    SystemTimeToVariantTime(&st, &d);
+    return Var::Date(d);
+}
+
+using Values = std::initializer_list<Var>;
+
+// The SAFEARRAY(VARIANT) that carries statement values over the vtable.
+class ValueArray {
+public:
+    explicit ValueArray(Values values) {
+        sa_ = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
+        LONG i = 0;
+        for (const Var& v : values) {
+            SafeArrayPutElement(sa_, &i, const_cast<VARIANT*>(&v.get()));
+            ++i;
+        }
+    }
+    ~ValueArray() {
+        if (sa_) SafeArrayDestroy(sa_);
+    }
+    ValueArray(const ValueArray&) = delete;
+    ValueArray& operator=(const ValueArray&) = delete;
+    SAFEARRAY* get() const { return sa_; }
+
+private:
+    SAFEARRAY* sa_ = nullptr;
+};
+
+// The message of the last failing library call on this thread, else the
+// system's text for hr.
+inline std::wstring ErrorText(HRESULT hr) {
+    IErrorInfo* info = nullptr;
+    std::wstring text;
+    if (GetErrorInfo(0, &info) == S_OK && info) {
+        BSTR d = nullptr;
+        if (SUCCEEDED(info->GetDescription(&d)) && d) text.assign(d, SysStringLen(d));
+        SysFreeString(d);
+        info->Release();
+    }
+    if (text.empty()) {
+        wchar_t* buf = nullptr;
+        DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+        if (n && buf) text.assign(buf, n);
+        if (buf) LocalFree(buf);
+        while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+    }
+    return text;
+}
+
+namespace detail {
+class Bstr {
+public:
+    explicit Bstr(std::wstring_view s) : b_(SysAllocStringLen(s.data(), static_cast<UINT>(s.size()))) {}
+    Bstr() = default;
+    ~Bstr() { SysFreeString(b_); }
+    Bstr(const Bstr&) = delete;
+    Bstr& operator=(const Bstr&) = delete;
+    BSTR get() const { return b_; }
+    BSTR* put() { SysFreeString(b_); b_ = nullptr; return &b_; }
+    std::wstring str() const { return b_ ? std::wstring(b_, SysStringLen(b_)) : std::wstring(); }
+
+private:
+    BSTR b_ = nullptr;
+};
+}  // namespace detail
+
+// --- factory and builder -------------------------------------------------
+
+inline Ptr<IDataBuilder> GetBuilder(IFactory* factory) {
+    Ptr<IDataBuilder> b;
+    if (factory) factory->GetBuilder(b.put());
+    return b;
+}
+
+// A connection with the program's standard arguments (no label, default busy
+// wait, full durability).
+inline Ptr<IDataConnection> NewConnection(IDataBuilder* builder) {
+    Ptr<IDataConnection> c;
+    detail::Bstr empty(L"");
+    if (builder) builder->NewConnection(empty.get(), 0, empty.get(), VARIANT_TRUE, c.put());
+    return c;
+}
+
+inline Ptr<IDataRecordset> NewRecordset(IDataBuilder* builder) {
+    Ptr<IDataRecordset> rs;
+    Var none;
+    if (builder) builder->NewRecordset(none.get(), rs.put());
+    return rs;
+}
+
+// --- connection -----------------------------------------------------------
+
+// False for a missing, damaged or unreadable file and for a wrong key; the
+// reason is then in LastError.
+inline bool OpenDatabase(IDataConnection* c, std::wstring_view path, std::wstring_view key, bool writable = true) {
+    if (!c) return false;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    detail::Bstr p(path), k(key);
+    return SUCCEEDED(c->OpenDatabase(p.get(), k.get(), writable ? VARIANT_TRUE : VARIANT_FALSE, &ok)) &&
+           ok != VARIANT_FALSE;
+}
+
+inline std::wstring LastError(IDataConnection* c) {
+    detail::Bstr t;
+    if (c) c->get_LastError(t.put());
+    return t.str();
+}
+
+inline HRESULT Execute(IDataConnection* c, std::wstring_view sql, Values values = {}, long* rowsChanged = nullptr) {
+    if (!c) return E_POINTER;
+    detail::Bstr s(sql);
+    ValueArray a(values);
+    LONG n = 0;
+    HRESULT hr = c->Execute(s.get(), a.get(), &n);
+    if (rowsChanged) *rowsChanged = n;
+    return hr;
+}
+
+// Key of the row inserted last on this connection (0 when none).
+inline long LastInsertId(IDataConnection* c) {
+    LONG id = 0;
+    if (c) c->get_LastInsertId(&id);
+    return id;
+}
+
+// Rolls back unless Commit succeeded: writes that belong together stay together.
+class Transaction {
+public:
+    explicit Transaction(IDataConnection* c) : c_(c) { begun_ = c_ ? c_->BeginTrans() : E_POINTER; }
+    ~Transaction() {
+        if (SUCCEEDED(begun_) && !done_) c_->RollbackTrans();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    HRESULT began() const { return begun_; }
+    HRESULT Commit() {
+        if (FAILED(begun_)) return begun_;
+        HRESULT hr = c_->CommitTrans();
+        if (SUCCEEDED(hr)) done_ = true;
+        return hr;
+    }
+    HRESULT Rollback() {
+        if (FAILED(begun_) || done_) return S_FALSE;
+        done_ = true;
+        return c_->RollbackTrans();
+    }
+
+private:
+    IDataConnection* c_;
+    HRESULT begun_;
+    bool done_ = false;
+};
+
+// --- recordset --------------------------------------------------------------
+
+// Loads every row of the SELECT; the cursor is on the first row. Opened
+// updatable unless readOnly (see Updatable).
+inline HRESULT Open(IDataRecordset* rs, std::wstring_view sql, IDataConnection* c, Values values = {},
+                    bool readOnly = false) {
+    if (!rs) return E_POINTER;
+    detail::Bstr s(sql);
+    VARIANT conn;
+    VariantInit(&conn);
+    V_VT(&conn) = VT_DISPATCH;
+    V_DISPATCH(&conn) = c;  // borrowed for the call
+    ValueArray a(values);
+    return rs->OpenRecordset(s.get(), conn, readOnly ? VARIANT_TRUE : VARIANT_FALSE, a.get());
+}
+
+inline bool Eof(IDataRecordset* rs) {
+    VARIANT_BOOL e = VARIANT_TRUE;
+    if (rs) rs->get_EOF(&e);
+    return e != VARIANT_FALSE;
+}
+
+inline long Count(IDataRecordset* rs) {
+    LONG n = 0;
+    if (rs) rs->get_RecordCount(&n);
+    return n;
+}
+
+inline HRESULT Next(IDataRecordset* rs) { return rs ? rs->MoveNext() : E_POINTER; }
+inline HRESULT First(IDataRecordset* rs) { return rs ? rs->MoveFirst() : E_POINTER; }
+inline HRESULT AddNew(IDataRecordset* rs) { return rs ? rs->AddNew() : E_POINTER; }
+inline HRESULT Update(IDataRecordset* rs) { return rs ? rs->Update() : E_POINTER; }
+
+// Moves to the first loaded row that satisfies condition ("id1=?"); false, and
+// past the last row, when none does.
+inline bool Find(IDataRecordset* rs, std::wstring_view condition, Values values = {}, bool fromFirst = true) {
+    if (!rs) return false;
+    detail::Bstr s(condition);
+    ValueArray a(values);
+    VARIANT_BOOL found = VARIANT_FALSE;
+    return SUCCEEDED(rs->FindFirst(s.get(), fromFirst ? VARIANT_TRUE : VARIANT_FALSE, a.get(), &found)) &&
+           found != VARIANT_FALSE;
+}
+
+inline Ptr<IDataField> Field(IDataRecordset* rs, const Var& nameOrIndex) {
+    Ptr<IDataFields> fields;
+    Ptr<IDataField> f;
+    if (rs && SUCCEEDED(rs->get_Fields(fields.put())) && fields) fields->get_Item(nameOrIndex.get(), f.put());
+    return f;
+}
+
+// The current row's value of a column (by name, any case, or 0-based position);
+// empty when there is no such column or no current row.
+inline Var Get(IDataRecordset* rs, const Var& nameOrIndex) {
+    Var v;
+    if (Ptr<IDataField> f = Field(rs, nameOrIndex)) f->get_Value(v.put());
+    return v;
+}
+inline std::wstring GetText(IDataRecordset* rs, const Var& nameOrIndex) { return Get(rs, nameOrIndex).text(); }
+inline long long GetInt(IDataRecordset* rs, const Var& nameOrIndex) { return Get(rs, nameOrIndex).integer(); }
+inline double GetReal(IDataRecordset* rs, const Var& nameOrIndex) { return Get(rs, nameOrIndex).real(); }
+
+// Writes a column of the current row in memory; Update stores it.
+inline HRESULT Set(IDataRecordset* rs, const Var& nameOrIndex, const Var& value) {
+    Ptr<IDataFields> fields;
+    Ptr<IDataField> f;
+    if (!rs) return E_POINTER;
+    HRESULT hr = rs->get_Fields(fields.put());
+    if (SUCCEEDED(hr)) hr = fields->get_Item(nameOrIndex.get(), f.put());
+    if (SUCCEEDED(hr)) hr = f->put_Value(value.get());
+    return hr;
+}
+
+// --- timer ------------------------------------------------------------------
+
+// A DataTimer whose Timer event calls a C++ function on the thread that made
+// it (a thread with a message loop). Stop (or destruction) disconnects it.
+class Timer {
+public:
+    using Handler = std::function<void(Timer&)>;
+
+    Timer() = default;
+    ~Timer() { Stop(); }
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    HRESULT Start(IDataBuilder* builder, long intervalMs, Handler onTick, const Var& tag = Var(), bool enabled = true) {
+        Stop();
+        if (!builder) return E_POINTER;
+        HRESULT hr = builder->NewTimer(intervalMs, enabled ? VARIANT_TRUE : VARIANT_FALSE, tag.get(), timer_.put());
+        if (FAILED(hr)) return hr;
+        Ptr<IConnectionPointContainer> cpc = timer_.as<IConnectionPointContainer>();
+        if (!cpc) return E_NOINTERFACE;
+        hr = cpc->FindConnectionPoint(__uuidof(IDataTimerEvents), point_.put());
+        if (FAILED(hr)) return hr;
+        sink_ = Ptr<IDispatch>::Adopt(new Sink(this));
+        hr = point_->Advise(sink_.get(), &cookie_);
+        if (SUCCEEDED(hr)) handler_ = std::move(onTick);
+        return hr;
+    }
+    void Stop() {
+        if (timer_) timer_->put_Enabled(VARIANT_FALSE);
+        if (point_ && cookie_) point_->Unadvise(cookie_);
+        if (sink_) static_cast<Sink*>(sink_.get())->owner = nullptr;
+        cookie_ = 0;
+        point_ = nullptr;
+        sink_ = nullptr;
+        timer_ = nullptr;
+        handler_ = nullptr;
+    }
+
+    void Enable(bool on) {
+        if (timer_) timer_->put_Enabled(on ? VARIANT_TRUE : VARIANT_FALSE);
+    }
+    bool Enabled() const {
+        VARIANT_BOOL e = VARIANT_FALSE;
+        if (timer_) timer_->get_Enabled(&e);
+        return e != VARIANT_FALSE;
+    }
+    Var Tag() const {
+        Var t;
+        if (timer_) timer_->get_Tag(t.put());
+        return t;
+    }
+    IDataTimer* get() const { return timer_.get(); }
+
+private:
+    class Sink final : public IDispatch {
+    public:
+        explicit Sink(Timer* o) : owner(o) {}
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+            if (!ppv) return E_POINTER;
+            *ppv = nullptr;
+            if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+                IsEqualIID(riid, __uuidof(IDataTimerEvents))) {
+                *ppv = static_cast<IDispatch*>(this);
+                AddRef();
+                return S_OK;
+            }
+            return E_NOINTERFACE;
+        }
+        ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+        ULONG STDMETHODCALLTYPE Release() override {
+            LONG n = InterlockedDecrement(&refs_);
+            if (n == 0) delete this;
+            return static_cast<ULONG>(n);
+        }
+        HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
+            if (n) *n = 0;
+            return S_OK;
+        }
+        HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                         UINT*) override {
+            if (id == 1 && owner && owner->handler_) {
+                // Keep the handler alive even if it stops or restarts this timer.
+                Handler h = owner->handler_;
+                h(*owner);
+            }
+            return S_OK;
+        }
+        Timer* owner;
+
+    private:
+        LONG refs_ = 1;
+    };
+
+    Ptr<IDataTimer> timer_;
+    Ptr<IConnectionPoint> point_;
+    Ptr<IDispatch> sink_;
+    DWORD cookie_ = 0;
+    Handler handler_;
+};
+
+}  // namespace db
