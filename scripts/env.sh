@@ -27,18 +27,21 @@ start_xvfb() {
 
 # A prefix of our own, with code page 936 and a CJK font standing in for SimSun.
 prepare_prefix() {
-  if [ ! -f "$WINEPREFIX/.tavrin-ready" ]; then
+  if [ ! -f "$WINEPREFIX/.tavrin-ready-2" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 </dev/null || true
     wineserver -w
+    # A version 5 (UTF-16) file: regedit reads version 4 files in the ANSI code
+    # page, which would garble the Chinese face name.
     local reg="$BUILD/fonts.reg"
-    cat > "$reg" <<'REG'
-REGEDIT4
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE <<'REG'; } > "$reg"
+Windows Registry Editor Version 5.00
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "SimSun"="WenQuanYi Micro Hei"
 "宋体"="WenQuanYi Micro Hei"
 "NSimSun"="WenQuanYi Micro Hei"
+"新宋体"="WenQuanYi Micro Hei"
 "MS Shell Dlg"="WenQuanYi Micro Hei"
 "MS Shell Dlg 2"="WenQuanYi Micro Hei"
 "Tahoma"="WenQuanYi Micro Hei"
@@ -48,6 +51,6 @@ REGEDIT4
 REG
     wine regedit "$reg" >/dev/null 2>&1 </dev/null || true
     wineserver -w
-    touch "$WINEPREFIX/.tavrin-ready"
+    touch "$WINEPREFIX/.tavrin-ready-2"
   fi
 }

@@ -1,0 +1,126 @@
+#pragma once
+// Pure core of the compound query builder (AskSqlFrm): reading the query spec a
+// list page hands over, and turning the rows the user ticked into a condition
+// that the page appends after its own WHERE.
+//
+// Values typed by the user never become SQL text. A condition is a text with
+// "?" placeholders plus the values to bind to them, in placeholder order. Only
+// the column name and the operator of each row reach the text, and both are
+// checked here (identifier characters; a fixed operator list), so a damaged query
+// spec cannot smuggle SQL in either.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrin::query {
+
+// Text handed back through the form slot when the builder is cancelled or closed.
+inline constexpr std::wstring_view kCancelled = L"-1";
+// Mark shown in the "选择" column of a row that offers a pick list.
+inline constexpr std::wstring_view kPickMark = L"√";
+// The grid of the builder: count, captions, widths, alignment codes.
+inline constexpr int16_t kGridColumnCount = 7;
+inline constexpr std::wstring_view kGridCaptions = L"ID,名称,查询值,选择,备注,SqlKey,比较";
+inline constexpr std::wstring_view kGridWidths = L"30,80,100,50,100,0,50";
+inline constexpr std::wstring_view kGridAligns = L"2,0,2,2,0,0,1";
+// Grid columns the condition is built from.
+inline constexpr int kValueColumn = 2;
+inline constexpr int kPickColumn = 3;
+inline constexpr int kColumnNameColumn = 5;
+inline constexpr int kOperatorColumn = 6;
+
+// One offered condition of a query spec.
+struct QueryItem {
+    int position = 0;  // index among all comma-separated items, skipped ones included
+    std::wstring label;
+    std::wstring defaultValue;
+    bool hasPickList = false;  // third field exactly "yes"
+    std::wstring remark;
+    std::wstring column;
+    std::wstring op;
+};
+
+// Items of a spec that can be listed: the spec is trimmed of blanks, split at
+// ",", empty items skipped, each item split at "/" and kept only with exactly
+// six fields, a column made of identifier characters and an allowed operator.
+std::vector<QueryItem> ParseQuerySpec(std::wstring_view spec);
+
+// The text handed to the grid's AddRow for one item: position, label, default
+// value, pick mark, remark, column and operator joined by ",".
+std::wstring GridRowText(const QueryItem& item);
+
+// Column names: an ASCII letter or "_" followed by ASCII letters, digits or "_".
+bool IsSafeColumnName(std::wstring_view column);
+// "=", "==", "Like", "<", ">", "<=", ">=", "<>" (exact, letter case included).
+bool IsAllowedOperator(std::wstring_view op);
+
+// One value to bind to a "?" of the condition.
+struct BoundValue {
+    enum class Kind { Text, Integer, Real };
+    Kind kind = Kind::Text;
+    std::wstring text;
+    int64_t integer = 0;
+    double real = 0;
+
+    static BoundValue Text(std::wstring t) { BoundValue v; v.text = std::move(t); return v; }
+    static BoundValue Integer(int64_t i) { BoundValue v; v.kind = Kind::Integer; v.integer = i; return v; }
+    static BoundValue Real(double d) { BoundValue v; v.kind = Kind::Real; v.real = d; return v; }
+    bool operator==(const BoundValue&) const = default;
+};
+
+// A value typed for a numeric comparison, as a number when it reads as one:
+// blanks trimmed, an optional "-", digits with at most one "." among or after
+// them. Whole numbers bind as integers (as reals beyond 64 bits), others as reals.
+std::optional<BoundValue> NumberValue(std::wstring_view typed);
+
+// What one ticked grid row contributes: its cells 2 (value), 5 (column) and 6 (operator).
+struct SelectedRow {
+    std::wstring value;
+    std::wstring column;
+    std::wstring op;
+};
+
+// A WHERE fragment: empty, or one " and <column> <op> ?" per row; values in
+// placeholder order.
+struct QueryCondition {
+    std::wstring text;
+    std::vector<BoundValue> values;
+    bool operator==(const QueryCondition&) const = default;
+};
+
+struct BuildOutcome {
+    bool ok = false;
+    QueryCondition condition;   // meaningful when ok
+    std::wstring error;         // a message for the user when not ok
+    size_t failedRow = 0;       // index into the rows handed in, when not ok
+};
+
+// Builds the condition from the ticked rows in the order given (the grid's
+// selection order):
+//   "="    column = ?     the value as typed, bound as text
+//   "=="   column = ?     the value as a number (NumberValue)
+//   "Like" column like ?  "%" + value + "%" bound as text
+//   other  column op ?    the value as a number
+// A value that does not read as a number for a numeric comparison is bound as
+// text, so the database compares it as the text it is (a numeric column then
+// matches nothing for ">" and "=="), never as SQL. A row whose column or
+// operator fails the checks above makes the whole build fail: dropping it
+// would widen the search behind the user's back.
+BuildOutcome BuildCondition(const std::vector<SelectedRow>& rows);
+
+// The grid's selection list ("3,0,2") as row indexes, in that order; parts that
+// are not whole numbers from 0 to 32767 are left out.
+std::vector<int16_t> ParseSelection(std::wstring_view selected);
+
+// The form slot's Result is one text. A condition travels in it as its text,
+// then for each value U+001F, a kind letter (T, I, R), the length of the value
+// text, ":" and the value text. A condition without values is its text alone, so
+// "" (nothing ticked) stays "", and kCancelled never collides with a condition.
+std::wstring EncodeForSlot(const QueryCondition& condition);
+// Back from the slot: nothing for kCancelled and for a damaged text (a value
+// count that does not match the placeholders, a broken value).
+std::optional<QueryCondition> DecodeFromSlot(std::wstring_view slotText);
+
+}  // namespace tavrin::query

@@ -1,0 +1,443 @@
+#include "TavrinListA.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+
+namespace tavrin::controls {
+
+namespace {
+constexpr int kTick = 13;
+}
+
+void TavrinListA::OnCreate() {
+    model_.numberColumn = ynneednumcol;
+    model_.SetEditableColumns(editboxcol);
+    UpdateScroll();
+}
+
+void TavrinListA::SetColumns(int16_t count, const std::wstring& captions, const std::wstring& widths,
+                             const std::wstring& aligns) {
+    EndEdit();
+    model_.SetColumns(count, captions, widths, aligns);
+    model_.numberColumn = ynneednumcol;
+    model_.SetEditableColumns(editboxcol);
+    RefreshGrid();
+}
+
+void TavrinListA::ShowGrid() {
+    model_.numberColumn = ynneednumcol;
+    model_.SetEditableColumns(editboxcol);
+    RefreshGrid();
+}
+
+void TavrinListA::ReLayout() {
+    EndEdit();
+    RefreshGrid();
+}
+
+void TavrinListA::RefreshGrid() {
+    UpdateScroll();
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void TavrinListA::AddRow(const std::wstring& text, std::optional<long> after) {
+    EndEdit();
+    model_.AddRowText(text, after);
+    UpdateScroll();
+}
+
+void TavrinListA::AddRowCells(std::vector<std::wstring> cells, std::optional<long> after) {
+    EndEdit();
+    model_.AddRow(std::move(cells), after);
+    UpdateScroll();
+}
+
+void TavrinListA::SetRow(long row, const std::wstring& text) {
+    if (editRow_ == row) CancelEdit();
+    model_.SetRowText(row, text);
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void TavrinListA::SetRow(long row, const std::wstring& text, long column) {
+    if (editRow_ == row && editCol_ == column) CancelEdit();
+    model_.SetCell(row, column, text);
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void TavrinListA::SetRowCells(long row, const std::vector<std::wstring>& cells) {
+    if (editRow_ == row) CancelEdit();
+    model_.SetRow(row, cells);
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void TavrinListA::ClearRows() {
+    CancelEdit();
+    model_.ClearRows();
+    scrollY_ = 0;
+    RefreshGrid();
+}
+
+void TavrinListA::DeleteSelectedRows() {
+    CancelEdit();
+    model_.DeleteSelectedRows();
+    RefreshGrid();
+}
+
+void TavrinListA::SelectAllRows(long state) {
+    model_.SelectAllRows(state);
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+int TavrinListA::ColumnWidth(size_t col) const {
+    if (col >= model_.ColumnCount()) return 0;
+    int w = model_.Column(col).width;
+    if (col == 0 && checkbox) w += kTick + 4;
+    return w;
+}
+
+int TavrinListA::TotalWidth() const {
+    int w = 0;
+    for (size_t c = 0; c < model_.ColumnCount(); ++c) w += ColumnWidth(c);
+    return w;
+}
+
+int TavrinListA::VisibleRows() const {
+    RECT rc{};
+    if (Hwnd()) GetClientRect(Hwnd(), &rc);
+    return std::max(1, static_cast<int>((rc.bottom - HeaderHeight()) / RowHeight()));
+}
+
+void TavrinListA::UpdateScroll() {
+    if (!Hwnd()) return;
+    RECT rc;
+    GetClientRect(Hwnd(), &rc);
+    int rows = static_cast<int>(model_.RowCount());
+    scrollY_ = std::clamp(scrollY_, 0, std::max(0, rows - VisibleRows()));
+    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, std::max(0, rows - 1), static_cast<UINT>(VisibleRows()), scrollY_, 0};
+    SetScrollInfo(Hwnd(), SB_VERT, &si, TRUE);
+    int total = TotalWidth();
+    scrollX_ = std::clamp(scrollX_, 0, std::max(0, total - static_cast<int>(rc.right)));
+    SCROLLINFO sh{sizeof(sh), SIF_ALL, 0, std::max(0, total - 1), static_cast<UINT>(std::max<LONG>(1, rc.right)), scrollX_, 0};
+    SetScrollInfo(Hwnd(), SB_HORZ, &sh, TRUE);
+    ShowScrollBar(Hwnd(), SB_HORZ, total > rc.right);
+}
+
+RECT TavrinListA::CellRect(long row, long col) const {
+    int x = -scrollX_;
+    for (long c = 0; c < col && c < static_cast<long>(model_.ColumnCount()); ++c) x += ColumnWidth(c);
+    int y = HeaderHeight() + static_cast<int>(row - scrollY_) * RowHeight();
+    return RECT{x, y, x + ColumnWidth(col), y + RowHeight()};
+}
+
+bool TavrinListA::HitCell(POINT p, long& row, long& col, bool& onTick) const {
+    row = col = -1;
+    onTick = false;
+    if (p.y < HeaderHeight()) return false;
+    long r = scrollY_ + (p.y - HeaderHeight()) / RowHeight();
+    if (r < 0 || r >= model_.RowCount()) return false;
+    int x = -scrollX_;
+    for (size_t c = 0; c < model_.ColumnCount(); ++c) {
+        int w = ColumnWidth(c);
+        if (w > 0 && p.x >= x && p.x < x + w) {
+            row = r;
+            col = static_cast<long>(c);
+            onTick = c == 0 && checkbox && p.x < x + kTick + 6;
+            return true;
+        }
+        x += w;
+    }
+    row = r;
+    return false;
+}
+
+void TavrinListA::OnResize(int, int) {
+    if (editRow_ >= 0) EndEdit();
+    UpdateScroll();
+    InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void TavrinListA::Paint(HDC dc, const RECT& rc) {
+    FillSolid(dc, rc, theme::White);
+    auto header = SkinImage(SkinPath(L"skin\\grid", L"header.png"));
+    auto tick = SkinImage(SkinPath(L"skin\\grid", L"tick.png"));
+    int hh = HeaderHeight(), rh = RowHeight();
+    COLORREF line = RGB(0xE2, 0xE8, 0xF0);
+    // Rows.
+    long first = scrollY_, last = std::min<long>(model_.RowCount(), scrollY_ + VisibleRows() + 1);
+    for (long r = first; r < last; ++r) {
+        int y = hh + static_cast<int>(r - first) * rh;
+        RECT rr{0, y, rc.right, y + rh};
+        bool current = r == model_.CurrentRow();
+        bool ticked = model_.IsRowSelected(r);
+        COLORREF bg = ticked ? theme::Select : (r % 2 ? theme::RowAlt : theme::White);
+        if (current) bg = ticked ? RGB(0xB9, 0xD5, 0xF5) : theme::Hot;
+        FillSolid(dc, rr, bg);
+        if (current && bselearrow) FillSolid(dc, RECT{0, y, 3, y + rh}, theme::Accent);
+        int x = -scrollX_;
+        for (size_t c = 0; c < model_.ColumnCount(); ++c) {
+            int w = ColumnWidth(c);
+            if (w <= 0) continue;
+            RECT cell{x, y, x + w, y + rh};
+            RECT textRc{cell.left + 4, cell.top, cell.right - 4, cell.bottom};
+            if (c == 0 && checkbox) {
+                int ty = y + (rh - kTick) / 2;
+                RECT box{x + 4, ty, x + 4 + kTick, ty + kTick};
+                if (tick && tick->width() >= 2 * kTick) tick->Draw(dc, box.left, box.top, kTick, kTick, ticked ? kTick : 0, 0, kTick, kTick);
+                else {
+                    RoundFrame(dc, box, 3, theme::Border, theme::White, true);
+                    if (ticked) FillSolid(dc, RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, theme::Accent);
+                }
+                textRc.left = box.right + 2;
+            }
+            UINT align = model_.Column(c).align == 1 ? DT_RIGHT : model_.Column(c).align == 2 ? DT_CENTER : DT_LEFT;
+            std::wstring text = model_.CellText(r, static_cast<long>(c));
+            DrawTextIn(dc, text, textRc, c == 0 ? theme::TextMuted : theme::Text, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+            FillSolid(dc, RECT{cell.right - 1, y, cell.right, y + rh}, line);
+            x += w;
+        }
+        FillSolid(dc, RECT{0, y + rh - 1, rc.right, y + rh}, line);
+    }
+    // Header.
+    RECT hr{0, 0, rc.right, hh};
+    if (header) header->DrawFrame(dc, hr, 0, 2, true, 2);
+    else FillGradient(dc, hr, theme::HeaderTop, theme::HeaderBottom);
+    int x = -scrollX_;
+    for (size_t c = 0; c < model_.ColumnCount(); ++c) {
+        int w = ColumnWidth(c);
+        if (w <= 0) continue;
+        RECT cell{x, 0, x + w, hh};
+        if (header) header->DrawFrame(dc, RECT{cell.right - 2, 0, cell.right, hh}, 1, 2, true, 0);
+        else FillSolid(dc, RECT{cell.right - 1, 4, cell.right, hh - 4}, theme::Border);
+        DrawTextIn(dc, model_.Column(c).caption, RECT{cell.left + 4, 0, cell.right - 4, hh}, RGB(0x2A, 0x3A, 0x52),
+                   DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, UiBoldFont());
+        x += w;
+    }
+    FillSolid(dc, RECT{0, hh - 1, rc.right, hh}, theme::Border);
+    FrameRect(dc, rc, focused_ ? theme::AccentLight : theme::Border);
+}
+
+void TavrinListA::EnsureVisible(long row) {
+    if (row < 0) return;
+    if (row < scrollY_) scrollY_ = row;
+    else if (row >= scrollY_ + VisibleRows()) scrollY_ = row - VisibleRows() + 1;
+    UpdateScroll();
+}
+
+void TavrinListA::MoveCurrent(long row, long col) {
+    long previous = model_.CurrentRow();
+    if (!model_.SetCurrentRow(row)) return;
+    EnsureVisible(row);
+    InvalidateRect(Hwnd(), nullptr, FALSE);
+    int16_t r = static_cast<int16_t>(std::clamp<long>(row, INT16_MIN, INT16_MAX));
+    if (RowChange) RowChange(previous, r, col);
+}
+
+void TavrinListA::BeginEdit(long row, long col) {
+    EndEdit();
+    if (!Hwnd()) return;
+    EnsureVisible(row);
+    RECT cell = CellRect(row, col);
+    edit_ = CreateWindowExW(0, L"EDIT", model_.CellText(row, col).c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
+                            cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, Hwnd(), nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    if (!edit_) return;
+    editRow_ = row;
+    editCol_ = col;
+    SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), FALSE);
+    SetWindowSubclass(edit_, EditProc, 2, reinterpret_cast<DWORD_PTR>(this));
+    SendMessageW(edit_, EM_SETSEL, 0, -1);
+    ::SetFocus(edit_);
+}
+
+void TavrinListA::EndEdit() {
+    if (!edit_) return;
+    HWND e = edit_;
+    edit_ = nullptr;
+    int n = GetWindowTextLengthW(e);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    GetWindowTextW(e, text.data(), n + 1);
+    text.resize(static_cast<size_t>(n));
+    model_.SetCell(editRow_, editCol_, text);
+    editRow_ = editCol_ = -1;
+    bool hadFocus = GetFocus() == e;
+    DestroyWindow(e);
+    if (hadFocus && Hwnd()) ::SetFocus(Hwnd());
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void TavrinListA::CancelEdit() {
+    if (!edit_) return;
+    HWND e = edit_;
+    edit_ = nullptr;
+    editRow_ = editCol_ = -1;
+    DestroyWindow(e);
+}
+
+LRESULT CALLBACK TavrinListA::EditProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<TavrinListA*>(data);
+    switch (m) {
+        case WM_GETDLGCODE:
+            return DLGC_WANTALLKEYS;
+        case WM_KEYDOWN:
+            if (wp == VK_RETURN) {
+                self->EndEdit();
+                return 0;
+            }
+            if (wp == VK_ESCAPE) {
+                self->CancelEdit();
+                ::SetFocus(self->Hwnd());
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (wp == VK_RETURN || wp == VK_ESCAPE) return 0;
+            break;
+        case WM_KILLFOCUS:
+            if (self->edit_ == w) self->EndEdit();
+            return 0;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(w, EditProc, 2);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(w, m, wp, lp);
+}
+
+LRESULT TavrinListA::OnMessage(UINT m, WPARAM wp, LPARAM lp) {
+    switch (m) {
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN: {
+            POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            EndEdit();
+            ::SetFocus(Hwnd());
+            long row, col;
+            bool onTick;
+            bool hit = HitCell(p, row, col, onTick);
+            int button = m == WM_LBUTTONDOWN ? 1 : 2;
+            if (hit) {
+                if (onTick && button == 1) {
+                    model_.ToggleRow(row);
+                    InvalidateRect(Hwnd(), nullptr, FALSE);
+                }
+                MoveCurrent(row, col);
+            }
+            if (GridClick) GridClick(button, 0, p.x, p.y);
+            if (hit && !onTick) {
+                if (CellClick) CellClick(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), static_cast<int16_t>(col), row);
+                if (button == 1 && editboxenable && model_.IsEditable(col) && Hwnd()) BeginEdit(row, col);
+            }
+            return 0;
+        }
+        case WM_LBUTTONDBLCLK: {
+            POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            long row, col;
+            bool onTick;
+            if (HitCell(p, row, col, onTick)) {
+                if (onTick) {
+                    model_.ToggleRow(row);
+                    InvalidateRect(Hwnd(), nullptr, FALSE);
+                    return 0;
+                }
+                MoveCurrent(row, col);
+                if (editboxenable && model_.IsEditable(col)) {
+                    BeginEdit(row, col);
+                    return 0;
+                }
+                if (RowDblClick) RowDblClick(1, 0, p.x, p.y);
+            }
+            return 0;
+        }
+        case WM_KEYDOWN: {
+            long cur = model_.CurrentRow();
+            long n = model_.RowCount();
+            if (n == 0) return 0;
+            switch (wp) {
+                case VK_UP: MoveCurrent(std::max(0L, cur - 1), 0); break;
+                case VK_DOWN: MoveCurrent(std::min(n - 1, cur + 1), 0); break;
+                case VK_PRIOR: MoveCurrent(std::max(0L, cur - VisibleRows()), 0); break;
+                case VK_NEXT: MoveCurrent(std::min(n - 1, cur + VisibleRows()), 0); break;
+                case VK_HOME: MoveCurrent(0, 0); break;
+                case VK_END: MoveCurrent(n - 1, 0); break;
+                case VK_SPACE:
+                    if (cur >= 0 && checkbox) {
+                        model_.ToggleRow(cur);
+                        InvalidateRect(Hwnd(), nullptr, FALSE);
+                    }
+                    break;
+                case VK_RETURN:
+                    if (cur >= 0 && RowDblClick) RowDblClick(0, 0, 0, 0);
+                    break;
+                case VK_F2:
+                    if (cur >= 0 && editboxenable && !model_.EditableColumns().empty())
+                        BeginEdit(cur, model_.EditableColumns().front());
+                    break;
+                default: break;
+            }
+            return 0;
+        }
+        case WM_VSCROLL: {
+            SCROLLINFO si{};
+            si.cbSize = sizeof(si);
+            si.fMask = SIF_ALL;
+            GetScrollInfo(Hwnd(), SB_VERT, &si);
+            int y = scrollY_;
+            switch (LOWORD(wp)) {
+                case SB_LINEUP: --y; break;
+                case SB_LINEDOWN: ++y; break;
+                case SB_PAGEUP: y -= VisibleRows(); break;
+                case SB_PAGEDOWN: y += VisibleRows(); break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: y = si.nTrackPos; break;
+                case SB_TOP: y = 0; break;
+                case SB_BOTTOM: y = static_cast<int>(model_.RowCount()); break;
+                default: break;
+            }
+            EndEdit();
+            scrollY_ = y;
+            UpdateScroll();
+            InvalidateRect(Hwnd(), nullptr, FALSE);
+            return 0;
+        }
+        case WM_HSCROLL: {
+            SCROLLINFO si{};
+            si.cbSize = sizeof(si);
+            si.fMask = SIF_ALL;
+            GetScrollInfo(Hwnd(), SB_HORZ, &si);
+            int x = scrollX_;
+            switch (LOWORD(wp)) {
+                case SB_LINELEFT: x -= 20; break;
+                case SB_LINERIGHT: x += 20; break;
+                case SB_PAGELEFT: x -= static_cast<int>(si.nPage); break;
+                case SB_PAGERIGHT: x += static_cast<int>(si.nPage); break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: x = si.nTrackPos; break;
+                default: break;
+            }
+            EndEdit();
+            scrollX_ = x;
+            UpdateScroll();
+            InvalidateRect(Hwnd(), nullptr, FALSE);
+            return 0;
+        }
+        case WM_MOUSEWHEEL:
+            EndEdit();
+            scrollY_ -= GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3;
+            UpdateScroll();
+            InvalidateRect(Hwnd(), nullptr, FALSE);
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            focused_ = m == WM_SETFOCUS;
+            InvalidateRect(Hwnd(), nullptr, FALSE);
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        default:
+            return Control::OnMessage(m, wp, lp);
+    }
+}
+
+}  // namespace tavrin::controls

@@ -1,0 +1,90 @@
+#pragma once
+// TavrinListA: the grid, with a serial column, a tick box per row (ticked
+// rows are the selected rows) and in-place editing of chosen columns.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Form.h"
+#include "Skin.h"
+#include "core/GridModel.h"
+
+namespace tavrin::controls {
+
+class TavrinListA : public Control {
+public:
+    // Design settings.
+    bool ynneednumcol = true;
+    bool checkbox = true;
+    bool editboxenable = false;
+    std::wstring editboxcol;
+    int itemheight = 16;
+    bool bselearrow = true;
+
+    void SetColumns(int16_t count, const std::wstring& captions, const std::wstring& widths,
+                    const std::wstring& aligns);
+    void ShowGrid();
+    void ReLayout();
+    void RefreshGrid();
+
+    // Row text: the cells of every column from column 0 on, joined by ","
+    // (column 0 given empty). With `after`, the row goes in after that row.
+    void AddRow(const std::wstring& rowText, std::optional<long> after = std::nullopt);
+    // The same with the cells as a list; values may hold ",".
+    void AddRowCells(std::vector<std::wstring> cells, std::optional<long> after = std::nullopt);
+    // Without a column: the cells from column 1 on, comma-joined. With one:
+    // that single cell becomes the whole text.
+    void SetRow(long row, const std::wstring& text);
+    void SetRow(long row, const std::wstring& text, long column);
+    void SetRowCells(long row, const std::vector<std::wstring>& cellsFrom1);
+    void ClearRows();
+    void DeleteSelectedRows();
+    std::wstring GetSelectedRows() const { return model_.GetSelectedRows(); }
+    bool IsRowSelected(long row) const { return model_.IsRowSelected(row); }
+    void SelectAllRows(long state);
+    void EndEdit();
+    bool Editing() const { return editRow_ >= 0; }
+    std::wstring CellText(long row, long column) const { return model_.CellText(row, column); }
+    long RowCount() const { return model_.RowCount(); }
+    long GetCurrentRow() const { return model_.CurrentRow(); }
+    const GridModel& Model() const { return model_; }
+
+    std::function<void(int button, int shift, long x, long y)> GridClick;
+    std::function<void(int button, int shift, long x, long y)> RowDblClick;
+    std::function<void(long previousRow, int16_t& row, long column)> RowChange;
+    std::function<void(int16_t x, int16_t y, int16_t column, long row)> CellClick;
+
+    // Geometry, client pixels (for tests and pop-ups).
+    RECT CellRect(long row, long column) const;
+    int HeaderHeight() const { return 24; }
+    int RowHeight() const { return std::max(itemheight, 14) + 6; }
+
+protected:
+    bool TabStop() const override { return true; }
+    void OnCreate() override;
+    void OnResize(int cx, int cy) override;
+    void Paint(HDC dc, const RECT& client) override;
+    LRESULT OnMessage(UINT m, WPARAM wp, LPARAM lp) override;
+    DWORD Style() const override { return Control::Style() | WS_VSCROLL | WS_HSCROLL; }
+
+private:
+    GridModel model_;
+    int scrollY_ = 0, scrollX_ = 0;  // first row on show, pixels scrolled right
+    HWND edit_ = nullptr;
+    long editRow_ = -1, editCol_ = -1;
+    bool focused_ = false;
+    int ColumnWidth(size_t col) const;
+    int TotalWidth() const;
+    int VisibleRows() const;
+    void UpdateScroll();
+    bool HitCell(POINT p, long& row, long& col, bool& onTick) const;
+    void BeginEdit(long row, long col);
+    void CancelEdit();
+    void MoveCurrent(long row, long col);
+    void EnsureVisible(long row);
+    static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+};
+
+}  // namespace tavrin::controls

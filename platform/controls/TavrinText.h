@@ -1,0 +1,56 @@
+#pragma once
+// TavrinText: a skinned text box with input rules, a mask character, an
+// icon, a read-only state and the Change event.
+#include <functional>
+#include <string>
+
+#include "Form.h"
+#include "Skin.h"
+#include "core/TextRules.h"
+
+namespace tavrin::controls {
+
+class TavrinText : public Control {
+public:
+    // Design settings.
+    std::wstring srulea, sruleb, srulec;
+    wchar_t textmaskchar = 0;
+    bool numbergroup = false;
+    int textmaxcount = 0;
+    std::wstring tipicokey;
+    double maxvalue = 0;
+    std::wstring skinpath = L"Skin\\Text\\";
+
+    std::wstring Text() const override;
+    void Text(const std::wstring& t) override;
+    double MaxValue() const { return maxvalue; }
+    void Locked(bool on);
+    bool Locked() const { return locked_; }
+    void MaskChar(wchar_t c);
+    // Applies the design settings changed after the box was placed.
+    void ApplySettings();
+
+    std::function<void()> Change;
+
+    HWND EditHwnd() const { return edit_; }
+    TextRules Rules() const;
+
+protected:
+    bool TabStop() const override { return true; }
+    HWND FocusTarget() const override { return edit_; }
+    void OnCreate() override;
+    void OnResize(int cx, int cy) override;
+    void Paint(HDC dc, const RECT& client) override;
+    LRESULT OnMessage(UINT m, WPARAM wp, LPARAM lp) override;
+
+private:
+    static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    void Insert(const std::wstring& typed);
+    HWND edit_ = nullptr;
+    bool locked_ = false, focused_ = false;
+    Brush back_;
+    Picture icon_;
+    int IconSpace() const;
+};
+
+}  // namespace tavrin::controls

@@ -1,0 +1,144 @@
+#include "GridModel.h"
+
+#include <algorithm>
+
+#include "TextUtil.h"
+
+namespace tavrin::controls {
+
+void GridModel::SetColumns(int count, std::wstring_view captions, std::wstring_view widths,
+                           std::wstring_view aligns) {
+    requested_ = count;
+    columns_.clear();
+    auto caps = Split(captions, L',');
+    auto ws = Split(widths, L',');
+    auto as = Split(aligns, L',');
+    for (size_t i = 0; i < caps.size(); ++i) {
+        GridColumn c;
+        c.caption = caps[i];
+        long long v = 0;
+        if (i < ws.size() && ParseInt(ws[i], v)) c.width = static_cast<int>(std::clamp<long long>(v, 0, 4000));
+        if (i < as.size() && ParseInt(as[i], v)) c.align = static_cast<int>(std::clamp<long long>(v, 0, 2));
+        columns_.push_back(c);
+    }
+    for (auto& r : rows_) r.cells.resize(columns_.size());
+}
+
+void GridModel::SetEditableColumns(std::wstring_view list) {
+    editable_.clear();
+    for (const auto& p : Split(list, L',')) {
+        long long v = 0;
+        if (ParseInt(p, v) && v > 0) editable_.push_back(static_cast<long>(v));
+    }
+}
+
+bool GridModel::IsEditable(long col) const {
+    return col > 0 && static_cast<size_t>(col) < columns_.size() &&
+           std::find(editable_.begin(), editable_.end(), col) != editable_.end();
+}
+
+long GridModel::AddRow(std::vector<std::wstring> cells, std::optional<long> after) {
+    Row r;
+    r.cells = std::move(cells);
+    r.cells.resize(std::max<size_t>(columns_.size(), 1));
+    long at = RowCount();
+    if (after && Valid(*after)) at = *after + 1;
+    rows_.insert(rows_.begin() + at, std::move(r));
+    if (current_ >= at) ++current_;
+    return at;
+}
+
+long GridModel::AddRowText(std::wstring_view text, std::optional<long> after) {
+    return AddRow(Split(text, L','), after);
+}
+
+bool GridModel::SetRow(long row, const std::vector<std::wstring>& cellsFrom1) {
+    if (!Valid(row)) return false;
+    auto& cells = rows_[row].cells;
+    for (size_t i = 0; i < cellsFrom1.size() && i + 1 < cells.size(); ++i) cells[i + 1] = cellsFrom1[i];
+    return true;
+}
+
+bool GridModel::SetRowText(long row, std::wstring_view textFrom1) { return SetRow(row, Split(textFrom1, L',')); }
+
+bool GridModel::SetCell(long row, long col, std::wstring value) {
+    if (!Valid(row) || col < 0 || static_cast<size_t>(col) >= rows_[row].cells.size()) return false;
+    rows_[row].cells[col] = std::move(value);
+    return true;
+}
+
+std::wstring GridModel::CellText(long row, long col) const {
+    if (!Valid(row) || col < 0) return {};
+    if (col == 0 && numberColumn) return std::to_wstring(row + 1);
+    const auto& cells = rows_[row].cells;
+    return static_cast<size_t>(col) < cells.size() ? cells[col] : std::wstring();
+}
+
+std::vector<std::wstring> GridModel::RowCells(long row) const {
+    return Valid(row) ? rows_[row].cells : std::vector<std::wstring>{};
+}
+
+void GridModel::ClearRows() {
+    rows_.clear();
+    current_ = -1;
+}
+
+void GridModel::DeleteSelectedRows() {
+    long cur = current_;
+    long removedBefore = 0;
+    bool currentGone = false;
+    for (long i = 0; i < RowCount(); ++i) {
+        if (rows_[i].ticked) {
+            if (i < cur) ++removedBefore;
+            if (i == cur) currentGone = true;
+        }
+    }
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.ticked; }), rows_.end());
+    if (cur >= 0) {
+        cur -= removedBefore;
+        if (currentGone) cur = std::min(cur, RowCount() - 1);
+        current_ = RowCount() ? std::clamp(cur, 0L, RowCount() - 1) : -1;
+    }
+}
+
+bool GridModel::RemoveRow(long row) {
+    if (!Valid(row)) return false;
+    rows_.erase(rows_.begin() + row);
+    if (current_ > row || current_ >= RowCount()) --current_;
+    return true;
+}
+
+bool GridModel::IsRowSelected(long row) const { return Valid(row) && rows_[row].ticked; }
+void GridModel::SelectRow(long row, bool ticked) {
+    if (Valid(row)) rows_[row].ticked = ticked;
+}
+void GridModel::ToggleRow(long row) {
+    if (Valid(row)) rows_[row].ticked = !rows_[row].ticked;
+}
+void GridModel::SelectAllRows(long state) {
+    for (auto& r : rows_) r.ticked = state != 0;
+}
+
+std::vector<long> GridModel::SelectedRowList() const {
+    std::vector<long> out;
+    for (long i = 0; i < RowCount(); ++i)
+        if (rows_[i].ticked) out.push_back(i);
+    return out;
+}
+
+std::wstring GridModel::GetSelectedRows() const {
+    std::wstring out;
+    for (long i : SelectedRowList()) {
+        if (!out.empty()) out += L',';
+        out += std::to_wstring(i);
+    }
+    return out;
+}
+
+bool GridModel::SetCurrentRow(long row) {
+    if (!Valid(row) || row == current_) return false;
+    current_ = row;
+    return true;
+}
+
+}  // namespace tavrin::controls

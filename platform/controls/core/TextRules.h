@@ -1,0 +1,54 @@
+#pragma once
+// Input rules of the text box, kept apart from the window so they can be
+// checked on their own.
+//
+// Rule texts (design settings of a box):
+//   accept   ("srulea")  characters the box takes: 'n' digits, '.' one decimal
+//            point, '-' a leading minus sign, 'a' ASCII letters, '*' anything;
+//            any other character stands for itself. Empty: anything.
+//   leading  ("sruleb")  a position template from the first character on.
+//   trailing ("srulec")  a position template; when it begins with a literal
+//            "(c)" it applies to what follows the first c of the text and
+//            bounds its length (money boxes: "(.),n\0,n\0" = two decimals).
+// A template is a comma-separated list of slots: "n\k" is one digit (k is a
+// width class kept from the designs and has no effect here), "(c)" is the
+// literal c, filled in by itself when a digit is typed where it belongs. A
+// template that holds a literal also bounds the text's length (date boxes).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrin::controls {
+
+struct RuleSlot {
+    bool literal = false;
+    wchar_t ch = 0;  // the literal
+};
+
+std::vector<RuleSlot> ParseTemplate(std::wstring_view rule);
+
+struct TextRules {
+    std::wstring accept;
+    std::wstring leading;
+    std::wstring trailing;
+    int maxCount = 0;       // longest text in characters, 0 = no limit
+    double maxValue = 0;    // largest number a numeric box takes, 0 = no limit
+};
+
+// True when the whole text keeps every rule.
+bool RulesAllow(const TextRules& rules, std::wstring_view text);
+
+struct TypingResult {
+    std::wstring text;
+    size_t caret = 0;
+    bool changed = false;
+};
+
+// What the box holds after `typed` replaced [selStart, selEnd) of `text`.
+// Characters the rules refuse are dropped one by one; a digit typed where a
+// template wants its literal gets the literal put in front of it.
+TypingResult ApplyTyping(const TextRules& rules, std::wstring_view text, size_t selStart, size_t selEnd,
+                         std::wstring_view typed);
+
+}  // namespace tavrin::controls

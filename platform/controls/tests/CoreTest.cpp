@@ -1,0 +1,207 @@
+// The portable cores of the controls: grid model, input rules, calendar,
+// tab and tree models, skin descriptions.
+#include <gtest/gtest.h>
+
+#include "core/CalendarMath.h"
+#include "core/GridModel.h"
+#include "core/SkinIni.h"
+#include "core/TabModel.h"
+#include "core/TextRules.h"
+#include "core/TreeModel.h"
+
+using namespace tavrin::controls;
+
+namespace {
+
+GridModel ThreeColumns() {
+    GridModel g;
+    g.SetColumns(4, L"ID,名称,备注,id", L"30,100,150,0", L"2,0,1,0");
+    return g;
+}
+
+TEST(GridModel, RowTextSplitsAtCommasAndCellListsKeepThem) {
+    GridModel g = ThreeColumns();
+    g.AddRowText(L",纸,a,7");
+    g.AddRow({L"", L"铜版纸", L"大,小", L"8"});
+    EXPECT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(g.CellText(0, 2), L"a");
+    EXPECT_EQ(g.CellText(1, 2), L"大,小");
+    EXPECT_EQ(g.CellText(1, 3), L"8");
+    EXPECT_EQ(g.CellText(1, 0), L"2");  // serial column
+    g.SetCell(0, 2, L"x,y,z");
+    EXPECT_EQ(g.CellText(0, 2), L"x,y,z");
+    EXPECT_EQ(g.CellText(0, 3), L"7");
+    g.SetRowText(1, L"新,值,9");
+    EXPECT_EQ(g.RowCells(1), (std::vector<std::wstring>{L"", L"新", L"值", L"9"}));
+}
+
+TEST(GridModel, InsertAfterARowAndAppendOtherwise) {
+    struct Case {
+        std::optional<long> after;
+        long expectAt;
+    } cases[] = {{std::nullopt, 3}, {0, 1}, {2, 3}, {7, 3}, {-1, 3}};
+    for (const auto& c : cases) {
+        GridModel g = ThreeColumns();
+        for (int i = 0; i < 3; ++i) g.AddRowText(L"," + std::to_wstring(i));
+        long at = g.AddRowText(L",new", c.after);
+        EXPECT_EQ(at, c.expectAt);
+        EXPECT_EQ(g.CellText(c.expectAt, 1), L"new");
+        EXPECT_EQ(g.RowCount(), 4);
+    }
+}
+
+TEST(GridModel, TicksSelectDeleteAndKeepTheCurrentRowOnItsRow) {
+    GridModel g = ThreeColumns();
+    for (int i = 0; i < 5; ++i) g.AddRowText(L"," + std::to_wstring(i));
+    g.SelectRow(1, true);
+    g.SelectRow(3, true);
+    g.SetCurrentRow(4);
+    EXPECT_EQ(g.GetSelectedRows(), L"1,3");
+    EXPECT_TRUE(g.IsRowSelected(3));
+    EXPECT_FALSE(g.IsRowSelected(9));
+    g.DeleteSelectedRows();
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.GetSelectedRows(), L"");
+    EXPECT_EQ(g.CurrentRow(), 2);
+    EXPECT_EQ(g.CellText(g.CurrentRow(), 1), L"4");
+    g.SelectAllRows(1);
+    EXPECT_EQ(g.GetSelectedRows(), L"0,1,2");
+    g.SelectAllRows(0);
+    EXPECT_EQ(g.GetSelectedRows(), L"");
+}
+
+TEST(GridModel, ColumnsComeFromTheCaptionsWhateverTheCount) {
+    GridModel g;
+    g.SetColumns(10, L"ID,名称", L"30,120", L"2,1");
+    EXPECT_EQ(g.ColumnCount(), 2u);
+    EXPECT_EQ(g.RequestedColumnCount(), 10);
+    EXPECT_EQ(g.Column(1).width, 120);
+    EXPECT_EQ(g.Column(1).align, 1);
+    g.SetEditableColumns(L"1, 4,x,0");
+    EXPECT_TRUE(g.IsEditable(1));
+    EXPECT_FALSE(g.IsEditable(4));  // no such column
+    EXPECT_FALSE(g.IsEditable(0));
+}
+
+struct RuleCase {
+    const wchar_t* accept;
+    const wchar_t* leading;
+    const wchar_t* trailing;
+    double maxValue;
+    const wchar_t* before;
+    const wchar_t* typed;
+    const wchar_t* after;
+};
+
+TEST(TextRules, TypingKeepsTheRules) {
+    const RuleCase cases[] = {
+        {L"n", L"", L"", 0, L"12", L"3a4", L"1234"},
+        {L"n.", L"n\\0", L"(.),n\\0,n\\0", 0, L"", L".5", L"5"},
+        {L"n.", L"n\\0", L"(.),n\\0,n\\0", 0, L"12", L".345", L"12.34"},
+        {L"n.", L"", L"", 0, L"1.5", L".", L"1.5"},
+        {L"n-", L"", L"", 0, L"", L"-3-", L"-3"},
+        {L"*", L"", L"", 0, L"", L"客户,名", L"客户,名"},
+        {L"n", L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1", L"", 0, L"", L"20100503", L"2010-05-03"},
+        {L"n", L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1", L"", 0, L"2010-05-03", L"1", L"2010-05-03"},
+        {L"n", L"", L"", 32767, L"3276", L"78", L"32767"},
+    };
+    for (const auto& c : cases) {
+        TextRules r;
+        r.accept = c.accept;
+        r.leading = c.leading;
+        r.trailing = c.trailing;
+        r.maxValue = c.maxValue;
+        std::wstring before = c.before;
+        TypingResult t = ApplyTyping(r, before, before.size(), before.size(), c.typed);
+        EXPECT_EQ(t.text, c.after) << "typing " << std::wstring(c.typed).size() << " chars into a box with " << c.accept;
+    }
+}
+
+TEST(TextRules, RefusedTypingLeavesTheSelectionAndLimitsCount) {
+    TextRules r;
+    r.accept = L"n";
+    TypingResult t = ApplyTyping(r, L"123", 0, 3, L"x");
+    EXPECT_EQ(t.text, L"123");
+    EXPECT_FALSE(t.changed);
+    t = ApplyTyping(r, L"123", 0, 3, L"9");
+    EXPECT_EQ(t.text, L"9");
+    r.maxCount = 4;
+    t = ApplyTyping(r, L"123", 3, 3, L"456");
+    EXPECT_EQ(t.text, L"1234");
+    EXPECT_FALSE(RulesAllow(r, L"12a"));
+}
+
+TEST(CalendarMath, MonthsLeapYearsAndGrids) {
+    EXPECT_EQ(DaysInMonth(2012, 2), 29);
+    EXPECT_EQ(DaysInMonth(2100, 2), 28);
+    EXPECT_EQ(DaysInMonth(2000, 2), 29);
+    EXPECT_EQ(DaysInMonth(2010, 4), 30);
+    EXPECT_EQ(DayOfWeek(2010, 5, 3), 1);  // a Monday
+    EXPECT_EQ(DayOfWeek(2050, 12, 31), 6);
+    auto grid = MonthGrid(2010, 5);  // 1 May 2010 was a Saturday
+    EXPECT_FALSE(grid[5].inMonth);
+    EXPECT_EQ(grid[6].date, (SimpleDate{2010, 5, 1}));
+    EXPECT_EQ(grid[8].date, (SimpleDate{2010, 5, 3}));
+    EXPECT_EQ(grid[0].date, (SimpleDate{2010, 4, 25}));
+    EXPECT_EQ(AddMonths({2010, 1, 31}, 1, 2010, 2050), (SimpleDate{2010, 2, 28}));
+    EXPECT_EQ(AddMonths({2010, 1, 15}, -1, 2010, 2050), (SimpleDate{2010, 1, 15}));
+    EXPECT_EQ(AddMonths({2050, 12, 1}, 12, 2010, 2050), (SimpleDate{2050, 12, 1}));
+    EXPECT_EQ(ClampDate({2009, 13, 40}, 2010, 2050), (SimpleDate{2010, 12, 31}));
+}
+
+TEST(TabModel, KeysInfoAndTheCurrentTabAfterRemoval) {
+    TabModel t;
+    t.Add(L"tavrin", L"tavrin");
+    t.Add(L"订单管理", L"BillMsFrm");
+    t.Add(L"客户管理", L"CustomMsFrm");
+    EXPECT_EQ(t.Info(L"count", 0, -1), L"3");
+    EXPECT_EQ(t.Info(L"key", 1, -1), L"BillMsFrm");
+    EXPECT_EQ(t.Info(L"caption", 2, -1), L"客户管理");
+    EXPECT_EQ(t.Info(L"key", 3, -1), L"");
+    EXPECT_EQ(t.Info(L"hotkey", 0, 1), L"BillMsFrm");
+    EXPECT_EQ(t.IndexOf(L"billmsfrm"), -1);  // keys compare exactly
+    t.Activate(1);
+    t.Remove(0);
+    EXPECT_EQ(t.Active(), 0);
+    EXPECT_EQ(t.At(t.Active())->key, L"BillMsFrm");
+    t.Remove(0);
+    EXPECT_EQ(t.At(t.Active())->key, L"CustomMsFrm");
+}
+
+TEST(TreeModel, NumbersPathsFieldsAndRemoval) {
+    TreeModel m;
+    long home = m.AddNode(L"Home", L"", 0, L"home", false);
+    long pc = m.AddNode(L"我的电脑", L"", home, L"Computer", false);
+    long c = m.AddNode(L"系统盘 (C:)", L"C:", pc, L"4", true);
+    long win = m.AddNode(L"Windows", L"Windows", c, L"0", true, L"1");
+    long sys = m.AddNode(L"System32", L"System32", win, L"0", false, L"1");
+    EXPECT_EQ(home, 1);
+    EXPECT_EQ(pc, 2);
+    EXPECT_EQ(m.Path(sys), L"C:\\Windows\\System32");
+    EXPECT_EQ(m.Path(pc), L"");
+    EXPECT_EQ(m.GetData(c, 13), L"True");
+    EXPECT_EQ(m.GetData(c, 4), std::to_wstring(win));
+    EXPECT_EQ(m.GetData(win, 7), L"-1");
+    EXPECT_EQ(m.GetData(win, 14), L"1");
+    EXPECT_EQ(m.GetData(c, 9), L"1");
+    m.SetData(c, L"0", 13);
+    EXPECT_EQ(m.GetData(c, 13), L"0");
+    m.Select(sys);
+    m.Remove(win);
+    EXPECT_FALSE(m.Exists(sys));
+    EXPECT_EQ(m.Selected(), -1);
+    EXPECT_EQ(m.GetData(c, 4), L"-1");
+    EXPECT_EQ(m.AddNode(L"new", L"new", c, L"0", false), 6);  // numbers are not reused
+}
+
+TEST(SkinIni, SectionsKeysColoursAndBadLines) {
+    SkinIni ini;
+    ini.Parse("\xEF\xBB\xBF; comment\n[Tip]\nBack = #FF8000\nsize=12\nbroken line\ncolor2=10,20,30\nbad=#12\n");
+    EXPECT_EQ(ini.GetColor(L"tip", L"back", 0), 0x0080FFu);
+    EXPECT_EQ(ini.GetColor(L"TIP", L"color2", 0), 0x1E140Au);
+    EXPECT_EQ(ini.GetColor(L"tip", L"bad", 7), 7u);
+    EXPECT_EQ(ini.GetInt(L"tip", L"size", 0), 12);
+    EXPECT_EQ(ini.Get(L"none", L"x", L"dflt"), L"dflt");
+}
+
+}  // namespace

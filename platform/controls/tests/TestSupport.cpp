@@ -1,0 +1,114 @@
+#include "TestSupport.h"
+
+#include "Form.h"
+
+namespace tavrin::controls::test {
+
+namespace {
+// Without a window manager under Xvfb, Wine waits two seconds for every
+// managed window it hides; the test programs ask for unmanaged windows.
+const bool kUnmanaged = [] {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring name(exe);
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    std::wstring key = L"Software\\Wine\\AppDefaults\\" + name + L"\\X11 Driver";
+    HKEY k = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) == ERROR_SUCCESS) {
+        RegSetValueExW(k, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 4);
+        RegCloseKey(k);
+    }
+    return true;
+}();
+}  // namespace
+
+std::wstring DistDir() {
+    std::string d = TAVRIN_DIST_DIR;
+    std::wstring w = L"Z:";
+    for (char c : d) w += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    return w;
+}
+
+void UseBuildSkins() {
+    SetDefaultSkinRoot(DistDir());
+    SetTwipsPerPixel(15, 15);
+}
+
+void Click(HWND w, int x, int y) {
+    SendMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void DoubleClick(HWND w, int x, int y) {
+    Click(w, x, y);
+    SendMessageW(w, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void RightClick(HWND w, int x, int y) {
+    SendMessageW(w, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+    SendMessageW(w, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void TypeText(HWND w, const std::wstring& text) {
+    for (wchar_t c : text) SendMessageW(w, WM_CHAR, c, 1);
+}
+
+void Key(HWND w, UINT vk) {
+    SendMessageW(w, WM_KEYDOWN, vk, 1);
+    SendMessageW(w, WM_KEYUP, vk, 0xC0000001);
+}
+
+void Pump() {
+    MSG m;
+    for (int i = 0; i < 50 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+namespace {
+struct Driver {
+    std::function<bool()> step;
+    std::function<void()> giveUp;
+    int left = 0;
+    bool done = false;
+};
+Driver* g_driver = nullptr;
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    Driver* d = g_driver;
+    if (!d || d->done) {
+        KillTimer(nullptr, id);
+        return;
+    }
+    static bool inside = false;
+    if (inside) return;  // a step that runs its own modal loop
+    inside = true;
+    bool finished = false;
+    if (--d->left <= 0) {
+        d->done = true;
+        if (d->giveUp) d->giveUp();
+        finished = true;
+    } else if (d->step()) {
+        d->done = true;
+        finished = true;
+    }
+    inside = false;
+    if (finished) KillTimer(nullptr, id);
+}
+}  // namespace
+
+void DriveModal(const std::function<void()>& run, const std::function<bool()>& step,
+                const std::function<void()>& giveUp, int maxTicks) {
+    Driver d{step, giveUp, maxTicks, false};
+    Driver* previous = g_driver;
+    g_driver = &d;
+    UINT_PTR id = SetTimer(nullptr, 0, 15, Tick);
+    run();
+    KillTimer(nullptr, id);
+    g_driver = previous;
+}
+
+}  // namespace tavrin::controls::test

@@ -1,0 +1,30 @@
+#pragma once
+// Helpers the window tests share: the skin folder, clicks and keys sent as
+// window messages, and driving a modal loop from inside.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace tavrin::controls::test {
+
+// The program folder of the build (skins), as a Windows path.
+std::wstring DistDir();
+// Points the runtime at the build's skins and fixes 15 twips per pixel.
+void UseBuildSkins();
+
+void Click(HWND w, int x, int y);
+void DoubleClick(HWND w, int x, int y);
+void RightClick(HWND w, int x, int y);
+void TypeText(HWND w, const std::wstring& text);  // WM_CHAR per character
+void Key(HWND w, UINT vk);
+// Lets queued messages run.
+void Pump();
+
+// Calls `step` from a thread timer inside whatever message loop runs (a
+// modal form's) until it returns true; after `maxTicks` ticks `giveUp` runs
+// so that no modal loop is left hanging. Returns when `run` returns.
+void DriveModal(const std::function<void()>& run, const std::function<bool()>& step,
+                const std::function<void()>& giveUp, int maxTicks = 300);
+
+}  // namespace tavrin::controls::test

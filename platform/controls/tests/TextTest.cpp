@@ -1,0 +1,75 @@
+// The text box typed into like a user: rules, mask, lock and Change.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Controls.h"
+#include "TestSupport.h"
+
+using namespace tavrin::controls;
+using namespace tavrin::controls::test;
+
+namespace {
+
+class TextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseBuildSkins();
+        form = std::make_unique<Form>(L"TextHost");
+        form->Show();
+    }
+    void TearDown() override { form->Unload(); }
+    TavrinText& Box(const wchar_t* accept, const wchar_t* lead = L"", const wchar_t* tail = L"") {
+        auto& t = form->Add<TavrinText>(L"txt", 300, 300, 1800, 300);
+        t.srulea = accept;
+        t.sruleb = lead;
+        t.srulec = tail;
+        t.Change = [this] { ++changes; };
+        return t;
+    }
+    std::unique_ptr<Form> form;
+    int changes = 0;
+};
+
+TEST_F(TextTest, TypedCharactersFollowTheRulesAndRaiseChange) {
+    TavrinText& price = Box(L"n.", L"n\\0", L"(.),n\\0,n\\0");
+    TypeText(price.EditHwnd(), L"1a2.345");
+    EXPECT_EQ(price.Text(), L"12.34");
+    EXPECT_EQ(changes, 5);  // 1, 2, ., 3 and 4 each changed the text; a and 5 did not
+    TavrinText& date = Box(L"n", L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1");
+    TypeText(date.EditHwnd(), L"20100503");
+    EXPECT_EQ(date.Text(), L"2010-05-03");
+}
+
+TEST_F(TextTest, ProgramTextRaisesChangeOnlyWhenItDiffers) {
+    TavrinText& t = Box(L"n");
+    t.Text(L"客户A");  // the program may set any text
+    EXPECT_EQ(t.Text(), L"客户A");
+    EXPECT_EQ(changes, 1);
+    t.Text(L"客户A");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(TextTest, LockedBoxTakesNoTypingAndMaskHidesTheText) {
+    TavrinText& t = Box(L"*");
+    t.Locked(true);
+    TypeText(t.EditHwnd(), L"abc");
+    EXPECT_EQ(t.Text(), L"");
+    EXPECT_NE(GetWindowLongW(t.EditHwnd(), GWL_STYLE) & ES_READONLY, 0);
+    t.Locked(false);
+    TypeText(t.EditHwnd(), L"abc");
+    EXPECT_EQ(t.Text(), L"abc");
+    t.MaskChar(L'*');
+    EXPECT_EQ(SendMessageW(t.EditHwnd(), EM_GETPASSWORDCHAR, 0, 0), L'*');
+    EXPECT_EQ(t.Text(), L"abc");
+}
+
+TEST_F(TextTest, MaxValueBoundsANumericBox) {
+    TavrinText& count = Box(L"n");
+    count.maxvalue = 32767;
+    EXPECT_EQ(count.MaxValue(), 32767);
+    TypeText(count.EditHwnd(), L"327689");
+    EXPECT_EQ(count.Text(), L"3276");  // 32768 and 32769 would pass the limit
+}
+
+}  // namespace

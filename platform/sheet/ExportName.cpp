@@ -1,0 +1,28 @@
+#include "ExportName.h"
+
+namespace sheet {
+
+std::wstring SafeFileNamePart(std::wstring_view text) {
+    std::wstring out(text);
+    for (wchar_t& c : out) {
+        if (c < 0x20 || std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos) c = L'-';
+    }
+    return out;
+}
+
+std::wstring ComposeExportPath(std::wstring_view appPath, std::wstring_view dateText, std::wstring_view fileName) {
+    std::wstring path(appPath);
+    if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    path += kExportFolder;
+    path += SafeFileNamePart(dateText);
+    path += fileName;
+    return path;
+}
+
+std::wstring TemplatePath(std::wstring_view fileName) {
+    std::wstring path(kTemplateFolder);
+    path += fileName;
+    return path;
+}
+
+}  // namespace sheet
