@@ -1,38 +1,1043 @@
-// The tab-strip control object.
+// The tab-strip control object: its dual interface, hand-written Invoke, events,
+// persistence and the window side of the tab model.
 #include "TavrinFrameTab.h"
-#include "com/Unknown.h"
+
+#include <olectl.h>
+#include <oleauto.h>
+
+#include <string>
+#include <vector>
+
+#include "SkinIO.h"
 #include "TavrinFrmTab_h.h"
+#include "com/ComPtr.h"
+#include "com/ContainedControls.h"
+#include "com/Dispatch.h"
+#include "com/OleControl.h"
+#include "com/PropertyBag.h"
+#include "com/Variant.h"
+#include "core/Layout.h"
+#include "core/Properties.h"
+#include "core/Skin.h"
+#include "core/TabModel.h"
+#include "memdc/MemDC.h"
+#include "resource.h"
+#include "subclass/Subclass.h"
 
 namespace tavrin::frametab {
 namespace {
 
-class FrameTab final : public _TavrinFrameTab, public com::RefCounted {
+using tavrin::ComPtr;
+using com::DispArgs;
+using com::Variant;
+
+// Dispatch identifiers of the default interface.
+enum : DISPID {
+    kSubclassProc = 0x6003001C,
+    kTabCount = 0x6803001B,
+    kActiveTab = 0x6803001A,
+    kPicture = 0x68030019,
+    kTabBarPos = 0x68030018,
+    kTabPos = 0x68030017,
+    kBarWidth = 0x68030016,
+    kTabBarPosXJust = 0x68030015,
+    kTabBarPosYJust = 0x68030014,
+    kTabOffSet = 0x68030013,
+    kDefaultCaption = 0x68030012,
+    kFont = DISPID_FONT,
+    kCaptionPos = 0x68030011,
+    kCaptionColor0 = 0x68030010,
+    kCaptionColor1 = 0x6803000F,
+    kCaptionXjust = 0x6803000E,
+    kCaptionYjust = 0x6803000D,
+    kIcoXjust = 0x6803000C,
+    kIcoYjust = 0x6803000B,
+    kDelButton = 0x6803000A,
+    kDelBtnXJust = 0x68030009,
+    kDelBtnYJust = 0x68030008,
+    kNavBtnYjust = 0x68030007,
+    kNavBtnXjust = 0x68030006,
+    kFixOcxList = 0x68030005,
+    kTabToTab = 0x68030004,
+    kTabBorder = 0x68030003,
+    kInsertTab = 0x60030043,
+    kRemoveTab = 0x60030044,
+    kSetBarIco = 0x60030046,
+    kSetBarCaption = 0x60030048,
+    kSetBarEnable = 0x60030049,
+    kFrameDist = 0x68030002,
+    kGetTabCaption = 0x6003005F,
+    kGetTabEnable = 0x60030060,
+    kGetTabIco = 0x60030061,
+    kSkinFile = 0x68030001,
+    kAbout = DISPID_ABOUTBOX,
+    kSkinPath = 0x68030000,
+};
+
+enum : DISPID { kEvDownBarDown = 1, kEvPreTabDown, kEvNextTabDown, kEvTabMove, kEvTabDown, kEvTabClose };
+
+constexpr UINT kWheel = 522;
+
+DISPID IdOfProperty(const wchar_t* name) {
+    struct Entry { const wchar_t* n; DISPID id; };
+    static const Entry table[] = {
+        {L"TabCount", kTabCount}, {L"ActiveTab", kActiveTab}, {L"Picture", kPicture}, {L"TabBarPos", kTabBarPos},
+        {L"TabPos", kTabPos}, {L"BarWidth", kBarWidth}, {L"TabBarPosXJust", kTabBarPosXJust},
+        {L"TabBarPosYJust", kTabBarPosYJust}, {L"TabOffSet", kTabOffSet}, {L"DefaultCaption", kDefaultCaption},
+        {L"Font", kFont}, {L"CaptionPos", kCaptionPos}, {L"CaptionColor0", kCaptionColor0},
+        {L"CaptionColor1", kCaptionColor1}, {L"CaptionXjust", kCaptionXjust}, {L"CaptionYjust", kCaptionYjust},
+        {L"IcoXjust", kIcoXjust}, {L"IcoYjust", kIcoYjust}, {L"DelButton", kDelButton},
+        {L"DelBtnXJust", kDelBtnXJust}, {L"DelBtnYJust", kDelBtnYJust}, {L"NavBtnYjust", kNavBtnYjust},
+        {L"NavBtnXjust", kNavBtnXjust}, {L"FixOcxList", kFixOcxList}, {L"TabToTab", kTabToTab},
+        {L"TabBorder", kTabBorder}, {L"FrameDist", kFrameDist}, {L"SkinFile", kSkinFile}, {L"SkinPath", kSkinPath},
+    };
+    for (const auto& e : table)
+        if (wcscmp(e.n, name) == 0) return e.id;
+    return DISPID_UNKNOWN;
+}
+
+std::wstring FromBstr(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
+BSTR ToBstr(const std::wstring& s) { return SysAllocStringLen(s.data(), static_cast<UINT>(s.size())); }
+VARIANT_BOOL VB(bool b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
+
+// The contained controls as the container's extenders report them.
+class ExtenderList final : public ContainedControls {
 public:
-    TAVRIN_IUNKNOWN_IMPL
+    void Reset(IOleClientSite* site) {
+        items_.clear();
+        if (!site) return;
+        ComPtr<com::IContainedControls> cc;
+        if (FAILED(site->QueryInterface(com::IID_IContainedControls, cc.PutVoid())) || !cc) return;
+        long n = 0;
+        if (FAILED(cc->GetCount(&n))) return;
+        for (long i = 0; i < n; ++i) {
+            ComPtr<IDispatch> d;
+            DISPID left;
+            // Something without a horizontal position (a drawn line) takes no part in paging.
+            if (SUCCEEDED(cc->GetItem(i, d.Put())) && d && SUCCEEDED(com::IdOfName(d.Get(), L"Left", &left)))
+                items_.push_back(d);
+        }
+    }
+    int Count() override { return static_cast<int>(items_.size()); }
+    std::wstring Name(int i) override { return Get(i, L"Name").ToString(); }
+    double Left(int i) override { return Get(i, L"Left").ToDouble(); }
+    void SetLeft(int i, double left) override {
+        DISPID id;
+        if (FAILED(com::IdOfName(items_[static_cast<size_t>(i)].Get(), L"Left", &id))) return;
+        com::PutProperty(items_[static_cast<size_t>(i)].Get(), id, *Variant(left).get());
+    }
+
+private:
+    Variant Get(int i, const wchar_t* name) {
+        Variant v;
+        DISPID id;
+        IDispatch* d = items_[static_cast<size_t>(i)].Get();
+        if (SUCCEEDED(com::IdOfName(d, name, &id))) com::GetProperty(d, id, v.put());
+        return v;
+    }
+    std::vector<ComPtr<IDispatch>> items_;
+};
+
+bool SameFont(IFontDisp* a, IFontDisp* b) {
+    if (!a || !b) return a == b;
+    ComPtr<IFont> fa, fb;
+    a->QueryInterface(IID_IFont, fa.PutVoid());
+    b->QueryInterface(IID_IFont, fb.PutVoid());
+    if (!fa || !fb) return false;
+    return fa->IsEqual(fb.Get()) == S_OK;
+}
+
+ComPtr<IFontDisp> CloneFont(IFontDisp* f) {
+    ComPtr<IFontDisp> out;
+    ComPtr<IFont> font;
+    if (f && SUCCEEDED(f->QueryInterface(IID_IFont, font.PutVoid()))) {
+        ComPtr<IFont> copy;
+        if (SUCCEEDED(font->Clone(copy.Put()))) copy->QueryInterface(IID_IFontDisp, out.PutVoid());
+    }
+    return out;
+}
+
+ComPtr<IFontDisp> DefaultFont() {
+    FONTDESC fd{sizeof(FONTDESC), const_cast<LPOLESTR>(L"宋体"), {90000, 0}, FW_NORMAL, GB2312_CHARSET, FALSE, FALSE,
+                FALSE};
+    ComPtr<IFontDisp> out;
+    OleCreateFontIndirect(&fd, IID_IFontDisp, out.PutVoid());
+    return out;
+}
+
+ComPtr<IPictureDisp> EmptyPicture() {
+    PICTDESC pd{sizeof(PICTDESC), PICTYPE_NONE, {}};
+    ComPtr<IPictureDisp> out;
+    OleCreatePictureIndirect(&pd, IID_IPictureDisp, FALSE, out.PutVoid());
+    return out;
+}
+
+bool PictureHasImage(IPictureDisp* p) {
+    ComPtr<IPicture> pic;
+    if (!p || FAILED(p->QueryInterface(IID_IPicture, pic.PutVoid()))) return false;
+    OLE_HANDLE h = 0;
+    return SUCCEEDED(pic->get_Handle(&h)) && h != 0;
+}
+
+ComPtr<IPicture> LoadPictureFile(SkinFiles& files, const std::wstring& path) {
+    ComPtr<IPicture> out;
+    auto bytes = files.ReadFile(path);
+    if (!bytes || bytes->empty()) return out;
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, bytes->size());
+    if (!g) return out;
+    if (void* p = GlobalLock(g)) {
+        memcpy(p, bytes->data(), bytes->size());
+        GlobalUnlock(g);
+    }
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(g, TRUE, stream.Put()))) {
+        GlobalFree(g);
+        return out;
+    }
+    OleLoadPicture(stream.Get(), static_cast<LONG>(bytes->size()), FALSE, IID_IPicture, out.PutVoid());
+    return out;
+}
+
+const com::OleControlInfo kInfo{CLSID_TavrinFrameTab, DIID___TavrinFrameTab, L"TavrinFrameTabWnd",
+                                OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
+                                    OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | OLEMISC_SIMPLEFRAME};
+
+class FrameTab final : public _TavrinFrameTab,
+                       public com::OleControlBase,
+                       public TabModelHost,
+                       public subclass::SubclassOwner {
+public:
+    FrameTab() : com::OleControlBase(kInfo), model_(*this), engine_(*this) {
+        HDC screen = GetDC(nullptr);
+        twipsX_ = 1440.0 / GetDeviceCaps(screen, LOGPIXELSX);
+        twipsY_ = 1440.0 / GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+    }
+    ~FrameTab() override {
+        engine_.UnsubclassAll();
+        ReleaseIconBitmaps();
+    }
+
+    // IUnknown: one identity for every interface.
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID__TavrinFrameTab) {
+        if (iid == IID_IDispatch || iid == IID__TavrinFrameTab) {
             *out = static_cast<_TavrinFrameTab*>(this);
             AddRef();
             return S_OK;
         }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return QueryOle(iid, out);
     }
-    STDMETHODIMP GetTypeInfoCount(UINT* n) override { if (!n) return E_POINTER; *n = 1; return S_OK; }
+    STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
+    STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
+
+    // IDispatch
+    STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+        if (!n) return E_POINTER;
+        *n = 1;
+        return S_OK;
+    }
     STDMETHODIMP GetTypeInfo(UINT i, LCID, ITypeInfo** out) override {
         if (i != 0) return DISP_E_BADINDEX;
         return com::ModuleTypeInfo(IID__TavrinFrameTab, out);
     }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return DISP_E_MEMBERNOTFOUND;
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT n, LCID, DISPID* ids) override {
+        ComPtr<ITypeInfo> ti;
+        HRESULT hr = com::ModuleTypeInfo(IID__TavrinFrameTab, ti.Put());
+        if (FAILED(hr)) return hr;
+        return DispGetIDsOfNames(ti.Get(), names, n, ids);
     }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                        UINT* argErr) override;
+
+    // _TavrinFrameTab
+    STDMETHODIMP zSubclass_Proc(VARIANT_BOOL bBefore, VARIANT_BOOL* bHandled, LONG* lReturn, LONG* lng_hWnd,
+                                LONG* uMsg, LONG* wParam, LONG* lParam) override {
+        if (!bHandled || !lReturn || !lng_hWnd || !uMsg || !wParam || !lParam) return E_POINTER;
+        bool handled = *bHandled != VARIANT_FALSE;
+        LRESULT ret = *lReturn;
+        HWND h = reinterpret_cast<HWND>(static_cast<LONG_PTR>(*lng_hWnd));
+        UINT m = static_cast<UINT>(*uMsg);
+        WPARAM w = static_cast<WPARAM>(static_cast<ULONG>(*wParam));
+        LPARAM l = *lParam;
+        zSubclass_Proc(bBefore != VARIANT_FALSE, handled, ret, h, m, w, l);
+        *bHandled = VB(handled);
+        *lReturn = static_cast<LONG>(ret);
+        return S_OK;
+    }
+    STDMETHODIMP get_TabCount(short* v) override { return Out(v, model_.TabCount()); }
+    STDMETHODIMP put_TabCount(short v) override { model_.PutTabCount(v); return S_OK; }
+    STDMETHODIMP get_ActiveTab(short* v) override { return Out(v, model_.ActiveTab()); }
+    STDMETHODIMP put_ActiveTab(short v) override { model_.PutActiveTab(v); return S_OK; }
+    STDMETHODIMP get_Picture(IPictureDisp** v) override {
+        if (!v) return E_POINTER;
+        *v = picture_.Get();
+        if (*v) (*v)->AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP putref_Picture(IPictureDisp* v) override { PutPicture(v); return S_OK; }
+    STDMETHODIMP get_TabBarPos(dTabBarPos* v) override { return Out(v, static_cast<dTabBarPos>(props_.TabBarPos)); }
+    STDMETHODIMP put_TabBarPos(dTabBarPos v) override { return Store(props_.TabBarPos, int32_t(v), kTabBarPos, kRebuild); }
+    STDMETHODIMP get_TabPos(dTabPos* v) override { return Out(v, static_cast<dTabPos>(props_.TabPos)); }
+    STDMETHODIMP put_TabPos(dTabPos v) override { return Store(props_.TabPos, int32_t(v), kTabPos, kRebuild); }
+    STDMETHODIMP get_BarWidth(short* v) override { return Out(v, props_.BarWidth); }
+    STDMETHODIMP put_BarWidth(short v) override { return Store(props_.BarWidth, v, kBarWidth, kRebuild); }
+    STDMETHODIMP get_TabBarPosXJust(short* v) override { return Out(v, props_.TabBarPosXJust); }
+    STDMETHODIMP put_TabBarPosXJust(short v) override { return Store(props_.TabBarPosXJust, v, kTabBarPosXJust, kRebuild); }
+    STDMETHODIMP get_TabBarPosYJust(short* v) override { return Out(v, props_.TabBarPosYJust); }
+    STDMETHODIMP put_TabBarPosYJust(short v) override { return Store(props_.TabBarPosYJust, v, kTabBarPosYJust, kRebuild); }
+    STDMETHODIMP get_TabOffSet(LONG* v) override { return Out(v, LONG(model_.TabOffSet)); }
+    STDMETHODIMP put_TabOffSet(LONG v) override { return Store(model_.TabOffSet, int32_t(v), kTabOffSet, kNone); }
+    STDMETHODIMP get_DefaultCaption(BSTR* v) override { return OutStr(v, model_.DefaultCaption); }
+    STDMETHODIMP put_DefaultCaption(BSTR v) override {
+        return Store(model_.DefaultCaption, FromBstr(v), kDefaultCaption, kNone);
+    }
+    STDMETHODIMP get_Font(IFontDisp** v) override {
+        if (!v) return E_POINTER;
+        *v = font_.Get();
+        if (*v) (*v)->AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP putref_Font(IFontDisp* v) override { PutFont(v); return S_OK; }
+    STDMETHODIMP get_CaptionPos(FontPos* v) override { return Out(v, static_cast<FontPos>(props_.CaptionPos)); }
+    STDMETHODIMP put_CaptionPos(FontPos v) override { return Store(props_.CaptionPos, int32_t(v), kCaptionPos, kRedraw); }
+    STDMETHODIMP get_CaptionColor0(OLE_COLOR* v) override { return Out(v, OLE_COLOR(props_.CaptionColor0)); }
+    STDMETHODIMP put_CaptionColor0(OLE_COLOR v) override {
+        return Store(props_.CaptionColor0, uint32_t(v), kCaptionColor0, kRedraw);
+    }
+    STDMETHODIMP get_CaptionColor1(OLE_COLOR* v) override { return Out(v, OLE_COLOR(props_.CaptionColor1)); }
+    STDMETHODIMP put_CaptionColor1(OLE_COLOR v) override {
+        return Store(props_.CaptionColor1, uint32_t(v), kCaptionColor1, kRedraw);
+    }
+    STDMETHODIMP get_CaptionXjust(short* v) override { return Out(v, props_.CaptionXjust); }
+    STDMETHODIMP put_CaptionXjust(short v) override { return Store(props_.CaptionXjust, v, kCaptionXjust, kRedraw); }
+    STDMETHODIMP get_CaptionYjust(short* v) override { return Out(v, props_.CaptionYjust); }
+    STDMETHODIMP put_CaptionYjust(short v) override { return Store(props_.CaptionYjust, v, kCaptionYjust, kRedraw); }
+    STDMETHODIMP get_IcoXjust(short* v) override { return Out(v, props_.IcoXjust); }
+    STDMETHODIMP put_IcoXjust(short v) override { return Store(props_.IcoXjust, v, kIcoXjust, kRedraw); }
+    STDMETHODIMP get_IcoYjust(short* v) override { return Out(v, props_.IcoYjust); }
+    STDMETHODIMP put_IcoYjust(short v) override { return Store(props_.IcoYjust, v, kIcoYjust, kRedraw); }
+    STDMETHODIMP get_DelButton(VARIANT_BOOL* v) override { return Out(v, VB(props_.DelButton)); }
+    STDMETHODIMP put_DelButton(VARIANT_BOOL v) override { return Store(props_.DelButton, v != VARIANT_FALSE, kDelButton, kRedraw); }
+    STDMETHODIMP get_DelBtnXJust(short* v) override { return Out(v, props_.DelBtnXJust); }
+    STDMETHODIMP put_DelBtnXJust(short v) override { return Store(props_.DelBtnXJust, v, kDelBtnXJust, kCloseButton); }
+    STDMETHODIMP get_DelBtnYJust(short* v) override { return Out(v, props_.DelBtnYJust); }
+    STDMETHODIMP put_DelBtnYJust(short v) override { return Store(props_.DelBtnYJust, v, kDelBtnYJust, kCloseButton); }
+    STDMETHODIMP get_NavBtnYjust(short* v) override { return Out(v, props_.NavBtnYjust); }
+    STDMETHODIMP put_NavBtnYjust(short v) override { return Store(props_.NavBtnYjust, v, kNavBtnYjust, kRebuild); }
+    STDMETHODIMP get_NavBtnXjust(short* v) override { return Out(v, props_.NavBtnXjust); }
+    STDMETHODIMP put_NavBtnXjust(short v) override { return Store(props_.NavBtnXjust, v, kNavBtnXjust, kRebuild); }
+    STDMETHODIMP get_FixOcxList(BSTR* v) override { return OutStr(v, model_.FixOcxList); }
+    STDMETHODIMP put_FixOcxList(BSTR v) override { return Store(model_.FixOcxList, FromBstr(v), kFixOcxList, kNone); }
+    STDMETHODIMP get_TabToTab(short* v) override { return Out(v, props_.TabToTab); }
+    STDMETHODIMP put_TabToTab(short v) override { return Store(props_.TabToTab, v, kTabToTab, kFrameLines); }
+    STDMETHODIMP get_TabBorder(VARIANT_BOOL* v) override { return Out(v, VB(props_.TabBorder)); }
+    STDMETHODIMP put_TabBorder(VARIANT_BOOL v) override { return Store(props_.TabBorder, v != VARIANT_FALSE, kTabBorder, kRebuild); }
+    STDMETHODIMP InsertTab(short after, BSTR* caption) override {
+        std::wstring c = caption ? FromBstr(*caption) : std::wstring();
+        const std::wstring before = c;
+        model_.InsertTab(after, c);
+        if (caption && c != before) {
+            SysFreeString(*caption);
+            *caption = ToBstr(c);
+        }
+        return S_OK;
+    }
+    STDMETHODIMP RemoveTab(short index) override { model_.RemoveTab(index); return S_OK; }
+    STDMETHODIMP SetBarIco(short* index, BSTR* key) override {
+        if (!index || !key) return E_POINTER;
+        model_.SetBarIco(*index, FromBstr(*key));
+        return S_OK;
+    }
+    STDMETHODIMP SetBarCaption(short* index, BSTR* caption, VARIANT_BOOL* refresh) override {
+        if (!index) return E_POINTER;
+        model_.SetBarCaption(*index, caption ? FromBstr(*caption) : std::wstring(),
+                             refresh && *refresh != VARIANT_FALSE);
+        return S_OK;
+    }
+    STDMETHODIMP SetBarEnable(short* index, VARIANT_BOOL* enable) override {
+        if (!index || !enable) return E_POINTER;
+        model_.SetBarEnable(*index, *enable != VARIANT_FALSE);
+        return S_OK;
+    }
+    STDMETHODIMP get_FrameDist(short* v) override { return Out(v, props_.FrameDist); }
+    STDMETHODIMP put_FrameDist(short v) override { return Store(props_.FrameDist, v, kFrameDist, kNone); }
+    STDMETHODIMP GetTabCaption(short* index, BSTR* v) override {
+        if (!index) return E_POINTER;
+        return OutStr(v, model_.GetTabCaption(*index));
+    }
+    STDMETHODIMP GetTabEnable(short* index, VARIANT_BOOL* v) override {
+        if (!index) return E_POINTER;
+        return Out(v, VB(model_.GetTabEnable(*index)));
+    }
+    STDMETHODIMP GetTabIco(short* index, BSTR* v) override {
+        if (!index) return E_POINTER;
+        return OutStr(v, model_.GetTabIco(*index));
+    }
+    STDMETHODIMP get_SkinFile(BSTR* v) override { return OutStr(v, props_.SkinFile); }
+    STDMETHODIMP put_SkinFile(BSTR v) override { PutSkinFile(FromBstr(v)); return S_OK; }
+    STDMETHODIMP About() override {
+        HBITMAP pic = static_cast<HBITMAP>(
+            LoadImageW(com::ThisModule(), MAKEINTRESOURCEW(IDB_ABOUT), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        com::ShowAboutBox(Window(), pic, L"TavrinFrameTab");
+        if (pic) DeleteObject(pic);
+        return S_OK;
+    }
+    STDMETHODIMP get_SkinPath(BSTR* v) override { return OutStr(v, props_.SkinPath); }
+    STDMETHODIMP put_SkinPath(BSTR v) override { PutSkinPath(FromBstr(v)); return S_OK; }
+
+    // SubclassOwner: the mouse wheel steps the active tab, after the window's own procedure.
+    void zSubclass_Proc(bool, bool&, LRESULT&, HWND&, UINT& uMsg, WPARAM& wParam, LPARAM&) override {
+        if (uMsg != kWheel) return;
+        const auto w = static_cast<int32_t>(static_cast<uint32_t>(wParam));
+        StepActive(w > 0 ? +1 : -1);
+    }
+
+    // TabModelHost
+    void ReportChange(const wchar_t* property) override { NotifyChanged(IdOfProperty(property)); }
+    void Rebuild() override;
+    void RedrawBar() override;
+    void PaintTabIcon(int) override { RedrawBar(); }
+    void LockDrawing(bool lock) override {
+        if (lock) {
+            locked_ = Window() && LockWindowUpdate(Window());
+        } else if (locked_) {
+            LockWindowUpdate(nullptr);
+            locked_ = false;
+        }
+    }
+    ContainedControls* Controls() override {
+        extenders_.Reset(Site());
+        return &extenders_;
+    }
+
+protected:
+    HRESULT OnInitNew() override;
+    HRESULT OnLoad(IPropertyBag* bag) override;
+    HRESULT OnSave(IPropertyBag* bag) override;
+    void OnWindowCreated() override;
+    void OnWindowDestroying() override { engine_.UnsubclassAll(); }
+    void OnSized() override { Rebuild(); }
+    void OnDraw(HDC hdc, const RECT& bounds) override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+
+private:
+    enum Effect { kNone, kRebuild, kRedraw, kCloseButton, kFrameLines };
+
+    template <class T, class V>
+    static HRESULT Out(T* p, V v) {
+        if (!p) return E_POINTER;
+        *p = static_cast<T>(v);
+        return S_OK;
+    }
+    static HRESULT OutStr(BSTR* p, const std::wstring& s) {
+        if (!p) return E_POINTER;
+        *p = ToBstr(s);
+        return S_OK;
+    }
+    template <class T, class V>
+    HRESULT Store(T& field, V value, DISPID id, Effect effect) {
+        field = static_cast<T>(value);
+        NotifyChanged(id);
+        Apply(effect);
+        return S_OK;
+    }
+    void Apply(Effect e) {
+        switch (e) {
+            case kRebuild: Rebuild(); break;
+            case kRedraw: RedrawBar(); break;
+            case kCloseButton: ReleaseDeleteIconBitmaps(); RedrawBar(); break;
+            case kFrameLines: DrawFrameLines(); RedrawBar(); break;
+            case kNone: break;
+        }
+    }
+
+    void PutPicture(IPictureDisp* v) {
+        picture_ = ComPtr<IPictureDisp>(v);
+        if (auto pic = picture_.As<IPicture>()) pictureDC_.CreateFromPicture(pic.Get());
+        NotifyChanged(kPicture);
+    }
+    void PutFont(IFontDisp* v) {
+        font_ = ComPtr<IFontDisp>(v);
+        NotifyChanged(kFont);
+        RedrawBar();
+    }
+    void PutSkinFile(const std::wstring& s);
+    void PutSkinPath(const std::wstring& s);
+    void ReadSkin();
+    void ReleaseDeleteIconBitmaps() {
+        if (IconRecord* r = const_cast<IconRecord*>(skin_.Icon(skin_.DeleteIcon))) ReleaseBitmaps(*r);
+    }
+    static void ReleaseBitmaps(IconRecord& r) {
+        for (auto& b : r.Bitmaps) {
+            if (b != -1) DeleteObject(reinterpret_cast<HGDIOBJ>(b));
+            b = -1;
+        }
+    }
+    void ReleaseIconBitmaps() {
+        for (auto& r : skin_.Icons) ReleaseBitmaps(r);
+    }
+
+    // Activation by key or wheel: +1 next, -1 previous, clamped to the visible range.
+    void StepActive(int dir) {
+        int k = model_.ActiveTab() + dir;
+        const int first = model_.FirstVisibleTab, last = model_.FirstVisibleTab + model_.VisibleTabCount - 1;
+        if (dir > 0 && k > last) k = last;
+        if (dir < 0 && k < first) k = first;
+        ActivationStep(static_cast<short>(k), 0);
+    }
+    void ActivationStep(short k, short button) {
+        short index = k;
+        ActivationStep(&index, button);
+    }
+    void ActivationStep(int16_t* index, short button) {
+        short btn = button;
+        VARIANT args[2];
+        V_VT(&args[0]) = VT_I2 | VT_BYREF;
+        V_I2REF(&args[0]) = index;
+        V_VT(&args[1]) = VT_I2 | VT_BYREF;
+        V_I2REF(&args[1]) = &btn;
+        AddRef();  // a handler may drop the host's last reference
+        FireEvent(kEvTabDown, args, 2);
+        model_.Activate(*index);
+        Release();
+    }
+    // The enabled tab under a point of the control (pixels), -1 for none: the slots'
+    // gaps and the rest of the bar belong to no tab.
+    int TabAt(int x, int y) const {
+        const LayoutRect& b = layout_.BarRect;
+        const int bw = props_.BarWidth;
+        if (bw <= 0 || x < b.Left || x > b.Right || y < b.Top || y > b.Bottom) return -1;
+        const int along = layout_.HorizontalBar ? x - b.Left : y - b.Top;
+        const int r = along / bw;
+        if (r < 0 || r >= model_.VisibleTabCount) return -1;
+        if (along > (r + 1) * bw - props_.TabToTab) return -1;
+        const int k = model_.FirstVisibleTab + r;
+        if (k < 0 || k >= model_.TabCount() || !model_.Tabs()[static_cast<size_t>(k)].BarEnable) return -1;
+        return k;
+    }
+    void HoverAt(int x, int y) {
+        const int k = TabAt(x, y);
+        if (k < 0) {
+            model_.HotTab = -1;
+            return;
+        }
+        if (k == model_.HotTab) return;
+        model_.HotTab = static_cast<int16_t>(k);
+        VARIANT arg;
+        V_VT(&arg) = VT_I2 | VT_BYREF;
+        V_I2REF(&arg) = &model_.HotTab;
+        FireEvent(kEvTabMove, &arg, 1);
+    }
+
+    SIZE ClientSize() const {
+        RECT r{};
+        if (Window()) GetClientRect(Window(), &r);
+        return {r.right - r.left, r.bottom - r.top};
+    }
+    void DrawFrameLines();
+    void PaintSurface();
+
+    TabModel model_;
+    FrameTabProperties props_;
+    ComPtr<IPictureDisp> picture_;
+    ComPtr<IFontDisp> font_;
+    SkinData skin_;
+    pcMemDC skinDC_, pictureDC_, surface_;
+    LayoutState layout_;
+    subclass::SubclassEngine engine_;
+    ExtenderList extenders_;
+    double twipsX_ = 15, twipsY_ = 15;
+    bool locked_ = false;
+    bool wantWheel_ = false;
+    bool loaded_ = false;
 };
+
+// --- persistence ---
+
+HRESULT FrameTab::OnInitNew() {
+    model_.InitNew();
+    model_.TabOffSet = 10000;
+    model_.DefaultCaption = L"Tab";
+    model_.FixOcxList.clear();
+    ReleaseIconBitmaps();
+    skin_.Reset();
+    props_ = FrameTabProperties();
+    picture_ = EmptyPicture();
+    font_ = CloneFont(AmbientFont().Get());
+    if (!font_) font_ = DefaultFont();
+    return S_OK;
+}
+
+HRESULT FrameTab::OnLoad(IPropertyBag* bag) {
+    using namespace com;
+    const FrameTabProperties d;
+    const short tabCount = ReadI2(bag, L"TabCount", 0);
+    const short activeTab = ReadI2(bag, L"ActiveTab", -1);
+    ComPtr<IPictureDisp> pic = ReadObject(bag, L"Picture", IID_IPictureDisp).As<IPictureDisp>();
+    props_.TabBarPos = ReadI4(bag, L"TabBarPos", d.TabBarPos);
+    props_.TabPos = ReadI4(bag, L"TabPos", d.TabPos);
+    props_.BarWidth = ReadI2(bag, L"BarWidth", d.BarWidth);
+    props_.TabBarPosXJust = ReadI2(bag, L"TabBarPosXJust", d.TabBarPosXJust);
+    props_.TabBarPosYJust = ReadI2(bag, L"TabBarPosYJust", d.TabBarPosYJust);
+    model_.TabOffSet = ReadI4(bag, L"TabOffSet", 10000);
+    model_.DefaultCaption = ReadString(bag, L"DefaultCaption", L"Tab");
+    ComPtr<IFontDisp> font = ReadObject(bag, L"Font", IID_IFontDisp).As<IFontDisp>();
+    props_.CaptionPos = ReadI4(bag, L"CaptionPos", d.CaptionPos);
+    props_.CaptionColor0 = static_cast<uint32_t>(ReadI4(bag, L"CaptionColor0", static_cast<long>(d.CaptionColor0)));
+    props_.CaptionColor1 = static_cast<uint32_t>(ReadI4(bag, L"CaptionColor1", static_cast<long>(d.CaptionColor1)));
+    props_.CaptionXjust = ReadI2(bag, L"CaptionXjust", d.CaptionXjust);
+    props_.CaptionYjust = ReadI2(bag, L"CaptionYjust", d.CaptionYjust);
+    props_.IcoXjust = ReadI2(bag, L"IcoXjust", d.IcoXjust);
+    props_.IcoYjust = ReadI2(bag, L"IcoYjust", d.IcoYjust);
+    props_.DelButton = ReadBool(bag, L"DelButton", d.DelButton);
+    props_.DelBtnXJust = ReadI2(bag, L"DelBtnXJust", d.DelBtnXJust);
+    props_.DelBtnYJust = ReadI2(bag, L"DelBtnYJust", d.DelBtnYJust);
+    props_.NavBtnYjust = ReadI2(bag, L"NavBtnYjust", d.NavBtnYjust);
+    props_.NavBtnXjust = ReadI2(bag, L"NavBtnXjust", d.NavBtnXjust);
+    model_.FixOcxList = ReadString(bag, L"FixOcxList", L"");
+    props_.TabToTab = ReadI2(bag, L"TabToTab", d.TabToTab);
+    props_.TabBorder = ReadBool(bag, L"TabBorder", d.TabBorder);
+    props_.FrameDist = ReadI2(bag, L"FrameDist", d.FrameDist);
+    props_.SkinFile = ReadString(bag, L"SkinFile", d.SkinFile);
+    props_.SkinPath = ReadString(bag, L"SkinPath", d.SkinPath);
+
+    picture_ = pic ? pic : EmptyPicture();
+    if (auto p = picture_.As<IPicture>()) pictureDC_.CreateFromPicture(p.Get());
+    font_ = font ? font : CloneFont(AmbientFont().Get());
+    if (!font_) font_ = DefaultFont();
+    model_.Load(tabCount, activeTab);
+    loaded_ = true;
+    ReadSkin();
+    Rebuild();
+    // The wheel is handled at run time only; the window may not exist yet.
+    wantWheel_ = AmbientUserMode(true);
+    if (wantWheel_ && Window() && engine_.FindSubclassRecord(Window(), false) < 0) {
+        engine_.SubclassWindow(Window());
+        engine_.AddWindowMsg(Window(), kWheel, subclass::WhenAfter);
+    }
+    return S_OK;
+}
+
+HRESULT FrameTab::OnSave(IPropertyBag* bag) {
+    using namespace com;
+    const FrameTabProperties d;
+    WriteI2(bag, L"TabCount", model_.TabCount(), 0);
+    WriteI2(bag, L"ActiveTab", model_.ActiveTab(), -1);
+    if (PictureHasImage(picture_.Get())) WriteObject(bag, L"Picture", picture_.Get());
+    WriteI4(bag, L"TabBarPos", props_.TabBarPos, d.TabBarPos);
+    WriteI4(bag, L"TabPos", props_.TabPos, d.TabPos);
+    WriteI2(bag, L"BarWidth", props_.BarWidth, d.BarWidth);
+    WriteI2(bag, L"TabBarPosXJust", props_.TabBarPosXJust, d.TabBarPosXJust);
+    WriteI2(bag, L"TabBarPosYJust", props_.TabBarPosYJust, d.TabBarPosYJust);
+    WriteI4(bag, L"TabOffSet", model_.TabOffSet, 10000);
+    WriteString(bag, L"DefaultCaption", model_.DefaultCaption, L"Tab");
+    {
+        ComPtr<IFontDisp> ambient = AmbientFont();
+        if (!ambient) ambient = DefaultFont();
+        if (font_ && !SameFont(font_.Get(), ambient.Get())) WriteObject(bag, L"Font", font_.Get());
+    }
+    WriteI4(bag, L"CaptionPos", props_.CaptionPos, d.CaptionPos);
+    WriteI4(bag, L"CaptionColor0", static_cast<long>(props_.CaptionColor0), static_cast<long>(d.CaptionColor0));
+    WriteI4(bag, L"CaptionColor1", static_cast<long>(props_.CaptionColor1), static_cast<long>(d.CaptionColor1));
+    WriteI2(bag, L"CaptionXjust", props_.CaptionXjust, d.CaptionXjust);
+    WriteI2(bag, L"CaptionYjust", props_.CaptionYjust, d.CaptionYjust);
+    WriteI2(bag, L"IcoXjust", props_.IcoXjust, d.IcoXjust);
+    WriteI2(bag, L"IcoYjust", props_.IcoYjust, d.IcoYjust);
+    WriteBool(bag, L"DelButton", props_.DelButton, d.DelButton);
+    WriteI2(bag, L"DelBtnXJust", props_.DelBtnXJust, d.DelBtnXJust);
+    WriteI2(bag, L"DelBtnYJust", props_.DelBtnYJust, d.DelBtnYJust);
+    WriteI2(bag, L"NavBtnYjust", props_.NavBtnYjust, d.NavBtnYjust);
+    WriteI2(bag, L"NavBtnXjust", props_.NavBtnXjust, d.NavBtnXjust);
+    WriteString(bag, L"FixOcxList", model_.FixOcxList, L"");
+    WriteI2(bag, L"TabToTab", props_.TabToTab, d.TabToTab);
+    WriteBool(bag, L"TabBorder", props_.TabBorder, d.TabBorder);
+    WriteI2(bag, L"FrameDist", props_.FrameDist, d.FrameDist);
+    WriteString(bag, L"SkinFile", props_.SkinFile, d.SkinFile);
+    WriteString(bag, L"SkinPath", props_.SkinPath, d.SkinPath);
+    return S_OK;
+}
+
+// --- skin ---
+
+void FrameTab::ReadSkin() {
+    WinSkinFiles files(com::ThisModule(), LibraryFolder());
+    // A skin that cannot be read leaves the tables as they were: the control still loads
+    // and draws with what it has (the plain background when nothing was ever read).
+    if (!ReadSkinFile(skin_, files, LibraryFolder(), props_.SkinPath, props_.SkinFile)) return;
+    if (skin_.BitmapPath.empty()) return;
+    if (auto pic = LoadPictureFile(files, skin_.BitmapPath)) skinDC_.CreateFromPicture(pic.Get());
+}
+
+void FrameTab::PutSkinFile(const std::wstring& s) {
+    const std::wstring path = LibraryFolder() + L"\\" + props_.SkinPath + L"\\" + s;
+    DWORD a = GetFileAttributesW(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) {
+        MessageBoxW(Window(), L"不存在此文件，请确定文件是否存在，或请先设SkinPath属性", L"TavrinFrameTabProject",
+                    MB_OK);
+        return;
+    }
+    props_.SkinFile = s;
+    NotifyChanged(kSkinFile);
+    ReadSkin();
+    Rebuild();
+}
+
+void FrameTab::PutSkinPath(const std::wstring& s) {
+    if (!PathExists(LibraryFolder() + L"\\" + s)) {
+        MessageBoxW(Window(), L"皮肤目录不存在，请先创建目录!", L"TavrinFrameTabProject", MB_OK);
+        return;
+    }
+    props_.SkinPath = s;
+    NotifyChanged(kSkinPath);
+}
+
+// --- layout and the plain painting ---
+
+void FrameTab::Rebuild() {
+    const SIZE sz = ClientSize();
+    LayoutInput in;
+    in.W = sz.cx;
+    in.H = sz.cy;
+    in.TabPos = props_.TabPos;
+    in.TabBarPos = props_.TabBarPos;
+    in.BarWidth = props_.BarWidth;
+    in.FrameDist = props_.FrameDist;
+    in.TabBarPosXJust = props_.TabBarPosXJust;
+    in.TabBarPosYJust = props_.TabBarPosYJust;
+    in.NavBtnXjust = props_.NavBtnXjust;
+    in.NavBtnYjust = props_.NavBtnYjust;
+    in.TabCount = model_.TabCount();
+    layout_.FirstVisibleTab = model_.FirstVisibleTab;
+    ComputeVisibleTabs(in, skin_, layout_);
+    ComputeLayout(in, skin_, layout_);
+    model_.FirstVisibleTab = layout_.FirstVisibleTab;
+    model_.VisibleTabCount = layout_.VisibleTabCount;
+    if (!Window()) return;
+    surface_.width(sz.cx);
+    surface_.height(sz.cy);
+    HDC dc = surface_.hdc();
+    if (!dc) return;
+    RECT all{0, 0, sz.cx, sz.cy};
+    if (skinDC_.hdc()) {
+        const SkinRect& b = skin_.Rects[FBackPic];
+        skinDC_.StretchDraw(dc, 0, 0, sz.cx, sz.cy, b.Left, b.Top, 1, 1);
+    } else {
+        FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    }
+    DrawFrameLines();
+    RedrawBar();
+    InvalidateRect(Window(), nullptr, FALSE);
+}
+
+void FrameTab::DrawFrameLines() {
+    HDC dc = surface_.hdc();
+    if (!dc || !Window()) return;
+    const LayoutRect& f = layout_.FrameRect;
+    if (skinDC_.hdc()) {
+        const auto& R = skin_.Rects;
+        skinDC_.StretchDraw(dc, f.Left, f.Top, R[FLeftLine].Width, f.Height, R[FLeftLine].Left, R[FLeftLine].Top,
+                            R[FLeftLine].Width, R[FLeftLine].Height);
+        skinDC_.StretchDraw(dc, f.Right - R[FRightLine].Width, f.Top, R[FRightLine].Width, f.Height,
+                            R[FRightLine].Left, R[FRightLine].Top, R[FRightLine].Width, R[FRightLine].Height);
+        skinDC_.StretchDraw(dc, f.Left, f.Top, f.Width, R[FTopLine].Height, R[FTopLine].Left, R[FTopLine].Top,
+                            R[FTopLine].Width, R[FTopLine].Height);
+        skinDC_.StretchDraw(dc, f.Left, f.Bottom, f.Width, R[FBottomLine].Height, R[FBottomLine].Left,
+                            R[FBottomLine].Top, R[FBottomLine].Width, R[FBottomLine].Height);
+    } else {
+        RECT r{f.Left, f.Top, f.Right, f.Bottom + 1};
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+    }
+}
+
+void FrameTab::RedrawBar() {
+    HDC dc = surface_.hdc();
+    if (!dc || !Window()) return;
+    const LayoutRect& bar = layout_.BarRect;
+    RECT barRect{bar.Left, bar.Top, bar.Right, bar.Bottom};
+    if (skinDC_.hdc()) {
+        const SkinRect& b = skin_.Rects[FBackPic];
+        skinDC_.StretchDraw(dc, bar.Left, bar.Top, bar.Width, bar.Height, b.Left, b.Top, 1, 1);
+    } else {
+        FillRect(dc, &barRect, GetSysColorBrush(COLOR_BTNFACE));
+    }
+    if (model_.TabCount() < 1) return;
+    HFONT hf = nullptr;
+    if (auto f = font_.As<IFont>()) f->get_hFont(&hf);
+    HGDIOBJ oldFont = hf ? SelectObject(dc, hf) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    const int bw = props_.BarWidth > 0 ? props_.BarWidth : 0;
+    for (int r = 0; r < model_.VisibleTabCount; ++r) {
+        const int i = model_.FirstVisibleTab + r;
+        if (i < 0 || i >= model_.TabCount()) break;
+        RECT t;
+        if (layout_.HorizontalBar) t = {bar.Left + r * bw, bar.Top, bar.Left + (r + 1) * bw - props_.TabToTab, bar.Bottom};
+        else t = {bar.Left, bar.Top + r * bw, bar.Right, bar.Top + (r + 1) * bw - props_.TabToTab};
+        const bool active = i == model_.ActiveTab();
+        const bool enabled = model_.Tabs()[static_cast<size_t>(i)].BarEnable;
+        const int state = active ? 2 : (i == model_.HotTab ? 1 : 0);
+        if (skinDC_.hdc() && layout_.HorizontalBar) {
+            // The skin's body, left and right pieces of the tab's state.
+            const auto& R = skin_.Rects;
+            const SkinRect& fill = R[FillPic0 + state];
+            const SkinRect& left = R[LeftPic0 + state];
+            const SkinRect& right = R[RightPic0 + state];
+            const int h = t.bottom - t.top;
+            skinDC_.StretchDraw(dc, t.left, t.top, t.right - t.left, h, fill.Left, fill.Top, fill.Width, fill.Height);
+            skinDC_.StretchDraw(dc, t.left, t.top, left.Width, h, left.Left, left.Top, left.Width, left.Height);
+            skinDC_.StretchDraw(dc, t.right - right.Width, t.top, right.Width, h, right.Left, right.Top, right.Width,
+                                right.Height);
+        } else {
+            FillRect(dc, &t, GetSysColorBrush(state == 2 ? COLOR_WINDOW : (state == 1 ? COLOR_3DLIGHT : COLOR_BTNFACE)));
+            FrameRect(dc, &t, GetSysColorBrush(COLOR_BTNSHADOW));
+        }
+        SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
+                                  : static_cast<COLORREF>(active ? props_.CaptionColor1 : props_.CaptionColor0));
+        const std::wstring& cap = model_.Tabs()[static_cast<size_t>(i)].BarCaption;
+        DrawTextW(dc, cap.c_str(), static_cast<int>(cap.size()), &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    if (oldFont) SelectObject(dc, oldFont);
+    InvalidateRect(Window(), &barRect, TRUE);
+}
+
+void FrameTab::OnDraw(HDC hdc, const RECT& bounds) {
+    if (surface_.hdc()) {
+        surface_.StretchDraw(hdc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, 0,
+                             0, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    } else {
+        FillRect(hdc, &bounds, GetSysColorBrush(COLOR_BTNFACE));
+    }
+}
+
+void FrameTab::OnWindowCreated() {
+    if (wantWheel_ && engine_.FindSubclassRecord(Window(), false) < 0) {
+        engine_.SubclassWindow(Window());
+        engine_.AddWindowMsg(Window(), kWheel, subclass::WhenAfter);
+    }
+    Rebuild();
+}
+
+LRESULT FrameTab::WindowProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+    switch (msg) {
+        case WM_ERASEBKGND:
+            handled = true;
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(Window(), &ps);
+            const SIZE sz = ClientSize();
+            if (surface_.hdc()) surface_.Draw(dc, 0, 0, sz.cx, sz.cy, 0, 0, false);
+            EndPaint(Window(), &ps);
+            handled = true;
+            return 0;
+        }
+        case WM_SIZE:
+            Rebuild();
+            break;
+        case WM_GETDLGCODE:
+            handled = true;
+            return DLGC_WANTARROWS;
+        case WM_MOUSEMOVE:
+            HoverAt(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: {
+            SetFocus(Window());
+            HoverAt(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
+            const short button = msg == WM_LBUTTONDOWN ? 1 : msg == WM_RBUTTONDOWN ? 2 : 4;
+            // A click on another enabled tab activates it; the handler of TabDown may
+            // change the index it is given (the hot tab itself).
+            if (model_.HotTab > -1 && model_.HotTab != model_.ActiveTab()) ActivationStep(&model_.HotTab, button);
+            break;
+        }
+        case WM_KEYDOWN:
+            if (wp == VK_RIGHT || wp == VK_LEFT) {
+                StepActive(wp == VK_RIGHT ? +1 : -1);
+                handled = true;
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return com::OleControlBase::WindowProc(msg, wp, lp, handled);
+}
+
+// --- late binding ---
+
+bool IsPut(WORD f) { return (f & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0; }
+bool IsGet(WORD f) { return (f & (DISPATCH_PROPERTYGET | DISPATCH_METHOD)) != 0; }
+
+STDMETHODIMP FrameTab::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                              EXCEPINFO*, UINT* argErr) {
+    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    DispArgs a(params ? params : &none, argErr);
+    HRESULT hr;
+
+    // Plain properties: get with no argument, put with one (coerced to the property's type).
+#define TAVRIN_PROP(GETEXPR, PUTCALL, READ, TYPE)                  \
+    do {                                                           \
+        if (IsPut(flags)) {                                        \
+            if (FAILED(hr = a.Check(1, 1))) return hr;             \
+            TYPE v{};                                              \
+            if (FAILED(hr = a.READ(0, v))) return hr;              \
+            PUTCALL;                                               \
+            return S_OK;                                           \
+        }                                                          \
+        if (!IsGet(flags)) return DISP_E_MEMBERNOTFOUND;           \
+        if (FAILED(hr = a.Check(0, 0))) return hr;                 \
+        com::SetResult(result, GETEXPR);                           \
+        return S_OK;                                               \
+    } while (0)
+
+    switch (id) {
+        case kSubclassProc: {
+            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+            if (FAILED(hr = a.Check(7, 7))) return hr;
+            bool before, handled;
+            long ret, hwnd, msg, wParam, lParam;
+            if (FAILED(hr = a.Bool(0, before)) || FAILED(hr = a.Bool(1, handled)) || FAILED(hr = a.I4(2, ret)) ||
+                FAILED(hr = a.I4(3, hwnd)) || FAILED(hr = a.I4(4, msg)) || FAILED(hr = a.I4(5, wParam)) ||
+                FAILED(hr = a.I4(6, lParam)))
+                return hr;
+            VARIANT_BOOL vh = VB(handled);
+            LONG r = ret, h = hwnd, m = msg, w = wParam, l = lParam;
+            zSubclass_Proc(VB(before), &vh, &r, &h, &m, &w, &l);
+            a.WriteBool(1, vh != VARIANT_FALSE);
+            a.WriteI4(2, r);
+            a.WriteI4(3, h);
+            a.WriteI4(4, m);
+            a.WriteI4(5, w);
+            a.WriteI4(6, l);
+            return S_OK;
+        }
+        case kTabCount: TAVRIN_PROP(model_.TabCount(), model_.PutTabCount(v), I2, short);
+        case kActiveTab: TAVRIN_PROP(model_.ActiveTab(), model_.PutActiveTab(v), I2, short);
+        case kPicture:
+        case kFont: {
+            if (IsPut(flags)) {
+                if (FAILED(hr = a.Check(1, 1))) return hr;
+                ComPtr<IUnknown> obj;
+                if (FAILED(hr = a.Object(0, id == kFont ? IID_IFontDisp : IID_IPictureDisp, obj.PutVoid()))) return hr;
+                if (id == kFont) PutFont(obj.As<IFontDisp>().Get());
+                else PutPicture(obj.As<IPictureDisp>().Get());
+                return S_OK;
+            }
+            if (!IsGet(flags)) return DISP_E_MEMBERNOTFOUND;
+            if (FAILED(hr = a.Check(0, 0))) return hr;
+            com::SetResultObject(result, id == kFont ? static_cast<IDispatch*>(font_.Get())
+                                                     : static_cast<IDispatch*>(picture_.Get()));
+            return S_OK;
+        }
+        case kTabBarPos: TAVRIN_PROP(long(props_.TabBarPos), put_TabBarPos(dTabBarPos(v)), I4, long);
+        case kTabPos: TAVRIN_PROP(long(props_.TabPos), put_TabPos(dTabPos(v)), I4, long);
+        case kBarWidth: TAVRIN_PROP(props_.BarWidth, put_BarWidth(v), I2, short);
+        case kTabBarPosXJust: TAVRIN_PROP(props_.TabBarPosXJust, put_TabBarPosXJust(v), I2, short);
+        case kTabBarPosYJust: TAVRIN_PROP(props_.TabBarPosYJust, put_TabBarPosYJust(v), I2, short);
+        case kTabOffSet: TAVRIN_PROP(long(model_.TabOffSet), put_TabOffSet(v), I4, long);
+        case kDefaultCaption:
+            TAVRIN_PROP(model_.DefaultCaption, Store(model_.DefaultCaption, v, kDefaultCaption, kNone), Str,
+                        std::wstring);
+        case kCaptionPos: TAVRIN_PROP(long(props_.CaptionPos), put_CaptionPos(FontPos(v)), I4, long);
+        case kCaptionColor0:
+            TAVRIN_PROP(long(props_.CaptionColor0), put_CaptionColor0(OLE_COLOR(v)), I4, long);
+        case kCaptionColor1:
+            TAVRIN_PROP(long(props_.CaptionColor1), put_CaptionColor1(OLE_COLOR(v)), I4, long);
+        case kCaptionXjust: TAVRIN_PROP(props_.CaptionXjust, put_CaptionXjust(v), I2, short);
+        case kCaptionYjust: TAVRIN_PROP(props_.CaptionYjust, put_CaptionYjust(v), I2, short);
+        case kIcoXjust: TAVRIN_PROP(props_.IcoXjust, put_IcoXjust(v), I2, short);
+        case kIcoYjust: TAVRIN_PROP(props_.IcoYjust, put_IcoYjust(v), I2, short);
+        case kDelButton: TAVRIN_PROP(props_.DelButton, put_DelButton(VB(v)), Bool, bool);
+        case kDelBtnXJust: TAVRIN_PROP(props_.DelBtnXJust, put_DelBtnXJust(v), I2, short);
+        case kDelBtnYJust: TAVRIN_PROP(props_.DelBtnYJust, put_DelBtnYJust(v), I2, short);
+        case kNavBtnYjust: TAVRIN_PROP(props_.NavBtnYjust, put_NavBtnYjust(v), I2, short);
+        case kNavBtnXjust: TAVRIN_PROP(props_.NavBtnXjust, put_NavBtnXjust(v), I2, short);
+        case kFixOcxList:
+            TAVRIN_PROP(model_.FixOcxList, Store(model_.FixOcxList, v, kFixOcxList, kNone), Str, std::wstring);
+        case kTabToTab: TAVRIN_PROP(props_.TabToTab, put_TabToTab(v), I2, short);
+        case kTabBorder: TAVRIN_PROP(props_.TabBorder, put_TabBorder(VB(v)), Bool, bool);
+        case kFrameDist: TAVRIN_PROP(props_.FrameDist, put_FrameDist(v), I2, short);
+        case kSkinFile: TAVRIN_PROP(props_.SkinFile, PutSkinFile(v), Str, std::wstring);
+        case kSkinPath: TAVRIN_PROP(props_.SkinPath, PutSkinPath(v), Str, std::wstring);
+
+        case kInsertTab: {
+            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+            if (FAILED(hr = a.Check(1, 2))) return hr;
+            short after;
+            if (FAILED(hr = a.I2(0, after))) return hr;
+            std::wstring caption;
+            if (a.Has(1) && FAILED(hr = a.Str(1, caption))) return hr;
+            const std::wstring before = caption;
+            model_.InsertTab(after, caption);
+            if (a.Has(1) && caption != before) a.WriteStr(1, caption);
+            return S_OK;
+        }
+        case kRemoveTab: {
+            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+            if (FAILED(hr = a.Check(1, 1))) return hr;
+            short index;
+            if (FAILED(hr = a.I2(0, index))) return hr;
+            model_.RemoveTab(index);
+            return S_OK;
+        }
+        case kSetBarIco: {
+            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+            if (FAILED(hr = a.Check(2, 2))) return hr;
+            short index;
+            std::wstring key;
+            if (FAILED(hr = a.I2(0, index)) || FAILED(hr = a.Str(1, key))) return hr;
+            model_.SetBarIco(index, key);
+            return S_OK;
+        }
+        case kSetBarCaption: {
+            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+            if (FAILED(hr = a.Check(1, 3))) return hr;
+            short index;
+            std::wstring caption;
+            bool refresh = false;
+            if (FAILED(hr = a.I2(0, index))) return hr;
+            if (a.Has(1) && FAILED(hr = a.Str(1, caption))) return hr;
+            if (a.Has(2) && FAILED(hr = a.Bool(2, refresh))) return hr;
+            model_.SetBarCaption(index, caption, refresh);
+            return S_OK;
+        }
+        case kSetBarEnable: {
+            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+            if (FAILED(hr = a.Check(2, 2))) return hr;
+            short index;
+            bool enable;
+            if (FAILED(hr = a.I2(0, index)) || FAILED(hr = a.Bool(1, enable))) return hr;
+            model_.SetBarEnable(index, enable);
+            return S_OK;
+        }
+        case kGetTabCaption:
+        case kGetTabEnable:
+        case kGetTabIco: {
+            if (!IsGet(flags)) return DISP_E_MEMBERNOTFOUND;
+            if (FAILED(hr = a.Check(1, 1))) return hr;
+            short index;
+            if (FAILED(hr = a.I2(0, index))) return hr;
+            if (id == kGetTabEnable) com::SetResult(result, model_.GetTabEnable(index));
+            else com::SetResult(result, id == kGetTabIco ? model_.GetTabIco(index) : model_.GetTabCaption(index));
+            return S_OK;
+        }
+        case kAbout:
+            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+            if (FAILED(hr = a.Check(0, 0))) return hr;
+            return About();
+        default:
+            return DISP_E_MEMBERNOTFOUND;
+    }
+#undef TAVRIN_PROP
+}
 
 }  // namespace
 
 HRESULT CreateTavrinFrameTab(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
     auto* obj = new FrameTab();
     HRESULT hr = obj->QueryInterface(iid, out);
     obj->Release();

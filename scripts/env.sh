@@ -27,7 +27,7 @@ start_xvfb() {
 
 # A prefix of our own, with code page 936 and a CJK font standing in for SimSun.
 prepare_prefix() {
-  if [ ! -f "$WINEPREFIX/.tavrin-ready-2" ]; then
+  if [ ! -f "$WINEPREFIX/.tavrin-ready-3" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 </dev/null || true
     wineserver -w
@@ -46,11 +46,15 @@ Windows Registry Editor Version 5.00
 "MS Shell Dlg 2"="WenQuanYi Micro Hei"
 "Tahoma"="WenQuanYi Micro Hei"
 
+; Xvfb has no window manager: Wine's own window management would wait on it.
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
 REG
     wine regedit "$reg" >/dev/null 2>&1 </dev/null || true
     wineserver -w
-    touch "$WINEPREFIX/.tavrin-ready-2"
+    touch "$WINEPREFIX/.tavrin-ready-3"
   fi
 }

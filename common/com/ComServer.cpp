@@ -127,8 +127,14 @@ HRESULT UnregisterControl(const ControlClass& cls) {
     RegDeleteTreeW(HKEY_CLASSES_ROOT, cls.progId);
     WORD major = 1, minor = 0;
     swscanf(cls.libVersion, L"%hu.%hu", &major, &minor);
+    // A library that was never registered (or is already gone) is already what we want;
+    // Wine answers E_INVALIDARG for it, Windows TYPE_E_LIBNOTREGISTERED.
+    HKEY lib = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, (L"TypeLib\\" + GuidString(cls.libId)).c_str(), 0, KEY_READ, &lib) !=
+        ERROR_SUCCESS)
+        return S_OK;
+    RegCloseKey(lib);
     HRESULT hr = UnRegisterTypeLib(cls.libId, major, minor, 0x409, SYS_WIN64);
-    // A library that was never registered is already what we want.
     if (hr == TYPE_E_REGISTRYACCESS || hr == TYPE_E_LIBNOTREGISTERED) hr = S_OK;
     return hr;
 }

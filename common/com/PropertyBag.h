@@ -1,0 +1,48 @@
+#pragma once
+// Reading and writing persisted properties through IPropertyBag with defaults
+// (a value equal to its default is not written), and an in-memory bag.
+#include <windows.h>
+#include <ocidl.h>
+#include <string>
+#include <vector>
+
+#include "ComPtr.h"
+#include "Unknown.h"
+#include "Variant.h"
+
+namespace tavrin::com {
+
+short ReadI2(IPropertyBag* bag, const wchar_t* name, short def);
+long ReadI4(IPropertyBag* bag, const wchar_t* name, long def);
+bool ReadBool(IPropertyBag* bag, const wchar_t* name, bool def);
+std::wstring ReadString(IPropertyBag* bag, const wchar_t* name, const std::wstring& def);
+// An object stored under name (VT_UNKNOWN or VT_DISPATCH), queried for iid; null when absent.
+ComPtr<IUnknown> ReadObject(IPropertyBag* bag, const wchar_t* name, REFIID iid);
+
+HRESULT WriteI2(IPropertyBag* bag, const wchar_t* name, short v, short def);
+HRESULT WriteI4(IPropertyBag* bag, const wchar_t* name, long v, long def);
+HRESULT WriteBool(IPropertyBag* bag, const wchar_t* name, bool v, bool def);
+HRESULT WriteString(IPropertyBag* bag, const wchar_t* name, const std::wstring& v, const std::wstring& def);
+HRESULT WriteObject(IPropertyBag* bag, const wchar_t* name, IUnknown* v);
+
+// A property bag held in memory: keys compare case-blind, the write order is kept.
+class MemoryPropertyBag final : public RefCounted, public IPropertyBag {
+public:
+    static ComPtr<MemoryPropertyBag> Create();
+    TAVRIN_IUNKNOWN_IMPL
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+    STDMETHODIMP Read(LPCOLESTR name, VARIANT* value, IErrorLog* log) override;
+    STDMETHODIMP Write(LPCOLESTR name, VARIANT* value) override;
+
+    void Set(const std::wstring& name, const Variant& v);
+    const Variant* Find(const std::wstring& name) const;
+    std::vector<std::wstring> Keys() const;
+    size_t Size() const { return items_.size(); }
+    void Clear() { items_.clear(); }
+
+private:
+    MemoryPropertyBag() = default;
+    std::vector<std::pair<std::wstring, Variant>> items_;
+};
+
+}  // namespace tavrin::com

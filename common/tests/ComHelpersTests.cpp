@@ -1,0 +1,107 @@
+// The Invoke argument helpers and the in-memory property bag.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "com/Dispatch.h"
+#include "com/PropertyBag.h"
+#include "com/Variant.h"
+
+using namespace tavrin::com;
+
+namespace {
+
+// DISPPARAMS hold the arguments last-first; these tests name them first-first.
+struct Args {
+    std::vector<VARIANT> v;
+    DISPPARAMS dp{};
+    explicit Args(std::vector<VARIANT> inOrder) : v(inOrder.rbegin(), inOrder.rend()) {
+        dp.rgvarg = v.data();
+        dp.cArgs = static_cast<UINT>(v.size());
+    }
+};
+
+VARIANT Missing() {
+    VARIANT v;
+    V_VT(&v) = VT_ERROR;
+    V_ERROR(&v) = DISP_E_PARAMNOTFOUND;
+    return v;
+}
+
+TEST(DispArgsTest, CoercesByValueAndByReference) {
+    short i2 = 7;
+    BSTR text = SysAllocString(L"12");
+    VARIANT a, b, c;
+    V_VT(&a) = VT_I2 | VT_BYREF;
+    V_I2REF(&a) = &i2;
+    V_VT(&b) = VT_BSTR | VT_BYREF;
+    V_BSTRREF(&b) = &text;
+    V_VT(&c) = VT_R8;
+    V_R8(&c) = 3.0;
+    Args args({a, b, c, Missing()});
+    UINT err = 99;
+    DispArgs d(&args.dp, &err);
+    short s = 0;
+    long l = 0;
+    std::wstring str;
+    ASSERT_EQ(d.I2(0, s), S_OK);
+    EXPECT_EQ(s, 7);
+    ASSERT_EQ(d.I4(1, l), S_OK) << "text that holds a number";
+    EXPECT_EQ(l, 12);
+    ASSERT_EQ(d.Str(2, str), S_OK) << "a number where text is expected";
+    EXPECT_EQ(str, L"3");
+    EXPECT_TRUE(d.Has(2));
+    EXPECT_FALSE(d.Has(3)) << "an omitted optional";
+    EXPECT_FALSE(d.Has(4));
+    d.WriteI2(0, 42);
+    d.WriteStr(1, L"back");
+    d.WriteStr(2, L"ignored");  // by value: nothing to write into
+    EXPECT_EQ(i2, 42);
+    EXPECT_STREQ(text, L"back");
+    EXPECT_EQ(V_R8(&c), 3.0);
+    SysFreeString(text);
+}
+
+TEST(DispArgsTest, BadValuesReportTheArgument) {
+    VARIANT a;
+    V_VT(&a) = VT_BSTR;
+    V_BSTR(&a) = SysAllocString(L"not a number");
+    Args args({Variant(1).Detach(), a});
+    UINT err = 99;
+    DispArgs d(&args.dp, &err);
+    short s;
+    EXPECT_EQ(d.I2(1, s), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(err, 0u) << "the index counts from the last argument";
+    EXPECT_EQ(d.Check(1, 1), DISP_E_BADPARAMCOUNT);
+    VariantClear(&a);
+}
+
+TEST(DispArgsTest, ByReferenceVariantTakesTheValuesOwnType) {
+    VARIANT inner;
+    VariantInit(&inner);
+    VARIANT a;
+    V_VT(&a) = VT_VARIANT | VT_BYREF;
+    V_VARIANTREF(&a) = &inner;
+    Args args({a});
+    DispArgs d(&args.dp, nullptr);
+    d.WriteStr(0, L"Tab3");
+    ASSERT_EQ(V_VT(&inner), VT_BSTR);
+    EXPECT_STREQ(V_BSTR(&inner), L"Tab3");
+    VariantClear(&inner);
+}
+
+TEST(PropertyBagTest, DefaultsAreNotWrittenAndReadsCoerce) {
+    auto bag = MemoryPropertyBag::Create();
+    EXPECT_EQ(WriteI2(bag.Get(), L"BarWidth", 20, 20), S_FALSE);
+    EXPECT_EQ(WriteI2(bag.Get(), L"TabCount", 5, 0), S_OK);
+    EXPECT_EQ(WriteString(bag.Get(), L"SkinPath", L"Skin\\", L"Skin\\"), S_FALSE);
+    EXPECT_EQ(WriteBool(bag.Get(), L"DelButton", false, true), S_OK);
+    EXPECT_EQ(bag->Keys(), (std::vector<std::wstring>{L"TabCount", L"DelButton"}));
+    EXPECT_EQ(ReadI2(bag.Get(), L"tabcount", 0), 5) << "keys compare case-blind";
+    EXPECT_EQ(ReadString(bag.Get(), L"TabCount", L""), L"5");
+    EXPECT_FALSE(ReadBool(bag.Get(), L"DelButton", true));
+    EXPECT_EQ(ReadI2(bag.Get(), L"Missing", -1), -1);
+    bag->Set(L"Width", Variant(L"abc"));
+    EXPECT_EQ(ReadI2(bag.Get(), L"Width", 9), 9) << "a value that cannot be coerced reads as absent";
+}
+
+}  // namespace

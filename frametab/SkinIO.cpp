@@ -1,0 +1,80 @@
+#include "SkinIO.h"
+
+#include "com/ComServer.h"
+
+namespace tavrin::frametab {
+
+namespace {
+
+class File {
+public:
+    explicit File(HANDLE h) : h_(h) {}
+    ~File() { if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    HANDLE get() const { return h_; }
+    bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+private:
+    HANDLE h_;
+};
+
+}  // namespace
+
+std::wstring LibraryFolder() {
+    std::wstring p = com::ModulePath(com::ThisModule());
+    size_t slash = p.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : p.substr(0, slash);
+}
+
+bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool WinSkinFiles::FileExists(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::string> WinSkinFiles::ReadFile(const std::wstring& path) {
+    File f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr));
+    if (!f.ok()) return std::nullopt;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(f.get(), &size) || size.QuadPart > (64 << 20)) return std::nullopt;
+    std::string out(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD got = 0;
+    if (!out.empty() && (!::ReadFile(f.get(), out.data(), static_cast<DWORD>(out.size()), &got, nullptr) ||
+                         got != out.size()))
+        return std::nullopt;
+    return out;
+}
+
+std::wstring WinSkinFiles::Decode(const std::string& bytes) {
+    if (bytes.empty()) return {};
+    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+    return out;
+}
+
+bool WriteResourceFile(HMODULE module, const char* name, const std::wstring& path) {
+    HRSRC res = FindResourceA(module, name, "CUSTOM");
+    if (!res) return false;
+    HGLOBAL g = LoadResource(module, res);
+    const void* data = g ? LockResource(g) : nullptr;
+    const DWORD size = SizeofResource(module, res);
+    if (!data) return false;
+    // CREATE_ALWAYS: a longer file left from before must not keep its tail.
+    File f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f.ok()) return false;
+    DWORD written = 0;
+    return WriteFile(f.get(), data, size, &written, nullptr) && written == size;
+}
+
+bool WinSkinFiles::WriteDefaultSkin() {
+    const std::wstring temp = folder_ + L"\\Temp";
+    if (!PathExists(temp)) CreateDirectoryW(temp.c_str(), nullptr);
+    bool ok = true;
+    for (const auto& f : DefaultSkinFiles()) ok &= WriteResourceFile(module_, f.resource, temp + L"\\" + f.fileName);
+    return ok;
+}
+
+}  // namespace tavrin::frametab

@@ -1,0 +1,3 @@
+#pragma once
+// Resource identifiers of the tab-strip library.
+#define IDB_ABOUT 101
