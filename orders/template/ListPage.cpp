@@ -14,9 +14,7 @@ using namespace tavrin::controls;
 using app::FormSlots;
 using app::Module;
 
-namespace {
-
-db::ValueList Bind(const std::vector<BoundValue>& values) {
+db::ValueList BindValues(const std::vector<BoundValue>& values) {
     db::ValueList list;
     for (const BoundValue& v : values) {
         switch (v.kind) {
@@ -27,6 +25,8 @@ db::ValueList Bind(const std::vector<BoundValue>& values) {
     }
     return list;
 }
+
+namespace {
 
 std::wstring AppFolderWithoutBackslash() {
     std::wstring root = Module().AppPath;
@@ -231,7 +231,7 @@ void ListPage::LoadAllRecords() {
 
 bool ListPage::FillListBySql(const SqlText& select) {
     auto rs = db::NewRecordset(app::Builder().get());
-    HRESULT hr = db::Open(rs.get(), select.text, app::DbConnection().get(), Bind(select.values), true);
+    HRESULT hr = db::Open(rs.get(), select.text, app::DbConnection().get(), BindValues(select.values), true);
     if (FAILED(hr)) {
         ShowNotice(L"查询失败: " + db::ErrorText(hr), IconRefused);
         return false;

@@ -170,6 +170,9 @@ private:
     ListPageSpec spec_;
 };
 
+// Values of a statement as the data library binds them.
+db::ValueList BindValues(const std::vector<BoundValue>& values);
+
 // The page area's pixel rounding: twips of n screen pixels.
 double PixelsX(int n);
 double PixelsY(int n);

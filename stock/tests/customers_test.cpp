@@ -501,6 +501,78 @@ TEST_F(CustomersTest, PickerAddsACustomerThroughTheEditorAndPicksIt) {
     EXPECT_EQ(db.Count(L"tcustom"), 5);
 }
 
+TEST_F(CustomersTest, PickerEditsTheChosenCustomerAndKeepsItsRowAsShown) {
+    auto& picker = Instance<CustomAsk>();
+    app::FormSlot& slot = app::FormSlots()[app::SlotCustomPicker];
+    slot.Result = L"before";
+    bool editorBeforeChoice = true;
+    std::wstring loaded, rowAfter;
+    auto missed = Play([&] { picker.ShowModal(); },
+                       {{"修改 before a row, then a row", Shown(picker), [&] {
+                             Press(*picker.TavrinButton4);
+                             editorBeforeChoice = editor().Loaded();
+                             ClickCell(*picker.TavrinListA1, 2, 1);
+                             Press(*picker.TavrinButton4);
+                         }},
+                        {"edit the memo", Shown(editor()), [&] {
+                             loaded = editor().Memo->Text();
+                             EXPECT_TRUE(editor().CorpName->Locked());
+                             Type(*editor().Memo, L"单面");
+                             Press(*editor().BtnSave);
+                         }},
+                        {"leave", [&] { return !editor().Loaded(); }, [&] {
+                             rowAfter = picker.TavrinListA1->CellText(2, 1);
+                             Press(*picker.MacButton2);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_FALSE(editorBeforeChoice);
+    EXPECT_EQ(loaded, L"加急,双面");
+    EXPECT_EQ(Db(L"select s_memo from tcustom where id1=?", {ids[2]}), L"单面");
+    EXPECT_EQ(rowAfter, L"50%_特价印刷");
+    EXPECT_EQ(slot.Result, L"before");
+}
+
+TEST_F(CustomersTest, QueryBuilderTakesACustomerNameFromThePicker) {
+    stock::RegisterCustomerForms();
+    auto& builder = Instance<dialogs::AskSqlFrm>();
+    auto& picker = Instance<CustomAsk>();
+    app::FormSlot& q = app::FormSlots()[app::SlotQueryBuilder];
+    struct Case {
+        const char* how;
+        std::function<void()> pick;
+        std::wstring value;
+    } cases[] = {
+        {"row then 确定", [&] { ClickCell(*picker.TavrinListA1, 3, 1); Press(*picker.MacButton1); }, L"光明日报社"},
+        {"退出", [&] { Press(*picker.MacButton2); }, L""},  // a cancelled pick empties the value
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        app::ResetFormSlot(q);
+        q.Param = L"单位//yes//s_corp/Like,品名////s_cargoname/Like";
+        std::wstring value, other;
+        bool pickerFromPlainRow = true;
+        auto missed = Play([&] { builder.ShowModal(); },
+                           {{"mark and open the pick list", Shown(builder), [&] {
+                                 builder.TavrinListA1->SetRow(0, L"旧值", 2);
+                                 EXPECT_EQ(builder.TavrinListA1->CellText(0, 3), L"√");
+                                 DoubleClickCell(*builder.TavrinListA1, 0, 1);
+                             }},
+                            {c.how, Shown(picker), c.pick},
+                            {"a row without a list", [&] { return !picker.Loaded(); }, [&] {
+                                 value = builder.TavrinListA1->CellText(0, 2);
+                                 DoubleClickCell(*builder.TavrinListA1, 1, 1);
+                                 pickerFromPlainRow = picker.Loaded();
+                                 other = builder.TavrinListA1->CellText(1, 2);
+                                 Press(*builder.MacButton2);
+                             }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(value, c.value);
+        EXPECT_FALSE(pickerFromPlainRow);
+        EXPECT_EQ(other, L"");
+        EXPECT_EQ(q.Result, L"-1");
+    }
+}
+
 TEST(CustomerForms, RegisteredForTheMainWindowAndTheQueryBuilder) {
     stock::RegisterCustomerForms();
     const app::PageEntry* list = app::FindListPage(L"CustomMsFrm");
