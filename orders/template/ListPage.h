@@ -9,13 +9,14 @@
 //   ListPageSpec CustomersSpec() {
 //       ListPageSpec s;
 //       s.formName = L"CustomMsFrm";  s.slot = app::SlotCustomList;  s.table = L"tcustom";
-//       s.captions = L"ID,单位名称,...,id";  s.widths = ...;  s.aligns = ...;  s.columnCount = 14;
+//       s.columnCount = 14;  s.captions = L"ID,单位名称,...,id";  s.widths = L"30,120,...,0";  s.aligns = L"2,0,...,0";
 //       s.cells = {{L"s_name"}, {L"s_account"}, ..., {L"id1"}};  s.idColumn = 13;
-//       s.editor = [] { return std::ref<controls::Form>(Instance<CustomFrm>()); };
+//       s.editor = []() -> controls::Form& { return controls::Instance<CustomFrm>(); };
 //       s.editorSlot = app::SlotCustomEditor;  s.addKey = L"id1";
+//       s.addStatus = L"新增客户记录";  ...
 //       s.nameColumn = L"s_name";  s.querySpec = L"客户名称////s_name/=,...";
-//       s.exportLayout = {L"CustomMs.xlsx", L"客户汇总表.xlsx", L"客户汇总表", 11, L"导出客户汇总表, 路径:"};
-//       s.tools = FrameToolbar(L"单位:");   // 增加 删除 打印 导出 | 全选 单位: [    ] 查询 ▾
+//       s.exportLayout.templateFile = L"CustomMs.xlsx";  s.exportLayout.lastCell = 11;  ...
+//       s.tools = FrameToolbar(L"单位:");   // 增加 删除 打印 导出 全选 单位:[    ] 查询 ▾
 //       return s;
 //   }
 //   class CustomMsFrm : public pages::ListPage { public: CustomMsFrm() : ListPage(CustomersSpec()) {} };
