@@ -33,7 +33,7 @@ void AskSqlFrm::Design() {
 
     TavrinListA1 = &Add<TavrinListA>(L"TavrinListA1", 120, 510, 7350, 2790);
     TavrinListA1->checkbox = true;
-    TavrinListA1->ynneednumcol = false;  // column 0 shows each item's place in the spec
+    TavrinListA1->ynneednumcol = false;  // column 0 shows each item's place in the query spec
     TavrinListA1->editboxenable = true;
     TavrinListA1->editboxcol = std::to_wstring(query::kValueColumn);
     TavrinListA1->itemheight = 16;

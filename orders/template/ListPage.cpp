@@ -71,8 +71,8 @@ std::vector<ToolItem> FrameToolbar(const std::wstring& searchLabel, bool dateRan
     return t;
 }
 
-ListPage::ListPage(ListPageSpec spec) : Form(spec.formName), spec_(std::move(spec)) {
-    SetDesignSize(spec_.designWidth, spec_.designHeight);
+ListPage::ListPage(ListPageDef def) : Form(def.formName), def_(std::move(def)) {
+    SetDesignSize(def_.designWidth, def_.designHeight);
     showInTaskbar = false;
     centerOnScreen = false;
     resizable = true;
@@ -85,17 +85,17 @@ void ListPage::Design() {
     TavrinCalendar1 = nullptr;
     CurrentRow = 0;
 
-    TavrinListA1 = &Add<TavrinListA>(L"TavrinListA1", 0, 0, Width(), Height() - spec_.frameHeight);
+    TavrinListA1 = &Add<TavrinListA>(L"TavrinListA1", 0, 0, Width(), Height() - def_.frameHeight);
     TavrinListA1->itemheight = 16;
     TavrinListA1->RowDblClick = [this](int, int, long, long) { EditRecord_DblClick(); };
     TavrinListA1->RowChange = [this](long, int16_t& row, long) { CurrentRow = row; };
 
     Control* holder = nullptr;
-    if (spec_.framedToolbar) {
-        TavrinFrame1 = &Add<TavrinFrame>(L"TavrinFrame1", 0, Height() - spec_.frameHeight, Width(), spec_.frameHeight);
+    if (def_.framedToolbar) {
+        TavrinFrame1 = &Add<TavrinFrame>(L"TavrinFrame1", 0, Height() - def_.frameHeight, Width(), def_.frameHeight);
         holder = TavrinFrame1;
     }
-    for (const ToolItem& item : spec_.tools) {
+    for (const ToolItem& item : def_.tools) {
         switch (item.kind) {
             case ToolKind::Button: {
                 auto& b = Add<TavrinButton>(item.name, item.left, item.top, item.width, item.height, holder);
@@ -155,7 +155,7 @@ void ListPage::Run(PageOp op) {
 }
 
 void ListPage::Form_Load() {
-    TavrinListA1->SetColumns(spec_.columnCount, spec_.captions, spec_.widths, spec_.aligns);
+    TavrinListA1->SetColumns(def_.columnCount, def_.captions, def_.widths, def_.aligns);
     TavrinListA1->ShowGrid();
     LoadAllRecords();
     if (TavrinCalendar1) {
@@ -172,7 +172,7 @@ void ListPage::Form_Load() {
 
 void ListPage::Form_Resize() {
     if (Minimized()) return;
-    if (spec_.framedToolbar) {
+    if (def_.framedToolbar) {
         ArrangeList();
         TavrinFrame1->Top(Height() - TavrinFrame1->Height() - PixelsY(3));
         TavrinFrame1->Width(Width() - PixelsX(2));
@@ -183,18 +183,18 @@ void ListPage::Form_Resize() {
 }
 
 void ListPage::ArrangeList() {
-    double below = spec_.framedToolbar ? TavrinFrame1->Height() + PixelsY(5) : spec_.frameHeight + 100;
+    double below = def_.framedToolbar ? TavrinFrame1->Height() + PixelsY(5) : def_.frameHeight + 100;
     TavrinListA1->Move(0, 0, Width(), std::max(0.0, Height() - below));
     TavrinListA1->ShowGrid();
     TavrinListA1->ReLayout();
 }
 
 void ListPage::ArrangeToolbar() {
-    double height = spec_.frameHeight;
-    for (const ToolItem& item : spec_.tools)
+    double height = def_.frameHeight;
+    for (const ToolItem& item : def_.tools)
         if (item.name == L"TavrinButton1") height = item.height;
     const double top = Height() - height - 50;
-    for (const ToolItem& item : spec_.tools)
+    for (const ToolItem& item : def_.tools)
         if (Control* c = Controls(item.name)) c->Top(top + (item.kind == ToolKind::Check ? 30 : 0));
 }
 
@@ -202,8 +202,8 @@ void ListPage::Status(const std::wstring& text) const { app::SetStatusText(Modul
 
 std::vector<std::wstring> ListPage::RowCells(IDataRecordset* rs, bool loading) const {
     std::vector<std::wstring> cells;
-    cells.reserve(spec_.cells.size());
-    for (const CellSource& c : spec_.cells) {
+    cells.reserve(def_.cells.size());
+    for (const CellSource& c : def_.cells) {
         const std::wstring& field = loading && !c.loadField.empty() ? c.loadField : c.field;
         db::Var v = db::Get(rs, field);
         cells.push_back(c.format ? c.format(v) : v.text());
@@ -212,8 +212,8 @@ std::vector<std::wstring> ListPage::RowCells(IDataRecordset* rs, bool loading) c
 }
 
 void ListPage::LoadAllRecords() {
-    std::wstring sql = L"select * from " + spec_.table;
-    if (!spec_.loadOrder.empty()) sql += L" order by " + spec_.loadOrder;
+    std::wstring sql = L"select * from " + def_.table;
+    if (!def_.loadOrder.empty()) sql += L" order by " + def_.loadOrder;
     auto rs = db::NewRecordset(app::Builder().get());
     HRESULT hr = db::Open(rs.get(), sql, app::DbConnection().get(), {}, true);
     TavrinListA1->ClearRows();
@@ -257,19 +257,19 @@ std::optional<std::vector<std::wstring>> ListPage::ReadRow(const std::wstring& k
         values.emplace_back(key);
     }
     auto rs = db::NewRecordset(app::Builder().get());
-    HRESULT hr = db::Open(rs.get(), L"select * from " + spec_.table + L" where " + keyColumn + L"=?",
+    HRESULT hr = db::Open(rs.get(), L"select * from " + def_.table + L" where " + keyColumn + L"=?",
                           app::DbConnection().get(), values, true);
     if (FAILED(hr) || db::Eof(rs.get())) return std::nullopt;
     return RowCells(rs.get(), false);
 }
 
 void ListPage::AddRecord_Click() {
-    Status(spec_.addStatus);
-    app::ResetFormSlot(spec_.editorSlot);
-    app::FormSlot& slot = FormSlots()[spec_.editorSlot];
+    Status(def_.addStatus);
+    app::ResetFormSlot(def_.editorSlot);
+    app::FormSlot& slot = FormSlots()[def_.editorSlot];
     slot.Mode = app::ModeNew;
-    spec_.editor().ShowModal();
-    if (auto cells = ReadRow(spec_.addKey, slot.Result)) {
+    def_.editor().ShowModal();
+    if (auto cells = ReadRow(def_.addKey, slot.Result)) {
         cells->insert(cells->begin(), std::wstring());
         TavrinListA1->AddRowCells(std::move(*cells));
         TavrinListA1->RefreshGrid();
@@ -280,21 +280,21 @@ void ListPage::AddRecord_Click() {
 void ListPage::EditRecord_DblClick() {
     const long row = CurrentRow;
     if (row < 0 || row >= TavrinListA1->RowCount()) return;
-    const std::wstring cell = TavrinListA1->CellText(row, spec_.idColumn);
+    const std::wstring cell = TavrinListA1->CellText(row, def_.idColumn);
     auto id = RecordIdOf(cell);
     if (!id) {
         // The editors' records hold 16-bit ids; a larger one would name another row.
         if (RowIdOf(cell)) ShowNotice(L"记录编号 " + cell + L" 超出范围, 不能打开.", IconRefused);
         return;
     }
-    Status(spec_.editStatus);
-    app::FormSlot& slot = FormSlots()[spec_.editorSlot];
-    if (spec_.resetEditorOnEdit) app::ResetFormSlot(slot);
+    Status(def_.editStatus);
+    app::FormSlot& slot = FormSlots()[def_.editorSlot];
+    if (def_.resetEditorOnEdit) app::ResetFormSlot(slot);
     slot.Mode = app::ModeEdit;
     slot.RecordId = *id;
-    if (spec_.prepareEdit) spec_.prepareEdit(slot, *TavrinListA1, row);
-    spec_.editor().ShowModal();
-    auto cells = spec_.editRereadsByResult ? ReadRow(L"s_name", slot.Result) : ReadRow(L"id1", std::to_wstring(*id));
+    if (def_.prepareEdit) def_.prepareEdit(slot, *TavrinListA1, row);
+    def_.editor().ShowModal();
+    auto cells = def_.editRereadsByResult ? ReadRow(L"s_name", slot.Result) : ReadRow(L"id1", std::to_wstring(*id));
     if (cells && row < TavrinListA1->RowCount()) TavrinListA1->SetRowCells(row, *cells);
     AfterEdit(cells.has_value());
 }
@@ -302,17 +302,17 @@ void ListPage::EditRecord_DblClick() {
 void ListPage::DeleteRecords_Click() {
     std::vector<long> rows;
     for (int16_t r : query::ParseSelection(TavrinListA1->GetSelectedRows())) rows.push_back(r);
-    if (spec_.deleteStatusAt == DeleteStatusAt::BeforeQuestion) Status(spec_.deleteStatus);
+    if (def_.deleteStatusAt == DeleteStatusAt::BeforeQuestion) Status(def_.deleteStatus);
     if (!AskOkCancel(L"是否确定删除？")) return;
 
     std::vector<std::wstring> idCells;
-    for (long r : rows) idCells.push_back(TavrinListA1->CellText(r, spec_.idColumn));
+    for (long r : rows) idCells.push_back(TavrinListA1->CellText(r, def_.idColumn));
     IdList ids = CollectIds(idCells);
     if (!ids.refused.empty()) {
         ShowNotice(L"记录编号 " + ids.refused.front() + L" 无效或超出范围, 未删除任何记录.", IconRefused);
         return;
     }
-    if (spec_.deleteStatusAt == DeleteStatusAt::AfterOk) Status(spec_.deleteStatus);
+    if (def_.deleteStatusAt == DeleteStatusAt::AfterOk) Status(def_.deleteStatus);
 
     IDataConnection* conn = app::DbConnection().get();
     std::wstring error;
@@ -323,7 +323,7 @@ void ListPage::DeleteRecords_Click() {
         if (SUCCEEDED(hr) && !ids.ids.empty()) {
             db::ValueList values;
             for (int16_t id : ids.ids) values.emplace_back(static_cast<long>(id));
-            hr = db::Execute(conn, L"delete from " + spec_.table + L" where id1 in (" + Placeholders(values.size()) + L")",
+            hr = db::Execute(conn, L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) + L")",
                              values);
         }
         if (FAILED(hr)) {
@@ -340,25 +340,25 @@ void ListPage::DeleteRecords_Click() {
         }
     }
     TavrinListA1->DeleteSelectedRows();
-    if (spec_.deleteStatusAt == DeleteStatusAt::AfterRemoved) Status(spec_.deleteStatus);
+    if (def_.deleteStatusAt == DeleteStatusAt::AfterRemoved) Status(def_.deleteStatus);
 }
 
 void ListPage::SearchRecords_Click() {
     SqlText conditions;
     const std::wstring typed = AskTxt ? AskTxt->Text() : std::wstring();
-    if (!spec_.dateColumn.empty() && StartDate && EndDate)
-        conditions = DateCondition(spec_.dateColumn, StartDate->Text(), EndDate->Text(), DateRange::Search);
+    if (!def_.dateColumn.empty() && StartDate && EndDate)
+        conditions = DateCondition(def_.dateColumn, StartDate->Text(), EndDate->Text(), DateRange::Search);
     // An empty box matches every row, those without a name included.
-    if (!spec_.nameColumn.empty() && !typed.empty()) conditions.Append(ContainsCondition(spec_.nameColumn, typed));
-    if (FillListBySql(SelectWhere(spec_.table, conditions)))
-        Status(spec_.searchPrefix + std::to_wstring(TavrinListA1->RowCount()));
+    if (!def_.nameColumn.empty() && !typed.empty()) conditions.Append(ContainsCondition(def_.nameColumn, typed));
+    if (FillListBySql(SelectWhere(def_.table, conditions)))
+        Status(def_.searchPrefix + std::to_wstring(TavrinListA1->RowCount()));
 }
 
 void ListPage::QueryRecords_Click() {
-    if (spec_.querySpec.empty()) return;
+    if (def_.querySpec.empty()) return;
     app::FormSlot& q = FormSlots()[app::SlotQueryBuilder];
     app::ResetFormSlot(q);
-    q.Param = spec_.querySpec;
+    q.Param = def_.querySpec;
     Instance<dialogs::AskSqlFrm>().ShowModal();
     if (q.Result == query::kCancelled) return;
     auto rows = query::DecodeSelection(q.Result);
@@ -366,17 +366,17 @@ void ListPage::QueryRecords_Click() {
         ShowNotice(L"查询条件无效, 未执行查询.", IconRefused);
         return;
     }
-    auto built = query::BuildConditionForSpec(*rows, query::ParseQuerySpec(spec_.querySpec));
+    auto built = query::BuildConditionForSpec(*rows, query::ParseQuerySpec(def_.querySpec));
     if (!built.ok) {
         ShowNotice(built.error, IconRefused);
         return;
     }
     SqlText conditions;
-    if (!spec_.compoundDateColumn.empty() && StartDate && EndDate)
-        conditions = DateCondition(spec_.compoundDateColumn, StartDate->Text(), EndDate->Text(), DateRange::Compound);
+    if (!def_.compoundDateColumn.empty() && StartDate && EndDate)
+        conditions = DateCondition(def_.compoundDateColumn, StartDate->Text(), EndDate->Text(), DateRange::Compound);
     conditions.Append({built.condition.text, built.condition.values});
-    if (FillListBySql(SelectWhere(spec_.table, conditions)) && !spec_.compoundStatusPrefix.empty())
-        Status(spec_.compoundStatusPrefix + std::to_wstring(TavrinListA1->RowCount()));
+    if (FillListBySql(SelectWhere(def_.table, conditions)) && !def_.compoundStatusPrefix.empty())
+        Status(def_.compoundStatusPrefix + std::to_wstring(TavrinListA1->RowCount()));
 }
 
 void ListPage::ExportRecords_Click() {
@@ -384,13 +384,13 @@ void ListPage::ExportRecords_Click() {
         ShowNotice(L"未选定任何记录, 不能导出.", IconRefused);
         return;
     }
-    ExportOutcome out = ExportSelectedRows(spec_.exportLayout, Module().AppPath, TavrinListA1->Model());
+    ExportOutcome out = ExportSelectedRows(def_.exportLayout, Module().AppPath, TavrinListA1->Model());
     PumpMessages();
     if (!out.ok) {
         ShowNotice(L"导出失败: " + out.error, IconRefused);
         return;
     }
-    Status(spec_.exportLayout.statusPrefix + out.path);
+    Status(def_.exportLayout.statusPrefix + out.path);
     if (AskOkCancel(L"是否打开已导出文件？"))
         ShellExecuteW(Hwnd(), L"open", out.path.c_str(), nullptr, Module().AppPath.c_str(), SW_SHOWNORMAL);
 }

@@ -3,11 +3,11 @@
 // bottom, and the operations every list page offers (add and edit through the
 // page's modal editor, delete after a question, a simple search, a compound
 // search through the query builder, select all, export of the selected rows).
-// A page is a ListPageSpec of data; the few pages with extra work override the
+// A page is a ListPageDef of data; the few pages with extra work override the
 // hooks at the end of ListPage.
 //
-//   ListPageSpec CustomersSpec() {
-//       ListPageSpec s;
+//   ListPageDef CustomersDef() {
+//       ListPageDef s;
 //       s.formName = L"CustomMsFrm";  s.slot = app::SlotCustomList;  s.table = L"tcustom";
 //       s.columnCount = 14;  s.captions = L"ID,单位名称,...,id";  s.widths = L"30,120,...,0";  s.aligns = L"2,0,...,0";
 //       s.cells = {{L"s_name"}, {L"s_account"}, ..., {L"id1"}};  s.idColumn = 13;
@@ -19,7 +19,7 @@
 //       s.tools = FrameToolbar(L"单位:");   // 增加 删除 打印 导出 全选 单位:[    ] 查询 ▾
 //       return s;
 //   }
-//   class CustomMsFrm : public pages::ListPage { public: CustomMsFrm() : ListPage(CustomersSpec()) {} };
+//   class CustomMsFrm : public pages::ListPage { public: CustomMsFrm() : ListPage(CustomersDef()) {} };
 #include <windows.h>
 
 #include <cstdint>
@@ -72,7 +72,7 @@ struct CellSource {
 
 enum class DeleteStatusAt { BeforeQuestion, AfterOk, AfterRemoved };
 
-struct ListPageSpec {
+struct ListPageDef {
     std::wstring formName;
     int16_t slot = -1;                 // the page's own FormSlots record
     double designWidth = 10500, designHeight = 6000;
@@ -115,8 +115,8 @@ struct ListPageSpec {
 
 class ListPage : public controls::Form {
 public:
-    explicit ListPage(ListPageSpec spec);
-    const ListPageSpec& Spec() const { return spec_; }
+    explicit ListPage(ListPageDef def);
+    const ListPageDef& Def() const { return def_; }
 
     controls::TavrinListA* TavrinListA1 = nullptr;
     controls::TavrinFrame* TavrinFrame1 = nullptr;  // frame pages only
@@ -168,7 +168,7 @@ private:
     void Run(PageOp op);
     std::optional<std::vector<std::wstring>> ReadRow(const std::wstring& keyColumn, const std::wstring& key);
     void Status(const std::wstring& text) const;
-    ListPageSpec spec_;
+    ListPageDef def_;
 };
 
 // Values of a statement as the data library binds them.

@@ -32,12 +32,12 @@ std::wstring NowStamp() {
     return buf;
 }
 
-RecordEditor::RecordEditor(EditorSpec spec) : Form(spec.formName), spec_(std::move(spec)) {
-    SetDesignSize(spec_.width, spec_.height);
+RecordEditor::RecordEditor(EditorDef def) : Form(def.formName), def_(std::move(def)) {
+    SetDesignSize(def_.width, def_.height);
     showInTaskbar = false;
 }
 
-app::FormSlot& RecordEditor::Slot() const { return FormSlots()[spec_.slot]; }
+app::FormSlot& RecordEditor::Slot() const { return FormSlots()[def_.slot]; }
 
 void RecordEditor::Status(const std::wstring& text) const {
     if (!text.empty()) app::SetStatusText(Module().StatusPanelInfo, text);
@@ -47,7 +47,7 @@ void RecordEditor::Design() {
     loadedName_.clear();
     TavrinForm1 = &Add<TavrinForm>(L"TavrinForm1", 0, 0, Width(), 390);
     TavrinForm1->skinpath = L"Skin\\Form0\\";
-    TavrinForm1->title = std::wstring(app::kProgramTitle) + spec_.titleSuffix;
+    TavrinForm1->title = std::wstring(app::kProgramTitle) + def_.titleSuffix;
     TavrinForm1->maxenabled = false;
     TavrinForm1->canresize = false;
     TavrinForm1->bsimple = true;
@@ -55,8 +55,8 @@ void RecordEditor::Design() {
     TavrinForm1->CloseClick = [this] { Unload(); };
 
     int n = 0;
-    for (const EditorField& f : spec_.fields) {
-        auto& label = Add<Label>(L"Label" + std::to_wstring(++n), spec_.labelLeft, f.top + 45, spec_.labelWidth, 240);
+    for (const EditorField& f : def_.fields) {
+        auto& label = Add<Label>(L"Label" + std::to_wstring(++n), def_.labelLeft, f.top + 45, def_.labelWidth, 240);
         label.Caption(f.label);
         label.alignment = DT_RIGHT;
         auto& box = Add<TavrinText>(f.box, f.left, f.top, f.width, f.height);
@@ -67,10 +67,10 @@ void RecordEditor::Design() {
         box.ApplySettings();
     }
     const double top = Height() - 570;
-    SaveButton = &Add<TavrinMacButton>(spec_.saveName, Width() - 2520, top, 1095, 345);
+    SaveButton = &Add<TavrinMacButton>(def_.saveName, Width() - 2520, top, 1095, 345);
     SaveButton->Caption(L"保存退出");
     SaveButton->Click = [this] { SaveRecord_Click(); };
-    ExitButton = &Add<TavrinMacButton>(spec_.exitName, Width() - 1320, top, 1095, 345);
+    ExitButton = &Add<TavrinMacButton>(def_.exitName, Width() - 1320, top, 1095, 345);
     ExitButton->Caption(L"放弃退出");
     ExitButton->Click = [this] { CancelEdit_Click(); };
     DesignExtras();
@@ -85,8 +85,8 @@ void RecordEditor::Form_Load() {
     if (mode == app::ModeView) SaveButton->Enabled(false);
     if (mode != app::ModeNew) {
         LoadRecord();
-        if (mode == app::ModeEdit && spec_.lockNameInEdit)
-            if (TavrinText* name = Box(spec_.nameBox)) name->Locked(true);
+        if (mode == app::ModeEdit && def_.lockNameInEdit)
+            if (TavrinText* name = Box(def_.nameBox)) name->Locked(true);
     }
 }
 
@@ -99,25 +99,25 @@ void RecordEditor::Form_Resize() {
 
 void RecordEditor::LoadRecord() {
     auto rs = db::NewRecordset(app::Builder().get());
-    HRESULT hr = spec_.loadBy == LoadKey::Param
-                     ? db::Open(rs.get(), L"select * from " + spec_.table + L" where " + spec_.nameColumn + L"=?",
+    HRESULT hr = def_.loadBy == LoadKey::Param
+                     ? db::Open(rs.get(), L"select * from " + def_.table + L" where " + def_.nameColumn + L"=?",
                                 app::DbConnection().get(), {Slot().Param}, true)
-                     : db::Open(rs.get(), L"select * from " + spec_.table + L" where id1=?", app::DbConnection().get(),
+                     : db::Open(rs.get(), L"select * from " + def_.table + L" where id1=?", app::DbConnection().get(),
                                 {static_cast<long>(Slot().RecordId)}, true);
     if (FAILED(hr)) {
         ShowNotice(L"读取记录失败: " + db::ErrorText(hr), IconRefused);
         return;
     }
     if (db::Eof(rs.get())) return;  // gone meanwhile: the boxes keep their new-mode contents
-    for (const EditorField& f : spec_.fields)
+    for (const EditorField& f : def_.fields)
         if (TavrinText* box = Box(f.box)) box->Text(db::GetText(rs.get(), f.column));
-    if (TavrinText* name = Box(spec_.nameBox)) loadedName_ = name->Text();
+    if (TavrinText* name = Box(def_.nameBox)) loadedName_ = name->Text();
     LoadExtras(rs.get());
 }
 
 bool RecordEditor::NameTaken(const std::wstring& name, db::Ptr<IDataRecordset>& rs, HRESULT& hr) {
     rs = db::NewRecordset(app::Builder().get());
-    hr = db::Open(rs.get(), L"select * from " + spec_.table + L" where " + spec_.nameColumn + L"=?",
+    hr = db::Open(rs.get(), L"select * from " + def_.table + L" where " + def_.nameColumn + L"=?",
                   app::DbConnection().get(), {name});
     return SUCCEEDED(hr) && !db::Eof(rs.get());
 }
@@ -127,74 +127,74 @@ void RecordEditor::Fail(const std::wstring& what, HRESULT hr) { ShowNotice(what 
 void RecordEditor::SaveRecord_Click() {
     const int16_t mode = Slot().Mode;
     if (mode == app::ModeView || !SaveButton->Enabled()) return;
-    TavrinText* nameBox = Box(spec_.nameBox);
+    TavrinText* nameBox = Box(def_.nameBox);
     const std::wstring typed = nameBox ? nameBox->Text() : std::wstring();
-    const std::wstring name = spec_.trimName ? TrimBlanks(typed) : typed;
+    const std::wstring name = def_.trimName ? TrimBlanks(typed) : typed;
     if (name.empty()) {
-        if (!spec_.requiredMessage.empty()) ShowNotice(spec_.requiredMessage, IconInput);
-        if (spec_.focusOnRequired && nameBox) nameBox->SetFocus();
+        if (!def_.requiredMessage.empty()) ShowNotice(def_.requiredMessage, IconInput);
+        if (def_.focusOnRequired && nameBox) nameBox->SetFocus();
         return;
     }
     if (!CheckExtras(name)) return;
 
     const bool isNew = mode == app::ModeNew;
     auto refuseDuplicate = [&] {
-        ShowNotice(spec_.duplicateMessage, IconInput);
+        ShowNotice(def_.duplicateMessage, IconInput);
         if (nameBox) nameBox->SetFocus();
     };
     db::Ptr<IDataRecordset> rs;
     HRESULT hr = S_OK;
     bool write = true;
     if (isNew) {
-        if (spec_.unique != UniqueCheck::Never) {
+        if (def_.unique != UniqueCheck::Never) {
             if (NameTaken(name, rs, hr)) return refuseDuplicate();
         } else {
             // No value bound to the placeholder: an empty result to add to.
             rs = db::NewRecordset(app::Builder().get());
-            hr = db::Open(rs.get(), L"select * from " + spec_.table + L" where id1=?", app::DbConnection().get());
+            hr = db::Open(rs.get(), L"select * from " + def_.table + L" where id1=?", app::DbConnection().get());
         }
         if (FAILED(hr)) return Fail(L"保存失败: ", hr);
         hr = db::AddNew(rs.get());
         if (FAILED(hr)) return Fail(L"保存失败: ", hr);
     } else {
-        if (spec_.unique == UniqueCheck::NewAndRenamed && name != loadedName_) {
+        if (def_.unique == UniqueCheck::NewAndRenamed && name != loadedName_) {
             db::Ptr<IDataRecordset> other;
             if (NameTaken(name, other, hr)) return refuseDuplicate();
             if (FAILED(hr)) return Fail(L"保存失败: ", hr);
         }
         rs = db::NewRecordset(app::Builder().get());
-        hr = db::Open(rs.get(), L"select * from " + spec_.table + L" where id1=?", app::DbConnection().get(),
+        hr = db::Open(rs.get(), L"select * from " + def_.table + L" where id1=?", app::DbConnection().get(),
                       {static_cast<long>(Slot().RecordId)});
         if (FAILED(hr)) return Fail(L"保存失败: ", hr);
         if (db::Eof(rs.get())) {
-            if (spec_.missingRow == MissingRow::StayOpen) return;
+            if (def_.missingRow == MissingRow::StayOpen) return;
             write = false;
         }
     }
 
     if (write) {
-        for (const EditorField& f : spec_.fields) {
+        for (const EditorField& f : def_.fields) {
             TavrinText* box = Box(f.box);
             if (!box || f.kind == FieldKind::Shown) continue;
             if (f.kind == FieldKind::Count) {
                 hr = db::Set(rs.get(), f.column, static_cast<long>(app::ParseCount(box->Text())));
-            } else if (f.box == spec_.nameBox) {
-                hr = db::Set(rs.get(), f.column, spec_.storeNameTrimmed ? name : typed);
+            } else if (f.box == def_.nameBox) {
+                hr = db::Set(rs.get(), f.column, def_.storeNameTrimmed ? name : typed);
             } else {
                 hr = db::Set(rs.get(), f.column, box->Text());
             }
             if (FAILED(hr)) return Fail(L"保存失败: ", hr);
         }
-        if (!spec_.stampColumn.empty() &&
-            (spec_.stampWhen == StampWhen::EverySave || (spec_.stampWhen == StampWhen::Insert && isNew)))
-            db::Set(rs.get(), spec_.stampColumn, NowStamp());
-        if (isNew && !spec_.creatorColumn.empty()) db::Set(rs.get(), spec_.creatorColumn, Module().CurrentUser);
+        if (!def_.stampColumn.empty() &&
+            (def_.stampWhen == StampWhen::EverySave || (def_.stampWhen == StampWhen::Insert && isNew)))
+            db::Set(rs.get(), def_.stampColumn, NowStamp());
+        if (isNew && !def_.creatorColumn.empty()) db::Set(rs.get(), def_.creatorColumn, Module().CurrentUser);
         WriteExtras(rs.get(), isNew);
         hr = db::Update(rs.get());
         if (FAILED(hr)) return Fail(L"保存失败, 记录未写入: ", hr);
     }
 
-    switch (spec_.result) {
+    switch (def_.result) {
         case ResultKind::SavedIdByName: {
             db::Ptr<IDataRecordset> saved;
             HRESULT rhr = S_OK;
@@ -206,12 +206,12 @@ void RecordEditor::SaveRecord_Click() {
             break;
         case ResultKind::NameAsTyped: Slot().Result = typed; break;
     }
-    Status(spec_.saveStatus);
+    Status(def_.saveStatus);
     Unload();
 }
 
 void RecordEditor::CancelEdit_Click() {
-    Status(spec_.discardStatus);
+    Status(def_.discardStatus);
     Unload();
 }
 

@@ -4,17 +4,17 @@
 // boxes from the stored row; "保存退出" checks the required name and its
 // uniqueness, inserts or updates the row, hands the result back in the record,
 // writes the status text and closes; "放弃退出" writes its status text and
-// closes; the close box just closes. An editor is an EditorSpec of data; the
+// closes; the close box just closes. An editor is an EditorDef of data; the
 // editors with more to do override the hooks at the end of RecordEditor.
 //
-//   EditorSpec s;
+//   EditorDef s;
 //   s.formName = L"CustomFrm";  s.slot = app::SlotCustomEditor;  s.table = L"tcustom";
 //   s.titleSuffix = L"-客户记录";  s.width = 5985;  s.height = 4200;
 //   s.fields = {{L"CorpName", L"单位名称：", L"s_name", 1320, 600, 2895, 300, L"home"}, ...};
 //   s.nameBox = L"CorpName";  s.requiredMessage = L"单位名称为必填项目";
 //   s.duplicateMessage = L"已存在该单位, 请重新填写.";  s.unique = UniqueCheck::NewAndRenamed;
 //   s.loadBy = LoadKey::Param;  s.result = ResultKind::SavedIdByName;  ...
-//   class CustomFrm : public pages::RecordEditor { public: CustomFrm() : RecordEditor(Spec()) {} };
+//   class CustomFrm : public pages::RecordEditor { public: CustomFrm() : RecordEditor(Def()) {} };
 #include <windows.h>
 
 #include <cstdint>
@@ -56,7 +56,7 @@ enum class ResultKind { SavedIdByName, NewRowId, NameAsTyped };
 enum class MissingRow { StayOpen, CloseAsSaved };     // an edit whose row has gone
 enum class StampWhen { Never, Insert, EverySave };
 
-struct EditorSpec {
+struct EditorDef {
     std::wstring formName;
     int16_t slot = -1;
     std::wstring table;
@@ -88,8 +88,8 @@ struct EditorSpec {
 
 class RecordEditor : public controls::Form {
 public:
-    explicit RecordEditor(EditorSpec spec);
-    const EditorSpec& Spec() const { return spec_; }
+    explicit RecordEditor(EditorDef def);
+    const EditorDef& Def() const { return def_; }
 
     controls::TavrinForm* TavrinForm1 = nullptr;
     controls::TavrinMacButton* SaveButton = nullptr;
@@ -123,7 +123,7 @@ protected:
 private:
     bool NameTaken(const std::wstring& name, db::Ptr<IDataRecordset>& rs, HRESULT& hr);
     void Fail(const std::wstring& what, HRESULT hr);
-    EditorSpec spec_;
+    EditorDef def_;
     std::wstring loadedName_;
 };
 

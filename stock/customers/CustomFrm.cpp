@@ -7,8 +7,8 @@ namespace tavrin::stock {
 using namespace tavrin::controls;
 using pages::EditorField;
 
-pages::EditorSpec CustomEditorSpec() {
-    pages::EditorSpec s;
+pages::EditorDef CustomEditorDef() {
+    pages::EditorDef s;
     s.formName = L"CustomFrm";
     s.slot = app::SlotCustomEditor;
     s.table = L"tcustom";
@@ -44,7 +44,7 @@ pages::EditorSpec CustomEditorSpec() {
     return s;
 }
 
-CustomFrm::CustomFrm() : RecordEditor(CustomEditorSpec()) {}
+CustomFrm::CustomFrm() : RecordEditor(CustomEditorDef()) {}
 
 void CustomFrm::DesignExtras() {
     CorpName = Box(L"CorpName");

@@ -25,6 +25,6 @@ protected:
     void DesignExtras() override;
 };
 
-pages::EditorSpec CustomEditorSpec();
+pages::EditorDef CustomEditorDef();
 
 }  // namespace tavrin::stock

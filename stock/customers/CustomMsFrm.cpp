@@ -5,8 +5,8 @@
 
 namespace tavrin::stock {
 
-pages::ListPageSpec CustomListSpec() {
-    pages::ListPageSpec s;
+pages::ListPageDef CustomListDef() {
+    pages::ListPageDef s;
     s.formName = L"CustomMsFrm";
     s.slot = app::SlotCustomList;
     s.table = L"tcustom";

@@ -5,11 +5,11 @@
 
 namespace tavrin::stock {
 
-pages::ListPageSpec CustomListSpec();
+pages::ListPageDef CustomListDef();
 
 class CustomMsFrm : public pages::ListPage {
 public:
-    CustomMsFrm() : ListPage(CustomListSpec()) {}
+    CustomMsFrm() : ListPage(CustomListDef()) {}
 };
 
 }  // namespace tavrin::stock

@@ -22,8 +22,8 @@ using namespace tavrin::pages;
 using namespace tavrin::pages::testing;
 using controls::Instance;
 
-ListPageSpec MovementsSpec(bool framed = true) {
-    ListPageSpec s;
+ListPageDef MovementsDef(bool framed = true) {
+    ListPageDef s;
     s.formName = L"TestMovesFrm";
     s.slot = app::SlotCostList;
     s.table = L"tcost";
@@ -58,7 +58,7 @@ ListPageSpec MovementsSpec(bool framed = true) {
 // Takes the issues' stock back inside the delete, and can be told to fail.
 class MovesFrm : public ListPage {
 public:
-    MovesFrm() : ListPage(MovementsSpec()) {}
+    MovesFrm() : ListPage(MovementsDef()) {}
     bool failExtras = false;
 
 protected:
@@ -73,7 +73,7 @@ protected:
 
 class LoosePage : public ListPage {
 public:
-    LoosePage() : ListPage(MovementsSpec(false)) {}
+    LoosePage() : ListPage(MovementsDef(false)) {}
 };
 
 class ListPageTest : public ::testing::Test {
