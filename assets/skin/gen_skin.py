@@ -278,6 +278,15 @@ def small_icon(kind, size=16, color=WHITE):
     elif kind == 'card':
         cv.rrect(1 * s, 3 * s, 15 * s, 13 * s, 2 * s, color)
         cv.rect(int(1 * s), int(5 * s), int(15 * s), int(7 * s), WHITE if color != WHITE else ACCENT)
+    elif kind == 'address':
+        cv.circle(8 * s, 6 * s, 5 * s, color)
+        cv.poly([(3.6 * s, 8.5 * s), (8 * s, 15 * s), (12.4 * s, 8.5 * s)], color)
+        cv.circle(8 * s, 6 * s, 2 * s, WHITE if color != WHITE else ACCENT)
+    elif kind == 'calendar':
+        cv.rrect(1.5 * s, 2.5 * s, 14.5 * s, 14.5 * s, 2 * s, color)
+        cv.rect(int(3 * s), int(6 * s), int(13 * s), int(13 * s), WHITE if color != WHITE else ACCENT)
+        for k in range(3):
+            cv.rect(int((4 + k * 3) * s), int(8 * s), int((6 + k * 3) * s), int(10 * s), color)
     elif kind == 'tel':
         cv.rrect(4 * s, 1 * s, 12 * s, 15 * s, 2 * s, color)
         cv.rect(int(6 * s), int(3 * s), int(10 * s), int(11 * s), WHITE if color != WHITE else ACCENT)
@@ -458,8 +467,13 @@ def build(out):
     write_png(sk('button', 'button.png'), button_skin(64, 24, False))
     write_png(sk('button', 'macbutton.png'), button_skin(96, 28, True))
     write_png(sk('Text', 'textbox.png'), textbox_skin())
-    for key in ('key', 'date0', 'memo', 'card', 'person', 'tel', 'man', 'lock'):
+    for key in ('key', 'date0', 'memo', 'card', 'person', 'tel', 'man', 'lock', 'home', 'address'):
         write_png(sk('Text', 'ico_%s.png' % key), small_icon(key, 16, hexc('6E8CB4')))
+    # Pictures of the buttons without caption: the compound-query arrow and the calendar.
+    arrow = Canvas(12, 7)
+    arrow.poly([(0.5, 0.5), (11.5, 0.5), (6, 6.5)], hexc('3B5B86'))
+    write_png(sk('button', 'arrowdown.png'), arrow)
+    write_png(sk('button', 'calendar.png'), small_icon('calendar', 14, hexc('3B5B86')))
     write_text(sk('Text', 'skin.ini'), '; text box\n[text]\nborder=#A9BCD6\nfocus=#2F6DB5\n')
     hdr = Canvas(8, 48)
     hdr.vgrad(0, 0, 8, 24, hexc('F6F8FB'), hexc('DCE5F0'))

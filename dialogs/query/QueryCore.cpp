@@ -7,7 +7,7 @@
 namespace tavrin::query {
 namespace {
 
-constexpr wchar_t kValueMark = L'\x1F';
+constexpr wchar_t kRowMark = L'\x1E';
 
 std::wstring_view TrimBlanks(std::wstring_view s) {
     while (!s.empty() && s.front() == L' ') s.remove_prefix(1);
@@ -41,14 +41,6 @@ std::string Narrow(std::wstring_view ascii) {
     return out;
 }
 
-std::wstring Widen(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
-std::wstring RealText(double d) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return Widen(std::string_view(buf, r.ptr - buf));
-}
-
 // The SQL spelling of an allowed operator in the condition text.
 std::wstring_view SqlOperator(std::wstring_view op) {
     if (op == L"==") return L"=";
@@ -56,26 +48,26 @@ std::wstring_view SqlOperator(std::wstring_view op) {
     return op;
 }
 
-// Accepts exactly the texts BuildCondition writes.
-bool IsConditionText(std::wstring_view text, size_t& placeholders) {
-    placeholders = 0;
-    while (!text.empty()) {
-        constexpr std::wstring_view kAnd = L" and ";
-        if (text.substr(0, kAnd.size()) != kAnd) return false;
-        text.remove_prefix(kAnd.size());
-        size_t blank = text.find(L' ');
-        if (blank == std::wstring_view::npos || !IsSafeColumnName(text.substr(0, blank))) return false;
-        text.remove_prefix(blank + 1);
-        blank = text.find(L' ');
-        if (blank == std::wstring_view::npos) return false;
-        std::wstring_view op = text.substr(0, blank);
-        if (op != L"like" && (op == L"==" || op == L"Like" || !IsAllowedOperator(op))) return false;
-        text.remove_prefix(blank + 1);
-        if (text.empty() || text.front() != L'?') return false;
-        text.remove_prefix(1);
-        ++placeholders;
+void PutField(std::wstring& out, std::wstring_view field) {
+    out += std::to_wstring(field.size());
+    out += L':';
+    out += field;
+}
+
+// One length-prefixed field from the front of `rest`.
+std::optional<std::wstring> TakeField(std::wstring_view& rest) {
+    size_t colon = rest.find(L':');
+    if (colon == std::wstring_view::npos || colon == 0 || colon > 9) return std::nullopt;
+    size_t length = 0;
+    for (wchar_t d : rest.substr(0, colon)) {
+        if (!IsAsciiDigit(d)) return std::nullopt;
+        length = length * 10 + static_cast<size_t>(d - L'0');
     }
-    return true;
+    rest.remove_prefix(colon + 1);
+    if (length > rest.size()) return std::nullopt;
+    std::wstring field(rest.substr(0, length));
+    rest.remove_prefix(length);
+    return field;
 }
 
 }  // namespace
@@ -180,7 +172,8 @@ BuildOutcome BuildCondition(const std::vector<SelectedRow>& rows) {
         if (row.op == L"=") {
             out.condition.values.push_back(BoundValue::Text(row.value));
         } else if (row.op == L"Like") {
-            out.condition.values.push_back(BoundValue::Text(L"%" + row.value + L"%"));
+            out.condition.text += kLikeEscape;
+            out.condition.values.push_back(BoundValue::Text(ContainsPattern(row.value)));
         } else if (auto number = NumberValue(row.value)) {
             out.condition.values.push_back(*number);
         } else {
@@ -208,71 +201,55 @@ std::vector<int16_t> ParseSelection(std::wstring_view selected) {
     return rows;
 }
 
-std::wstring EncodeForSlot(const QueryCondition& condition) {
-    std::wstring out = condition.text;
-    for (const BoundValue& v : condition.values) {
-        std::wstring body;
-        wchar_t kind = L'T';
-        switch (v.kind) {
-        case BoundValue::Kind::Text: body = v.text; break;
-        case BoundValue::Kind::Integer: kind = L'I'; body = std::to_wstring(v.integer); break;
-        case BoundValue::Kind::Real: kind = L'R'; body = RealText(v.real); break;
+BuildOutcome BuildConditionForSpec(const std::vector<SelectedRow>& rows, const std::vector<QueryItem>& offered) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        bool known = false;
+        for (const QueryItem& item : offered)
+            if (item.column == rows[i].column && item.op == rows[i].op) known = true;
+        if (!known) {
+            BuildOutcome out;
+            out.failedRow = i;
+            out.error = L"查询条件无效: 本页不提供 \"" + rows[i].column + L" " + rows[i].op + L"\" 的查询";
+            return out;
         }
-        out += kValueMark;
-        out += kind;
-        out += std::to_wstring(body.size());
-        out += L':';
-        out += body;
+    }
+    return BuildCondition(rows);
+}
+
+std::wstring ContainsPattern(std::wstring_view value) {
+    std::wstring out = L"%";
+    for (wchar_t c : value) {
+        if (c == L'\\' || c == L'%' || c == L'_') out += L'\\';
+        out += c;
+    }
+    out += L'%';
+    return out;
+}
+
+std::wstring EncodeSelection(const std::vector<SelectedRow>& rows) {
+    std::wstring out;
+    for (const SelectedRow& row : rows) {
+        out += kRowMark;
+        PutField(out, row.column);
+        PutField(out, row.op);
+        PutField(out, row.value);
     }
     return out;
 }
 
-std::optional<QueryCondition> DecodeFromSlot(std::wstring_view slotText) {
+std::optional<std::vector<SelectedRow>> DecodeSelection(std::wstring_view slotText) {
     if (slotText == kCancelled) return std::nullopt;
-    QueryCondition c;
-    size_t mark = slotText.find(kValueMark);
-    c.text = slotText.substr(0, mark);
-    size_t placeholders = 0;
-    if (!IsConditionText(c.text, placeholders)) return std::nullopt;
-    std::wstring_view rest = mark == std::wstring_view::npos ? std::wstring_view() : slotText.substr(mark);
-    while (!rest.empty()) {
-        if (rest.size() < 4 || rest[0] != kValueMark) return std::nullopt;
-        wchar_t kind = rest[1];
-        rest.remove_prefix(2);
-        size_t colon = rest.find(L':');
-        if (colon == std::wstring_view::npos || colon == 0 || colon > 9) return std::nullopt;
-        size_t length = 0;
-        for (wchar_t d : rest.substr(0, colon)) {
-            if (!IsAsciiDigit(d)) return std::nullopt;
-            length = length * 10 + static_cast<size_t>(d - L'0');
-        }
-        rest.remove_prefix(colon + 1);
-        if (length > rest.size()) return std::nullopt;
-        std::wstring_view body = rest.substr(0, length);
-        rest.remove_prefix(length);
-        if (kind == L'T') {
-            c.values.push_back(BoundValue::Text(std::wstring(body)));
-            continue;
-        }
-        std::string narrow = Narrow(body);
-        const char* first = narrow.data();
-        const char* last = first + narrow.size();
-        if (kind == L'I') {
-            int64_t i = 0;
-            auto r = std::from_chars(first, last, i);
-            if (body.empty() || r.ec != std::errc() || r.ptr != last) return std::nullopt;
-            c.values.push_back(BoundValue::Integer(i));
-        } else if (kind == L'R') {
-            double d = 0;
-            auto r = std::from_chars(first, last, d);
-            if (body.empty() || r.ec != std::errc() || r.ptr != last || !std::isfinite(d)) return std::nullopt;
-            c.values.push_back(BoundValue::Real(d));
-        } else {
-            return std::nullopt;
-        }
+    std::vector<SelectedRow> rows;
+    while (!slotText.empty()) {
+        if (slotText.front() != kRowMark) return std::nullopt;
+        slotText.remove_prefix(1);
+        auto column = TakeField(slotText);
+        auto op = column ? TakeField(slotText) : std::nullopt;
+        auto value = op ? TakeField(slotText) : std::nullopt;
+        if (!value) return std::nullopt;
+        rows.push_back({std::move(*value), std::move(*column), std::move(*op)});
     }
-    if (c.values.size() != placeholders) return std::nullopt;
-    return c;
+    return rows;
 }
 
 }  // namespace tavrin::query

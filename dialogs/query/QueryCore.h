@@ -1,13 +1,14 @@
 #pragma once
 // Pure core of the compound query builder (AskSqlFrm): reading the query spec a
-// list page hands over, and turning the rows the user ticked into a condition
-// that the page appends after its own WHERE.
+// list page hands over, carrying the rows the user ticked back to the page, and
+// turning them into a condition that the page appends after its own WHERE.
 //
-// Values typed by the user never become SQL text. A condition is a text with
-// "?" placeholders plus the values to bind to them, in placeholder order. Only
-// the column name and the operator of each row reach the text, and both are
-// checked here (identifier characters; a fixed operator list), so a damaged query
-// spec cannot smuggle SQL in either.
+// Values typed by the user never become SQL text. The builder hands back the
+// ticked rows themselves (column, comparison, value); the page accepts only the
+// columns and comparisons its own query spec offers and builds a condition with
+// "?" placeholders plus the values to bind to them, in placeholder order. Column
+// names and comparisons are checked here as well (identifier characters; a fixed
+// operator list), so a damaged query spec cannot smuggle SQL in either.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -80,6 +81,7 @@ struct SelectedRow {
     std::wstring value;
     std::wstring column;
     std::wstring op;
+    bool operator==(const SelectedRow&) const = default;
 };
 
 // A WHERE fragment: empty, or one " and <column> <op> ?" per row; values in
@@ -101,7 +103,7 @@ struct BuildOutcome {
 // selection order):
 //   "="    column = ?     the value as typed, bound as text
 //   "=="   column = ?     the value as a number (NumberValue)
-//   "Like" column like ?  "%" + value + "%" bound as text
+//   "Like" column like ? escape '\'   ContainsPattern(value), bound as text
 //   other  column op ?    the value as a number
 // A value that does not read as a number for a numeric comparison is bound as
 // text, so the database compares it as the text it is (a numeric column then
@@ -114,13 +116,22 @@ BuildOutcome BuildCondition(const std::vector<SelectedRow>& rows);
 // are not whole numbers from 0 to 32767 are left out.
 std::vector<int16_t> ParseSelection(std::wstring_view selected);
 
-// The form slot's Result is one text. A condition travels in it as its text,
-// then for each value U+001F, a kind letter (T, I, R), the length of the value
-// text, ":" and the value text. A condition without values is its text alone, so
-// "" (nothing ticked) stays "", and kCancelled never collides with a condition.
-std::wstring EncodeForSlot(const QueryCondition& condition);
-// Back from the slot: nothing for kCancelled and for a damaged text (a value
-// count that does not match the placeholders, a broken value).
-std::optional<QueryCondition> DecodeFromSlot(std::wstring_view slotText);
+// Builds the condition as BuildCondition does, but only from rows whose column
+// and comparison are those of an item the page offered: a Result that names
+// anything else was not made by the builder from this page's spec and is refused.
+BuildOutcome BuildConditionForSpec(const std::vector<SelectedRow>& rows, const std::vector<QueryItem>& offered);
+
+// "Contains" for LIKE: the value between two "%", with "\", "%" and "_" in it
+// escaped by "\" so that they match themselves (used with kLikeEscape).
+std::wstring ContainsPattern(std::wstring_view value);
+inline constexpr std::wstring_view kLikeEscape = L" escape '\\'";
+
+// The form slot's Result is one text. The ticked rows travel in it in order, each
+// as U+001E followed by its column, comparison and value, every one written as
+// its length, ":" and the text. No row ticked is "", so kCancelled never collides
+// with a selection.
+std::wstring EncodeSelection(const std::vector<SelectedRow>& rows);
+// Back from the slot: nothing for kCancelled and for a damaged text.
+std::optional<std::vector<SelectedRow>> DecodeSelection(std::wstring_view slotText);
 
 }  // namespace tavrin::query

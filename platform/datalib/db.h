@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "com_ptr.h"
 #include "dhRichClient_h.h"
@@ -136,18 +137,14 @@ inline Var Now() {
 }
 
 using Values = std::initializer_list<Var>;
+// Values gathered at run time (an id list, the conditions a user picked).
+using ValueList = std::vector<Var>;
 
 // The SAFEARRAY(VARIANT) that carries statement values over the vtable.
 class ValueArray {
 public:
-    explicit ValueArray(Values values) {
-        sa_ = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
-        LONG i = 0;
-        for (const Var& v : values) {
-            SafeArrayPutElement(sa_, &i, const_cast<VARIANT*>(&v.get()));
-            ++i;
-        }
-    }
+    explicit ValueArray(Values values) { Fill(values.begin(), values.end(), values.size()); }
+    explicit ValueArray(const ValueList& values) { Fill(values.begin(), values.end(), values.size()); }
     ~ValueArray() {
         if (sa_) SafeArrayDestroy(sa_);
     }
@@ -156,6 +153,12 @@ public:
     SAFEARRAY* get() const { return sa_; }
 
 private:
+    template <class It>
+    void Fill(It first, It last, size_t n) {
+        sa_ = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(n));
+        LONG i = 0;
+        for (; first != last; ++first, ++i) SafeArrayPutElement(sa_, &i, const_cast<VARIANT*>(&first->get()));
+    }
     SAFEARRAY* sa_ = nullptr;
 };
 
@@ -240,14 +243,22 @@ inline std::wstring LastError(IDataConnection* c) {
     return t.str();
 }
 
-inline HRESULT Execute(IDataConnection* c, std::wstring_view sql, Values values = {}, long* rowsChanged = nullptr) {
+namespace detail {
+inline HRESULT ExecuteArray(IDataConnection* c, std::wstring_view sql, const ValueArray& a, long* rowsChanged) {
     if (!c) return E_POINTER;
-    detail::Bstr s(sql);
-    ValueArray a(values);
+    Bstr s(sql);
     LONG n = 0;
     HRESULT hr = c->Execute(s.get(), a.get(), &n);
     if (rowsChanged) *rowsChanged = n;
     return hr;
+}
+}  // namespace detail
+
+inline HRESULT Execute(IDataConnection* c, std::wstring_view sql, Values values = {}, long* rowsChanged = nullptr) {
+    return detail::ExecuteArray(c, sql, ValueArray(values), rowsChanged);
+}
+inline HRESULT Execute(IDataConnection* c, std::wstring_view sql, const ValueList& values, long* rowsChanged = nullptr) {
+    return detail::ExecuteArray(c, sql, ValueArray(values), rowsChanged);
 }
 
 // Key of the row inserted last on this connection (0 when none).
@@ -289,16 +300,26 @@ private:
 
 // Loads every row of the SELECT; the cursor is on the first row. Opened
 // updatable unless readOnly (see Updatable).
-inline HRESULT Open(IDataRecordset* rs, std::wstring_view sql, IDataConnection* c, Values values = {},
-                    bool readOnly = false) {
+namespace detail {
+inline HRESULT OpenArray(IDataRecordset* rs, std::wstring_view sql, IDataConnection* c, const ValueArray& a,
+                         bool readOnly) {
     if (!rs) return E_POINTER;
-    detail::Bstr s(sql);
+    Bstr s(sql);
     VARIANT conn;
     VariantInit(&conn);
     V_VT(&conn) = VT_DISPATCH;
     V_DISPATCH(&conn) = c;  // borrowed for the call
-    ValueArray a(values);
     return rs->OpenRecordset(s.get(), conn, readOnly ? VARIANT_TRUE : VARIANT_FALSE, a.get());
+}
+}  // namespace detail
+
+inline HRESULT Open(IDataRecordset* rs, std::wstring_view sql, IDataConnection* c, Values values = {},
+                    bool readOnly = false) {
+    return detail::OpenArray(rs, sql, c, ValueArray(values), readOnly);
+}
+inline HRESULT Open(IDataRecordset* rs, std::wstring_view sql, IDataConnection* c, const ValueList& values,
+                    bool readOnly = false) {
+    return detail::OpenArray(rs, sql, c, ValueArray(values), readOnly);
 }
 
 inline bool Eof(IDataRecordset* rs) {

@@ -39,8 +39,14 @@ std::wstring GeneralDateTimeText() {
     return DateText(DATE_SHORTDATE, now) + L" " + TimeText(now);
 }
 
+std::wstring TodayIsoText() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return IsoDateText(now.wYear, now.wMonth, now.wDay);
+}
+
 std::wstring ExportFilePath(std::wstring_view appPath, std::wstring_view fileName) {
-    return ComposeExportPath(appPath, ShortDateText(), fileName);
+    return ComposeExportPath(appPath, TodayIsoText(), fileName);
 }
 
 }  // namespace sheet

@@ -6,7 +6,7 @@
 
 namespace sheet {
 
-// Templates, in the folder Temple of the current folder.
+// Templates, in the folder Temple of the program folder.
 inline constexpr std::wstring_view kTemplateFolder = L"Temple\\";
 inline constexpr std::wstring_view kBillMsTemplate = L"BillMs.xlsx";
 inline constexpr std::wstring_view kWareHouseMsTemplate = L"WareHouseMs.xlsx";
@@ -25,15 +25,22 @@ inline constexpr std::wstring_view kExportFooter = L"TavrinAccount 印刷账簿 
 // names (\ / : * ? " < > | and control characters) become "-".
 std::wstring SafeFileNamePart(std::wstring_view text);
 
-// appPath (ending in "\") + "Export\" + the date text made safe + fileName.
+// appPath (ending in "\" or not) + "Export\" + the date text made safe + fileName.
 std::wstring ComposeExportPath(std::wstring_view appPath, std::wstring_view dateText, std::wstring_view fileName);
+
+// "yyyy-mm-dd": the date part of export file names. The system's short date
+// may hold "/" or name the month, so names would neither be valid nor sort.
+std::wstring IsoDateText(int year, int month, int day);
 
 // The system's date forms (Win32, user's settings); today and now.
 std::wstring ShortDateText();
 std::wstring GeneralDateTimeText();
-// ComposeExportPath with today's short date.
+// Today as IsoDateText.
+std::wstring TodayIsoText();
+// ComposeExportPath with today's date as "yyyy-mm-dd".
 std::wstring ExportFilePath(std::wstring_view appPath, std::wstring_view fileName);
-// "Temple\" + fileName, relative to the current folder.
-std::wstring TemplatePath(std::wstring_view fileName);
+// appPath + "Temple\" + fileName: templates are found beside the program,
+// whatever the current folder is.
+std::wstring TemplatePath(std::wstring_view appPath, std::wstring_view fileName);
 
 }  // namespace sheet

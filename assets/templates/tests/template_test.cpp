@@ -23,7 +23,7 @@ std::wstring TemplateFile(std::wstring_view name) {
     if (!dir.empty() && dir[0] == L'/') dir = L"Z:" + dir;
     for (wchar_t& c : dir)
         if (c == L'/') c = L'\\';
-    return dir + L"\\" + TemplatePath(name);
+    return TemplatePath(dir, name);
 }
 
 std::wstring ScratchFile(const wchar_t* name) {

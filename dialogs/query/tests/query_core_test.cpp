@@ -1,5 +1,6 @@
 // Compound query builder core: query-spec parsing, condition building with bound
-// values, and the round trip through the form slot's Result text.
+// values, the page's check against its own spec, and the round trip of the
+// ticked rows through the form slot's Result text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -130,7 +131,8 @@ TEST(QueryCondition, EachOperatorGivesAPlaceholderAndABoundValue) {
         {{L"O'Brien", L"s_name", L"="}, L" and s_name = ?", BoundValue::Text(L"O'Brien")},
         {{L" 12 ", L"s_tel", L"="}, L" and s_tel = ?", BoundValue::Text(L" 12 ")},   // "=" keeps the value as typed
         {{L"0", L"n_ynfinish", L"=="}, L" and n_ynfinish = ?", BoundValue::Integer(0)},
-        {{L"印刷 厂", L"s_corp", L"Like"}, L" and s_corp like ?", BoundValue::Text(L"%印刷 厂%")},
+        {{L"印刷 厂", L"s_corp", L"Like"}, L" and s_corp like ? escape '\\'", BoundValue::Text(L"%印刷 厂%")},
+        {{L"50%_a\\b", L"s_memo", L"Like"}, L" and s_memo like ? escape '\\'", BoundValue::Text(L"%50\\%\\_a\\\\b%")},
         {{L"12.5", L"f_recepay", L">"}, L" and f_recepay > ?", BoundValue::Real(12.5)},
         {{L"12a", L"f_recepay", L">"}, L" and f_recepay > ?", BoundValue::Text(L"12a")},
         {{L"", L"f_recepay", L"=="}, L" and f_recepay = ?", BoundValue::Text(L"")},
@@ -199,47 +201,86 @@ TEST(QuerySelection, SelectionListToRowIndexes) {
     EXPECT_EQ(ParseSelection(L"1,x,40000,-1,,2,32767"), (std::vector<int16_t>{1, 2, 32767}));
 }
 
-TEST(QuerySlot, ConditionsRoundTripThroughTheResultText) {
-    QueryCondition tricky;
-    tricky.text = L" and s_name = ? and s_memo like ? and n_count >= ? and f_price < ?";
-    tricky.values = {BoundValue::Text(L"a\x1F" L"T3:xyz"), BoundValue::Text(L"%? 12:%"),
-                     BoundValue::Integer(-9223372036854775807LL - 1), BoundValue::Real(0.1)};
-    QueryCondition built = BuildCondition({{L"O'Brien", L"s_name", L"="}, {L"", L"f_x", L">"}}).condition;
+TEST(QueryCondition, ContainsPatternEscapesTheWildcards) {
+    struct Case {
+        const wchar_t* value;
+        const wchar_t* pattern;
+    } cases[] = {
+        {L"", L"%%"},
+        {L"印刷", L"%印刷%"},
+        {L"100%", L"%100\\%%"},
+        {L"a_b", L"%a\\_b%"},
+        {L"c:\\x", L"%c:\\\\x%"},
+        {L"' or 1=1 --", L"%' or 1=1 --%"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ContainsPattern(c.value), c.pattern);
+}
 
-    for (const QueryCondition* c : {&tricky, &built}) {
-        auto back = DecodeFromSlot(EncodeForSlot(*c));
-        ASSERT_TRUE(back.has_value());
-        EXPECT_EQ(*back, *c);
+TEST(QueryCondition, ThePageAcceptsOnlyItsOwnColumnsAndComparisons) {
+    const auto offered = ParseQuerySpec(L"客户名称////s_name/=,未付款/0//0-不欠款/f_nosumprice/==,联系人////s_contactname/Like");
+    auto ok = BuildConditionForSpec({{L"0", L"f_nosumprice", L"=="}, {L"张", L"s_contactname", L"Like"}}, offered);
+    ASSERT_TRUE(ok.ok);
+    EXPECT_EQ(ok.condition.text, L" and f_nosumprice = ? and s_contactname like ? escape '\\'");
+
+    struct Case {
+        SelectedRow row;
+    } refused[] = {
+        {{L"1", L"s_tel", L"="}},             // a column the page does not offer
+        {{L"1", L"s_name", L"Like"}},         // an offered column with another comparison
+        {{L"1", L"f_nosumprice", L">"}},
+        {{L"1", L"id1", L"=="}},
+        {{L"1", L"s_name=1 or 1", L"="}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(testing::Message() << "row #" << (&c - refused));
+        auto out = BuildConditionForSpec({{L"x", L"s_name", L"="}, c.row}, offered);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.failedRow, 1u);
+        EXPECT_FALSE(out.error.empty());
+        EXPECT_TRUE(out.condition.text.empty());
     }
+    EXPECT_TRUE(BuildConditionForSpec({}, offered).ok);
+    EXPECT_FALSE(BuildConditionForSpec({{L"x", L"s_name", L"="}}, {}).ok);
+}
+
+TEST(QuerySlot, TickedRowsRoundTripThroughTheResultText) {
+    const std::vector<SelectedRow> tricky = {
+        {L"O'Brien", L"s_name", L"="},
+        {L"a\x1E" L"3:xyz", L"s_memo", L"Like"},
+        {L"1,2/3", L"s_tel", L"="},
+        {L"", L"f_x", L">"},
+        {L"12:34:", L"n_count", L">="},
+    };
+    auto back = DecodeSelection(EncodeSelection(tricky));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, tricky);
+
     // Nothing ticked: the empty text both ways, unlike the cancel mark.
-    EXPECT_EQ(EncodeForSlot({}), L"");
-    auto empty = DecodeFromSlot(L"");
+    EXPECT_EQ(EncodeSelection({}), L"");
+    auto empty = DecodeSelection(L"");
     ASSERT_TRUE(empty.has_value());
-    EXPECT_TRUE(empty->text.empty());
-    EXPECT_FALSE(DecodeFromSlot(kCancelled).has_value());
+    EXPECT_TRUE(empty->empty());
+    EXPECT_FALSE(DecodeSelection(kCancelled).has_value());
 }
 
 TEST(QuerySlot, DamagedResultTextsAreRefused) {
-    const std::wstring good = EncodeForSlot(BuildCondition({{L"7", L"n_type", L"=="}}).condition);
-    ASSERT_TRUE(DecodeFromSlot(good).has_value());
+    const std::wstring good = EncodeSelection({{L"7", L"n_type", L"=="}});
+    ASSERT_EQ(good, L"\x1E" L"6:n_type2:==1:7");
+    ASSERT_TRUE(DecodeSelection(good).has_value());
     const wchar_t* damaged[] = {
-        L" and n_type = ?",                          // a placeholder without its value
-        L" and n_type = 1",                          // a value spelled into the text
-        L" and n_type = ? or 1=1\x1FI1:1",
-        L" and n_type = ?; drop table tbill\x1FI1:1",
-        L" and n-type = ?\x1FI1:1",
-        L" and n_type == ?\x1FI1:1",
-        L" and n_type = ?\x1FI1:1\x1FT1:x",          // one value too many
-        L" and n_type = ?\x1FX1:1",                  // unknown kind
-        L" and n_type = ?\x1FI5:1",                  // length past the end
-        L" and n_type = ?\x1FI1:a",
-        L" and n_type = ?\x1FR3:abc",
-        L" and n_type = ?\x1FI:1",
-        L"and n_type = ?\x1FI1:1",
+        L" and n_type = ?",                      // condition text is not what the builder hands back
+        L"x\x1E" L"6:n_type2:==1:7",
+        L"\x1E" L"6:n_type2:==",                 // a row without its value
+        L"\x1E" L"6:n_type2:==9:7",              // length past the end
+        L"\x1E" L"6:n_type2:==1:7x",             // text after the last row
+        L"\x1E" L"n_type:2:==1:7",
+        L"\x1E" L":n_type2:==1:7",
+        L"\x1E" L"1234567890:n_type2:==1:7",
+        L"\x1E",
     };
     for (const wchar_t* d : damaged) {
         SCOPED_TRACE(testing::Message() << "damaged #" << (&d - damaged));
-        EXPECT_FALSE(DecodeFromSlot(d).has_value());
+        EXPECT_FALSE(DecodeSelection(d).has_value());
     }
 }
 

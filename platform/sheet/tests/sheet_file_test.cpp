@@ -181,17 +181,16 @@ TEST(ExportNames, DateTextsBecomeSafeFileNames) {
     for (const auto& c : cases) EXPECT_EQ(SafeFileNamePart(c.date), c.safe);
     EXPECT_EQ(ComposeExportPath(L"C:\\App\\", L"2024/5/3", L"订单汇总表.xlsx"), L"C:\\App\\Export\\2024-5-3订单汇总表.xlsx");
     EXPECT_EQ(ComposeExportPath(L"C:\\App", L"2024/5/3", L"工作传票7.xlsx"), L"C:\\App\\Export\\2024-5-3工作传票7.xlsx");
-    EXPECT_EQ(TemplatePath(kBillMsTemplate), L"Temple\\BillMs.xlsx");
+    EXPECT_EQ(TemplatePath(L"C:\\App\\", kBillMsTemplate), L"C:\\App\\Temple\\BillMs.xlsx");
+    EXPECT_EQ(TemplatePath(L"Z:\\印刷", kCustomMsTemplate), L"Z:\\印刷\\Temple\\CustomMs.xlsx");
+    EXPECT_EQ(IsoDateText(2024, 5, 3), L"2024-05-03");
+    EXPECT_EQ(IsoDateText(2050, 12, 31), L"2050-12-31");
 
-    // Today's short date, from the system, made safe.
-    std::wstring path = ExportFilePath(L"C:\\App\\", L"客户汇总表.xlsx");
-    std::wstring datePart = path.substr(wcslen(L"C:\\App\\Export\\"));
-    datePart = datePart.substr(0, datePart.size() - wcslen(L"客户汇总表.xlsx"));
-    EXPECT_EQ(datePart, SafeFileNamePart(ShortDateText()));
-    EXPECT_FALSE(datePart.empty());
-    EXPECT_EQ(datePart.find_first_of(L"\\/:*?\"<>|"), std::wstring::npos);
+    // Today as yyyy-mm-dd, whatever the system's short date looks like.
     SYSTEMTIME now;
     GetLocalTime(&now);
+    std::wstring path = ExportFilePath(L"C:\\App\\", L"客户汇总表.xlsx");
+    EXPECT_EQ(path, L"C:\\App\\Export\\" + IsoDateText(now.wYear, now.wMonth, now.wDay) + L"客户汇总表.xlsx");
     EXPECT_NE(GeneralDateTimeText().find(std::to_wstring(now.wYear % 100)), std::wstring::npos);
 }
 

@@ -1,0 +1,167 @@
+// The compound query builder window driven like a user, case by case: the rows
+// a spec offers, what the ticked rows hand back through record 0, the condition
+// a page builds from them against its own spec, and the customers it selects in
+// a copy of the shipped database.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AskSqlFrm.h"
+#include "FormSlots.h"
+#include "ListPage.h"
+#include "PageLogic.h"
+#include "PageTesting.h"
+#include "QueryCore.h"
+#include "Startup.h"
+
+namespace {
+
+using namespace tavrin;
+using namespace tavrin::pages::testing;
+using controls::Instance;
+using dialogs::AskSqlFrm;
+
+// Every comparison over the customers' unpaid sums and names.
+const std::wstring kSpec =
+    L"客户名称////s_name/=,未付款/0//0-不欠款/f_nosumprice/==,联系人////s_contactname/Like,"
+    L"欠款多于/0///f_nosumprice/>,欠款少于/0///f_nosumprice/<,至多/0///f_nosumprice/<=,"
+    L"至少/0///f_nosumprice/>=,不等于/0///f_nosumprice/<>,单位名称含////s_name/Like";
+
+const std::vector<std::wstring> kSpecRows = {L"0", L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8"};
+const std::vector<std::wstring> kAll = {L"华印包装", L"O'Brien印刷", L"50%折扣", L"大,小纸品", L"光明日报社"};
+
+enum class Exit { Ok, Cancel, CloseBox };
+
+struct Case {
+    const char* what;
+    std::wstring spec;
+    std::vector<std::wstring> offered;  // the ID cells of the rows listed
+    std::vector<std::pair<long, std::optional<std::wstring>>> ticks;  // grid row, value typed over the default
+    Exit exit;
+    std::optional<std::wstring> condition;                      // nothing: cancelled
+    std::vector<std::wstring> names;                            // customers selected, in id order
+};
+
+const Case kCases[] = {
+    {"empty spec", L"   ", {}, {}, Exit::Ok, L"", kAll},
+    {"wrong field counts skipped, positions kept",
+     L"a/b//d/s_name/=,,x/y,a/b//c/d/s_tel/=/extra,名称////s_name/=,a/b/c", {L"0", L"4"}, {}, Exit::Ok, L"", kAll},
+    {"no selection", kSpec, kSpecRows, {}, Exit::Ok, L"", kAll},
+    {"= text with a quote", kSpec, kSpecRows, {{0, L"O'Brien印刷"}}, Exit::Ok, L" and s_name = ?", {L"O'Brien印刷"}},
+    {"= with an injection attempt", kSpec, kSpecRows, {{0, L"' or 1=1 --"}}, Exit::Ok, L" and s_name = ?", {}},
+    {"= with an empty value", kSpec, kSpecRows, {{0, std::nullopt}}, Exit::Ok, L" and s_name = ?", {}},
+    {"== number default", kSpec, kSpecRows, {{1, std::nullopt}}, Exit::Ok, L" and f_nosumprice = ?", {L"华印包装", L"大,小纸品"}},
+    {"== with text", kSpec, kSpecRows, {{1, L"abc"}}, Exit::Ok, L" and f_nosumprice = ?", {}},
+    {"Like contains", kSpec, kSpecRows, {{2, L"张"}}, Exit::Ok, L" and s_contactname like ? escape '\\'", {L"华印包装", L"光明日报社"}},
+    {"Like with %", kSpec, kSpecRows, {{8, L"%"}}, Exit::Ok, L" and s_name like ? escape '\\'", {L"50%折扣"}},
+    {"Like with _", kSpec, kSpecRows, {{8, L"_"}}, Exit::Ok, L" and s_name like ? escape '\\'", {}},
+    {"Like with ,", kSpec, kSpecRows, {{8, L"大,小"}}, Exit::Ok, L" and s_name like ? escape '\\'", {L"大,小纸品"}},
+    {"Like with an injection attempt", kSpec, kSpecRows, {{8, L"' or 1=1 --"}}, Exit::Ok, L" and s_name like ? escape '\\'", {}},
+    {">", kSpec, kSpecRows, {{3, L"100"}}, Exit::Ok, L" and f_nosumprice > ?", {L"O'Brien印刷", L"光明日报社"}},
+    {"<", kSpec, kSpecRows, {{4, L"120"}}, Exit::Ok, L" and f_nosumprice < ?", {L"华印包装", L"50%折扣", L"大,小纸品"}},
+    {"<=", kSpec, kSpecRows, {{5, L"120"}}, Exit::Ok, L" and f_nosumprice <= ?", {L"华印包装", L"50%折扣", L"大,小纸品", L"光明日报社"}},
+    {">= decimal", kSpec, kSpecRows, {{6, L"350.5"}}, Exit::Ok, L" and f_nosumprice >= ?", {L"O'Brien印刷"}},
+    {"<>", kSpec, kSpecRows, {{7, std::nullopt}}, Exit::Ok, L" and f_nosumprice <> ?", {L"O'Brien印刷", L"50%折扣", L"光明日报社"}},
+    {"> with an injection attempt", kSpec, kSpecRows, {{3, L"0 or 1=1"}}, Exit::Ok, L" and f_nosumprice > ?", {}},
+    {"two rows in the grid's selection order", kSpec, kSpecRows, {{3, L"50"}, {2, L"张"}}, Exit::Ok,
+     L" and s_contactname like ? escape '\\' and f_nosumprice > ?", {L"光明日报社"}},
+    {"cancel after ticking", kSpec, kSpecRows, {{0, L"华印包装"}}, Exit::Cancel, std::nullopt, {}},
+    {"close box after ticking", kSpec, kSpecRows, {{0, L"华印包装"}}, Exit::CloseBox, std::nullopt, {}},
+};
+
+class AskSqlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok());
+        db.AddCustomer(L"华印包装", L"张三", L"01062345678");
+        db.AddCustomer(L"O'Brien印刷", L"李四", L"0215555", 350.5);
+        db.AddCustomer(L"50%折扣", L"王五", L"07551234", 40);
+        db.AddCustomer(L"大,小纸品", L"赵六", L"02088881", 0);
+        db.AddCustomer(L"光明日报社", L"张伟", L"0208888", 120);
+    }
+    std::vector<std::wstring> Select(const pages::SqlText& conditions) {
+        pages::SqlText select = pages::SelectWhere(L"tcustom", conditions);
+        select.text += L" order by id1";
+        auto rs = db::NewRecordset(app::Builder().get());
+        EXPECT_TRUE(SUCCEEDED(db::Open(rs.get(), select.text, db.conn(), pages::BindValues(select.values), true)));
+        std::vector<std::wstring> names;
+        for (; !db::Eof(rs.get()); db::Next(rs.get())) names.push_back(db::GetText(rs.get(), L"s_name"));
+        return names;
+    }
+    DbCopy db;
+};
+
+TEST_F(AskSqlTest, EachCaseOffersItsRowsAndHandsBackTheTickedConditions) {
+    AskSqlFrm& builder = Instance<AskSqlFrm>();
+    app::FormSlot& slot = app::FormSlots()[app::SlotQueryBuilder];
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        app::ResetFormSlot(slot);
+        slot.Param = c.spec;
+        slot.Mode = 3;  // the builder changes no other field of its record
+        std::vector<std::wstring> offered;
+        auto missed = Play([&] { builder.ShowModal(); },
+                           {{c.what, Shown(builder), [&] {
+                                 controls::TavrinListA& grid = *builder.TavrinListA1;
+                                 for (long r = 0; r < grid.RowCount(); ++r) offered.push_back(grid.CellText(r, 0));
+                                 for (const auto& [row, value] : c.ticks) {
+                                     TickRow(grid, row);
+                                     if (!value) continue;
+                                     ClickCell(grid, row, 2);
+                                     HWND edit = GetFocus();
+                                     SendMessageW(edit, EM_SETSEL, 0, -1);
+                                     SendMessageW(edit, WM_CLEAR, 0, 0);
+                                     for (wchar_t ch : *value) SendMessageW(edit, WM_CHAR, ch, 1);
+                                 }
+                                 if (c.exit == Exit::Ok) Press(*builder.MacButton1);
+                                 if (c.exit == Exit::Cancel) Press(*builder.MacButton2);
+                                 if (c.exit == Exit::CloseBox) PressCloseBox(*builder.TavrinForm1);
+                             }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_FALSE(builder.Loaded());
+        EXPECT_EQ(slot.Mode, 3);
+        EXPECT_EQ(slot.Param, c.spec);
+        EXPECT_EQ(offered, c.offered);
+
+        auto rows = query::DecodeSelection(slot.Result);
+        if (!c.condition) {
+            EXPECT_EQ(slot.Result, L"-1");
+            EXPECT_FALSE(rows.has_value());
+            continue;
+        }
+        ASSERT_TRUE(rows.has_value()) << "Result does not decode";
+        auto built = query::BuildConditionForSpec(*rows, query::ParseQuerySpec(c.spec));
+        ASSERT_TRUE(built.ok);
+        EXPECT_EQ(built.condition.text, *c.condition);
+        EXPECT_EQ(built.condition.values.size(), c.ticks.size());
+        EXPECT_EQ(Select({built.condition.text, built.condition.values}), c.names);
+    }
+}
+
+TEST_F(AskSqlTest, ARowWithoutPickListIgnoresDoubleClicksAndTheValueIsTheOnlyEditableCell) {
+    AskSqlFrm& builder = Instance<AskSqlFrm>();
+    app::FormSlot& slot = app::FormSlots()[app::SlotQueryBuilder];
+    app::ResetFormSlot(slot);
+    slot.Param = kSpec;
+    std::wstring labelAfter, valueAfter;
+    bool editingLabel = true;
+    auto missed = Play([&] { builder.ShowModal(); },
+                       {{"double-click and type", Shown(builder), [&] {
+                             controls::TavrinListA& grid = *builder.TavrinListA1;
+                             DoubleClickCell(grid, 1, 1);
+                             ClickCell(grid, 1, 1);
+                             editingLabel = grid.Editing();
+                             labelAfter = grid.CellText(1, 1);
+                             valueAfter = grid.CellText(1, 2);
+                             Press(*builder.MacButton1);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_FALSE(editingLabel);
+    EXPECT_EQ(labelAfter, L"未付款");
+    EXPECT_EQ(valueAfter, L"0");
+    EXPECT_EQ(slot.Result, L"");
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Opens an exported workbook in LibreOffice (headless, outside Wine), converts
+its first sheet to CSV and compares cells with an expectation file.
+
+    check_xlsx.py WORKBOOK.xlsx EXPECT
+
+EXPECT holds one cell a line: address, a tab, the text LibreOffice should show
+(empty for an empty cell). Exit 0 when all match, 1 when not, 77 when soffice
+is not installed (the test is then skipped).
+"""
+
+import csv
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def cell_index(address):
+    m = re.fullmatch(r"([A-Z]+)(\d+)", address)
+    col = 0
+    for ch in m.group(1):
+        col = col * 26 + ord(ch) - ord("A") + 1
+    return int(m.group(2)) - 1, col - 1
+
+
+def main():
+    workbook, expect = sys.argv[1], sys.argv[2]
+    soffice = shutil.which("soffice") or shutil.which("libreoffice")
+    if not soffice:
+        print("SKIPPED: soffice is not installed (apt-get install libreoffice-calc-nogui)")
+        return 77
+    for path in (workbook, expect):
+        if not os.path.isfile(path):
+            print(f"missing {path}: the export test did not write it")
+            return 1
+    with tempfile.TemporaryDirectory() as tmp:
+        profile = "file://" + os.path.join(tmp, "profile")
+        # Filter options: comma, double quote, UTF-8 (76), first line 1.
+        cmd = [soffice, f"-env:UserInstallation={profile}", "--headless", "--norestore",
+               "--convert-to", 'csv:Text - txt - csv (StarCalc):44,34,76,1', "--outdir", tmp, workbook]
+        run = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=100)
+        out = os.path.join(tmp, os.path.splitext(os.path.basename(workbook))[0] + ".csv")
+        if run.returncode != 0 or not os.path.isfile(out):
+            print("LibreOffice could not read the workbook:")
+            print(run.stdout.decode("utf-8", "replace"))
+            return 1
+        with open(out, newline="", encoding="utf-8") as f:
+            rows = list(csv.reader(f))
+    failures = 0
+    with open(expect, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if not line:
+                continue
+            address, _, want = line.partition("\t")
+            r, c = cell_index(address)
+            got = rows[r][c] if r < len(rows) and c < len(rows[r]) else ""
+            if got != want:
+                print(f"{address}: LibreOffice shows {got!r}, expected {want!r}")
+                failures += 1
+    print(f"{len(rows)} rows read; {failures} mismatching cells")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

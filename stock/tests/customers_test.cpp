@@ -1,0 +1,621 @@
+// The customer register driven like a user: the list page embedded in a host
+// window over a copy of the shipped database, its editor and the query builder
+// driven from inside their modal loops, the export read back from the file,
+// and the customer picker.
+#include <gtest/gtest.h>
+
+#include <objidl.h>
+#include <propidl.h>
+#include <gdiplus.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "AskSqlFrm.h"
+#include "CustomAsk.h"
+#include "CustomFrm.h"
+#include "CustomMsFrm.h"
+#include "CustomerForms.h"
+#include "ExportName.h"
+#include "FormSlots.h"
+#include "Gdi.h"
+#include "Module.h"
+#include "PageTesting.h"
+#include "Pages.h"
+#include "Workbook.h"
+
+namespace {
+
+using namespace tavrin;
+using namespace tavrin::pages::testing;
+using controls::Instance;
+using stock::CustomAsk;
+using stock::CustomFrm;
+using stock::CustomMsFrm;
+
+std::vector<std::wstring> Column(const controls::TavrinListA& grid, long column) {
+    std::vector<std::wstring> cells;
+    for (long r = 0; r < grid.RowCount(); ++r) cells.push_back(grid.CellText(r, column));
+    return cells;
+}
+
+bool SavePng(HBITMAP bmp, const std::wstring& file) {
+    controls::EnsureGdiplus();
+    Gdiplus::Bitmap image(bmp, nullptr);
+    CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    return image.Save(file.c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+class CustomersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << std::string(db.error().begin(), db.error().end());
+        StatusLog().clear();
+        ids.push_back(db.AddCustomer(L"华印包装有限公司", L"张三", L"010-62345678"));
+        ids.push_back(db.AddCustomer(L"新华书店", L"李四", L"021-5555", 350.5));
+        ids.push_back(db.AddCustomer(L"50%_特价印刷", L"王五", L"0755-1234", 0, L"加急,双面"));
+        ids.push_back(db.AddCustomer(L"光明日报社", L"张伟", L"020-8888", 120));
+        host.Embed(page());
+    }
+    void TearDown() override {
+        page().Unload();
+        host.Unload();
+        app::Module().AppPath = DistDir();
+    }
+    static CustomMsFrm& page() { return Instance<CustomMsFrm>(); }
+    static CustomFrm& editor() { return Instance<CustomFrm>(); }
+    controls::TavrinListA& grid() { return *page().TavrinListA1; }
+    controls::TavrinButton& button(const wchar_t* name) { return *page().Button(name); }
+    std::wstring Db(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
+
+    DbCopy db;
+    PageHost host;
+    std::vector<long long> ids;
+};
+
+TEST_F(CustomersTest, LoadShowsEveryCustomerWithItsTotalsAndHiddenId) {
+    ASSERT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(grid().Model().ColumnCount(), 14u);
+    EXPECT_EQ(Column(grid(), 1), (std::vector<std::wstring>{L"华印包装有限公司", L"新华书店", L"50%_特价印刷", L"光明日报社"}));
+    EXPECT_EQ(grid().CellText(1, 3), L"2");
+    EXPECT_EQ(grid().CellText(1, 4), L"1");
+    EXPECT_EQ(grid().CellText(1, 5), L"1551");
+    EXPECT_EQ(grid().CellText(1, 6), L"350.5");
+    EXPECT_EQ(grid().CellText(1, 7), L"李四");
+    EXPECT_EQ(grid().CellText(1, 11), L"2024-05-03 09:30:00");
+    // A memo with "," stays in its cell; the id cell after it is the row's own.
+    EXPECT_EQ(grid().CellText(2, 12), L"加急,双面");
+    EXPECT_EQ(grid().CellText(2, 13), std::to_wstring(ids[2]));
+    // The toolbar lies in its frame along the bottom edge, the grid fills the rest.
+    ASSERT_NE(page().TavrinFrame1, nullptr);
+    EXPECT_NEAR(page().TavrinFrame1->Top() + page().TavrinFrame1->Height(), page().Height() - 45, 15);
+    EXPECT_NEAR(grid().Height(), page().Height() - page().TavrinFrame1->Height() - 75, 15);
+    EXPECT_EQ(button(L"TavrinButton1").Caption(), L"增加");
+    EXPECT_EQ(button(L"TavrinButton5").Caption(), L"导出");
+}
+
+TEST_F(CustomersTest, AddSavesTheTrimmedNameAndAppendsTheRowReadBackById) {
+    std::wstring tel;
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); },
+                       {{"type and save", Shown(editor()), [&] {
+                             EXPECT_TRUE(editor().BtnSave->Enabled());
+                             EXPECT_EQ(editor().CorpName->Text(), L"");
+                             Type(*editor().CorpName, L"  东方纸业  ");
+                             Type(*editor().Tel, L"05718765");
+                             Type(*editor().Memo, L"新客户, 月结");
+                             tel = editor().Tel->Text();
+                             Press(*editor().BtnSave);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_FALSE(editor().Loaded());
+    EXPECT_EQ(tel, L"05718765");
+
+    const std::wstring id = Db(L"select id1 from tcustom where s_name=?", {L"东方纸业"});
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(app::FormSlots()[app::SlotCustomEditor].Result, id);
+    ASSERT_EQ(grid().RowCount(), 5);
+    EXPECT_EQ(grid().CellText(4, 1), L"东方纸业");
+    EXPECT_EQ(grid().CellText(4, 8), L"05718765");
+    EXPECT_EQ(grid().CellText(4, 12), L"新客户, 月结");
+    EXPECT_EQ(grid().CellText(4, 13), id);
+    EXPECT_EQ(grid().CellText(4, 3), L"0");  // the totals start at the table's defaults
+    EXPECT_TRUE(std::regex_match(grid().CellText(4, 11), std::wregex(L"\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d")));
+    // Boxes left empty are stored as empty texts.
+    EXPECT_EQ(Db(L"select count(*) from tcustom where id1=? and s_fax='' and s_account=''", {std::stoll(id)}), L"1");
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"新增客户记录", L"新增客户保存并退出"}));
+}
+
+TEST_F(CustomersTest, AddRefusesAnEmptyAndADuplicateNameThenDiscardAddsNothing) {
+    std::wstring required, duplicate;
+    bool openAfterRefusals = false;
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); },
+                       {{"save with blanks", Shown(editor()), [&] {
+                             Type(*editor().CorpName, L"   ");
+                             Press(*editor().BtnSave);
+                         }},
+                        AnswerMsgBox(&required, true),
+                        {"save a taken name", Shown(editor()), [&] {
+                             Type(*editor().CorpName, L" 新华书店 ");
+                             Press(*editor().BtnSave);
+                         }},
+                        AnswerMsgBox(&duplicate, true),
+                        {"discard", Shown(editor()), [&] {
+                             openAfterRefusals = editor().Loaded();
+                             Press(*editor().BtnExit);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(required, L"单位名称为必填项目");
+    EXPECT_EQ(duplicate, L"已存在该单位, 请重新填写.");
+    EXPECT_TRUE(openAfterRefusals);
+    EXPECT_EQ(db.Count(L"tcustom"), 4);
+    EXPECT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(app::FormSlots()[app::SlotCustomEditor].Result, L"");
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"新增客户记录", L"客户窗口放弃并退出"}));
+}
+
+TEST_F(CustomersTest, EditRewritesTheRowInPlaceAndTheUnchangedNamePasses) {
+    const std::wstring before = Db(L"select s_addtime from tcustom where id1=?", {ids[1]});
+    bool locked = false;
+    std::wstring loadedName, loadedTel;
+    auto missed = Play([&] { DoubleClickCell(grid(), 1, 2); },
+                       {{"change and save", Shown(editor()), [&] {
+                             locked = editor().CorpName->Locked();
+                             loadedName = editor().CorpName->Text();
+                             loadedTel = editor().Tel->Text();
+                             Type(*editor().CorpName, L"改名");  // read-only: nothing is typed
+                             Type(*editor().Tel, L"0219999");
+                             Type(*editor().ContactMan, L"李四四");
+                             Press(*editor().BtnSave);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(loadedName, L"新华书店");
+    EXPECT_EQ(loadedTel, L"021-5555");
+    ASSERT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(grid().CellText(1, 1), L"新华书店");
+    EXPECT_EQ(grid().CellText(1, 7), L"李四四");
+    EXPECT_EQ(grid().CellText(1, 8), L"0219999");
+    EXPECT_EQ(grid().CellText(1, 6), L"350.5");
+    EXPECT_EQ(grid().CellText(1, 13), std::to_wstring(ids[1]));
+    EXPECT_EQ(grid().CellText(0, 8), L"010-62345678");
+    EXPECT_EQ(Db(L"select s_tel from tcustom where id1=?", {ids[1]}), L"0219999");
+    EXPECT_NE(Db(L"select s_addtime from tcustom where id1=?", {ids[1]}), before);
+    EXPECT_EQ(app::FormSlots()[app::SlotCustomEditor].Result, std::to_wstring(ids[1]));
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"客户记录修改、查看", L"新增客户保存并退出"}));
+}
+
+TEST_F(CustomersTest, EditRefusesTheNameOfAnotherCustomerAndAGoneRowStaysOpen) {
+    std::wstring duplicate;
+    bool stillOpen = false;
+    auto missed = Play([&] { DoubleClickCell(grid(), 0, 1); },
+                       {{"rename onto another", Shown(editor()), [&] {
+                             // The box is read-only to typing; the rule still guards the name.
+                             editor().CorpName->Text(L"光明日报社");
+                             Press(*editor().BtnSave);
+                         }},
+                        AnswerMsgBox(&duplicate, true),
+                        {"save after the row went", Shown(editor()), [&] {
+                             editor().CorpName->Text(L"华印包装有限公司");
+                             db::Execute(db.conn(), L"delete from tcustom where id1=?", {ids[0]});
+                             Press(*editor().BtnSave);
+                             stillOpen = editor().Loaded();
+                             PressCloseBox(*editor().TavrinForm1);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(duplicate, L"已存在该单位, 请重新填写.");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(db.Count(L"tcustom"), 3);
+    EXPECT_EQ(Db(L"select count(*) from tcustom where s_name=?", {L"光明日报社"}), L"1");
+    // The row is gone, so the re-read finds nothing and the grid row stays as it was.
+    EXPECT_EQ(grid().CellText(0, 1), L"华印包装有限公司");
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"客户记录修改、查看"}));
+}
+
+TEST_F(CustomersTest, ViewModeShowsTheRowButSavesNothing) {
+    struct Case {
+        std::wstring name;
+        std::wstring tel;
+    } cases[] = {{L"光明日报社", L"020-8888"}, {L"没有这家", L""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tel.begin(), c.tel.end()));
+        StatusLog().clear();
+        app::ResetFormSlot(app::SlotCustomEditor);
+        app::FormSlot& slot = app::FormSlots()[app::SlotCustomEditor];
+        slot.Mode = app::ModeView;
+        slot.Param = c.name;
+        slot.RecordId = static_cast<int16_t>(ids[3]);
+        bool saveEnabled = true, locked = true;
+        std::wstring tel;
+        auto missed = Play([&] { editor().ShowModal(); },
+                           {{"look, type, try to save, close", Shown(editor()), [&] {
+                                 saveEnabled = editor().BtnSave->Enabled();
+                                 locked = editor().CorpName->Locked();
+                                 tel = editor().Tel->Text();
+                                 Type(*editor().Memo, L"看看");
+                                 Press(*editor().BtnSave);
+                                 PressCloseBox(*editor().TavrinForm1);
+                             }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_FALSE(saveEnabled);
+        EXPECT_FALSE(locked);
+        EXPECT_EQ(tel, c.tel);
+        EXPECT_EQ(Db(L"select s_memo from tcustom where id1=?", {ids[3]}), L"");
+        EXPECT_EQ(slot.Result, L"");
+        EXPECT_TRUE(StatusLog().empty());
+    }
+}
+
+TEST_F(CustomersTest, DeleteOfTwoRowsRemovesExactlyTheirIdsInOneGo) {
+    std::wstring question;
+    TickRow(grid(), 0);
+    TickRow(grid(), 2);
+    ASSERT_EQ(grid().GetSelectedRows(), L"0,2");
+    // Cancel changes nothing.
+    auto missed = Play([&] { Press(button(L"TavrinButton2")); }, {AnswerMsgBox(&question, false)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(question, L"是否确定删除？");
+    EXPECT_EQ(db.Count(L"tcustom"), 4);
+    EXPECT_TRUE(StatusLog().empty());
+
+    missed = Play([&] { Press(button(L"TavrinButton2")); }, {AnswerMsgBox(nullptr, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(db.Count(L"tcustom"), 2);
+    EXPECT_EQ(Db(L"select group_concat(id1) from (select id1 from tcustom order by id1)"),
+              std::to_wstring(ids[1]) + L"," + std::to_wstring(ids[3]));
+    EXPECT_EQ(Column(grid(), 13), (std::vector<std::wstring>{std::to_wstring(ids[1]), std::to_wstring(ids[3])}));
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"删除所选客户记录"});
+}
+
+TEST_F(CustomersTest, DeleteRefusesAnIdPastSixteenBitsAndKeepsEveryRow) {
+    db::Execute(db.conn(), L"insert into tcustom (id1, s_name) values (40000, '远方客户')");
+    page().SearchRecords_Click();
+    ASSERT_EQ(grid().RowCount(), 5);
+    TickRow(grid(), 1);
+    TickRow(grid(), 4);
+    std::wstring refusal;
+    auto missed = Play([&] { Press(button(L"TavrinButton2")); },
+                       {AnswerMsgBox(nullptr, true), AnswerMsgBox(&refusal, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_NE(refusal.find(L"40000"), std::wstring::npos);
+    EXPECT_EQ(db.Count(L"tcustom"), 5);
+    EXPECT_EQ(grid().RowCount(), 5);
+    // Nor can it be opened for editing through a 16-bit record.
+    missed = Play([&] { DoubleClickCell(grid(), 4, 1); }, {AnswerMsgBox(&refusal, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_NE(refusal.find(L"40000"), std::wstring::npos);
+    EXPECT_FALSE(editor().Loaded());
+}
+
+TEST_F(CustomersTest, NameSearchListsTheNamesContainingTheTextLiterally) {
+    struct Case {
+        const wchar_t* typed;
+        std::vector<std::wstring> names;
+    } cases[] = {
+        {L"华", {L"华印包装有限公司", L"新华书店"}},
+        {L"%", {L"50%_特价印刷"}},
+        {L"_", {L"50%_特价印刷"}},
+        {L"' or 1=1 --", {}},
+        {L"", {L"华印包装有限公司", L"新华书店", L"50%_特价印刷", L"光明日报社"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "search #" << (&c - cases));
+        StatusLog().clear();
+        Type(*page().AskTxt, c.typed);
+        Press(button(L"TavrinButton3"));
+        EXPECT_EQ(Column(grid(), 1), c.names);
+        EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"查询结果:" + std::to_wstring(c.names.size())});
+    }
+}
+
+TEST_F(CustomersTest, CompoundSearchWithANumberEqualAndALikeCondition) {
+    auto& builder = Instance<dialogs::AskSqlFrm>();
+    auto typeValue = [&](long row, const std::wstring& value) {
+        ClickCell(*builder.TavrinListA1, row, 2);
+        HWND edit = GetFocus();
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (wchar_t ch : value) SendMessageW(edit, WM_CHAR, ch, 1);
+    };
+    struct Case {
+        std::vector<std::pair<long, std::wstring>> ticks;  // builder row, value typed (empty: keep the default)
+        std::vector<std::wstring> names;
+    } cases[] = {
+        {{{1, L""}}, {L"华印包装有限公司", L"50%_特价印刷"}},          // 未付款 == 0
+        {{{1, L"350.5"}}, {L"新华书店"}},
+        {{{5, L"张"}}, {L"华印包装有限公司", L"光明日报社"}},            // 联系人 Like 张
+        {{{5, L"张"}, {1, L"120"}}, {L"光明日报社"}},
+        {{{0, L"新华书店"}}, {L"新华书店"}},                              // 客户名称 = text
+        {{{5, L"%"}}, {}},                                               // "%" is no wildcard
+        {{}, {L"华印包装有限公司", L"新华书店", L"50%_特价印刷", L"光明日报社"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "query #" << (&c - cases));
+        long rowsOffered = 0;
+        auto missed = Play([&] { Press(button(L"TavrinButton6")); },
+                           {{"tick and confirm", Shown(builder), [&] {
+                                 rowsOffered = builder.TavrinListA1->RowCount();
+                                 for (const auto& [row, value] : c.ticks) {
+                                     TickRow(*builder.TavrinListA1, row);
+                                     if (!value.empty()) typeValue(row, value);
+                                 }
+                                 Press(*builder.MacButton1);
+                             }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(rowsOffered, 6);
+        EXPECT_EQ(Column(grid(), 1), c.names);
+    }
+    // Cancel leaves the grid as it was; the compound search writes no status text.
+    auto missed = Play([&] { Press(button(L"TavrinButton6")); },
+                       {{"tick and cancel", Shown(builder), [&] {
+                             TickRow(*builder.TavrinListA1, 3);
+                             Press(*builder.MacButton2);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(grid().RowCount(), 4);
+    EXPECT_TRUE(StatusLog().empty());
+}
+
+TEST_F(CustomersTest, SelectAllTicksEveryRowAndClearsThemAgain) {
+    controls::TavrinCheck& all = *page().TavrinCheck1;
+    EXPECT_EQ(all.Caption(), L"全选");
+    Press(all);
+    EXPECT_EQ(all.Value(), 1);
+    EXPECT_EQ(grid().GetSelectedRows(), L"0,1,2,3");
+    Press(all);
+    EXPECT_EQ(all.Value(), 0);
+    EXPECT_EQ(grid().GetSelectedRows(), L"");
+}
+
+// Export: the program folder is a scratch folder holding only the template, so
+// nothing is written beside the build's program.
+class CustomersExportTest : public CustomersTest {
+protected:
+    void SetUp() override {
+        CustomersTest::SetUp();
+        wchar_t tmp[MAX_PATH];
+        GetTempPathW(MAX_PATH, tmp);
+        folder = std::wstring(tmp) + L"tavrin-export-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        CreateDirectoryW((folder + L"Temple").c_str(), nullptr);
+        ASSERT_TRUE(CopyFileW(sheet::TemplatePath(DistDir(), sheet::kCustomMsTemplate).c_str(),
+                              sheet::TemplatePath(folder, sheet::kCustomMsTemplate).c_str(), FALSE));
+        app::Module().AppPath = folder;
+    }
+    void TearDown() override {
+        CustomersTest::TearDown();
+        DeleteFileW(sheet::ExportFilePath(folder, L"客户汇总表.xlsx").c_str());
+        DeleteFileW(sheet::TemplatePath(folder, sheet::kCustomMsTemplate).c_str());
+        RemoveDirectoryW((folder + L"Export").c_str());
+        RemoveDirectoryW((folder + L"Temple").c_str());
+        RemoveDirectoryW(folder.c_str());
+    }
+    std::wstring folder;
+};
+
+TEST_F(CustomersExportTest, RowsZeroAndTwoGoToSheetRowsFourAndSix) {
+    std::wstring nothing;
+    auto missed = Play([&] { Press(button(L"TavrinButton5")); }, {AnswerMsgBox(&nothing, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(nothing, L"未选定任何记录, 不能导出.");
+
+    TickRow(grid(), 0);
+    TickRow(grid(), 2);
+    std::wstring open;
+    missed = Play([&] { Press(button(L"TavrinButton5")); }, {AnswerMsgBox(&open, false)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(open, L"是否打开已导出文件？");
+    const std::wstring path = sheet::ExportFilePath(folder, L"客户汇总表.xlsx");
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"导出客户汇总表, 路径:" + path});
+
+    std::wstring error;
+    auto book = sheet::Workbook::Open(path, &error);
+    ASSERT_TRUE(book) << std::string(error.begin(), error.end());
+    sheet::Worksheet* ws = book->FirstSheet();
+    EXPECT_EQ(ws->Text(L"A1"), L"客户汇总表");
+    EXPECT_EQ(ws->Text(L"A2").rfind(std::wstring(sheet::kExportFooter), 0), 0u);
+    struct Cell {
+        const wchar_t* address;
+        std::wstring text;
+    } cells[] = {
+        {L"A4", L"1"}, {L"B4", L"华印包装有限公司"}, {L"C4", L"6222 0200 4100"}, {L"D4", L"2"},
+        {L"F4", L"1200.5"}, {L"H4", L"张三"}, {L"I4", L"010-62345678"}, {L"L4", L"2024-05-03 09:30:00"},
+        {L"M4", L""},  // the memo is not exported
+        {L"A5", L""}, {L"B5", L""},  // row 1 was not selected
+        {L"A6", L"3"}, {L"B6", L"50%_特价印刷"}, {L"H6", L"王五"}, {L"M6", L""},
+    };
+    std::wstring expect;
+    for (const auto& c : cells) {
+        EXPECT_EQ(ws->Text(c.address), c.text) << std::string(c.address, c.address + 2);
+        expect += std::wstring(c.address) + L"\t" + c.text + L"\n";
+    }
+    EXPECT_EQ(ws->Cell(L"D4").kind, sheet::CellKind::Number);
+    EXPECT_EQ(ws->Cell(L"I4").kind, sheet::CellKind::Text);
+    book->Close();
+
+    // For the check in an independent reader (a CTest entry after this one).
+    const std::wstring out = OutDir() + L"customers_export.xlsx";
+    ASSERT_TRUE(CopyFileW(path.c_str(), out.c_str(), FALSE));
+    expect = L"A1\t客户汇总表\n" + expect;
+    std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, expect.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, expect.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.pop_back();
+    ASSERT_TRUE(sheet::WriteFileAtomically(OutDir() + L"customers_export.expect", utf8));
+}
+
+TEST_F(CustomersExportTest, AMissingTemplateIsReportedNotAnnouncedAsDone) {
+    DeleteFileW(sheet::TemplatePath(folder, sheet::kCustomMsTemplate).c_str());
+    TickRow(grid(), 1);
+    std::wstring failure;
+    auto missed = Play([&] { Press(button(L"TavrinButton5")); }, {AnswerMsgBox(&failure, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(failure.rfind(L"导出失败", 0), 0u);
+    EXPECT_TRUE(StatusLog().empty());
+    EXPECT_EQ(GetFileAttributesW(sheet::ExportFilePath(folder, L"客户汇总表.xlsx").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(CustomersTest, PickerHandsBackTheChosenUnitName) {
+    auto& picker = Instance<CustomAsk>();
+    app::FormSlot& slot = app::FormSlots()[app::SlotCustomPicker];
+    struct Case {
+        const char* how;
+        std::function<void()> act;
+        std::wstring result;
+    } cases[] = {
+        {"确定 before any row", [&] { Press(*picker.MacButton1); }, L"before"},
+        {"退出 after a row", [&] { ClickCell(*picker.TavrinListA1, 1, 1); Press(*picker.MacButton2); }, L"before"},
+        {"close box", [&] { ClickCell(*picker.TavrinListA1, 1, 1); PressCloseBox(*picker.TavrinForm1); }, L"before"},
+        {"row then 确定", [&] { ClickCell(*picker.TavrinListA1, 1, 2); Press(*picker.MacButton1); }, L"新华书店"},
+        {"double click", [&] { DoubleClickCell(*picker.TavrinListA1, 3, 4); }, L"光明日报社"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        slot.Result = L"before";
+        long rows = 0;
+        auto missed = Play([&] { picker.ShowModal(); }, {{c.how, Shown(picker), [&] {
+                                                             rows = picker.TavrinListA1->RowCount();
+                                                             c.act();
+                                                         }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(rows, 4);
+        EXPECT_EQ(slot.Result, c.result);
+        EXPECT_FALSE(picker.Loaded());
+    }
+}
+
+TEST_F(CustomersTest, PickerAddsACustomerThroughTheEditorAndPicksIt) {
+    auto& picker = Instance<CustomAsk>();
+    std::wstring lastName;
+    auto missed = Play([&] { picker.ShowModal(); },
+                       {{"add", Shown(picker), [&] { Press(*picker.TavrinButton3); }},
+                        {"type and save", Shown(editor()), [&] {
+                             Type(*editor().CorpName, L"城南印务");
+                             Press(*editor().BtnSave);
+                         }},
+                        {"pick the new row", [&] { return !editor().Loaded() && picker.TavrinListA1->RowCount() == 5; }, [&] {
+                             lastName = picker.TavrinListA1->CellText(4, 1);
+                             DoubleClickCell(*picker.TavrinListA1, 4, 1);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(lastName, L"城南印务");
+    EXPECT_EQ(app::FormSlots()[app::SlotCustomPicker].Result, L"城南印务");
+    EXPECT_EQ(db.Count(L"tcustom"), 5);
+}
+
+TEST_F(CustomersTest, PickerEditsTheChosenCustomerAndKeepsItsRowAsShown) {
+    auto& picker = Instance<CustomAsk>();
+    app::FormSlot& slot = app::FormSlots()[app::SlotCustomPicker];
+    slot.Result = L"before";
+    bool editorBeforeChoice = true;
+    std::wstring loaded, rowAfter;
+    auto missed = Play([&] { picker.ShowModal(); },
+                       {{"修改 before a row, then a row", Shown(picker), [&] {
+                             Press(*picker.TavrinButton4);
+                             editorBeforeChoice = editor().Loaded();
+                             ClickCell(*picker.TavrinListA1, 2, 1);
+                             Press(*picker.TavrinButton4);
+                         }},
+                        {"edit the memo", Shown(editor()), [&] {
+                             loaded = editor().Memo->Text();
+                             EXPECT_TRUE(editor().CorpName->Locked());
+                             Type(*editor().Memo, L"单面");
+                             Press(*editor().BtnSave);
+                         }},
+                        {"leave", [&] { return !editor().Loaded(); }, [&] {
+                             rowAfter = picker.TavrinListA1->CellText(2, 1);
+                             Press(*picker.MacButton2);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_FALSE(editorBeforeChoice);
+    EXPECT_EQ(loaded, L"加急,双面");
+    EXPECT_EQ(Db(L"select s_memo from tcustom where id1=?", {ids[2]}), L"单面");
+    EXPECT_EQ(rowAfter, L"50%_特价印刷");
+    EXPECT_EQ(slot.Result, L"before");
+}
+
+TEST_F(CustomersTest, QueryBuilderTakesACustomerNameFromThePicker) {
+    stock::RegisterCustomerForms();
+    auto& builder = Instance<dialogs::AskSqlFrm>();
+    auto& picker = Instance<CustomAsk>();
+    app::FormSlot& q = app::FormSlots()[app::SlotQueryBuilder];
+    struct Case {
+        const char* how;
+        std::function<void()> pick;
+        std::wstring value;
+    } cases[] = {
+        {"row then 确定", [&] { ClickCell(*picker.TavrinListA1, 3, 1); Press(*picker.MacButton1); }, L"光明日报社"},
+        {"退出", [&] { Press(*picker.MacButton2); }, L""},  // a cancelled pick empties the value
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        app::ResetFormSlot(q);
+        q.Param = L"单位//yes//s_corp/Like,品名////s_cargoname/Like";
+        std::wstring value, other;
+        bool pickerFromPlainRow = true;
+        auto missed = Play([&] { builder.ShowModal(); },
+                           {{"mark and open the pick list", Shown(builder), [&] {
+                                 builder.TavrinListA1->SetRow(0, L"旧值", 2);
+                                 EXPECT_EQ(builder.TavrinListA1->CellText(0, 3), L"√");
+                                 DoubleClickCell(*builder.TavrinListA1, 0, 1);
+                             }},
+                            {c.how, Shown(picker), c.pick},
+                            {"a row without a list", [&] { return !picker.Loaded(); }, [&] {
+                                 value = builder.TavrinListA1->CellText(0, 2);
+                                 DoubleClickCell(*builder.TavrinListA1, 1, 1);
+                                 pickerFromPlainRow = picker.Loaded();
+                                 other = builder.TavrinListA1->CellText(1, 2);
+                                 Press(*builder.MacButton2);
+                             }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(value, c.value);
+        EXPECT_FALSE(pickerFromPlainRow);
+        EXPECT_EQ(other, L"");
+        EXPECT_EQ(q.Result, L"-1");
+    }
+}
+
+TEST(CustomerForms, RegisteredForTheMainWindowAndTheQueryBuilder) {
+    stock::RegisterCustomerForms();
+    const app::PageEntry* list = app::FindListPage(L"CustomMsFrm");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->slot, app::SlotCustomList);
+    EXPECT_EQ(&list->instance(), &Instance<CustomMsFrm>());
+    const app::PageEntry* edit = app::FindEditor(L"CustomFrm");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->slot, app::SlotCustomEditor);
+    const app::PageEntry* pick = app::FindEditor(L"CustomAsk");
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->slot, app::SlotCustomPicker);
+    EXPECT_EQ(&pick->instance(), &Instance<CustomAsk>());
+}
+
+TEST_F(CustomersTest, ScreenshotOfThePageWithChineseRows) {
+    SetWindowPos(host.Hwnd(), HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE);
+    TickRow(grid(), 1);
+    ClickCell(grid(), 3, 1);
+    Type(*page().AskTxt, L"印刷");
+    for (int i = 0; i < 10; ++i) {
+        host.Refresh();
+        page().Refresh();
+        Pump();
+        Sleep(10);
+    }
+    RECT r;
+    GetWindowRect(host.Hwnd(), &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    controls::Surface shot(w, h);
+    BitBlt(shot.dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    // The grid's header row is drawn, and the frame at the bottom differs from the grid's white.
+    const uint32_t* px = shot.bits();
+    const RECT g = {0, 0, static_cast<LONG>(grid().PixelWidth()), static_cast<LONG>(grid().PixelHeight())};
+    EXPECT_NE(px[5 * w + g.right / 2] & 0xFFFFFF, px[(g.bottom - 5) * w + g.right / 2] & 0xFFFFFF);
+    std::string dir = TAVRIN_SOURCE_DIR;
+    std::wstring out = L"Z:";
+    for (char ch : dir) out += ch == '/' ? L'\\' : static_cast<wchar_t>(ch);
+    CreateDirectoryW((out + L"\\docs").c_str(), nullptr);
+    CreateDirectoryW((out + L"\\docs\\screens").c_str(), nullptr);
+    EXPECT_TRUE(SavePng(shot.bitmap(), out + L"\\docs\\screens\\customers.png"));
+}
+
+}  // namespace
