@@ -46,7 +46,8 @@ bool AcceptChar(const std::wstring& accept, const std::vector<RuleSlot>& lead, s
         if (accept.find(L'.') == std::wstring::npos) return false;
         return std::count(text.begin(), text.end(), L'.') <= 1;
     }
-    if (c == L'-') return accept.find(L'-') != std::wstring::npos && pos == 0;
+    // "n-" serves telephone and fax boxes: the minus may stand anywhere.
+    if (c == L'-') return accept.find(L'-') != std::wstring::npos;
     if ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z')) {
         if (accept.find(L'a') != std::wstring::npos) return true;
     }
