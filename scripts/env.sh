@@ -30,7 +30,7 @@ prepare_prefix() {
   if [ ! -f "$WINEPREFIX/.tavrin-ready-3" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 </dev/null || true
-    wineserver -w
+    timeout 30 wineserver -w || true
     # A version 5 (UTF-16) file: regedit reads version 4 files in the ANSI code
     # page, which would garble the Chinese face name.
     local reg="$BUILD/fonts.reg"
@@ -54,7 +54,7 @@ Windows Registry Editor Version 5.00
 "ShowCrashDialog"=dword:00000000
 REG
     wine regedit "$reg" >/dev/null 2>&1 </dev/null || true
-    wineserver -w
+    timeout 30 wineserver -w || true
     touch "$WINEPREFIX/.tavrin-ready-3"
   fi
 }

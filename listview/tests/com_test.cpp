@@ -1,0 +1,638 @@
+// TavrinListCtl through its COM face: the type library read back against the control's
+// interface table, late-bound calls the way the item picker and the folder browser make
+// them, events through the program's container, persistence, size and the about box.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <olectl.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "OleHost.h"
+#include "com/Dispatch.h"
+
+using namespace tavrin;
+using namespace tavrin::olehost;
+using com::Variant;
+
+namespace {
+
+std::wstring Widen(const char* s) {
+    std::wstring w;
+    for (; *s; ++s) w.push_back(*s == '/' ? L'\\' : wchar_t(*s));
+    return w;
+}
+
+std::wstring OcxPath() { return Widen(TAVRIN_DIST_DIR "/TavrinListCtl.ocx"); }
+
+class Ole : public ::testing::Environment {
+public:
+    void SetUp() override { OleInitialize(nullptr); }
+    void TearDown() override { OleUninitialize(); }
+};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new Ole);
+
+HWND MakeForm() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"LvComTestForm";
+        RegisterClassW(&wc);
+        registered = true;
+    }
+    return CreateWindowW(L"LvComTestForm", L"form", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 640, 480, nullptr,
+                         nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void Pump() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+// --- the type library ------------------------------------------------------------------
+
+struct ParamWant {
+    VARTYPE vt;       // element type (VT_PTR stripped for by-reference)
+    bool byRef;
+    bool optional;
+    const wchar_t* def;  // text of the default, nullptr when none
+};
+struct MemberWant {
+    const wchar_t* name;
+    DISPID id;
+    INVOKEKIND kind;
+    VARTYPE result;  // VT_EMPTY for none
+    std::vector<ParamWant> params;
+};
+
+const ParamWant S{VT_BSTR, true, false, nullptr}, L4{VT_I4, true, false, nullptr}, I2{VT_I2, true, false, nullptr};
+ParamWant Opt(VARTYPE vt, const wchar_t* def) { return {vt, true, true, def}; }
+
+const std::vector<MemberWant>& Members() {
+    static const std::vector<MemberWant> m = {
+        {L"zSubclass_Proc", 0x60030002, INVOKE_FUNC, VT_EMPTY,
+         {{VT_BOOL, false, false, nullptr}, {VT_BOOL, true, false, nullptr}, L4, L4, L4, L4, L4}},
+        {L"About", -552, INVOKE_FUNC, VT_EMPTY, {}},
+        {L"AddItem", 0x60030050, INVOKE_FUNC, VT_I4,
+         {S, Opt(VT_BSTR, L""), Opt(VT_BSTR, L""), Opt(VT_I4, L"-2"), Opt(VT_I4, L"-1"), Opt(VT_BSTR, L"")}},
+        {L"GetLastPos", 0x60030051, INVOKE_FUNC, VT_I4, {}},
+        {L"GetFirstPos", 0x60030052, INVOKE_FUNC, VT_I4, {}},
+        {L"GetItemData", 0x60030053, INVOKE_FUNC, VT_BSTR, {L4, Opt(VT_I2, L"1")}},
+        {L"SetItemData", 0x60030054, INVOKE_FUNC, VT_I2,
+         {L4, Opt(VT_BOOL, L"False"), Opt(VT_BSTR, L"-1"), Opt(VT_BSTR, L""), Opt(VT_BSTR, L""), Opt(VT_I2, L"1")}},
+        {L"ynTypeToolBar", 0x68030001, INVOKE_PROPERTYPUT, VT_EMPTY, {{VT_BOOL, false, false, nullptr}}},
+        {L"ynTypeToolBar", 0x68030001, INVOKE_PROPERTYGET, VT_BOOL, {}},
+        {L"Display", 0x60030055, INVOKE_FUNC, VT_EMPTY, {}},
+        {L"SetHeader", 0x60030056, INVOKE_FUNC, VT_EMPTY, {S, Opt(VT_BOOL, L"True")}},
+        {L"SetToolBar", 0x60030057, INVOKE_FUNC, VT_EMPTY, {I2, Opt(VT_BOOL, L"True")}},
+        {L"GetItemCount", 0x60030058, INVOKE_FUNC, VT_I4, {}},
+        {L"GoToPos", 0x60030059, INVOKE_FUNC, VT_EMPTY, {L4}},
+        {L"GetNextPos", 0x6003005A, INVOKE_FUNC, VT_I4, {L4}},
+        {L"GetPrePos", 0x6003005B, INVOKE_FUNC, VT_I4, {L4}},
+        {L"DeleteAll", 0x6003005C, INVOKE_FUNC, VT_EMPTY, {}},
+        {L"SetTitle", 0x6003005D, INVOKE_FUNC, VT_EMPTY, {S, I2}},
+        {L"ChangeStyle", 0x6003005E, INVOKE_FUNC, VT_EMPTY, {I2}},
+        {L"SetCellSize", 0x6003005F, INVOKE_FUNC, VT_EMPTY, {I2, I2, I2, I2}},
+        {L"GetSelectItem", 0x60030060, INVOKE_FUNC, VT_VARIANT, {}},
+        {L"DeleteItem", 0x60030061, INVOKE_FUNC, VT_EMPTY, {L4}},
+        {L"EditItemA", 0x60030062, INVOKE_FUNC, VT_EMPTY, {}},
+        {L"GetFuncStyle", 0x60030063, INVOKE_FUNC, VT_BOOL, {I2}},
+        {L"SearchDo", 0x60030064, INVOKE_FUNC, VT_EMPTY, {}},
+        {L"GetSelectCount", 0x60030065, INVOKE_FUNC, VT_I2, {}},
+        {L"SetBarBackHotHeigt", 0x60030066, INVOKE_FUNC, VT_EMPTY, {I2}},
+        {L"SetBitIco", 0x60030067, INVOKE_FUNC, VT_EMPTY, {{VT_PTR, true, false, nullptr}}},
+        {L"DelBitIco", 0x60030068, INVOKE_FUNC, VT_EMPTY, {}},
+        {L"SetTipVisible", 0x60030069, INVOKE_FUNC, VT_EMPTY, {{VT_BOOL, true, false, nullptr}}},
+        {L"Start", 0x6003006A, INVOKE_FUNC, VT_EMPTY, {}},
+        {L"lhWnd", 0x68030000, INVOKE_PROPERTYGET, VT_I4, {}},
+        {L"lhWnd", 0x68030000, INVOKE_PROPERTYPUT, VT_EMPTY, {{VT_I4, false, false, nullptr}}},
+        {L"LostFocusItem", 0x6003006C, INVOKE_FUNC, VT_EMPTY, {}},
+        {L"SetHotItem", 0x6003006D, INVOKE_FUNC, VT_EMPTY, {L4, Opt(VT_BSTR, L"")}},
+    };
+    return m;
+}
+
+std::wstring DefaultText(const VARIANT& v) {
+    VARIANT s;
+    VariantInit(&s);
+    std::wstring out;
+    if (V_VT(&v) == VT_BOOL) return V_BOOL(&v) ? L"True" : L"False";
+    if (SUCCEEDED(VariantChangeType(&s, const_cast<VARIANT*>(&v), 0, VT_BSTR))) out = V_BSTR(&s) ? V_BSTR(&s) : L"";
+    VariantClear(&s);
+    return out;
+}
+
+std::string N(const wchar_t* w) { return std::string(w, w + wcslen(w)); }
+
+class TypeLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(LoadTypeLibEx(OcxPath().c_str(), REGKIND_NONE, &tl), S_OK);
+    }
+    void TearDown() override {
+        if (tl) tl->Release();
+    }
+    ITypeInfo* Info(const GUID& g) {
+        ITypeInfo* ti = nullptr;
+        EXPECT_EQ(tl->GetTypeInfoOfGuid(g, &ti), S_OK);
+        return ti;
+    }
+    ITypeLib* tl = nullptr;
+};
+
+GUID Guid(const wchar_t* s) {
+    GUID g{};
+    CLSIDFromString(s, &g);
+    return g;
+}
+
+}  // namespace
+
+TEST_F(TypeLibrary, IdentityAndClasses) {
+    TLIBATTR* a = nullptr;
+    ASSERT_EQ(tl->GetLibAttr(&a), S_OK);
+    EXPECT_TRUE(IsEqualGUID(a->guid, Guid(L"{46B90285-FB60-4FAE-AAFD-FF9BAA774DF8}")));
+    EXPECT_EQ(a->wMajorVerNum, 1);
+    EXPECT_EQ(a->wMinorVerNum, 0);
+    EXPECT_EQ(a->lcid, 0x409u);
+    tl->ReleaseTLibAttr(a);
+    BSTR name = nullptr;
+    tl->GetDocumentation(-1, &name, nullptr, nullptr, nullptr);
+    EXPECT_STREQ(name, L"TavrinListViewProj");
+    SysFreeString(name);
+
+    ITypeInfo* co = Info(Guid(L"{18E772BE-B902-482D-9DF7-9B5DC03CDB2E}"));
+    ASSERT_NE(co, nullptr);
+    TYPEATTR* ta = nullptr;
+    co->GetTypeAttr(&ta);
+    EXPECT_EQ(ta->typekind, TKIND_COCLASS);
+    EXPECT_TRUE(ta->wTypeFlags & TYPEFLAG_FCONTROL);
+    EXPECT_EQ(ta->cImplTypes, 2);
+    co->ReleaseTypeAttr(ta);
+    int f0 = 0, f1 = 0;
+    co->GetImplTypeFlags(0, &f0);
+    co->GetImplTypeFlags(1, &f1);
+    EXPECT_EQ(f0, IMPLTYPEFLAG_FDEFAULT);
+    EXPECT_EQ(f1, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
+    co->Release();
+
+    ITypeInfo* iface = Info(Guid(L"{9F28A9E3-F10C-449F-B2F9-B1C01473C216}"));
+    ASSERT_NE(iface, nullptr);
+    iface->GetTypeAttr(&ta);
+    EXPECT_TRUE(ta->wTypeFlags & TYPEFLAG_FDUAL);
+    EXPECT_TRUE(ta->wTypeFlags & TYPEFLAG_FHIDDEN);
+    iface->ReleaseTypeAttr(ta);
+    iface->Release();
+}
+
+TEST_F(TypeLibrary, MembersMatchTheInterfaceTable) {
+    ITypeInfo* disp = Info(Guid(L"{9F28A9E3-F10C-449F-B2F9-B1C01473C216}"));
+    ASSERT_NE(disp, nullptr);
+    // The vtable side of the dual interface, where results are retval parameters.
+    HREFTYPE href = 0;
+    ITypeInfo* ti = nullptr;
+    ASSERT_EQ(disp->GetRefTypeOfImplType(-1, &href), S_OK);
+    ASSERT_EQ(disp->GetRefTypeInfo(href, &ti), S_OK);
+    disp->Release();
+    TYPEATTR* ta = nullptr;
+    ti->GetTypeAttr(&ta);
+    EXPECT_EQ(ta->typekind, TKIND_INTERFACE);
+    const auto& want = Members();
+    ASSERT_EQ(ta->cFuncs, want.size());
+    ti->ReleaseTypeAttr(ta);
+    for (UINT i = 0; i < want.size(); ++i) {
+        const MemberWant& w = want[i];
+        FUNCDESC* fd = nullptr;
+        ASSERT_EQ(ti->GetFuncDesc(i, &fd), S_OK);
+        SCOPED_TRACE(N(w.name));
+        EXPECT_EQ(fd->memid, w.id);
+        EXPECT_EQ(fd->invkind, w.kind);
+        BSTR name = nullptr;
+        UINT got = 0;
+        ti->GetNames(fd->memid, &name, 1, &got);
+        EXPECT_STREQ(name, w.name);
+        SysFreeString(name);
+        const SHORT hasRet = w.result != VT_EMPTY && w.kind != INVOKE_PROPERTYPUT ? 1 : 0;
+        ASSERT_EQ(fd->cParams, static_cast<SHORT>(w.params.size()) + hasRet);
+        for (size_t k = 0; k < w.params.size(); ++k) {
+            const ELEMDESC& e = fd->lprgelemdescParam[k];
+            const ParamWant& p = w.params[k];
+            SCOPED_TRACE(k);
+            VARTYPE vt = e.tdesc.vt;
+            if (p.byRef) {
+                ASSERT_EQ(vt, VT_PTR);
+                vt = e.tdesc.lptdesc->vt;
+            }
+            EXPECT_EQ(vt, p.vt);
+            const USHORT fl = e.paramdesc.wParamFlags;
+            EXPECT_EQ((fl & PARAMFLAG_FOPT) != 0, p.optional);
+            EXPECT_EQ((fl & PARAMFLAG_FHASDEFAULT) != 0, p.def != nullptr);
+            if (p.def && (fl & PARAMFLAG_FHASDEFAULT)) {
+                EXPECT_EQ(DefaultText(e.paramdesc.pparamdescex->varDefaultValue), p.def);
+            }
+        }
+        if (hasRet) {
+            const ELEMDESC& r = fd->lprgelemdescParam[w.params.size()];
+            EXPECT_TRUE(r.paramdesc.wParamFlags & PARAMFLAG_FRETVAL);
+            EXPECT_EQ(r.tdesc.lptdesc->vt, w.result);
+        }
+        ti->ReleaseFuncDesc(fd);
+    }
+    // 0x6003006B is not used.
+    MEMBERID id = 0;
+    LPOLESTR probe = const_cast<LPOLESTR>(L"SetHotItem");
+    ti->GetIDsOfNames(&probe, 1, &id);
+    EXPECT_EQ(id, 0x6003006D);
+    ti->Release();
+}
+
+TEST_F(TypeLibrary, EventsTable) {
+    ITypeInfo* ti = Info(Guid(L"{F6AC9285-301B-4DD1-B482-5C5B86304F91}"));
+    ASSERT_NE(ti, nullptr);
+    struct E { const wchar_t* name; DISPID id; std::vector<VARTYPE> args; };
+    const E want[] = {
+        {L"Click", 1, {VT_I4}}, {L"KeyDown", 2, {VT_I2, VT_I2}}, {L"KeyUp", 3, {VT_I2, VT_I2}},
+        {L"KeyPress", 4, {VT_I2}}, {L"MouseMove", 5, {VT_I2, VT_I2, VT_R4, VT_R4}},
+        {L"MouseUp", 6, {VT_I2, VT_I2, VT_R4, VT_R4}}, {L"MouseDown", 7, {VT_I2, VT_I2, VT_R4, VT_R4, VT_I4}},
+        {L"DblClick", 8, {VT_I4}}, {L"ToolBarUp", 9, {VT_I2, VT_R4, VT_R4}},
+    };
+    TYPEATTR* ta = nullptr;
+    ti->GetTypeAttr(&ta);
+    EXPECT_EQ(ta->typekind, TKIND_DISPATCH);
+    EXPECT_EQ(ta->cFuncs, 7 + 9);
+    ti->ReleaseTypeAttr(ta);
+    for (UINT i = 0; i < 9; ++i) {
+        FUNCDESC* fd = nullptr;
+        ASSERT_EQ(ti->GetFuncDesc(i + 7, &fd), S_OK);
+        SCOPED_TRACE(N(want[i].name));
+        EXPECT_EQ(fd->memid, want[i].id);
+        BSTR name = nullptr;
+        UINT got = 0;
+        ti->GetNames(fd->memid, &name, 1, &got);
+        EXPECT_STREQ(name, want[i].name);
+        SysFreeString(name);
+        ASSERT_EQ(fd->cParams, static_cast<SHORT>(want[i].args.size()));
+        for (size_t k = 0; k < want[i].args.size(); ++k) {
+            ASSERT_EQ(fd->lprgelemdescParam[k].tdesc.vt, VT_PTR);  // all by reference
+            EXPECT_EQ(fd->lprgelemdescParam[k].tdesc.lptdesc->vt, want[i].args[k]);
+        }
+        ti->ReleaseFuncDesc(fd);
+    }
+    ti->Release();
+}
+
+// --- hosted ----------------------------------------------------------------------------
+
+namespace {
+
+struct EventRecord {
+    std::wstring name;
+    std::vector<Variant> args;  // by-reference values read at the time of the event
+};
+
+class Hosted : public ::testing::Test {
+protected:
+    void SetUp() override { Make(true, {}); }
+    void TearDown() override { Drop(); }
+    void Make(bool userMode, const DesignValues& design) {
+        form = MakeForm();
+        host = std::make_unique<OleHost>(form);
+        host->SetUserMode(userMode);
+        host->SetEventHandler([this](const std::wstring&, const std::wstring& ev, DISPID, DISPPARAMS* p) {
+            EventRecord r{ev, {}};
+            for (UINT i = p->cArgs; i-- > 0;) {
+                VARIANT v;
+                VariantInit(&v);
+                VariantCopyInd(&v, &p->rgvarg[i]);
+                r.args.emplace_back(v);
+                VariantClear(&v);
+            }
+            events.push_back(std::move(r));
+        });
+        item = host->CreateControl(L"TavrinListView1", OcxPath(), {75, 75, 300 * 15, 200 * 15}, design);
+        ASSERT_NE(item, nullptr);
+        lv = item->Control();
+        ASSERT_NE(lv, nullptr);
+    }
+    void Drop() {
+        if (host) host->Destroy();
+        host.reset();
+        if (form) DestroyWindow(form);
+        form = nullptr;
+    }
+    HRESULT Call(DISPID id, std::vector<Variant> args, VARIANT* result = nullptr, WORD flags = DISPATCH_METHOD) {
+        std::vector<VARIANT> raw;
+        for (auto& a : args) raw.push_back(*a.get());
+        return com::Invoke(lv, id, flags, raw.data(), static_cast<UINT>(raw.size()), result);
+    }
+    Variant Get(DISPID id, std::vector<Variant> args = {}) {
+        Variant r;
+        EXPECT_EQ(Call(id, std::move(args), r.put()), S_OK) << std::hex << id;
+        return r;
+    }
+    static Variant Missing() {
+        VARIANT v;
+        VariantInit(&v);
+        V_VT(&v) = VT_ERROR;
+        V_ERROR(&v) = DISP_E_PARAMNOTFOUND;
+        return Variant(v);
+    }
+    HWND Win() { return item->Window(); }
+    std::vector<std::wstring> Names() {
+        std::vector<std::wstring> n;
+        for (auto& e : events) if (e.name != L"MouseMove") n.push_back(e.name);
+        return n;
+    }
+    HWND form = nullptr;
+    std::unique_ptr<OleHost> host;
+    HostedItem* item = nullptr;
+    IDispatch* lv = nullptr;
+    std::vector<EventRecord> events;
+};
+
+constexpr DISPID kAddItem = 0x60030050, kGetLastPos = 0x60030051, kGetFirstPos = 0x60030052,
+                 kGetItemData = 0x60030053, kSetItemData = 0x60030054, kDisplay = 0x60030055,
+                 kSetHeader = 0x60030056, kSetToolBar = 0x60030057, kGetItemCount = 0x60030058,
+                 kGetNextPos = 0x6003005A, kDeleteAll = 0x6003005C, kSetTitle = 0x6003005D,
+                 kChangeStyle = 0x6003005E, kSetCellSize = 0x6003005F, kGetSelectItem = 0x60030060,
+                 kDeleteItem = 0x60030061, kGetFuncStyle = 0x60030063, kGetSelectCount = 0x60030065,
+                 kSetBitIco = 0x60030067, kStart = 0x6003006A, kLhWnd = 0x68030000, kTypeToolBar = 0x68030001,
+                 kSetHotItem = 0x6003006D;
+
+}  // namespace
+
+TEST_F(Hosted, ItemPickerCalls) {
+    // Columns, then rows with picture numbers passed as numbers.
+    for (auto [cap, w] : {std::pair{L"材料名称", 100}, std::pair{L"规格", 80}, std::pair{L"库存", 60}})
+        ASSERT_EQ(Call(kSetTitle, {Variant(cap), Variant(static_cast<short>(w))}), S_OK);
+    EXPECT_EQ(Get(kAddItem, {Variant(L"铜版纸"), Variant(1), Variant(2)}).ToLong(), 1);
+    EXPECT_EQ(Get(kAddItem, {Variant(L"胶版纸,80g"), Variant(1), Variant(2)}).ToLong(), 2);
+    ASSERT_EQ(Call(kStart, {}), S_OK);
+    ASSERT_EQ(Call(kDisplay, {}), S_OK);
+    EXPECT_EQ(Get(kGetItemData, {Variant(1L), Variant(static_cast<short>(1))}).ToString(), L"铜版纸,,");
+    EXPECT_EQ(Get(kGetItemData, {Variant(2L)}).ToString(), L"胶版纸,80g,");  // nType omitted: the text
+    EXPECT_EQ(Get(kGetItemData, {Variant(2L), Missing()}).ToString(), L"胶版纸,80g,");
+    EXPECT_EQ(Get(kGetItemData, {Variant(L"1"), Variant(5)}).ToString(), L"0");  // text where a number goes
+    EXPECT_EQ(Get(kGetItemCount).ToLong(), 2);
+    EXPECT_EQ(Get(kGetFirstPos).ToLong(), 1);
+    EXPECT_EQ(Get(kGetLastPos).ToLong(), 2);
+    EXPECT_EQ(Get(kGetNextPos, {Variant(1L)}).ToLong(), 2);
+    // By-reference arguments, as a VB caller passes its variables.
+    BSTR text = SysAllocString(L"卡纸");
+    LONG parent = 0;
+    VARIANT args[5];
+    V_VT(&args[0]) = VT_BSTR | VT_BYREF;
+    V_BSTRREF(&args[0]) = &text;
+    V_VT(&args[1]) = VT_ERROR;
+    V_ERROR(&args[1]) = DISP_E_PARAMNOTFOUND;
+    V_VT(&args[2]) = VT_ERROR;
+    V_ERROR(&args[2]) = DISP_E_PARAMNOTFOUND;
+    V_VT(&args[3]) = VT_ERROR;
+    V_ERROR(&args[3]) = DISP_E_PARAMNOTFOUND;
+    V_VT(&args[4]) = VT_I4 | VT_BYREF;
+    V_I4REF(&args[4]) = &parent;
+    Variant r;
+    ASSERT_EQ(com::Invoke(lv, kAddItem, DISPATCH_METHOD, args, 5, r.put()), S_OK);
+    EXPECT_EQ(r.ToLong(), 3);
+    EXPECT_EQ(Get(kGetFirstPos).ToLong(), 3);  // after the head: in front
+    SysFreeString(text);
+    // Selection through SetItemData and the listing.
+    EXPECT_EQ(Get(kSetItemData, {Variant(2L), Missing(), Missing(), Missing(), Missing(), Variant(static_cast<short>(-1))})
+                  .ToLong(),
+              0);
+    EXPECT_EQ(Get(kGetSelectCount).ToLong(), 1);
+    Variant sel = Get(kGetSelectItem);
+    ASSERT_EQ(sel.vt(), VT_ARRAY | VT_BSTR);
+    SAFEARRAY* sa = V_ARRAY(sel.get());
+    LONG lo = 0, hi = 0;
+    SafeArrayGetLBound(sa, 1, &lo);
+    SafeArrayGetUBound(sa, 1, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 1);
+    BSTR* items = nullptr;
+    SafeArrayAccessData(sa, reinterpret_cast<void**>(&items));
+    EXPECT_STREQ(items[0], L"1");
+    EXPECT_STREQ(items[1], L"2");
+    SafeArrayUnaccessData(sa);
+    // Layout calls of the picker's view menu.
+    EXPECT_EQ(Call(kSetCellSize, {Variant(54), Variant(54), Variant(24), Variant(24)}), S_OK);
+    EXPECT_EQ(Call(kChangeStyle, {Variant(static_cast<short>(2))}), S_OK);
+    EXPECT_EQ(Call(kSetHeader, {Variant(L""), Variant(false)}), S_OK);
+    EXPECT_EQ(Call(kDeleteAll, {}), S_OK);
+    EXPECT_EQ(Get(kGetItemCount).ToLong(), 0);
+}
+
+TEST_F(Hosted, SetHotItemWritesBackThePositionFound) {
+    Get(kAddItem, {Variant(L"a"), Variant(L""), Variant(L""), Variant(7L), Variant(-1L), Variant(L"seven")});
+    LONG index = 99;
+    VARIANT args[2];
+    V_VT(&args[0]) = VT_I4 | VT_BYREF;
+    V_I4REF(&args[0]) = &index;
+    BSTR key = SysAllocString(L"seven");
+    V_VT(&args[1]) = VT_BSTR;
+    V_BSTR(&args[1]) = key;
+    ASSERT_EQ(com::Invoke(lv, kSetHotItem, DISPATCH_METHOD, args, 2, nullptr), S_OK);
+    SysFreeString(key);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(Get(kGetItemData, {Variant(1L), Variant(3)}).ToString(), L"True");
+}
+
+TEST_F(Hosted, FaultsAreRunTimeErrors) {
+    std::vector<VARIANT> a(1);
+    V_VT(&a[0]) = VT_I4;
+    V_I4(&a[0]) = -5;
+    EXCEPINFO ei{};
+    UINT err = 0;
+    DISPPARAMS dp{a.data(), nullptr, 1, 0};
+    ASSERT_EQ(lv->Invoke(kDeleteItem, IID_NULL, 0, DISPATCH_METHOD, &dp, nullptr, &ei, &err), DISP_E_EXCEPTION);
+    EXPECT_EQ(ei.scode, static_cast<SCODE>(0x800A0009));
+    SysFreeString(ei.bstrDescription);
+    SysFreeString(ei.bstrSource);
+    ASSERT_EQ(Call(kSetTitle, {Variant(L"a"), Variant(static_cast<short>(30000))}), S_OK);
+    EXPECT_EQ(Call(kSetTitle, {Variant(L"b"), Variant(static_cast<short>(3000))}), DISP_E_EXCEPTION);
+    // Refused adds answer 0 and change nothing.
+    EXPECT_EQ(Get(kAddItem, {Variant(L"x"), Variant(L""), Variant(L""), Variant(-1L)}).ToLong(), 0);
+    EXPECT_EQ(Get(kAddItem, {Variant(L"x"), Variant(L""), Variant(L""), Variant(1L), Variant(50L)}).ToLong(), 0);
+    EXPECT_EQ(Get(kGetItemCount).ToLong(), 0);
+    // A text that is no number where a number goes.
+    EXPECT_EQ(Call(kDeleteItem, {Variant(L"abc")}), DISP_E_TYPEMISMATCH);
+}
+
+TEST_F(Hosted, EventsReachTheHost) {
+    for (auto t : {L"一", L"二", L"三"}) Get(kAddItem, {Variant(t)});
+    Call(kStart, {});
+    Call(kDisplay, {});
+    const LPARAM at = MAKELPARAM(80, 40);  // item 2
+    SendMessageW(Win(), WM_MOUSEMOVE, 0, at);
+    SendMessageW(Win(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(Win(), WM_LBUTTONUP, 0, at);
+    SendMessageW(Win(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageW(Win(), WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"MouseDown", L"MouseUp", L"Click", L"DblClick", L"MouseUp"}));
+    const EventRecord& down = events[1];  // after the first MouseMove
+    ASSERT_EQ(down.name, L"MouseDown");
+    ASSERT_EQ(down.args.size(), 5u);
+    EXPECT_EQ(down.args[0].ToLong(), 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(down.args[2].ToDouble()), 80.0f);
+    EXPECT_EQ(down.args[4].ToLong(), 2);
+    for (auto& e : events) {
+        if (e.name == L"Click" || e.name == L"DblClick") {
+            EXPECT_EQ(e.args[0].ToLong(), 2);
+        }
+    }
+    events.clear();
+    // Delete with the delete button on: ToolBarUp (3, 0, 0), then KeyDown.
+    Call(kSetToolBar, {Variant(static_cast<short>(3)), Variant(true)});
+    SendMessageW(Win(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(Win(), WM_LBUTTONUP, 0, at);
+    events.clear();
+    SendMessageW(Win(), WM_KEYDOWN, VK_DELETE, 0);
+    SendMessageW(Win(), WM_CHAR, 'q', 0);
+    SendMessageW(Win(), WM_KEYUP, VK_DELETE, 0);
+    ASSERT_EQ(Names(), (std::vector<std::wstring>{L"ToolBarUp", L"KeyDown", L"KeyPress", L"KeyUp"}));
+    EXPECT_EQ(events[0].args[0].ToLong(), 3);
+    EXPECT_EQ(events[1].args[0].ToLong(), 46);
+    EXPECT_EQ(events[2].args[0].ToLong(), 'q');
+}
+
+TEST_F(Hosted, PersistedKeys) {
+    auto bag = host->Save(L"TavrinListView1");
+    EXPECT_EQ(bag->Size(), 0u);  // both at their defaults
+    ASSERT_EQ(com::PutProperty(lv, kTypeToolBar, *Variant(false).get()), S_OK);
+    ASSERT_EQ(com::PutProperty(lv, kLhWnd, *Variant(1234L).get()), S_OK);
+    EXPECT_FALSE(Get(kTypeToolBar, {}).ToBool(true));
+    // lhWnd reads the window, not the number put.
+    EXPECT_EQ(Get(kLhWnd).ToLong(), static_cast<long>(reinterpret_cast<INT_PTR>(Win())));
+    bag = host->Save(L"TavrinListView1");
+    ASSERT_NE(bag->Find(L"m_ynTypeToolBar"), nullptr);
+    EXPECT_FALSE(bag->Find(L"m_ynTypeToolBar")->ToBool(true));
+    ASSERT_NE(bag->Find(L"lHwnd"), nullptr);
+    EXPECT_EQ(bag->Find(L"lHwnd")->ToLong(), 1234);
+    // A new instance loaded from that design has both back.
+    Drop();
+    Make(true, {{L"m_ynTypeToolBar", Variant(false)}, {L"lHwnd", Variant(1234L)}});
+    EXPECT_FALSE(Get(kTypeToolBar, {}).ToBool(true));
+    bag = host->Save(L"TavrinListView1");
+    ASSERT_NE(bag->Find(L"lHwnd"), nullptr);
+    EXPECT_EQ(bag->Find(L"lHwnd")->ToLong(), 1234);
+}
+
+TEST_F(Hosted, TooSmallGrowsToTheMinimum) {
+    item->SetWidth(50 * host->TwipsPerPixelX());
+    item->SetHeight(40 * host->TwipsPerPixelY());
+    Pump();
+    RECT r;
+    GetClientRect(Win(), &r);
+    EXPECT_EQ(r.right, 100);
+    EXPECT_EQ(r.bottom, 100);
+}
+
+namespace {
+
+// The control as it draws itself (IViewObject::Draw) into a DIB.
+std::vector<uint32_t> Render(IDispatch* lv, int w, int h) {
+    ComPtr<IViewObject> vo;
+    lv->QueryInterface(IID_IViewObject, vo.PutVoid());
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECTL bounds{0, 0, w, h};
+    if (vo) vo->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
+    GdiFlush();
+    std::vector<uint32_t> out(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + w * h);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Hosted, WheelOnlyAtRunTime) {
+    for (bool userMode : {true, false}) {
+        Drop();
+        // A saved design is loaded (a new instance never subclasses).
+        Make(userMode, {{L"lHwnd", Variant(0L)}});
+        for (int i = 0; i < 60; ++i) Get(kAddItem, {Variant(L"项目" + std::to_wstring(i))});
+        Call(kStart, {});
+        Call(kDisplay, {});
+        const auto before = Render(lv, 300, 200);
+        SendMessageW(Win(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+        const auto after = Render(lv, 300, 200);
+        EXPECT_EQ(before != after, userMode) << "user mode " << userMode;
+    }
+}
+
+TEST_F(Hosted, AboutShowsThePictureUntilClicked) {
+    for (int round = 0; round < 2; ++round) {
+        static SIZE seen;
+        seen = {};
+        SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+            HWND box = FindWindowW(L"TavrinListAbout", nullptr);
+            if (!box) return;
+            KillTimer(nullptr, id);
+            RECT r;
+            GetClientRect(box, &r);
+            seen = {r.right, r.bottom};
+            PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        });
+        ASSERT_EQ(Call(DISPID_ABOUTBOX, {}), S_OK);
+        EXPECT_EQ(seen.cx, 479);
+        EXPECT_EQ(seen.cy, 279);
+        EXPECT_EQ(FindWindowW(L"TavrinListAbout", nullptr), nullptr);
+    }
+}
+
+TEST_F(Hosted, PicturesFromSetBitIco) {
+    // A 2 x 2 red picture: image 1 then draws red where image 0 would not.
+    HBITMAP bmp = nullptr;
+    {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = 2;
+        bi.bmiHeader.biHeight = 2;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        for (int i = 0; i < 4; ++i) static_cast<uint32_t*>(bits)[i] = 0x00FF0000;
+    }
+    PICTDESC pd = {};
+    pd.cbSizeofstruct = sizeof(pd);
+    pd.picType = PICTYPE_BITMAP;
+    pd.bmp.hbitmap = bmp;
+    ComPtr<IPictureDisp> pic;
+    ASSERT_EQ(OleCreatePictureIndirect(&pd, IID_IPictureDisp, TRUE, pic.PutVoid()), S_OK);
+    ASSERT_EQ(Call(kSetBitIco, {Variant(static_cast<IDispatch*>(pic.Get()))}), S_OK);
+    Get(kAddItem, {Variant(L"红"), Variant(1), Variant(1)});
+    Get(kAddItem, {Variant(L"默认"), Variant(5), Variant(5)});
+    Call(kStart, {});
+    Call(kDisplay, {});
+    const auto px = Render(lv, 300, 200);
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * 300 + x] & 0xFFFFFF; };
+    // Icons of 32 x 32 at x = 10 + 18 (+ 68 for the second), y = 26.
+    EXPECT_EQ(at(28 + 16, 26 + 16), 0xFF0000u);
+    EXPECT_NE(at(28 + 68 + 16, 26 + 16), 0xFF0000u);
+    EXPECT_EQ(Call(kSetBitIco, {Variant(L"not a picture")}), DISP_E_TYPEMISMATCH);
+}
+
+TEST_F(Hosted, GetFuncStyleAfterDisplay) {
+    Call(kDisplay, {});
+    EXPECT_FALSE(Get(kGetFuncStyle, {Variant(static_cast<short>(1))}).ToBool(true));
+    Call(kSetToolBar, {Variant(static_cast<short>(1))});  // Value omitted: True
+    EXPECT_TRUE(Get(kGetFuncStyle, {Variant(static_cast<short>(1))}).ToBool(false));
+    EXPECT_FALSE(Get(kGetFuncStyle, {Variant(static_cast<short>(5))}).ToBool(true));
+}
