@@ -1,0 +1,43 @@
+#pragma once
+// SysFlashFrm: the splash picture shown while the main window is built,
+// borderless, topmost, drawn with the PNG's own transparency.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "Controls.h"
+
+namespace tavrin::app {
+
+class SysFlashFrm : public controls::Form {
+public:
+    SysFlashFrm();
+    ~SysFlashFrm() override;
+
+    // Draws a PNG file onto the layered window; nothing when the file is missing.
+    void DrawLayeredPng(const std::wstring& file);
+
+    // The 32-bit picture the window shows (premultiplied 0xAARRGGBB, rows
+    // top-down), null before a picture was drawn.
+    const uint32_t* Pixels() const { return bits_; }
+    SIZE PixelSize() const { return size_; }
+    int Unloads() const { return unloads_; }
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(bool& cancel) override;
+    LRESULT FormMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+
+private:
+    void Release();
+    ULONG_PTR gdiplusToken_ = 0;
+    HDC memDc_ = nullptr;
+    HBITMAP dib_ = nullptr;
+    HGDIOBJ oldBitmap_ = nullptr;
+    uint32_t* bits_ = nullptr;
+    SIZE size_{};
+    int unloads_ = 0;
+};
+
+}  // namespace tavrin::app
