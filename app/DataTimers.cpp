@@ -4,26 +4,26 @@
 
 namespace tavrin::app {
 
-DataTimer::~DataTimer() { timer_.Stop(); }
+LibraryTimer::~LibraryTimer() { timer_.Stop(); }
 
-bool DataTimer::Start(IDataBuilder* builder, long ms, bool enabled, const std::wstring& tag) {
+bool LibraryTimer::Start(IDataBuilder* builder, long ms, bool enabled, const std::wstring& tag) {
     // The tick runs the form's handler; the library keeps the sink alive
     // meanwhile, and Fire keeps this object from being deleted under it.
     return SUCCEEDED(timer_.Start(builder, ms, [this](db::Timer&) { Fire(); }, db::Var(tag), enabled));
 }
 
-long DataTimer::Interval() const {
+long LibraryTimer::Interval() const {
     LONG ms = 0;
     if (timer_.get()) timer_.get()->get_Interval(&ms);
     return ms;
 }
 
-void DataTimer::Interval(long ms) {
+void LibraryTimer::Interval(long ms) {
     if (timer_.get()) timer_.get()->put_Interval(ms);
 }
 
-bool DataTimer::Enabled() const { return timer_.Enabled(); }
-void DataTimer::Enabled(bool on) { timer_.Enable(on); }
+bool LibraryTimer::Enabled() const { return timer_.Enabled(); }
+void LibraryTimer::Enabled(bool on) { timer_.Enable(on); }
 
 namespace {
 
@@ -32,7 +32,7 @@ public:
     std::unique_ptr<controls::FormTimer> NewTimer(long ms, bool enabled, const std::wstring& tag) override {
         auto builder = Builder();
         if (!builder) return nullptr;
-        auto t = std::make_unique<DataTimer>();
+        auto t = std::make_unique<LibraryTimer>();
         if (!t->Start(builder.get(), ms, enabled, tag)) return nullptr;
         return t;
     }

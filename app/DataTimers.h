@@ -8,10 +8,10 @@
 
 namespace tavrin::app {
 
-class DataTimer final : public controls::FormTimer {
+class LibraryTimer final : public controls::FormTimer {
 public:
-    DataTimer() = default;
-    ~DataTimer() override;
+    LibraryTimer() = default;
+    ~LibraryTimer() override;
     // False when the library would not make the timer.
     bool Start(IDataBuilder* builder, long intervalMs, bool enabled, const std::wstring& tag);
     long Interval() const override;

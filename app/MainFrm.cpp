@@ -579,6 +579,8 @@ void MainFrm::OpenListPage(const std::wstring& formName, bool reload) {
         EmbedForm(page);
     } else {
         page.Visible(true);
+        // A page hidden while the window changed size takes the page area as it is now.
+        ArrangePages();
     }
     SetStatusText(Module().StatusPanelPage, slot.Caption);
     SetStatusText(Module().StatusPanelInfo, L"");
