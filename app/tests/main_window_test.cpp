@@ -47,9 +47,8 @@ struct Want {
     const wchar_t* status = nullptr;    // panel 1 afterwards
 };
 
-void Check(MainTest* t, const std::vector<ModalSeen>& seen, const Want& w, const std::vector<LaunchRequest>& launched,
+void Check(const std::vector<ModalSeen>& seen, const Want& w, const std::vector<LaunchRequest>& launched,
            const std::wstring& panel1, bool pageShown, bool tab) {
-    (void)t;
     if (w.modal) {
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].form, w.modal);
@@ -112,7 +111,7 @@ TEST_F(MainTest, EveryLeftMenuKeyReachesItsCommand) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(r.key)));
         launched.clear();
         auto seen = RunModal([&] { Main().TavrinLFMenu1_ItemClick(r.key); });
-        Check(this, seen, r.want, launched, Panel(1), r.want.page && Shown(r.want.page), r.want.page && HasTab(r.want.page));
+        Check(seen, r.want, launched, Panel(1), r.want.page && Shown(r.want.page), r.want.page && HasTab(r.want.page));
     }
     EXPECT_EQ(FormSlots()[SlotBillEditor].Mode, ModeNew);
 }
@@ -143,7 +142,7 @@ TEST_F(MainTest, EveryMenuBarKeyReachesItsCommand) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(r.key)));
         launched.clear();
         auto seen = RunModal([&] { Main().TavrinMenu1_MenuClick(L"RUN", L"", r.key); });
-        Check(this, seen, r.want, launched, Panel(1), r.want.page && Shown(r.want.page), r.want.page && HasTab(r.want.page));
+        Check(seen, r.want, launched, Panel(1), r.want.page && Shown(r.want.page), r.want.page && HasTab(r.want.page));
     }
 }
 
@@ -164,7 +163,7 @@ TEST_F(MainTest, TitleBarButtonsReachTheirCommands) {
         Main().TavrinMenu1->HideAll();
         double x = -1, y = -1;
         auto seen = RunModal([&] { Main().TavrinForm1_ToolBarButtonClick(r.index, r.item, x, y); });
-        Check(this, seen, r.want, launched, Panel(1), false, false);
+        Check(seen, r.want, launched, Panel(1), false, false);
         TavrinMenuPopup* open = Main().TavrinMenu1->OpenPopup();
         EXPECT_EQ(open ? open->Key() : std::wstring(), r.popup ? r.popup : L"");
         if (r.index == 1 && r.item == 4) {

@@ -319,14 +319,17 @@ def small_icon(kind, size=16, color=WHITE):
         cv.rect(int(7 * s), int(7 * s), int(9 * s), int(12 * s), WHITE)
         cv.circle(8 * s, 4.5 * s, 1.2 * s, WHITE)
     elif kind == 'help':
+        # On a white glyph (the left menu's badges) the marks take the accent colour.
+        mark = ACCENT if color == WHITE else WHITE
         cv.circle(8 * s, 8 * s, 7 * s, color)
-        cv.ring(8 * s, 6.5 * s, 2.8 * s, 1.4 * s, WHITE)
-        cv.rect(int(7.3 * s), int(8.5 * s), int(8.7 * s), int(10.5 * s), WHITE)
-        cv.circle(8 * s, 12.3 * s, 1 * s, WHITE)
+        cv.ring(8 * s, 6.5 * s, 2.8 * s, 1.4 * s, mark)
+        cv.rect(int(7.3 * s), int(8.5 * s), int(8.7 * s), int(10.5 * s), mark)
+        cv.circle(8 * s, 12.3 * s, 1 * s, mark)
     elif kind == 'about':
+        mark = ACCENT if color == WHITE else WHITE
         cv.circle(8 * s, 8 * s, 7 * s, color)
-        cv.rect(int(7.2 * s), int(7 * s), int(8.8 * s), int(12 * s), WHITE)
-        cv.circle(8 * s, 4.6 * s, 1.1 * s, WHITE)
+        cv.rect(int(7.2 * s), int(7 * s), int(8.8 * s), int(12 * s), mark)
+        cv.circle(8 * s, 4.6 * s, 1.1 * s, mark)
     elif kind == 'exit':
         cv.ring(8 * s, 8.5 * s, 6.5 * s, 1.6 * s, color)
         cv.rect(int(5 * s), int(0), int(11 * s), int(6 * s), (0, 0, 0, 0))
