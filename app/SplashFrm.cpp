@@ -8,6 +8,15 @@
 
 namespace tavrin::app {
 
+SysFlashFrm::GdiplusSession::GdiplusSession() {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&token_, &input, nullptr) != Gdiplus::Ok) token_ = 0;
+}
+
+SysFlashFrm::GdiplusSession::~GdiplusSession() {
+    if (token_) Gdiplus::GdiplusShutdown(token_);
+}
+
 SysFlashFrm::SysFlashFrm() : Form(L"SysFlashFrm") {
     SetDesignSize(4680, 3090);
     showInTaskbar = false;
@@ -16,9 +25,9 @@ SysFlashFrm::SysFlashFrm() : Form(L"SysFlashFrm") {
 SysFlashFrm::~SysFlashFrm() { Release(); }
 
 void SysFlashFrm::Form_Load() {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&gdiplusToken_, &input, nullptr) != Gdiplus::Ok) {
-        gdiplusToken_ = 0;
+    gdiplus_.emplace();
+    if (!gdiplus_->ok()) {
+        gdiplus_.reset();
         ShowMsgBox(L"Fehler bem laden von GDI+!", L"系统提示", 300, 130, 0, nullptr, 0, 0.4f);
         Unload();
         return;
@@ -35,15 +44,13 @@ void SysFlashFrm::DrawLayeredPng(const std::wstring& file) {
     if (w <= 0 || h <= 0) return;
 
     if (!memDc_) {
-        HDC windowDc = GetDC(Hwnd());
-        memDc_ = CreateCompatibleDC(windowDc);
-        ReleaseDC(Hwnd(), windowDc);
+        controls::WindowDC windowDc(Hwnd());
+        memDc_.reset(CreateCompatibleDC(windowDc.get()));
     }
     if (!memDc_) return;
     if (dib_) {
-        SelectObject(memDc_, oldBitmap_);
-        DeleteObject(dib_);
-        dib_ = nullptr;
+        SelectObject(memDc_.get(), oldBitmap_);
+        dib_.reset();
         bits_ = nullptr;
     }
     BITMAPINFO bi{};
@@ -54,12 +61,15 @@ void SysFlashFrm::DrawLayeredPng(const std::wstring& file) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    dib_ = CreateDIBSection(memDc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!dib_ || !bits) return;
+    dib_.reset(CreateDIBSection(memDc_.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib_ || !bits) {
+        dib_.reset();
+        return;
+    }
     bits_ = static_cast<uint32_t*>(bits);
     size_ = {w, h};
     ZeroMemory(bits_, static_cast<size_t>(w) * h * 4);  // fully transparent
-    oldBitmap_ = SelectObject(memDc_, dib_);
+    oldBitmap_ = SelectObject(memDc_.get(), dib_.get());
 
     {
         // GDI+ composes straight onto the bitmap's memory in premultiplied
@@ -79,7 +89,7 @@ void SysFlashFrm::DrawLayeredPng(const std::wstring& file) {
     POINT src{0, 0};
     SIZE sz{w, h};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    UpdateLayeredWindow(Hwnd(), nullptr, nullptr, &sz, memDc_, &src, 0, &blend, ULW_ALPHA);
+    UpdateLayeredWindow(Hwnd(), nullptr, nullptr, &sz, memDc_.get(), &src, 0, &blend, ULW_ALPHA);
 }
 
 LRESULT SysFlashFrm::FormMessage(UINT msg, WPARAM, LPARAM, bool& handled) {
@@ -99,22 +109,18 @@ LRESULT SysFlashFrm::FormMessage(UINT msg, WPARAM, LPARAM, bool& handled) {
 }
 
 void SysFlashFrm::Release() {
-    if (memDc_) {
-        if (oldBitmap_) SelectObject(memDc_, oldBitmap_);
-        DeleteDC(memDc_);
-    }
-    if (dib_) DeleteObject(dib_);
-    memDc_ = nullptr;
-    dib_ = nullptr;
+    // The old bitmap goes back in before the picture and the DC are deleted.
+    if (memDc_ && oldBitmap_) SelectObject(memDc_.get(), oldBitmap_);
     oldBitmap_ = nullptr;
+    dib_.reset();
+    memDc_.reset();
     bits_ = nullptr;
     size_ = {};
 }
 
 void SysFlashFrm::Form_Unload(bool&) {
     ++unloads_;
-    if (gdiplusToken_) Gdiplus::GdiplusShutdown(gdiplusToken_);
-    gdiplusToken_ = 0;
+    gdiplus_.reset();
     Release();
 }
 

@@ -4,7 +4,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "Controls.h"
 
@@ -30,11 +33,26 @@ protected:
     LRESULT FormMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
 private:
+    // GDI+ from start-up to shut-down.
+    class GdiplusSession {
+    public:
+        GdiplusSession();
+        ~GdiplusSession();
+        GdiplusSession(const GdiplusSession&) = delete;
+        GdiplusSession& operator=(const GdiplusSession&) = delete;
+        bool ok() const { return token_ != 0; }
+
+    private:
+        ULONG_PTR token_ = 0;
+    };
+    struct DcDelete {
+        void operator()(HDC dc) const { DeleteDC(dc); }
+    };
     void Release();
-    ULONG_PTR gdiplusToken_ = 0;
-    HDC memDc_ = nullptr;
-    HBITMAP dib_ = nullptr;
-    HGDIOBJ oldBitmap_ = nullptr;
+    std::optional<GdiplusSession> gdiplus_;
+    std::unique_ptr<std::remove_pointer_t<HDC>, DcDelete> memDc_;
+    controls::Bitmap dib_;
+    HGDIOBJ oldBitmap_ = nullptr;  // what the memory DC held before the picture
     uint32_t* bits_ = nullptr;
     SIZE size_{};
     int unloads_ = 0;
