@@ -166,6 +166,67 @@ TEST_F(InfoTest, TheNoticeLinksAndItsButton) {
     EXPECT_EQ(launched[1].show, SW_SHOWMINIMIZED);
 }
 
+class PlayerHost : public Form {
+public:
+    PlayerHost() : Form(L"PlayerHost") { showInTaskbar = false; }
+    MoviePlayer* player = nullptr;
+
+protected:
+    void Design() override { player = &Add<MoviePlayer>(L"ShockwaveFlash1", 0, 0, 4500, 3000); }
+};
+
+TEST_F(InfoTest, ThePlayerShowsAStillOnlyForARealMovie) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    const std::wstring dir = std::wstring(tmp) + L"tavrin-movies-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    auto write = [&](const std::wstring& name, const std::string& bytes) {
+        HANDLE f = CreateFileW((dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD n = 0;
+        WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+        CloseHandle(f);
+        return dir + name;
+    };
+    // A one-frame movie of 100 x 50 pixels on red, with a still beside it.
+    const std::string movie("\x46\x57\x53\x06\x1C\x00\x00\x00\x60\x00\x3E\x80\x00\x1F\x40\x00\x0C\x01"
+                            "\x00\x43\x02\xFF\x00\x00\x40\x00\x00\x00", 28);
+    std::wstring red = write(L"red.swf", movie);
+    CopyFileW((DistFolder() + L"skin\\logo1.png").c_str(), (dir + L"red.png").c_str(), FALSE);
+    std::wstring junk = write(L"junk.swf", "this is not a movie");
+    std::wstring cut = write(L"cut.swf", movie.substr(0, 10));
+
+    PlayerHost host;
+    host.Load();
+    MoviePlayer& p = *host.player;
+    struct Case {
+        std::wstring file;
+        bool movie, still;
+    } cases[] = {
+        {red, true, true},
+        {junk, false, false},
+        {cut, false, false},
+        {dir + L"missing.swf", false, false},
+        {DistFolder() + L"no-such.swf", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.file));
+        p.Movie(c.file);
+        EXPECT_FALSE(p.HasMovie() && !p.Playing());
+        p.Playing(true);
+        EXPECT_EQ(p.HasMovie(), c.movie);
+        EXPECT_EQ(p.Still() != nullptr, c.still);
+        if (c.movie) {
+            EXPECT_EQ(p.Info().widthPx, 100);
+            EXPECT_EQ(p.Background(), RGB(255, 0, 0));
+        }
+        p.Refresh();  // paints whatever it holds
+        p.Playing(false);
+    }
+    host.Unload();
+    for (const wchar_t* f : {L"red.swf", L"red.png", L"junk.swf", L"cut.swf"}) DeleteFileW((dir + f).c_str());
+    RemoveDirectoryW(dir.c_str());
+}
+
 class TimerHost : public Form {
 public:
     TimerHost() : Form(L"TimerHost") { showInTaskbar = false; }

@@ -41,7 +41,14 @@ std::wstring WithoutExtension(const std::wstring& path) {
 
 void MoviePlayer::Movie(const std::wstring& path) {
     movie_ = path;
-    if (playing_) LoadMovie();
+    if (playing_) {
+        LoadMovie();
+    } else {
+        // Another movie: what was read of the old one no longer holds.
+        loaded_ = false;
+        info_ = {};
+        still_ = nullptr;
+    }
 }
 
 void MoviePlayer::Playing(bool on) {

@@ -21,7 +21,7 @@ public:
     bool Playing() const { return playing_; }
 
     // What is on show (for the window that hosts it).
-    bool HasMovie() const { return loaded_; }
+    bool HasMovie() const { return playing_ && loaded_; }
     const SwfInfo& Info() const { return info_; }
     const Picture& Still() const { return still_; }
     COLORREF Background() const;
