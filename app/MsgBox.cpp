@@ -1,9 +1,8 @@
 #include "MsgBox.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 
+#include "Launcher.h"
 #include "Module.h"
 #include "Numbers.h"
 
@@ -222,7 +221,7 @@ void MsgBoxFrm::Image1_DblClick() {
     std::wstring file = Module().AppPath + L"msgboxIco.bmp";
     if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(file.c_str());
     if (SaveBitmapFile(Image1->GetPicture(), file))
-        ShellExecuteW(Hwnd(), L"Open", file.c_str(), nullptr, Module().AppPath.c_str(), SW_SHOWNORMAL);
+        Launch({L"Open", file, Module().AppPath, SW_SHOWNORMAL});
     Label1->Caption(L"图片保存至 程序目录 MsgBoxIco.BMP");
 }
 

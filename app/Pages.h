@@ -22,6 +22,8 @@ struct PageEntry {
 void RegisterListPage(std::wstring formName, int16_t slot, std::function<controls::Form&()> instance);
 void RegisterEditor(std::wstring formName, int16_t slot, std::function<controls::Form&()> instance);
 
+// The settings window registers as the editor "Setting" (slot -1); the main
+// window opens it from its settings commands.
 // Null when no part of the program has registered that form yet.
 const PageEntry* FindListPage(std::wstring_view formName);
 const PageEntry* FindEditor(std::wstring_view formName);

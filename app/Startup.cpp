@@ -108,14 +108,18 @@ std::wstring OpenDatabase(IDataConnection* conn, const std::wstring& file, const
     return {};
 }
 
-bool LoginRequired() {
+bool LoginSwitchedOn() {
     auto rs = db::NewRecordset(Builder().get());
     if (FAILED(db::Open(rs.get(), L"select * from tset where keyword='LogType'", DbConnection().get(), {}, true)))
         return true;
     if (db::Count(rs.get()) < 1) return true;
     std::wstring value = db::GetText(rs.get(), L"memo1");
     for (auto& c : value) c = static_cast<wchar_t>(towlower(c));
-    if (value != L"0") return true;
+    return value != L"0";
+}
+
+bool LoginRequired() {
+    if (LoginSwitchedOn()) return true;
     Module().CurrentUser = L"Custom";
     return false;
 }

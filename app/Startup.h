@@ -44,6 +44,8 @@ std::wstring OpenDatabase(IDataConnection* conn, const std::wstring& file, const
 
 // False (and CurrentUser "Custom") only when tset's LogType is "0".
 bool LoginRequired();
+// The same reading of LogType without touching CurrentUser.
+bool LoginSwitchedOn();
 
 // What Main shows once the database is open; the windows install their own.
 struct StartWindows {

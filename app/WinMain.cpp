@@ -4,24 +4,18 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include "ProgramWindows.h"
 #include "Startup.h"
-#include "StartWindow.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (FAILED(OleInitialize(nullptr))) return 1;
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);
 
-    tavrin::app::InstallStartWindows(instance);
+    tavrin::app::InstallProgramWindows();
     int code = 0;
-    if (tavrin::app::Main()) {
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        code = static_cast<int>(msg.wParam);
-    }
+    if (tavrin::app::Main()) code = tavrin::app::RunUntilLastWindowCloses();
+    tavrin::app::CloseProgramWindows();
     tavrin::app::DbConnection() = nullptr;
     OleUninitialize();
     return code;

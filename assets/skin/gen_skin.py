@@ -3,7 +3,9 @@
 program folder. Standard library only: every picture is drawn here."""
 import math
 import os
+import shutil
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -170,6 +172,28 @@ def save(path, data):
 def write_text(path, text):
     save(path, text.encode('utf-8'))
 
+
+CJK_FONT = '/usr/share/fonts/truetype/wqy/wqy-microhei.ttc'
+
+
+def annotate(path, texts):
+    """Writes Chinese texts onto a PNG with ImageMagick and the CJK font, when
+    both are there; without them the picture stays as drawn."""
+    tool = shutil.which('convert')
+    if not tool or not os.path.exists(CJK_FONT):
+        return
+    args = [tool, path, '-font', CJK_FONT]
+    for x, y, size, colour, text in texts:
+        args += ['-pointsize', str(size), '-fill', colour, '-annotate', '+%d+%d' % (x, y), text]
+    tmp = path + '.txt.png'
+    args += ['-define', 'png:color-type=6', tmp]
+    try:
+        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.replace(tmp, path)
+    except (OSError, subprocess.CalledProcessError):
+        if os.path.exists(tmp):
+            os.remove(tmp)
+
 # ------------------------------------------------------------------ theme
 
 ACCENT = hexc('2F6DB5')
@@ -304,14 +328,17 @@ def small_icon(kind, size=16, color=WHITE):
         cv.rect(int(7 * s), int(7 * s), int(9 * s), int(12 * s), WHITE)
         cv.circle(8 * s, 4.5 * s, 1.2 * s, WHITE)
     elif kind == 'help':
+        # On a white glyph (the left menu's badges) the marks take the accent colour.
+        mark = ACCENT if color == WHITE else WHITE
         cv.circle(8 * s, 8 * s, 7 * s, color)
-        cv.ring(8 * s, 6.5 * s, 2.8 * s, 1.4 * s, WHITE)
-        cv.rect(int(7.3 * s), int(8.5 * s), int(8.7 * s), int(10.5 * s), WHITE)
-        cv.circle(8 * s, 12.3 * s, 1 * s, WHITE)
+        cv.ring(8 * s, 6.5 * s, 2.8 * s, 1.4 * s, mark)
+        cv.rect(int(7.3 * s), int(8.5 * s), int(8.7 * s), int(10.5 * s), mark)
+        cv.circle(8 * s, 12.3 * s, 1 * s, mark)
     elif kind == 'about':
+        mark = ACCENT if color == WHITE else WHITE
         cv.circle(8 * s, 8 * s, 7 * s, color)
-        cv.rect(int(7.2 * s), int(7 * s), int(8.8 * s), int(12 * s), WHITE)
-        cv.circle(8 * s, 4.6 * s, 1.1 * s, WHITE)
+        cv.rect(int(7.2 * s), int(7 * s), int(8.8 * s), int(12 * s), mark)
+        cv.circle(8 * s, 4.6 * s, 1.1 * s, mark)
     elif kind == 'exit':
         cv.ring(8 * s, 8.5 * s, 6.5 * s, 1.6 * s, color)
         cv.rect(int(5 * s), int(0), int(11 * s), int(6 * s), (0, 0, 0, 0))
@@ -587,18 +614,91 @@ def build(out):
     # Login decorations and banner.
     write_png(sk('login', 'man.png'), badge('user', ACCENT, 24))
     write_png(sk('login', 'key.png'), badge('key', GOLD, 24))
-    ban = Canvas(360, 64)
-    ban.rrect(0, 0, 360, 64, 10, hexc('2F6DB5'))
-    glow = Canvas(360, 64)
+    ban = Canvas(335, 56)
+    ban.rrect(0, 0, 335, 56, 9, hexc('2F6DB5'))
+    glow = Canvas(335, 56)
     for k in range(5):
-        glow.circle(300 - k * 40, 64 + k * 8, 70 - k * 6, (255, 255, 255, 18))
+        glow.circle(290 - k * 40, 60 + k * 8, 64 - k * 6, (255, 255, 255, 18))
     ban.paste(glow, 0, 0)
-    ban.paste(badge('bill', hexc('4F8FD6'), 40), 14, 12)
-    for k in range(6):
-        ban.rrect(70 + k * 44, 44, 104 + k * 44, 48, 2, (255, 255, 255, 90 - k * 12))
+    ban.paste(badge('bill', hexc('4F8FD6'), 40), 10, 8)
+    for k in range(5):
+        ban.rrect(200 + k * 24, 44, 218 + k * 24, 47, 1.5, (255, 255, 255, 90 - k * 15))
     write_png(sk('banner', 'login.png'), ban)
+    annotate(sk('banner', 'login.png'), [(60, 27, 17, '#FFFFFF', '印刷账务管理'),
+                                         (61, 46, 11, '#D8E6F7', '请选择帐号并输入口令登录')])
     write_png(os.path.join(out, 'skin', 'logo1.png'), badge('bill', ACCENT, 48))
 
+    # Splash: a card with a soft shadow on a transparent ground, a ring cut
+    # through it, so the desktop shows round the card and through the ring.
+    write_png(sk('start.png'), splash_picture())
+    annotate(sk('start.png'), [(34, 118, 26, '#FFFFFF', '印刷账务管理'),
+                               (36, 146, 13, '#D8E6F7', 'TavrinAccount  版本 1.0'),
+                               (36, 182, 11, '#BFD3EC', '正在加载, 请稍候...')])
+
+    # Stills shown where the home page and the about box play their movies.
+    write_png(sk('movie', 'logo.png'), movie_still())
+    annotate(sk('movie', 'logo.png'), [(150, 230, 24, '#245892', '印刷账务管理'),
+                                       (152, 256, 12, '#7A8696', '订单 · 开料 · 印刷 · 装订 · 库存 · 客户')])
+    write_png(sk('movie', 'boxengine.png'), movie_still())
+
+
+def splash_picture():
+    W, H = 312, 206
+    cv = Canvas(W, H)
+    shadow = Canvas(W, H)
+    for k in range(8):
+        shadow.rrect(6 + k * 0.5, 10 + k * 0.5, W - 6 - k * 0.5, H - 2 - k * 0.5, 16, (0, 0, 0, 10))
+    cv.paste(shadow, 0, 0)
+    card = Canvas(W, H)
+    card.vgrad(0, 0, W, H, hexc('4F8FD6'), hexc('1F4E86'))
+    mask = Canvas(W, H)
+    mask.rrect(4, 4, W - 8, H - 10, 14, WHITE)
+    for k in range(W * H):
+        card.px[k][3] = card.px[k][3] * mask.px[k][3] / 255
+    cv.paste(card, 0, 0)
+    cv.rring(4, 4, W - 8, H - 10, 14, 1, (255, 255, 255, 90))
+    # Stacked sheets at the right, the top one with printed lines.
+    for k, a in enumerate((70, 120, 255)):
+        x0, y0 = 196 + k * 8, 34 + k * 8
+        cv.rrect(x0, y0, x0 + 70, y0 + 90, 4, (255, 255, 255, a))
+    for k in range(6):
+        cv.rect(222, 66 + k * 11, 274 - (k % 2) * 14, 69 + k * 11, hexc('2F6DB5'))
+    cv.rect(222, 60, 250, 62, GOLD)
+    # A printer's registration mark cut through the card: the desktop shows inside it.
+    cx, cy = 50, 50
+    hole = Canvas(W, H)
+    hole.circle(cx, cy, 15, WHITE)
+    for k in range(W * H):
+        if hole.px[k][3] > 0:
+            cv.px[k][3] = cv.px[k][3] * (1 - hole.px[k][3] / 255)
+    cv.ring(cx, cy, 17, 2.5, WHITE)
+    cv.line(cx - 26, cy, cx + 26, cy, 2, WHITE)
+    cv.line(cx, cy - 26, cx, cy + 26, 2, WHITE)
+    return cv
+
+
+def movie_still():
+    W, H = 460, 280
+    cv = Canvas(W, H)
+    # A press with a sheet coming out, a ledger beside it.
+    cv.rrect(40, 60, 230, 170, 14, hexc('2F6DB5'))
+    cv.rrect(52, 72, 218, 110, 8, hexc('5B93D3'))
+    for k in range(3):
+        cv.circle(80 + k * 46, 140, 14, hexc('DCE6F3'))
+        cv.circle(80 + k * 46, 140, 6, hexc('245892'))
+    cv.rrect(70, 20, 200, 66, 4, WHITE)
+    cv.rring(70, 20, 200, 66, 4, 1.5, BORDER)
+    for k in range(3):
+        cv.rect(84, 32 + k * 10, 184 - k * 20, 35 + k * 10, hexc('E58A2B') if k == 0 else hexc('A9BCD6'))
+    cv.rrect(250, 40, 420, 180, 10, hexc('F4F7FB'))
+    cv.rring(250, 40, 420, 180, 10, 2, hexc('A9BCD6'))
+    cv.rect(250, 70, 420, 72, hexc('A9BCD6'))
+    for k in range(8):
+        cv.rect(264, 84 + k * 12, 404, 85 + k * 12, hexc('DCE5F0'))
+    for k, h in enumerate((30, 52, 40, 70, 58)):
+        cv.rect(276 + k * 26, 172 - h, 292 + k * 26, 172, [ACCENT, GREEN, ORANGE, ACCENT, GOLD][k])
+    cv.rrect(262, 48, 330, 62, 4, ACCENT)
+    return cv
 
 if __name__ == '__main__':
     if len(sys.argv) != 2:

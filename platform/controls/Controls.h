@@ -3,6 +3,7 @@
 #include "Buttons.h"
 #include "Choice.h"
 #include "Form.h"
+#include "MoviePlayer.h"
 #include "Simple.h"
 #include "Skin.h"
 #include "TavrinCalendar.h"

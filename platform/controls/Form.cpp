@@ -791,7 +791,9 @@ LRESULT Form::Handle(UINT m, WPARAM wp, LPARAM lp) {
         case WM_SIZE:
             if (picture_) EnsurePicture();
             if (framed_) InvalidateRect(hwnd_, nullptr, FALSE);
-            if (wp != SIZE_MINIMIZED && IsWindowVisible(hwnd_)) Form_Resize();
+            // The form's own visibility: a page embedded in a window not yet
+            // shown still lays itself out for its new size.
+            if (wp != SIZE_MINIMIZED && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE)) Form_Resize();
             return 0;
         case WM_LBUTTONDBLCLK:
             Form_DblClick();

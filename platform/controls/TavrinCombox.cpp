@@ -22,6 +22,10 @@ void TavrinCombox::OnCreate() {
                             GetModuleHandleW(nullptr), nullptr);
     SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), FALSE);
     white_.reset(CreateSolidBrush(theme::White));
+    // The window got its size before the edit existed: place the edit now.
+    RECT rc;
+    GetClientRect(Hwnd(), &rc);
+    OnResize(rc.right, rc.bottom);
 }
 
 void TavrinCombox::OnResize(int cx, int cy) {

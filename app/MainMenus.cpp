@@ -1,0 +1,131 @@
+#include "MainMenus.h"
+
+namespace tavrin::app {
+
+const std::vector<LeftMenuGroup>& LeftMenuGroups() {
+    using C = Command;
+    static const std::vector<LeftMenuGroup> groups = {
+        {L"Bill", L"订单", L"Bills", false,
+         {{L"Bill_1", L"1.新增订单", L"1", C::NewBill}, {L"Bill_2", L"2.订单管理", L"", C::BillList}}},
+        {L"Cost", L"库存 | 耗材", L"warehouse", false,
+         {{L"WareHouse_1", L"1.新增库存", L"2", C::NewStuff},
+          {L"WareHouse_2", L"2.库存管理", L"2", C::StuffList},
+          {L"Cost_1", L"3.进出耗材", L"2", C::NewCost},
+          {L"Cost_2", L"4.耗材管理", L"2", C::CostList}}},
+        {L"Custom", L"客户", L"User", false,
+         {{L"Custom_1", L"1.新增客户", L"6", C::NewCustom}, {L"Custom_2", L"2.管理客户", L"", C::CustomList}}},
+        {L"Set", L"设置", L"Para", true,
+         {{L"Set_1", L"1.新增帐号", L"man", C::NewUser},
+          {L"Set_2", L"2.帐号管理", L"", C::UserList},
+          {L"Set_3", L"3.综合设置", L"", C::Settings}}},
+        {L"System", L"系统", L"Flag", false,
+         {{L"System_1", L"1.帮助主题", L"Help", C::Help},
+          {L"System_2", L"2.使用协议", L"", C::Notice},
+          {L"System_3", L"3.关于软件", L"About", C::About},
+          {L"System_4", L"4.退出系统", L"Exit", C::Exit}}},
+    };
+    return groups;
+}
+
+namespace {
+bool IsListPage(Command c) {
+    return c == Command::BillList || c == Command::StuffList || c == Command::CostList || c == Command::CustomList ||
+           c == Command::UserList;
+}
+}  // namespace
+
+Dispatch LeftMenuDispatch(std::wstring_view key) {
+    for (const auto& g : LeftMenuGroups())
+        for (const auto& i : g.items)
+            if (i.key == key) return {i.command, IsListPage(i.command)};
+    return {};
+}
+
+const std::vector<TopMenuPopup>& TopMenuPopups() {
+    static const std::vector<TopMenuPopup> popups = {
+        {L"MenuMore",
+         {{0, L"订单管理", L"BillsMs"}, {0, L"库存管理", L"WareHouseMs"}, {0, L"耗材管理", L"StuffMs"},
+          {0, L"客户管理", L"CustomMs"}}},
+        {L"MenuSys", {{9, L"关于...", L"About"}, {7, L"窗口帮助", L"Help"}, {0, L"", L"", true}, {8, L"退出", L"Close"}}},
+        {L"RUN",
+         {{1, L"新订单", L"NewBills"}, {4, L"新库存", L"NewWareHouse"}, {3, L"新耗材", L"NewCost"},
+          {2, L"新客户", L"NewCustom"}}},
+        {L"BILLS", {{1, L"新增订单", L"NewBills"}, {0, L"订单管理", L"BillsMs"}}},
+        {L"STUFF",
+         {{4, L"新增库存耗材", L"NewWareHouse"}, {0, L"库存管理", L"WareHouseMs"}, {0, L"", L"", true},
+          {3, L"新增耗材记录", L"NewCost"}, {0, L"耗材管理", L"CostMs"}}},
+        {L"CUSTOM", {{2, L"新增客户", L"NewCustom"}, {0, L"客户管理", L"CustomMs"}}},
+        {L"HELP",
+         {{9, L"关于...", L"About"}, {7, L"帮助主题", L"Help"}, {0, L"使用协议", L"Reg"}, {0, L"", L"", true},
+          {8, L"退出", L"Close"}}},
+        {L"SET", {{5, L"帐号管理", L"User"}, {0, L"字典预设", L"Book"}, {0, L"综合设置", L"Setting"}}},
+    };
+    return popups;
+}
+
+const std::vector<BarEntry>& MenuBarEntries() {
+    static const std::vector<BarEntry> bar = {
+        {L"操作", L"RUN"}, {L"订单管理", L"BILLS"}, {L"耗材管理", L"STUFF"},
+        {L"客户管理", L"CUSTOM"}, {L"设置", L"SET"}, {L"帮助", L"HELP"},
+    };
+    return bar;
+}
+
+Dispatch TopMenuDispatch(std::wstring_view key) {
+    using C = Command;
+    struct Row {
+        const wchar_t* key;
+        Command command;
+    };
+    // StuffMs ("耗材管理" of the more-menu) brings the movement list forward
+    // like CostMs; Book ("字典预设") leads to the settings that keep the dictionaries.
+    static const Row rows[] = {
+        {L"NewBills", C::NewBill},     {L"BillsMs", C::BillList},     {L"NewWareHouse", C::NewStuff},
+        {L"WareHouseMs", C::StuffList}, {L"NewCost", C::NewCost},      {L"CostMs", C::CostList},
+        {L"StuffMs", C::CostList},      {L"NewCustom", C::NewCustom},  {L"CustomMs", C::CustomList},
+        {L"User", C::UserList},         {L"Setting", C::Settings},     {L"Book", C::Settings},
+        {L"About", C::About},           {L"Help", C::Help},            {L"Reg", C::Notice},
+        {L"Close", C::Exit},
+    };
+    for (const Row& r : rows)
+        if (key == r.key) return {r.command, false};
+    return {};
+}
+
+Dispatch TitleButtonDispatch(int index, int item) {
+    using C = Command;
+    switch (index) {
+        case 1: {
+            static const Command items[] = {C::NewBill, C::NewStuff, C::NewCost, C::NewCustom, C::ExportFolder};
+            if (item >= 0 && item < 5) return {items[item], false};
+            return {};
+        }
+        case 3: return {C::SysMenu, false};
+        case 4: return {C::MoreMenu, false};
+        case 5: return {C::Relogin, false};
+        default: return {};
+    }
+}
+
+namespace {
+wchar_t LowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+bool EqualsAsciiNoCase(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+}  // namespace
+
+bool IsAdministrator(std::wstring_view user) { return EqualsAsciiNoCase(user, L"admin"); }
+
+std::wstring TrimBlanks(std::wstring_view text) {
+    size_t b = text.find_first_not_of(L' ');
+    if (b == std::wstring_view::npos) return {};
+    size_t e = text.find_last_not_of(L' ');
+    return std::wstring(text.substr(b, e - b + 1));
+}
+
+bool IsAdministratorLogin(std::wstring_view typedName) { return IsAdministrator(TrimBlanks(typedName)); }
+
+}  // namespace tavrin::app

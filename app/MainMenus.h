@@ -1,0 +1,72 @@
+#pragma once
+// What the main window offers: the groups of its left menu, the pop-ups of
+// its menu bar, and which command every menu key and title-bar button runs.
+// Plain tables, so the dispatch can be checked without a window.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrin::app {
+
+enum class Command {
+    None,
+    NewBill, BillList,
+    NewStuff, StuffList,
+    NewCost, CostList,
+    NewCustom, CustomList,
+    NewUser, UserList,
+    Settings, Help, Notice, About, Exit,
+    ExportFolder, SysMenu, MoreMenu, Relogin,
+};
+
+// A command and whether a list page that is already open is loaded anew.
+struct Dispatch {
+    Command command = Command::None;
+    bool reload = false;
+    bool operator==(const Dispatch&) const = default;
+};
+
+struct LeftMenuItem {
+    std::wstring key, caption, icon;
+    Command command = Command::None;
+};
+struct LeftMenuGroup {
+    std::wstring key, caption, icon;
+    bool adminOnly = false;
+    std::vector<LeftMenuItem> items;
+};
+// Every group in order, the administrator's among them.
+const std::vector<LeftMenuGroup>& LeftMenuGroups();
+// The left menu reloads the list pages it opens; an unknown key does nothing.
+Dispatch LeftMenuDispatch(std::wstring_view itemKey);
+
+struct TopMenuItem {
+    int icon = 0;
+    std::wstring caption, key;
+    bool separator = false;
+};
+struct TopMenuPopup {
+    std::wstring key;
+    std::vector<TopMenuItem> items;
+};
+const std::vector<TopMenuPopup>& TopMenuPopups();
+struct BarEntry {
+    std::wstring caption, menuKey;
+};
+const std::vector<BarEntry>& MenuBarEntries();
+// The menu bar dispatches on the item key alone and only brings an open page forward.
+Dispatch TopMenuDispatch(std::wstring_view itemKey);
+
+// Title-bar button `index` (1 to 5); button 1 has one entry per `item`.
+Dispatch TitleButtonDispatch(int index, int item);
+
+// The built-in administrator, whatever the letter case.
+bool IsAdministrator(std::wstring_view user);
+
+// The login name typed: blanks cut at both ends (blanks only, as typed
+// names have them), and whether it names the administrator.
+std::wstring TrimBlanks(std::wstring_view text);
+bool IsAdministratorLogin(std::wstring_view typedName);
+
+}  // namespace tavrin::app

@@ -1,0 +1,57 @@
+#include "ProgramWindows.h"
+
+#include "Controls.h"
+#include "DataTimers.h"
+#include "LoginFrm.h"
+#include "Module.h"
+#include "Startup.h"
+
+namespace tavrin::app {
+
+void PrepareWindows() {
+    auto& m = Module();
+    controls::SetTwipsPerPixel(m.TwipsPerPixelX, m.TwipsPerPixelY);
+    std::wstring root = m.AppPath;
+    while (!root.empty() && root.back() == L'\\') root.pop_back();
+    controls::SetDefaultSkinRoot(root);
+    controls::SetTimerFactory(MakeDataTimerFactory());
+}
+
+void InstallProgramWindows() {
+    SetStartWindows({
+        [] {
+            PrepareWindows();
+            ShowLogin();
+        },
+        [] {
+            PrepareWindows();
+            ShowSplashAndMain();
+        },
+    });
+}
+
+int RunUntilLastWindowCloses() {
+    MSG msg{};
+    int code = 0;
+    while (!controls::LoadedForms().empty()) {
+        BOOL r = GetMessageW(&msg, nullptr, 0, 0);
+        if (r <= 0) {
+            code = r == 0 ? static_cast<int>(msg.wParam) : 1;
+            break;
+        }
+        if (!controls::PreTranslateFormMessage(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        controls::SweepRetired();
+    }
+    return code;
+}
+
+void CloseProgramWindows() {
+    for (controls::Form* f : controls::LoadedForms()) f->Unload();
+    controls::SweepRetired();
+    controls::SetTimerFactory(nullptr);
+}
+
+}  // namespace tavrin::app

@@ -1,0 +1,112 @@
+#include "FrameFixture.h"
+
+#include "DataTimers.h"
+#include "FormSlots.h"
+#include "LoginFrm.h"
+#include "Module.h"
+#include "MsgBox.h"
+#include "Password.h"
+#include "Startup.h"
+#include "TestSupport.h"
+
+namespace tavrin::app::test {
+
+using namespace controls;
+
+std::wstring DistFolder() { return controls::test::DistDir() + L"\\"; }
+
+void FrameTest::SetUp() {
+    auto& m = Module();
+    m.AppPath = DistFolder();
+    m.TwipsPerPixelX = m.TwipsPerPixelY = 15;
+    m.CurrentUser = L"admin";
+    controls::test::UseBuildSkins();
+    SetFormSlotCaptions(FormSlots());
+    for (auto& s : FormSlots()) s.IsOpen = 0;
+    ASSERT_NE(GetFactory(), nullptr) << "the data library did not load";
+
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    static int n = 0;
+    dbFile = std::wstring(tmp) + L"tavrin-frame-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+             std::to_wstring(++n) + L".sh";
+    ASSERT_TRUE(CopyFileW((m.AppPath + L"db\\print.sh").c_str(), dbFile.c_str(), FALSE));
+    auto conn = db::NewConnection(Builder().get());
+    ASSERT_EQ(OpenDatabase(conn.get(), dbFile, kDefaultDatabaseKey), L"");
+    DbConnection() = conn;
+    // The shipped hash is made for real use; a cheaper one keeps the suite quick.
+    Exec(L"update tset set memo1=? where keyword='AdminPass'", {HashPassword(L"888888", 1000)});
+
+    SetTimerFactory(MakeDataTimerFactory());
+    SetLauncher([this](const LaunchRequest& r) { launched.push_back(r); });
+    Instance<SysLoginFrm>().AfterLogin = nullptr;
+}
+
+void FrameTest::TearDown() {
+    for (Form* f : LoadedForms()) f->Unload();
+    SweepRetired();
+    SetLauncher(nullptr);
+    SetStatusWriter(nullptr);
+    Instance<SysLoginFrm>().AfterLogin = nullptr;
+    DbConnection() = nullptr;
+    if (!dbFile.empty()) DeleteFileW(dbFile.c_str());
+}
+
+void FrameTest::Exec(const std::wstring& sql, db::Values values) {
+    ASSERT_TRUE(SUCCEEDED(db::Execute(DbConnection().get(), sql, values))) << db::LastError(DbConnection().get());
+}
+
+std::wstring FrameTest::Text(const std::wstring& sql, const wchar_t* column, db::Values values) {
+    auto rs = db::NewRecordset(Builder().get());
+    if (FAILED(db::Open(rs.get(), sql, DbConnection().get(), values, true)) || db::Eof(rs.get())) return L"<none>";
+    return db::GetText(rs.get(), column);
+}
+
+std::vector<ModalSeen> FrameTest::RunModal(const std::function<void()>& action, bool okToQuestions,
+                                           const std::function<bool(Form&)>& ready) {
+    std::vector<ModalSeen> seen;
+    auto modals = [] {
+        std::vector<Form*> out;
+        for (Form* f : LoadedForms())
+            if (f->IsModal() && f->Visible()) out.push_back(f);
+        return out;
+    };
+    auto step = [&]() -> bool {
+        std::vector<Form*> open = modals();
+        if (open.empty()) return false;
+        Form* top = open.back();
+        if (auto* box = dynamic_cast<MsgBoxFrm*>(top)) {
+            seen.push_back({box->Name(), box->MessageText, Module().MsgBoxTitle, box->IconIndex, box->ButtonStyle});
+            TavrinButton* b = okToQuestions || box->ButtonStyle == 0 ? box->BtnEnter : box->BtnCancel;
+            controls::test::Click(b->Hwnd(), 5, 5);
+            return false;
+        }
+        if (ready && !ready(*top)) return false;
+        seen.push_back({top->Name()});
+        top->Unload();
+        return false;
+    };
+    auto giveUp = [&] {
+        for (Form* f : modals()) f->Unload();
+        ADD_FAILURE() << "a modal window stayed open";
+    };
+    controls::test::DriveModal(action, step, giveUp, 400);
+    return seen;
+}
+
+bool FrameTest::PumpUntil(const std::function<bool()>& done) {
+    ULONGLONG until = GetTickCount64() + 8000;
+    while (!done()) {
+        if (GetTickCount64() > until) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        SweepRetired();
+    }
+    return true;
+}
+
+}  // namespace tavrin::app::test
