@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include "CustomerForms.h"
 #include "ProgramWindows.h"
 #include "Startup.h"
 
@@ -13,6 +14,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     InitCommonControlsEx(&icc);
 
     tavrin::app::InstallProgramWindows();
+    // Each register makes its forms known to the main window before it opens.
+    tavrin::stock::RegisterCustomerForms();
     int code = 0;
     if (tavrin::app::Main()) code = tavrin::app::RunUntilLastWindowCloses();
     tavrin::app::CloseProgramWindows();
