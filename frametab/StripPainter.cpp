@@ -201,10 +201,17 @@ void StripPainter::DrawFrameLines() {
 }
 
 void StripPainter::CopyPicture(int32_t x, int32_t y, int32_t w, int32_t h) {
+    HDC dc = surface_.hdc();
+    if (!dc || w <= 0 || h <= 0) return;
+    if (!pictureDC_.hdc()) {
+        // No picture behind the control: these areas keep the control's background
+        // colour, so nothing drawn there before (a line end, an earlier tab) shows.
+        const SkinRect& back = skin_.Rects[FBackPic];
+        if (skinDC_.hdc()) skinDC_.StretchDraw(dc, x, y, w, h, back.Left, back.Top, 1, 1);
+        return;
+    }
     // The picture is what lies behind the control on its container: each area comes
     // from the container's place under it, so the control blends into the picture.
-    HDC dc = surface_.hdc();
-    if (!dc || !pictureDC_.hdc() || w <= 0 || h <= 0) return;
     const POINT off = site_.ContainerOffset();
     pictureDC_.Draw(dc, x + off.x, y + off.y, w, h, x, y, false);
 }
