@@ -273,9 +273,34 @@ void StripPainter::PaintTab(int16_t index, uint8_t state) {
     if (static_cast<size_t>(index) < painted_.size()) painted_[static_cast<size_t>(index)] = state;
     MemDCBlitter out(skinDC_, dc);
     PaintTabBody(out, layout_, props_, skin_, r, model_.VisibleTabCount, state);
+    // Kept images hold what lay under them when they were made: make them over the bare
+    // body, before the caption, so no caption of that moment stays inside them. What is
+    // drawn here is painted over by the steps below.
+    if (props_.DelButton && skin_.Icon(skin_.DeleteIcon)) {
+        const auto& kept = skin_.Icons[static_cast<size_t>(skin_.DeleteIcon)].Bitmaps;
+        for (uint8_t look : {uint8_t(3), uint8_t(0)})
+            if (kept[static_cast<size_t>(CloseButtonSlot(state, look))] == -1) DrawCloseButton(index, 0, look);
+    }
+    const int16_t icon = skin_.FindIcon(model_.Tabs()[static_cast<size_t>(index)].BarIco);
+    if (icon >= 0) {
+        const bool enabled = model_.Tabs()[static_cast<size_t>(index)].BarEnable;
+        if (skin_.Icons[static_cast<size_t>(icon)].Bitmaps[static_cast<size_t>(IconStateSlot(state, enabled))] == -1)
+            PaintTabIcon(index, state);
+    }
     PaintTabCaption(index, state);
     PaintTabIcon(index, state);
     DrawCloseButton(index, 0, 0);
+}
+
+void StripPainter::RepaintTab(int16_t index) {
+    const int r = RelativeSlot(index);
+    if (r < 0) return;
+    PaintTab(index, TabVisualState(index, model_.ActiveTab(), model_.HotTab));
+    const int32_t start = SlotStart(layout_, props_.BarWidth, r);
+    const LayoutRect& bar = layout_.BarRect;
+    RECT rc = layout_.HorizontalBar ? RECT{start, bar.Top, start + props_.BarWidth, bar.Bottom}
+                                    : RECT{bar.Left, start, bar.Right, start + props_.BarWidth};
+    Invalidate(&rc);
 }
 
 void StripPainter::PaintTabCaption(int16_t index, uint8_t state) {

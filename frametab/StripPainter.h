@@ -70,6 +70,8 @@ public:
     void DrawFrameCorners();
     void RedrawBar();
     void PaintTab(int16_t index, uint8_t state);
+    // One visible tab again, body and all, in its current look, shown at once.
+    void RepaintTab(int16_t index);
     void PaintTabIcon(int16_t index, uint8_t state);
     void DrawCloseButton(int16_t index, uint8_t state, uint8_t look);
     void DrawNavStrip();

@@ -443,10 +443,10 @@ public:
     void ReportChange(const wchar_t* property) override { NotifyChanged(IdOfProperty(property)); }
     void Rebuild() override;
     void RedrawBar() override { painter_.RedrawBar(); }
-    void PaintTabIcon(int index) override {
-        const auto i = static_cast<int16_t>(index);
-        painter_.PaintTabIcon(i, TabVisualState(i, model_.ActiveTab(), model_.HotTab));
-    }
+    // A new icon or enabled flag: the whole tab is painted again, so the icon is blended
+    // over the tab's body and not over the icon drawn there before (its kept image would
+    // hold the old one for good).
+    void PaintTabIcon(int index) override { painter_.RepaintTab(static_cast<int16_t>(index)); }
     void FireTabMove(int16_t& index) override { FireIndexEvent(kEvTabMove, index); }
     void FireTabClose(int16_t& index) override { FireIndexEvent(kEvTabClose, index); }
     void FirePreTabDown(int16_t& first) override { FireIndexEvent(kEvPreTabDown, first); }
