@@ -1,4 +1,5 @@
-// The strip painted with the default skin, probed pixel by pixel. Every expected colour
+// The strip hosted on a form: painted with the default skin and probed pixel by pixel,
+// and driven by window messages with its events reaching the host. Every expected colour
 // comes from the skin's bitmap or PNG files as the build wrote them (read here by our
 // own readers), composited by the decoder's documented rules, never from the painter.
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ HBITMAP PatternBitmap(int w, int h) {
 
 // A strip of W x H pixels at (30, 20) on a hidden form; four tabs, tab 1 active, no
 // captions, unless the test says otherwise.
-class StripPixels : public ::testing::Test {
+class HostedStrip : public ::testing::Test {
 protected:
     void Make(int w, int h, olehost::DesignValues design, bool withPicture = false) {
         if (withPicture) {
@@ -141,7 +142,7 @@ const olehost::DesignValues kFourTabs = {{L"TabCount", Variant(short(4))},
 
 // Default skin, top bar, tabs from the left, 300 x 200: BarRect {6, 0, 86, 22},
 // BlendRect {0, 0, 300, 10}, FrameRect {0, 10, 300, 199}.
-TEST_F(StripPixels, TopBarFrameAndBodiesComeFromTheSkin) {
+TEST_F(HostedStrip, TopBarFrameAndBodiesComeFromTheSkin) {
     Make(300, 200, kFourTabs);
     Captions({L"", L"", L"", L""});
     auto img = Render(strip);
@@ -169,7 +170,7 @@ TEST_F(StripPixels, TopBarFrameAndBodiesComeFromTheSkin) {
     ExpectPiece(*img, 206, 166, 5, 22, [](int i, int j) { return POINT{81 + i, j}; }, back, "last tab's right edge");
 }
 
-TEST_F(StripPixels, AHotTabShowsAtTheNextRepaintWithItsSeparator) {
+TEST_F(HostedStrip, AHotTabShowsAtTheNextRepaintWithItsSeparator) {
     Make(300, 200, kFourTabs);
     Captions({L"", L"", L"", L""});
     Send(WM_MOUSEMOVE, 0, 50, 15);
@@ -185,7 +186,7 @@ TEST_F(StripPixels, AHotTabShowsAtTheNextRepaintWithItsSeparator) {
     }
 }
 
-TEST_F(StripPixels, ThePictureShowsWhereTheControlIsTransparent) {
+TEST_F(HostedStrip, ThePictureShowsWhereTheControlIsTransparent) {
     // Bordered tabs 3 pixels apart: the gaps, the blend area and the rounded corners show
     // the picture at the control's own place on the form (30, 20).
     olehost::DesignValues d = kFourTabs;
@@ -213,7 +214,7 @@ TEST_F(StripPixels, ThePictureShowsWhereTheControlIsTransparent) {
     ExpectPiece(*img, 197, 0, 4, 22, [](int i, int j) { return POINT{39 + i, j}; }, pic, "active right edge");
 }
 
-TEST_F(StripPixels, BodiesOnTheOtherBarSides) {
+TEST_F(HostedStrip, BodiesOnTheOtherBarSides) {
     struct Case {
         int tabPos;
         const char* name;
@@ -260,7 +261,7 @@ TEST_F(StripPixels, BodiesOnTheOtherBarSides) {
 
 // Tab icons are the skin's PNGs over the tab body: own colours on an enabled tab, grey
 // from the blue channel on a disabled one; a repaint copies the kept image.
-TEST_F(StripPixels, IconsInTheirLooks) {
+TEST_F(HostedStrip, IconsInTheirLooks) {
     Make(300, 200, kFourTabs);
     Captions({L"", L"", L"", L""});
     Call(L"SetBarIco", {Variant(short(0)), Variant(L"sun")});
@@ -280,7 +281,7 @@ TEST_F(StripPixels, IconsInTheirLooks) {
 
 // Six tabs in 130 pixels: four visible. Close buttons 12 x 12 at {13 + 20 r, 0};
 // navigation strip at 86 (left), 96 (right), 108 (menu).
-TEST_F(StripPixels, CloseButtonsAndNavigationStrip) {
+TEST_F(HostedStrip, CloseButtonsAndNavigationStrip) {
     Make(130, 100, {{L"TabCount", Variant(short(6))}, {L"ActiveTab", Variant(short(1))}});
     Captions({L"", L"", L"", L"", L"", L""});
     const Image& del = SkinIcon("delete1.png");
@@ -354,7 +355,7 @@ RECT InkBox(const Dib& d, const RECT& r, uint32_t rgb) {
     return box;
 }
 
-TEST_F(StripPixels, HorizontalCaptionsInTheirColoursAndPlaces) {
+TEST_F(HostedStrip, HorizontalCaptionsInTheirColoursAndPlaces) {
     Make(400, 200, {{L"TabCount", Variant(short(3))},
                     {L"ActiveTab", Variant(short(1))},
                     {L"BarWidth", Variant(short(80))},
@@ -384,7 +385,7 @@ TEST_F(StripPixels, HorizontalCaptionsInTheirColoursAndPlaces) {
     EXPECT_EQ(whole.ToString(), L"ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "the stored caption stays whole";
 }
 
-TEST_F(StripPixels, TurnedCaptionsRunUpTheBarWithTheirCharacters) {
+TEST_F(HostedStrip, TurnedCaptionsRunUpTheBarWithTheirCharacters) {
     Make(300, 300, {{L"TabCount", Variant(short(2))},
                     {L"ActiveTab", Variant(short(0))},
                     {L"TabPos", Variant(0)},
@@ -442,6 +443,117 @@ TEST_F(StripPixels, TurnedCaptionsRunUpTheBarWithTheirCharacters) {
     EXPECT_GT(want, 100);
     EXPECT_GT(got, want * 9 / 10) << "ink " << got << " against " << want;
     EXPECT_LT(got, want * 11 / 10) << "ink " << got << " against " << want;
+}
+
+// --- input through window messages, events through the container ---
+
+const olehost::DesignValues kSixTabs = {{L"TabCount", Variant(short(6))}, {L"ActiveTab", Variant(short(1))}};
+
+// 130 x 100: four of six tabs visible in {6, 0, 86, 22}; close buttons at {13 + 20 r, 0};
+// navigation strip: left at 86, right at 96, menu at 108.
+TEST_F(HostedStrip, EventsReachTheHostWithTheirArguments) {
+    Make(130, 100, kSixTabs);
+    Send(WM_MOUSEMOVE, 0, 50, 18);
+    EXPECT_EQ(events.Last(), L"TabMove(2)");
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, 50, 18);
+    Send(WM_RBUTTONUP, 0, 50, 18);
+    EXPECT_EQ(events.Last(), L"TabDown(2,2)");
+    EXPECT_EQ(Get(L"ActiveTab"), 2);
+    EXPECT_EQ(GetFocus(), strip->Window()) << "a click gives the strip the focus";
+    Send(WM_MOUSEMOVE, 0, 80, 5);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 80, 5);
+    Send(WM_LBUTTONUP, 0, 80, 5);
+    EXPECT_EQ(events.Last(), L"TabClose(3)");
+    EXPECT_EQ(Get(L"TabCount"), 5);
+    EXPECT_EQ(Get(L"ActiveTab"), 0) << "a removal shows tab 0";
+    events.lines.clear();
+    for (POINT p : {POINT{90, 5}, POINT{100, 5}, POINT{90, 5}, POINT{112, 5}}) {
+        Send(WM_MOUSEMOVE, 0, p.x, p.y);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, p.x, p.y);
+        Send(WM_LBUTTONUP, 0, p.x, p.y);
+    }
+    EXPECT_EQ(events.lines, (std::vector<std::wstring>{L"NextTabDown(1)", L"PreTabDown(0)", L"DownBarDown()"}))
+        << "the left arrow answers nothing while no tab is hidden before the first";
+    events.lines.clear();
+    SendMessageW(strip->Window(), WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(events.Last(), L"TabDown(1,0)");
+    SendMessageW(strip->Window(), WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(events.Last(), L"TabDown(2,0)");
+    SendMessageW(strip->Window(), WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(events.Last(), L"TabDown(1,0)");
+    EXPECT_EQ(Get(L"ActiveTab"), 1);
+}
+
+TEST_F(HostedStrip, TheWheelReadsItsDeltaAsASignedWord) {
+    Make(130, 100, kSixTabs);
+    struct Case {
+        WPARAM wp;
+        long after;
+    };
+    const WPARAM high = static_cast<WPARAM>(0xABCD) << 32;  // bits a 64-bit WPARAM may carry
+    const Case cases[] = {
+        {MAKEWPARAM(0, WHEEL_DELTA), 2},
+        {MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-WHEEL_DELTA)), 1},
+        {high | MAKEWPARAM(0, WHEEL_DELTA), 2},
+        {high | MAKEWPARAM(0, static_cast<WORD>(-3 * WHEEL_DELTA)), 1},
+        {MAKEWPARAM(MK_LBUTTON, 0), 0},  // no turn: one step back, whatever the keys
+    };
+    for (const Case& c : cases) {
+        SendMessageW(strip->Window(), WM_MOUSEWHEEL, c.wp, 0);
+        EXPECT_EQ(Get(L"ActiveTab"), c.after) << std::hex << c.wp;
+        EXPECT_EQ(events.Last().rfind(L"TabDown(" + std::to_wstring(c.after) + L",0)", 0), 0u) << events.Last();
+    }
+}
+
+TEST_F(HostedStrip, AHandlerThatClosesTheTabItselfClosesNoOther) {
+    Make(130, 100, kSixTabs);
+    handler = [this](const std::wstring& ev, DISPPARAMS* p) {
+        if (ev == L"TabClose") Call(L"RemoveTab", {Variant(*V_I2REF(&p->rgvarg[0]))});
+    };
+    Send(WM_MOUSEMOVE, 0, 60, 5);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 60, 5);
+    EXPECT_EQ(events.Last(), L"TabClose(2)");
+    EXPECT_EQ(Get(L"TabCount"), 5);
+    Variant c;
+    ASSERT_EQ(CallByName(strip->Control(), L"GetTabCaption", DISPATCH_METHOD, {Variant(short(2))}, c.put()), S_OK);
+    EXPECT_EQ(c.ToString(), L"Tab3");
+}
+
+// A host may unload the form from inside any event; the strip finishes its step
+// without its window and container.
+TEST_F(HostedStrip, HandlersMayReleaseTheControl) {
+    struct Case {
+        const wchar_t* event;
+        std::function<void(HWND)> input;
+    };
+    const Case cases[] = {
+        {L"TabMove", [](HWND w) { SendMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(50, 18)); }},
+        {L"TabDown", [](HWND w) { SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 18)); }},
+        {L"TabClose", [](HWND w) {
+             SendMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(60, 5));
+             SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 5));
+         }},
+        {L"NextTabDown", [](HWND w) { SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 5)); }},
+        {L"DownBarDown", [](HWND w) { SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(112, 5)); }},
+        {L"TabDown", [](HWND w) { SendMessageW(w, WM_KEYDOWN, VK_RIGHT, 0); }},
+        {L"TabDown", [](HWND w) { SendMessageW(w, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0); }},
+    };
+    for (const Case& c : cases) {
+        Make(130, 100, kSixTabs);
+        const std::wstring wanted = c.event;
+        bool released = false;
+        handler = [&](const std::wstring& ev, DISPPARAMS*) {
+            if (ev != wanted || released) return;
+            released = true;
+            form->host().Destroy();
+        };
+        HWND w = strip->Window();
+        c.input(w);
+        EXPECT_TRUE(released) << "no " << std::string(wanted.begin(), wanted.end());
+        EXPECT_FALSE(IsWindow(w)) << "the strip's window went with the container";
+        Pump();
+        form.reset();
+    }
 }
 
 }  // namespace
