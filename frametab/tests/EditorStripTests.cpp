@@ -348,4 +348,63 @@ TEST(EditorStripTest, MovementEditorStrip) {
     EXPECT_EQ(v.ToLong(), 1) << "a click on the disabled tab activates nothing";
 }
 
+// Every bar side with icons, close buttons, the navigation strip and turned captions,
+// side by side in docs/screens/frametab-sides.png.
+TEST(EditorStripTest, EveryBarSide) {
+    EditorForm f(760, 520);
+    struct Strip {
+        const wchar_t* name;
+        olehost::TwipsRect rect;
+        int tabPos;
+        bool border;
+    };
+    const Strip strips[] = {
+        {L"Top", {150, 150, 5400, 3300}, 2, false},
+        {L"Bottom", {5850, 150, 5400, 3300}, 3, true},
+        {L"Left", {150, 3750, 5400, 3900}, 0, false},
+        {L"Right", {5850, 3750, 5400, 3900}, 1, true},
+    };
+    Dib shot(760, 520);
+    shot.Fill(0xE8ECF2);
+    for (const Strip& s : strips) {
+        HostedItem* item = f.host().CreateControl(
+            s.name, PrivateOcx(L"tavrin_editor_strip"), s.rect,
+            {{L"TabCount", Variant(short(6))}, {L"ActiveTab", Variant(short(1))}, {L"TabPos", Variant(s.tabPos)},
+             // Captions beside the icons: moved across a horizontal bar; a turned one
+             // starts half its spare room before the room's end.
+             {L"BarWidth", Variant(short(70))}, {L"CaptionPos", Variant(1)},
+             {L"CaptionXjust", Variant(short(s.tabPos >= 2 ? 12 : 0))},
+             {L"TabBorder", Variant(s.border)}, {L"TabToTab", Variant(short(s.border ? 2 : 0))},
+             {L"CaptionColor1", Variant(static_cast<long>(RGB(0, 60, 160)))},
+             {L"Font", Variant(static_cast<IDispatch*>(SongTi9().Get()))},
+             {L"Picture", Variant(static_cast<IDispatch*>(f.picture().Get()))}});
+        ASSERT_NE(item, nullptr);
+        const wchar_t* captions[] = {L"订单", L"耗材", L"客户", L"账户", L"设置", L"帮助"};
+        for (short i = 0; i < 6; ++i)
+            ASSERT_EQ(CallByName(item->Control(), L"SetBarCaption", DISPATCH_METHOD,
+                                 {Variant(i), Variant(captions[i]), Variant(false)}),
+                      S_OK);
+        ASSERT_EQ(CallByName(item->Control(), L"SetBarIco", DISPATCH_METHOD, {Variant(short(0)), Variant(L"sun")}),
+                  S_OK);
+        ASSERT_EQ(CallByName(item->Control(), L"SetBarIco", DISPATCH_METHOD, {Variant(short(2)), Variant(L"handno")}),
+                  S_OK);
+        ASSERT_EQ(CallByName(item->Control(), L"SetBarEnable", DISPATCH_METHOD, {Variant(short(2)), Variant(false)}),
+                  S_OK);
+        SendMessageW(item->Window(), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+        ASSERT_EQ(CallByName(item->Control(), L"SetBarCaption", DISPATCH_METHOD,
+                             {Variant(short(0)), Variant(captions[0]), Variant(true)}),
+                  S_OK);
+        auto image = Render(item);
+        const RECT r = item->PixelRect();
+        BitBlt(shot.dc(), r.left, r.top, image->width(), image->height(), image->dc(), 0, 0, SRCCOPY);
+        // The strip draws its whole area: nothing of the test's fill colour shows.
+        int untouched = 0;
+        for (int y = 0; y < image->height(); ++y)
+            for (int x = 0; x < image->width(); ++x) untouched += image->At(x, y) == 0x123456;
+        EXPECT_EQ(untouched, 0) << std::string(s.name, s.name + wcslen(s.name));
+    }
+    GdiFlush();
+    f.Save(shot, L"frametab-sides.png");
+}
+
 }  // namespace
