@@ -119,6 +119,7 @@ protected:
         int bad = 0;
         for (int j = 0; j < icon.h; ++j)
             for (int i = 0; i < columns; ++i) {
+                if (y0 + j < 0 || y0 + j >= img.height() || x0 + i >= img.width()) continue;
                 const uint32_t want = Composite(icon.At(i, j), body(x0 + i, y0 + j), style);
                 const uint32_t got = img.At(x0 + i, y0 + j);
                 if (got != want && bad++ < 3)
@@ -276,6 +277,28 @@ TEST_F(HostedStrip, IconsInTheirLooks) {
         ExpectIcon(*img, SkinIcon("sun.png"), 10, 1, 15, 3, fill, (what + ": sun").c_str());
         // Tab 3, disabled: x = 66 + 4, over its fill up to the right edge at 81.
         ExpectIcon(*img, SkinIcon("handno.png"), 70, 1, 11, 0, fill, (what + ": grey handno").c_str());
+    }
+}
+
+// An icon larger than the usual 20 x 20 is kept and copied whole.
+TEST_F(HostedStrip, KeptIconsAreCopiedAtTheirOwnSize) {
+    Image big;
+    big.w = big.h = 24;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) big.px.push_back(0xFF000000u | (x * 10) << 16 | (y * 10) << 8 | 0x40);
+    const std::wstring skinPath = MakeSkinFolder(L"tavrin_strip_pixels", L"BigIcons", {{"Big", big}});
+    olehost::DesignValues d = kFourTabs;
+    d.push_back({L"BarWidth", Variant(short(60))});
+    d.push_back({L"SkinPath", Variant(skinPath)});
+    Make(300, 200, d);
+    Captions({L"", L"", L"", L""});
+    Call(L"SetBarIco", {Variant(short(0)), Variant(L"big")});
+    for (int pass = 0; pass < 2; ++pass) {
+        Call(L"SetBarCaption", {Variant(short(0)), Variant(L""), Variant(true)});
+        // At 6 + 4 across; Int((22 - 24) / 2) = -1 down, so its first row lies above the control.
+        auto img = Render(strip);
+        ExpectIcon(*img, big, 10, -1, 24, 3, [](int, int y) { return Skin(79, y); },
+                   pass ? "kept image" : "first drawing");
     }
 }
 

@@ -163,6 +163,68 @@ Image ReadPngRgba8(const std::wstring& path) {
     return img;
 }
 
+bool WritePngRgba8(const std::wstring& path, const Image& img) {
+    std::string raw;
+    for (int y = 0; y < img.h; ++y) {
+        raw.push_back('\0');
+        for (int x = 0; x < img.w; ++x) {
+            const uint32_t p = img.At(x, y);
+            raw += {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p),
+                    static_cast<char>(p >> 24)};
+        }
+    }
+    std::string z(compressBound(static_cast<uLong>(raw.size())), '\0');
+    uLongf zn = static_cast<uLongf>(z.size());
+    if (compress(reinterpret_cast<Bytef*>(z.data()), &zn, reinterpret_cast<const Bytef*>(raw.data()),
+                 static_cast<uLong>(raw.size())) != Z_OK)
+        return false;
+    z.resize(zn);
+    auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const char* type, const std::string& body) {
+        const std::string typed = std::string(type, 4) + body;
+        return be32(static_cast<uint32_t>(body.size())) + typed +
+               be32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                static_cast<uInt>(typed.size()))));
+    };
+    const std::string ihdr = be32(static_cast<uint32_t>(img.w)) + be32(static_cast<uint32_t>(img.h)) +
+                             std::string{8, 6, 0, 0, 0};
+    const std::string file = std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", z) +
+                             chunk("IEND", "");
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD put = 0;
+    const bool ok = WriteFile(f, file.data(), static_cast<DWORD>(file.size()), &put, nullptr) && put == file.size();
+    CloseHandle(f);
+    return ok;
+}
+
+std::wstring MakeSkinFolder(const wchar_t* libraryFolder, const wchar_t* name,
+                            const std::vector<std::pair<std::string, Image>>& extraIcons) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    const std::wstring dir = std::wstring(tmp) + libraryFolder + L"\\" + name;
+    CreateDirectoryW((std::wstring(tmp) + libraryFolder).c_str(), nullptr);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    for (const wchar_t* f : {L"skin2.bmp", L"sun.png", L"handno.png", L"delete1.png", L"bar0.png", L"bar1.png",
+                             L"menubar.png"})
+        CopyFileW((WinPath(TAVRIN_DEFAULT_SKIN_DIR) + L"\\" + f).c_str(), (dir + L"\\" + f).c_str(), FALSE);
+    std::string ini = Slurp(WinPath(TAVRIN_DEFAULT_SKIN_DIR "/skin.ini"));
+    std::string lines;
+    for (const auto& [key, image] : extraIcons) {
+        lines += key + ": " + key + ".png\r\n";
+        WritePngRgba8(dir + L"\\" + std::wstring(key.begin(), key.end()) + L".png", image);
+    }
+    ini.insert(ini.rfind("End"), lines);
+    HANDLE f = CreateFileW((dir + L"\\skin.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD put = 0;
+    WriteFile(f, ini.data(), static_cast<DWORD>(ini.size()), &put, nullptr);
+    CloseHandle(f);
+    return name;
+}
+
 const Image& SkinBitmap() {
     static const Image img = ReadBmp24(WinPath(TAVRIN_DEFAULT_SKIN_DIR "/skin2.bmp"));
     return img;

@@ -59,6 +59,13 @@ Image ReadPngRgba8(const std::wstring& path);  // 8-bit RGBA, not interlaced
 const Image& SkinBitmap();
 const Image& SkinIcon(const char* file);
 
+// Writes an 8-bit RGBA PNG (pixels 0xAARRGGBB, top row first).
+bool WritePngRgba8(const std::wstring& path, const Image& img);
+// A skin folder beside the private library: the default skin's files plus extra icon
+// lines for the [Icon] section and their images. Answers the folder's SkinPath.
+std::wstring MakeSkinFolder(const wchar_t* libraryFolder, const wchar_t* name,
+                            const std::vector<std::pair<std::string, Image>>& extraIcons);
+
 // The decoder's compositing of one icon pixel over a background pixel, for a style
 // (0 grey from blue, 1 grey from green, 3 own colours, 4 pressed look).
 uint32_t Composite(uint32_t argb, uint32_t background, int style);
