@@ -181,6 +181,9 @@ void StripPainter::Rebuild(int32_t W, int32_t H) {
     DrawFrameLines();
     DrawFrameCorners();
     RedrawBar();
+    underNav_.width(W);
+    underNav_.height(H);
+    if (underNav_.hdc()) BitBlt(underNav_.hdc(), 0, 0, W, H, dc, 0, 0, SRCCOPY);
     DrawNavStrip();
     Invalidate(nullptr);
 }
@@ -420,6 +423,10 @@ void StripPainter::DrawNavButton(NavButton b, uint8_t style) {
     IconRecord& rec = skin_.Icons[static_cast<size_t>(which[b])];
     ReadPngSize(rec.Path);
     const LayoutRect& at = nav.Rect[b];
+    // Blended over what lay there before the strip, so a half-transparent edge does not
+    // darken with every press.
+    if (underNav_.hdc() && at.Width > 0 && at.Height > 0)
+        BitBlt(surface_.hdc(), at.Left, at.Top, at.Width, at.Height, underNav_.hdc(), at.Left, at.Top, SRCCOPY);
     if (HBITMAP bmp = DrawPngIcon(rec.Path, at.Left, at.Top, style, nav.Direction[b])) {
         DeleteKept(rec.Bitmaps[0]);
         rec.Bitmaps[0] = reinterpret_cast<intptr_t>(bmp);

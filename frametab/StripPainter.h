@@ -100,6 +100,9 @@ private:
     const LayoutState& layout_;
     PaintSite& site_;
     pcMemDC surface_, skinDC_, pictureDC_;
+    // The surface as it was before the navigation strip was drawn: each button is drawn
+    // over this, not over its own earlier look.
+    pcMemDC underNav_;
     LOGFONTW font_{};
     bool haveFont_ = false;
     FontHandle regular_, bold_;

@@ -713,6 +713,8 @@ HRESULT FrameTab::OnSave(IPropertyBag* bag) {
 // --- skin ---
 
 void FrameTab::ReadSkin() {
+    // The kept images hold bodies of the skin they were drawn with.
+    painter_.ReleaseIconBitmaps();
     WinSkinFiles files(com::ThisModule(), LibraryFolder());
     // A skin that cannot be read leaves the tables as they were: the control still loads
     // and draws with what it has (the plain background when nothing was ever read).

@@ -141,6 +141,8 @@ const olehost::DesignValues kFourTabs = {{L"TabCount", Variant(short(4))},
                                          {L"ActiveTab", Variant(short(1))},
                                          {L"DelButton", Variant(false)}};
 
+const olehost::DesignValues kSixTabs = {{L"TabCount", Variant(short(6))}, {L"ActiveTab", Variant(short(1))}};
+
 // Default skin, top bar, tabs from the left, 300 x 200: BarRect {6, 0, 86, 22},
 // BlendRect {0, 0, 300, 10}, FrameRect {0, 10, 300, 199}.
 TEST_F(HostedStrip, TopBarFrameAndBodiesComeFromTheSkin) {
@@ -347,6 +349,33 @@ TEST_F(HostedStrip, CloseButtonsAndNavigationStrip) {
     EXPECT_EQ(Get(L"ActiveTab"), 1) << "scrolling never activates";
 }
 
+// Half-transparent navigation buttons: however often they are pressed and released,
+// each look is blended over what lies behind the strip, not over its earlier look.
+TEST_F(HostedStrip, NavigationButtonsBlendOverWhatLiesBehindThem) {
+    Image soft;
+    soft.w = 10;
+    soft.h = 17;
+    soft.px.assign(10 * 17, 0x80286EC8u);  // (40, 110, 200) at alpha 128
+    const std::wstring skinPath = MakeSkinFolder(L"tavrin_strip_pixels", L"SoftArrows", {});
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    ASSERT_TRUE(WritePngRgba8(std::wstring(tmp) + L"tavrin_strip_pixels\\SoftArrows\\bar1.png", soft));
+    olehost::DesignValues d = kSixTabs;
+    d.push_back({L"SkinPath", Variant(skinPath)});
+    Make(130, 100, d);
+    auto behind = [](int, int y) { return y >= 10 && y <= 12 ? Skin(11, y) : Back(); };
+    for (int press = 0; press < 3; ++press) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, 100, 5);
+        Send(WM_LBUTTONUP, 0, 100, 5);
+    }
+    EXPECT_EQ(events.Count(L"NextTabDown"), 2u) << "two tabs were hidden after the visible ones";
+    ExpectIcon(*Render(strip), soft, 96, 0, 10, 1, behind, "right arrow, nothing more to scroll to");
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 90, 5);
+    ExpectIcon(*Render(strip), soft, 96, 0, 10, 1, behind, "still, after the left arrow was pressed");
+    Send(WM_LBUTTONUP, 0, 90, 5);
+    ExpectIcon(*Render(strip), soft, 96, 0, 10, 3, behind, "right arrow active again");
+}
+
 // Ink of a colour in a rectangle: pixels within 100 per channel on average of it.
 int Ink(const Dib& d, const RECT& r, uint32_t rgb) {
     int n = 0;
@@ -469,8 +498,6 @@ TEST_F(HostedStrip, TurnedCaptionsRunUpTheBarWithTheirCharacters) {
 }
 
 // --- input through window messages, events through the container ---
-
-const olehost::DesignValues kSixTabs = {{L"TabCount", Variant(short(6))}, {L"ActiveTab", Variant(short(1))}};
 
 // 130 x 100: four of six tabs visible in {6, 0, 86, 22}; close buttons at {13 + 20 r, 0};
 // navigation strip: left at 86, right at 96, menu at 108.
