@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SkinIO.h"
+#include "StripPainter.h"
 #include "TavrinFrmTab_h.h"
 #include "com/ComPtr.h"
 #include "com/ContainedControls.h"
@@ -16,10 +17,12 @@
 #include "com/OleControl.h"
 #include "com/PropertyBag.h"
 #include "com/Variant.h"
+#include "core/Input.h"
 #include "core/Layout.h"
 #include "core/Properties.h"
 #include "core/Skin.h"
 #include "core/TabModel.h"
+#include "core/TabPaint.h"
 #include "memdc/MemDC.h"
 #include "resource.h"
 #include "subclass/Subclass.h"
@@ -165,6 +168,37 @@ ComPtr<IFontDisp> DefaultFont() {
     return out;
 }
 
+// The control's Font as a GDI font description, for the captions of horizontal bars.
+LOGFONTW LogFontOf(IFontDisp* f) {
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    ComPtr<IFont> font;
+    if (!f || FAILED(f->QueryInterface(IID_IFont, font.PutVoid()))) return lf;
+    BSTR name = nullptr;
+    if (SUCCEEDED(font->get_Name(&name)) && name) lstrcpynW(lf.lfFaceName, name, LF_FACESIZE);
+    SysFreeString(name);
+    CY size{};
+    if (SUCCEEDED(font->get_Size(&size))) {
+        HDC screen = GetDC(nullptr);
+        const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen) ReleaseDC(nullptr, screen);
+        // Points (in ten-thousandths) to a character height in pixels.
+        lf.lfHeight = -static_cast<LONG>((size.int64 * dpi + 72 * 10000 / 2) / (72 * 10000));
+    }
+    SHORT weight = FW_NORMAL;
+    if (SUCCEEDED(font->get_Weight(&weight))) lf.lfWeight = weight;
+    BOOL b = FALSE;
+    if (SUCCEEDED(font->get_Bold(&b)) && b && lf.lfWeight < FW_BOLD) lf.lfWeight = FW_BOLD;
+    if (SUCCEEDED(font->get_Italic(&b))) lf.lfItalic = b ? TRUE : FALSE;
+    if (SUCCEEDED(font->get_Underline(&b))) lf.lfUnderline = b ? TRUE : FALSE;
+    if (SUCCEEDED(font->get_Strikethrough(&b))) lf.lfStrikeOut = b ? TRUE : FALSE;
+    SHORT charset = DEFAULT_CHARSET;
+    if (SUCCEEDED(font->get_Charset(&charset))) lf.lfCharSet = static_cast<BYTE>(charset);
+    return lf;
+}
+
 ComPtr<IPictureDisp> EmptyPicture() {
     PICTDESC pd{sizeof(PICTDESC), PICTYPE_NONE, {}};
     ComPtr<IPictureDisp> out;
@@ -205,17 +239,26 @@ const com::OleControlInfo kInfo{CLSID_TavrinFrameTab, DIID___TavrinFrameTab, L"T
 class FrameTab final : public _TavrinFrameTab,
                        public com::OleControlBase,
                        public TabModelHost,
+                       public StripInputHost,
+                       public PaintSite,
                        public subclass::SubclassOwner {
 public:
-    FrameTab() : com::OleControlBase(kInfo), model_(*this), engine_(*this) {
+    FrameTab()
+        : com::OleControlBase(kInfo),
+          model_(*this),
+          painter_(model_, props_, skin_, layout_, *this),
+          input_(model_, *this, layout_, props_, skin_),
+          engine_(*this) {
         HDC screen = GetDC(nullptr);
         twipsX_ = 1440.0 / GetDeviceCaps(screen, LOGPIXELSX);
         twipsY_ = 1440.0 / GetDeviceCaps(screen, LOGPIXELSY);
         ReleaseDC(nullptr, screen);
+        painter_.SetTwipsPerPixel(twipsX_, twipsY_);
+        painter_.SetFont(LogFontOf(nullptr));
     }
     ~FrameTab() override {
         engine_.UnsubclassAll();
-        ReleaseIconBitmaps();
+        painter_.ReleaseIconBitmaps();
     }
 
     // IUnknown: one identity for every interface.
@@ -279,7 +322,7 @@ public:
     STDMETHODIMP get_TabBarPos(dTabBarPos* v) override { return Out(v, static_cast<dTabBarPos>(props_.TabBarPos)); }
     STDMETHODIMP put_TabBarPos(dTabBarPos v) override { return Store(props_.TabBarPos, int32_t(v), kTabBarPos, kRebuild); }
     STDMETHODIMP get_TabPos(dTabPos* v) override { return Out(v, static_cast<dTabPos>(props_.TabPos)); }
-    STDMETHODIMP put_TabPos(dTabPos v) override { return Store(props_.TabPos, int32_t(v), kTabPos, kRebuild); }
+    STDMETHODIMP put_TabPos(dTabPos v) override { return Store(props_.TabPos, int32_t(v), kTabPos, kNewLook); }
     STDMETHODIMP get_BarWidth(short* v) override { return Out(v, props_.BarWidth); }
     STDMETHODIMP put_BarWidth(short v) override { return Store(props_.BarWidth, v, kBarWidth, kRebuild); }
     STDMETHODIMP get_TabBarPosXJust(short* v) override { return Out(v, props_.TabBarPosXJust); }
@@ -332,7 +375,9 @@ public:
     STDMETHODIMP get_TabToTab(short* v) override { return Out(v, props_.TabToTab); }
     STDMETHODIMP put_TabToTab(short v) override { return Store(props_.TabToTab, v, kTabToTab, kFrameLines); }
     STDMETHODIMP get_TabBorder(VARIANT_BOOL* v) override { return Out(v, VB(props_.TabBorder)); }
-    STDMETHODIMP put_TabBorder(VARIANT_BOOL v) override { return Store(props_.TabBorder, v != VARIANT_FALSE, kTabBorder, kRebuild); }
+    STDMETHODIMP put_TabBorder(VARIANT_BOOL v) override {
+        return Store(props_.TabBorder, v != VARIANT_FALSE, kTabBorder, kNewLook);
+    }
     STDMETHODIMP InsertTab(short after, BSTR* caption) override {
         std::wstring c = caption ? FromBstr(*caption) : std::wstring();
         const std::wstring before = c;
@@ -389,15 +434,48 @@ public:
     // SubclassOwner: the mouse wheel steps the active tab, after the window's own procedure.
     void zSubclass_Proc(bool, bool&, LRESULT&, HWND&, UINT& uMsg, WPARAM& wParam, LPARAM&) override {
         if (uMsg != kWheel) return;
-        const auto w = static_cast<int32_t>(static_cast<uint32_t>(wParam));
-        StepActive(w > 0 ? +1 : -1);
+        KeepAlive alive(this);
+        // The delta is the signed high word of the low 32 bits, whatever the width of WPARAM.
+        input_.Wheel(static_cast<int16_t>(HIWORD(static_cast<DWORD>(wParam))));
     }
 
-    // TabModelHost
+    // TabModelHost and StripInputHost
     void ReportChange(const wchar_t* property) override { NotifyChanged(IdOfProperty(property)); }
     void Rebuild() override;
-    void RedrawBar() override;
-    void PaintTabIcon(int) override { RedrawBar(); }
+    void RedrawBar() override { painter_.RedrawBar(); }
+    // A new icon or enabled flag: the whole tab is painted again, so the icon is blended
+    // over the tab's body and not over the icon drawn there before (its kept image would
+    // hold the old one for good).
+    void PaintTabIcon(int index) override { painter_.RepaintTab(static_cast<int16_t>(index)); }
+    void FireTabMove(int16_t& index) override { FireIndexEvent(kEvTabMove, index); }
+    void FireTabClose(int16_t& index) override { FireIndexEvent(kEvTabClose, index); }
+    void FirePreTabDown(int16_t& first) override { FireIndexEvent(kEvPreTabDown, first); }
+    void FireNextTabDown(int16_t& first) override { FireIndexEvent(kEvNextTabDown, first); }
+    void FireDownBarDown() override { FireEvent(kEvDownBarDown, nullptr, 0); }
+    void FireTabDown(int16_t& index, int16_t& button) override {
+        VARIANT args[2];
+        V_VT(&args[0]) = VT_I2 | VT_BYREF;
+        V_I2REF(&args[0]) = &index;
+        V_VT(&args[1]) = VT_I2 | VT_BYREF;
+        V_I2REF(&args[1]) = &button;
+        FireEvent(kEvTabDown, args, 2);
+    }
+    void PaintCloseButton(int16_t index, uint8_t state, uint8_t look) override {
+        painter_.DrawCloseButton(index, state, look);
+    }
+    void DrawNavButton(NavButton b, uint8_t style) override { painter_.DrawNavButton(b, style); }
+    void DrawNavStrip() override { painter_.DrawNavStrip(); }
+    void ReleaseMouseCapture() override {
+        if (Window() && GetCapture() == Window()) ReleaseCapture();
+    }
+
+    // PaintSite
+    HWND PaintWindow() const override { return Window(); }
+    POINT ContainerOffset() const override {
+        POINT p{0, 0};
+        if (HWND w = Window()) MapWindowPoints(w, GetParent(w), &p, 1);
+        return p;
+    }
     void LockDrawing(bool lock) override {
         if (lock) {
             locked_ = Window() && LockWindowUpdate(Window());
@@ -422,7 +500,19 @@ protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
 private:
-    enum Effect { kNone, kRebuild, kRedraw, kCloseButton, kFrameLines };
+    enum Effect { kNone, kRebuild, kRedraw, kCloseButton, kFrameLines, kNewLook };
+
+    // Holds a reference for the span of an input handler: the host's event handlers may
+    // release the control, and the handler still has steps to run afterwards.
+    class KeepAlive {
+    public:
+        explicit KeepAlive(FrameTab* t) : t_(t) { t_->AddRef(); }
+        ~KeepAlive() { t_->Release(); }
+        KeepAlive(const KeepAlive&) = delete;
+        KeepAlive& operator=(const KeepAlive&) = delete;
+    private:
+        FrameTab* t_;
+    };
 
     template <class T, class V>
     static HRESULT Out(T* p, V v) {
@@ -446,111 +536,70 @@ private:
         switch (e) {
             case kRebuild: Rebuild(); break;
             case kRedraw: RedrawBar(); break;
-            case kCloseButton: ReleaseDeleteIconBitmaps(); RedrawBar(); break;
-            case kFrameLines: DrawFrameLines(); RedrawBar(); break;
+            case kCloseButton: painter_.ReleaseDeleteIconBitmaps(); RedrawBar(); break;
+            case kFrameLines: painter_.DrawFrameLines(); RedrawBar(); break;
+            case kNewLook:
+                // The kept icon images hold the tab bodies they were blended over; a
+                // new bar side or border style draws different bodies.
+                painter_.ReleaseIconBitmaps();
+                Rebuild();
+                break;
             case kNone: break;
         }
     }
 
     void PutPicture(IPictureDisp* v) {
         picture_ = ComPtr<IPictureDisp>(v);
-        if (auto pic = picture_.As<IPicture>()) pictureDC_.CreateFromPicture(pic.Get());
+        TakePicture();
         NotifyChanged(kPicture);
+    }
+    // A new picture replaces the old one whole: what lay beyond a smaller one must go.
+    void TakePicture() {
+        painter_.PictureDC().pDestroy();
+        if (auto pic = picture_.As<IPicture>()) painter_.PictureDC().CreateFromPicture(pic.Get());
     }
     void PutFont(IFontDisp* v) {
         font_ = ComPtr<IFontDisp>(v);
+        painter_.SetFont(LogFontOf(font_.Get()));
         NotifyChanged(kFont);
         RedrawBar();
+    }
+    void FireIndexEvent(DISPID id, int16_t& value) {
+        VARIANT arg;
+        V_VT(&arg) = VT_I2 | VT_BYREF;
+        V_I2REF(&arg) = &value;
+        FireEvent(id, &arg, 1);
     }
     void PutSkinFile(const std::wstring& s);
     void PutSkinPath(const std::wstring& s);
     void ReadSkin();
-    void ReleaseDeleteIconBitmaps() {
-        if (IconRecord* r = const_cast<IconRecord*>(skin_.Icon(skin_.DeleteIcon))) ReleaseBitmaps(*r);
-    }
-    static void ReleaseBitmaps(IconRecord& r) {
-        for (auto& b : r.Bitmaps) {
-            if (b != -1) DeleteObject(reinterpret_cast<HGDIOBJ>(b));
-            b = -1;
-        }
-    }
-    void ReleaseIconBitmaps() {
-        for (auto& r : skin_.Icons) ReleaseBitmaps(r);
-    }
-
-    // Activation by key or wheel: +1 next, -1 previous, clamped to the visible range.
-    void StepActive(int dir) {
-        int k = model_.ActiveTab() + dir;
-        const int first = model_.FirstVisibleTab, last = model_.FirstVisibleTab + model_.VisibleTabCount - 1;
-        if (dir > 0 && k > last) k = last;
-        if (dir < 0 && k < first) k = first;
-        ActivationStep(static_cast<short>(k), 0);
-    }
-    void ActivationStep(short k, short button) {
-        short index = k;
-        ActivationStep(&index, button);
-    }
-    void ActivationStep(int16_t* index, short button) {
-        short btn = button;
-        VARIANT args[2];
-        V_VT(&args[0]) = VT_I2 | VT_BYREF;
-        V_I2REF(&args[0]) = index;
-        V_VT(&args[1]) = VT_I2 | VT_BYREF;
-        V_I2REF(&args[1]) = &btn;
-        AddRef();  // a handler may drop the host's last reference
-        FireEvent(kEvTabDown, args, 2);
-        model_.Activate(*index);
-        Release();
-    }
-    // The enabled tab under a point of the control (pixels), -1 for none: the slots'
-    // gaps and the rest of the bar belong to no tab.
-    int TabAt(int x, int y) const {
-        const LayoutRect& b = layout_.BarRect;
-        const int bw = props_.BarWidth;
-        if (bw <= 0 || x < b.Left || x > b.Right || y < b.Top || y > b.Bottom) return -1;
-        const int along = layout_.HorizontalBar ? x - b.Left : y - b.Top;
-        const int r = along / bw;
-        if (r < 0 || r >= model_.VisibleTabCount) return -1;
-        if (along > (r + 1) * bw - props_.TabToTab) return -1;
-        const int k = model_.FirstVisibleTab + r;
-        if (k < 0 || k >= model_.TabCount() || !model_.Tabs()[static_cast<size_t>(k)].BarEnable) return -1;
-        return k;
-    }
-    void HoverAt(int x, int y) {
-        const int k = TabAt(x, y);
-        if (k < 0) {
-            model_.HotTab = -1;
-            return;
-        }
-        if (k == model_.HotTab) return;
-        model_.HotTab = static_cast<int16_t>(k);
-        VARIANT arg;
-        V_VT(&arg) = VT_I2 | VT_BYREF;
-        V_I2REF(&arg) = &model_.HotTab;
-        FireEvent(kEvTabMove, &arg, 1);
-    }
-
     SIZE ClientSize() const {
         RECT r{};
         if (Window()) GetClientRect(Window(), &r);
         return {r.right - r.left, r.bottom - r.top};
     }
-    void DrawFrameLines();
-    void PaintSurface();
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
+    void TrackLeave() {
+        if (tracking_ || !Window()) return;
+        TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, Window(), 0};
+        tracking_ = TrackMouseEvent(&t) != FALSE;
+    }
 
     TabModel model_;
     FrameTabProperties props_;
     ComPtr<IPictureDisp> picture_;
     ComPtr<IFontDisp> font_;
     SkinData skin_;
-    pcMemDC skinDC_, pictureDC_, surface_;
     LayoutState layout_;
+    StripPainter painter_;
+    StripInput input_;
     subclass::SubclassEngine engine_;
     ExtenderList extenders_;
     double twipsX_ = 15, twipsY_ = 15;
     bool locked_ = false;
     bool wantWheel_ = false;
     bool loaded_ = false;
+    bool tracking_ = false;
 };
 
 // --- persistence ---
@@ -560,12 +609,14 @@ HRESULT FrameTab::OnInitNew() {
     model_.TabOffSet = 10000;
     model_.DefaultCaption = L"Tab";
     model_.FixOcxList.clear();
-    ReleaseIconBitmaps();
+    painter_.ReleaseIconBitmaps();
     skin_.Reset();
     props_ = FrameTabProperties();
     picture_ = EmptyPicture();
+    TakePicture();
     font_ = CloneFont(AmbientFont().Get());
     if (!font_) font_ = DefaultFont();
+    painter_.SetFont(LogFontOf(font_.Get()));
     return S_OK;
 }
 
@@ -603,9 +654,10 @@ HRESULT FrameTab::OnLoad(IPropertyBag* bag) {
     props_.SkinPath = ReadString(bag, L"SkinPath", d.SkinPath);
 
     picture_ = pic ? pic : EmptyPicture();
-    if (auto p = picture_.As<IPicture>()) pictureDC_.CreateFromPicture(p.Get());
+    TakePicture();
     font_ = font ? font : CloneFont(AmbientFont().Get());
     if (!font_) font_ = DefaultFont();
+    painter_.SetFont(LogFontOf(font_.Get()));
     model_.Load(tabCount, activeTab);
     loaded_ = true;
     ReadSkin();
@@ -661,12 +713,14 @@ HRESULT FrameTab::OnSave(IPropertyBag* bag) {
 // --- skin ---
 
 void FrameTab::ReadSkin() {
+    // The kept images hold bodies of the skin they were drawn with.
+    painter_.ReleaseIconBitmaps();
     WinSkinFiles files(com::ThisModule(), LibraryFolder());
     // A skin that cannot be read leaves the tables as they were: the control still loads
     // and draws with what it has (the plain background when nothing was ever read).
     if (!ReadSkinFile(skin_, files, LibraryFolder(), props_.SkinPath, props_.SkinFile)) return;
     if (skin_.BitmapPath.empty()) return;
-    if (auto pic = LoadPictureFile(files, skin_.BitmapPath)) skinDC_.CreateFromPicture(pic.Get());
+    if (auto pic = LoadPictureFile(files, skin_.BitmapPath)) painter_.SkinDC().CreateFromPicture(pic.Get());
 }
 
 void FrameTab::PutSkinFile(const std::wstring& s) {
@@ -714,96 +768,14 @@ void FrameTab::Rebuild() {
     model_.FirstVisibleTab = layout_.FirstVisibleTab;
     model_.VisibleTabCount = layout_.VisibleTabCount;
     if (!Window()) return;
-    surface_.width(sz.cx);
-    surface_.height(sz.cy);
-    HDC dc = surface_.hdc();
-    if (!dc) return;
-    RECT all{0, 0, sz.cx, sz.cy};
-    if (skinDC_.hdc()) {
-        const SkinRect& b = skin_.Rects[FBackPic];
-        skinDC_.StretchDraw(dc, 0, 0, sz.cx, sz.cy, b.Left, b.Top, 1, 1);
-    } else {
-        FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
-    }
-    DrawFrameLines();
-    RedrawBar();
-    InvalidateRect(Window(), nullptr, FALSE);
-}
-
-void FrameTab::DrawFrameLines() {
-    HDC dc = surface_.hdc();
-    if (!dc || !Window()) return;
-    const LayoutRect& f = layout_.FrameRect;
-    if (skinDC_.hdc()) {
-        const auto& R = skin_.Rects;
-        skinDC_.StretchDraw(dc, f.Left, f.Top, R[FLeftLine].Width, f.Height, R[FLeftLine].Left, R[FLeftLine].Top,
-                            R[FLeftLine].Width, R[FLeftLine].Height);
-        skinDC_.StretchDraw(dc, f.Right - R[FRightLine].Width, f.Top, R[FRightLine].Width, f.Height,
-                            R[FRightLine].Left, R[FRightLine].Top, R[FRightLine].Width, R[FRightLine].Height);
-        skinDC_.StretchDraw(dc, f.Left, f.Top, f.Width, R[FTopLine].Height, R[FTopLine].Left, R[FTopLine].Top,
-                            R[FTopLine].Width, R[FTopLine].Height);
-        skinDC_.StretchDraw(dc, f.Left, f.Bottom, f.Width, R[FBottomLine].Height, R[FBottomLine].Left,
-                            R[FBottomLine].Top, R[FBottomLine].Width, R[FBottomLine].Height);
-    } else {
-        RECT r{f.Left, f.Top, f.Right, f.Bottom + 1};
-        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-    }
-}
-
-void FrameTab::RedrawBar() {
-    HDC dc = surface_.hdc();
-    if (!dc || !Window()) return;
-    const LayoutRect& bar = layout_.BarRect;
-    RECT barRect{bar.Left, bar.Top, bar.Right, bar.Bottom};
-    if (skinDC_.hdc()) {
-        const SkinRect& b = skin_.Rects[FBackPic];
-        skinDC_.StretchDraw(dc, bar.Left, bar.Top, bar.Width, bar.Height, b.Left, b.Top, 1, 1);
-    } else {
-        FillRect(dc, &barRect, GetSysColorBrush(COLOR_BTNFACE));
-    }
-    if (model_.TabCount() < 1) return;
-    HFONT hf = nullptr;
-    if (auto f = font_.As<IFont>()) f->get_hFont(&hf);
-    HGDIOBJ oldFont = hf ? SelectObject(dc, hf) : nullptr;
-    SetBkMode(dc, TRANSPARENT);
-    const int bw = props_.BarWidth > 0 ? props_.BarWidth : 0;
-    for (int r = 0; r < model_.VisibleTabCount; ++r) {
-        const int i = model_.FirstVisibleTab + r;
-        if (i < 0 || i >= model_.TabCount()) break;
-        RECT t;
-        if (layout_.HorizontalBar) t = {bar.Left + r * bw, bar.Top, bar.Left + (r + 1) * bw - props_.TabToTab, bar.Bottom};
-        else t = {bar.Left, bar.Top + r * bw, bar.Right, bar.Top + (r + 1) * bw - props_.TabToTab};
-        const bool active = i == model_.ActiveTab();
-        const bool enabled = model_.Tabs()[static_cast<size_t>(i)].BarEnable;
-        const int state = active ? 2 : (i == model_.HotTab ? 1 : 0);
-        if (skinDC_.hdc() && layout_.HorizontalBar) {
-            // The skin's body, left and right pieces of the tab's state.
-            const auto& R = skin_.Rects;
-            const SkinRect& fill = R[FillPic0 + state];
-            const SkinRect& left = R[LeftPic0 + state];
-            const SkinRect& right = R[RightPic0 + state];
-            const int h = t.bottom - t.top;
-            skinDC_.StretchDraw(dc, t.left, t.top, t.right - t.left, h, fill.Left, fill.Top, fill.Width, fill.Height);
-            skinDC_.StretchDraw(dc, t.left, t.top, left.Width, h, left.Left, left.Top, left.Width, left.Height);
-            skinDC_.StretchDraw(dc, t.right - right.Width, t.top, right.Width, h, right.Left, right.Top, right.Width,
-                                right.Height);
-        } else {
-            FillRect(dc, &t, GetSysColorBrush(state == 2 ? COLOR_WINDOW : (state == 1 ? COLOR_3DLIGHT : COLOR_BTNFACE)));
-            FrameRect(dc, &t, GetSysColorBrush(COLOR_BTNSHADOW));
-        }
-        SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
-                                  : static_cast<COLORREF>(active ? props_.CaptionColor1 : props_.CaptionColor0));
-        const std::wstring& cap = model_.Tabs()[static_cast<size_t>(i)].BarCaption;
-        DrawTextW(dc, cap.c_str(), static_cast<int>(cap.size()), &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
-    if (oldFont) SelectObject(dc, oldFont);
-    InvalidateRect(Window(), &barRect, TRUE);
+    painter_.Rebuild(sz.cx, sz.cy);
 }
 
 void FrameTab::OnDraw(HDC hdc, const RECT& bounds) {
-    if (surface_.hdc()) {
-        surface_.StretchDraw(hdc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, 0,
-                             0, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    pcMemDC& surface = painter_.Surface();
+    if (surface.hdc()) {
+        surface.StretchDraw(hdc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, 0,
+                            0, bounds.right - bounds.left, bounds.bottom - bounds.top);
     } else {
         FillRect(hdc, &bounds, GetSysColorBrush(COLOR_BTNFACE));
     }
@@ -818,6 +790,12 @@ void FrameTab::OnWindowCreated() {
 }
 
 LRESULT FrameTab::WindowProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+    KeepAlive alive(this);
+    return HandleMessage(msg, wp, lp, handled);
+}
+
+LRESULT FrameTab::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+    const int32_t x = static_cast<int16_t>(LOWORD(lp)), y = static_cast<int16_t>(HIWORD(lp));
     switch (msg) {
         case WM_ERASEBKGND:
             handled = true;
@@ -826,7 +804,8 @@ LRESULT FrameTab::WindowProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(Window(), &ps);
             const SIZE sz = ClientSize();
-            if (surface_.hdc()) surface_.Draw(dc, 0, 0, sz.cx, sz.cy, 0, 0, false);
+            pcMemDC& surface = painter_.Surface();
+            if (surface.hdc()) surface.Draw(dc, 0, 0, sz.cx, sz.cy, 0, 0, false);
             EndPaint(Window(), &ps);
             handled = true;
             return 0;
@@ -838,22 +817,34 @@ LRESULT FrameTab::WindowProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
             handled = true;
             return DLGC_WANTARROWS;
         case WM_MOUSEMOVE:
-            HoverAt(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
+            TrackLeave();
+            input_.MouseMove(x, y);
+            break;
+        case WM_MOUSELEAVE:
+            tracking_ = false;
+            input_.MouseLeave();
             break;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: {
-            SetFocus(Window());
-            HoverAt(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
-            const short button = msg == WM_LBUTTONDOWN ? 1 : msg == WM_RBUTTONDOWN ? 2 : 4;
-            // A click on another enabled tab activates it; the handler of TabDown may
-            // change the index it is given (the hot tab itself).
-            if (model_.HotTab > -1 && model_.HotTab != model_.ActiveTab()) ActivationStep(&model_.HotTab, button);
+            if (GetFocus() != Window()) SetFocus(Window());
+            if (!Window()) break;
+            SetCapture(Window());
+            // A press without a move before it (a click from a program) still finds its tab.
+            input_.MouseMove(x, y);
+            const int16_t button = msg == WM_LBUTTONDOWN ? 1 : msg == WM_RBUTTONDOWN ? 2 : 4;
+            input_.MouseDown(button, x, y);
             break;
         }
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            ReleaseMouseCapture();
+            input_.MouseUp();
+            break;
         case WM_KEYDOWN:
             if (wp == VK_RIGHT || wp == VK_LEFT) {
-                StepActive(wp == VK_RIGHT ? +1 : -1);
+                input_.KeyDown(static_cast<int16_t>(wp));
                 handled = true;
                 return 0;
             }

@@ -149,7 +149,8 @@ def delete(x, y):
 
 def arrow(left):
     def shape(x, y):
-        t = (x if not left else 10 - x)
+        # The left button points left: narrow at its left end.
+        t = (x if left else 10 - x)
         if abs(y - 8.5) <= t * 0.8 and 2 <= t <= 8:
             return (70, 90, 120, 255)
         return None

@@ -13,7 +13,87 @@ int32_t IconWidth(const SkinData& skin, int16_t index) {
 
 int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
+// Size of a skin icon; an icon whose file gave no size counts as nothing.
+int32_t IconW(const IconRecord* r) { return r && r->Width > 0 ? r->Width : 0; }
+int32_t IconH(const IconRecord* r) { return r && r->Height > 0 ? r->Height : 0; }
+
 }  // namespace
+
+int32_t RoundHalfEven(double v) { return RoundEven(v); }
+
+bool PointInRect(int32_t x, int32_t y, const LayoutRect& r) {
+    return r.Left <= x && x <= r.Right && r.Top <= y && y <= r.Bottom;
+}
+
+int32_t SlotStart(const LayoutState& st, int16_t barWidth, int r) {
+    return (st.HorizontalBar ? st.BarRect.Left : st.BarRect.Top) + r * barWidth;
+}
+
+int TabSlotAt(const LayoutState& st, int16_t barWidth, int16_t tabToTab, int32_t x, int32_t y) {
+    if (barWidth <= 0 || !PointInRect(x, y, st.BarRect)) return -1;
+    const int32_t along = st.HorizontalBar ? x - st.BarRect.Left : y - st.BarRect.Top;
+    const int r = along / barWidth;
+    if (r < 0 || r >= st.VisibleTabCount) return -1;
+    // The last TabToTab pixels of a slot are the gap before the next tab.
+    if (along > (r + 1) * barWidth - tabToTab) return -1;
+    return r;
+}
+
+bool CloseButtonRect(const LayoutState& st, const FrameTabProperties& p, const SkinData& skin, int r,
+                     LayoutRect& out) {
+    const IconRecord* icon = skin.Icon(skin.DeleteIcon);
+    if (!icon) return false;
+    const int32_t iw = icon->Width, ih = icon->Height;
+    const int32_t e = p.TabBorder ? skin.Rects[RightPic0].Width + p.TabToTab : skin.Rects[Line0].Width;
+    const LayoutRect& bar = st.BarRect;
+    if (st.HorizontalBar) {
+        const int32_t right = bar.Left + (r + 1) * p.BarWidth + p.DelBtnXJust - e;
+        const int32_t top = bar.Top + p.DelBtnYJust;
+        out.Set(right - iw, top, right, top + ih);
+    } else {
+        // Turned a quarter: the image's width runs along the bar.
+        const int32_t left = bar.Right - ih + p.DelBtnXJust - 2;
+        const int32_t bottom = bar.Top + (r + 1) * p.BarWidth - p.DelBtnYJust - e;
+        out.Set(left, bottom - iw, left + ih, bottom);
+    }
+    return true;
+}
+
+NavStripRects ComputeNavStrip(const LayoutState& st, const FrameTabProperties& p, const SkinData& skin) {
+    NavStripRects n;
+    const IconRecord* icons[3] = {skin.Icon(skin.LeftIcon), skin.Icon(skin.RightIcon), skin.Icon(skin.MenuIcon)};
+    const int32_t LW = IconW(icons[0]), LH = IconH(icons[0]);
+    const int32_t RW = IconW(icons[1]), RH = IconH(icons[1]);
+    const int32_t MW = IconW(icons[2]), MH = IconH(icons[2]);
+    const LayoutRect& bar = st.BarRect;
+    if (st.HorizontalBar) {
+        const int32_t x0 = p.TabBarPos == kTabRight ? bar.Left - (RW + LW + MW + p.NavBtnXjust + 2)
+                                                    : bar.Right + p.NavBtnXjust;
+        const int32_t y = bar.Top + p.NavBtnYjust;
+        n.Rect[kNavLeft].Set(x0, y, x0 + LW, y + LH);
+        n.Rect[kNavRight].Set(x0 + LW, y, x0 + LW + RW, y + RH);
+        n.Rect[kNavMenu].Set(x0 + LW + RW + 2, y, x0 + LW + RW + 2 + MW, y + MH);
+    } else {
+        // Below the bar (before it for TabRight); the arrows turned, so their width runs along y.
+        const int32_t y0 = p.TabBarPos == kTabRight ? bar.Top - (RW + LW + MH + p.NavBtnYjust + 2)
+                                                    : bar.Bottom + p.NavBtnYjust;
+        const int32_t x = bar.Left + p.NavBtnXjust;
+        n.Rect[kNavLeft].Set(x, y0, x + LH, y0 + LW);
+        n.Rect[kNavRight].Set(x, y0 + LW, x + RH, y0 + LW + RW);
+        n.Rect[kNavMenu].Set(x, y0 + LW + RW + 2, x + MW, y0 + LW + RW + 2 + MH);
+        n.Direction[kNavLeft] = n.Direction[kNavRight] = 270;
+    }
+    for (int i = 0; i < 3; ++i) n.Present[i] = icons[i] != nullptr;
+    return n;
+}
+
+uint8_t NavButtonStyle(NavButton b, bool pressed, int16_t firstVisible, int16_t visibleCount, int16_t tabCount) {
+    bool active = true;
+    if (b == kNavLeft) active = firstVisible >= 1;
+    else if (b == kNavRight) active = tabCount - (firstVisible + visibleCount) >= 1;
+    if (!active) return 1;
+    return pressed ? 4 : 3;
+}
 
 int32_t TwipsToPixels(double twips, double twipsPerPixel) {
     int64_t t = static_cast<int64_t>(std::nearbyint(twips));

@@ -77,6 +77,7 @@ bool TabModel::IsFixed(const std::wstring& name) const {
 }
 
 void TabModel::InitNew() {
+    ++revision_;
     tabs_.clear();
     tabCount_ = 0;
     prevTabCount_ = 0;
@@ -96,6 +97,7 @@ void TabModel::Load(int16_t tabCount, int16_t activeTab) {
 }
 
 void TabModel::ResizeTabTable(int16_t newCount, int16_t oldCount) {
+    ++revision_;
     if (newCount == oldCount) return;
     tabs_.resize(static_cast<size_t>(newCount < 0 ? 0 : newCount));
     if (newCount < oldCount) {
@@ -177,6 +179,7 @@ void TabModel::InsertTab(int16_t afterIndex, std::wstring& caption) {
     rec.BarIco = L"-1";
     rec.BarEnable = true;
     tabs_.insert(tabs_.begin() + (afterIndex + 1), rec);
+    ++revision_;
     ++tabCount_;
     const int active = afterIndex + 1;
     for (const Placed& c : placed) {
@@ -210,6 +213,7 @@ void TabModel::RemoveTab(int16_t index) {
         placed.push_back({i, left - static_cast<double>(static_cast<int64_t>(shown - p) * TabOffSet), p});
     }
     tabs_.erase(tabs_.begin() + index);
+    ++revision_;
     tabCount_ = static_cast<int16_t>(before - 1);
     int active = -1;
     for (int i = 0; i < tabCount_; ++i) {

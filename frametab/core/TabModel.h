@@ -64,6 +64,9 @@ public:
     int16_t ActiveTab() const { return activeTab_; }
     const std::vector<TabRecord>& Tabs() const { return tabs_; }
     int32_t CaptionCounter() const { return captionCounter_; }
+    // Changes whenever tabs are added or taken away, so a caller that raised an event
+    // can tell whether the index it handed out still names the same tab.
+    uint32_t Revision() const { return revision_; }
     const std::vector<std::wstring>& FixedControlNames() const { return fixedNames_; }
 
     void PutTabCount(int16_t value);
@@ -104,6 +107,7 @@ private:
     int16_t activeTab_ = -1;
     int16_t prevTabCount_ = 0;
     int32_t captionCounter_ = 0;
+    uint32_t revision_ = 0;
     std::vector<std::wstring> fixedNames_{std::wstring()};
 };
 
