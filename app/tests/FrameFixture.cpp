@@ -30,7 +30,7 @@ void FrameTest::SetUp() {
     static int n = 0;
     dbFile = std::wstring(tmp) + L"tavrin-frame-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
              std::to_wstring(++n) + L".sh";
-    ASSERT_TRUE(CopyFileW((m.AppPath + L"db\\print.sh").c_str(), dbFile.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((m.AppPath + L"..\\shipped\\print.sh").c_str(), dbFile.c_str(), FALSE));
     auto conn = db::NewConnection(Builder().get());
     ASSERT_EQ(OpenDatabase(conn.get(), dbFile, kDefaultDatabaseKey), L"");
     DbConnection() = conn;

@@ -111,7 +111,7 @@ protected:
         Module().AppPath = DistDir();
         ASSERT_NE(GetFactory(), nullptr) << "the data library did not load";
         file_ = dir_.Dir() + L"print.sh";
-        ASSERT_TRUE(CopyFileW((DistDir() + L"db\\print.sh").c_str(), file_.c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW((DistDir() + L"..\\shipped\\print.sh").c_str(), file_.c_str(), FALSE));
     }
     db::Ptr<IDataConnection> Open(const std::wstring& key) {
         auto c = db::NewConnection(Builder().get());

@@ -76,7 +76,7 @@ DbCopy::DbCopy() {
     GetTempPathW(MAX_PATH, tmp);
     static int n = 0;
     file_ = std::wstring(tmp) + L"tavrin-pages-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++n) + L".sh";
-    if (!CopyFileW((DistDir() + L"db\\print.sh").c_str(), file_.c_str(), FALSE)) {
+    if (!CopyFileW((DistDir() + L"..\\shipped\\print.sh").c_str(), file_.c_str(), FALSE)) {
         error_ = L"cannot copy db\\print.sh";
         return;
     }
