@@ -11,8 +11,9 @@
 #include "com/OleControl.h"
 #include "com/PropertyBag.h"
 #include "TavrinListCtl_h.h"
-#include "win/AboutBox.h"
+#include "win/Gdi.h"
 #include "win/ListViewWindow.h"
+#include "win/Resources.h"
 
 namespace tavrin::listview {
 namespace {
@@ -357,7 +358,10 @@ private:
         V_ARRAY(r) = sa;
         return S_OK;
     }
-    void ShowAbout() { ShowAboutPicture(Window()); }
+    void ShowAbout() {
+        Bitmap picture(LoadSkinBitmapHandle(L"ABOUT"));
+        if (picture) com::ShowAboutBox(Window(), picture.get(), L"About TavrinListView");
+    }
     void TellSiteOfMinimumSize(int32_t w, int32_t h) {
         if ((w >= ListViewWindow::kMinSize && h >= ListViewWindow::kMinSize) || !Window()) return;
         RECT r;

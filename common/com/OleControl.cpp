@@ -511,10 +511,17 @@ void ShowAboutBox(HWND owner, HBITMAP picture, const wchar_t* title) {
         wc.lpszClassName = kAboutClass;
         RegisterClassExW(&wc);
     }
-    const int w = 400, h = 300;
+    // The box is as large as its picture; without one it keeps a plain 400 x 300.
+    int w = 400, h = 300;
+    BITMAP bm{};
+    if (picture && GetObjectW(picture, sizeof(bm), &bm)) {
+        w = bm.bmWidth;
+        h = bm.bmHeight;
+    }
     RECT r{0, 0, w, h};
     AdjustWindowRectEx(&r, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
     if (owner) owner = GetAncestor(owner, GA_ROOT);
     HWND box = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kAboutClass, title, WS_POPUP | WS_BORDER, x, y,
                                r.right - r.left, r.bottom - r.top, owner, nullptr, inst, picture);
@@ -536,6 +543,7 @@ void ShowAboutBox(HWND owner, HBITMAP picture, const wchar_t* title) {
     }
     if (IsWindow(box)) DestroyWindow(box);
     if (disabled) EnableWindow(owner, TRUE);
+    if (owner) SetActiveWindow(owner);
 }
 
 }  // namespace tavrin::com

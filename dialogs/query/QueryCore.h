@@ -43,7 +43,7 @@ struct QueryItem {
     std::wstring op;
 };
 
-// Items of a spec that can be listed: the spec is trimmed of blanks, split at
+// Items of a query spec that can be listed: the query spec is trimmed of blanks, split at
 // ",", empty items skipped, each item split at "/" and kept only with exactly
 // six fields, a column made of identifier characters and an allowed operator.
 std::vector<QueryItem> ParseQuerySpec(std::wstring_view spec);

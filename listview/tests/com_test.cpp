@@ -581,7 +581,7 @@ TEST_F(Hosted, AboutShowsThePictureUntilClicked) {
         static SIZE seen;
         seen = {};
         SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
-            HWND box = FindWindowW(L"TavrinListAbout", nullptr);
+            HWND box = FindWindowW(L"TavrinAboutBox", nullptr);
             if (!box) return;
             KillTimer(nullptr, id);
             RECT r;
@@ -592,7 +592,7 @@ TEST_F(Hosted, AboutShowsThePictureUntilClicked) {
         ASSERT_EQ(Call(DISPID_ABOUTBOX, {}), S_OK);
         EXPECT_EQ(seen.cx, 479);
         EXPECT_EQ(seen.cy, 279);
-        EXPECT_EQ(FindWindowW(L"TavrinListAbout", nullptr), nullptr);
+        EXPECT_EQ(FindWindowW(L"TavrinAboutBox", nullptr), nullptr);
     }
 }
 
