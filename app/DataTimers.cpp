@@ -33,7 +33,7 @@ public:
         auto builder = Builder();
         if (!builder) return nullptr;
         auto t = std::make_unique<LibraryTimer>();
-        if (!t->Start(builder.get(), ms, enabled, tag)) return nullptr;
+        if (!t->Start(builder.Get(), ms, enabled, tag)) return nullptr;
         return t;
     }
 };

@@ -128,10 +128,10 @@ void SysLoginFrm::MyTimer_Timer() {
         d.pic->Visible(true);
     }
 
-    auto rs = db::NewRecordset(Builder().get());
-    if (SUCCEEDED(db::Open(rs.get(), L"select * from tOperator  order by id1 desc", DbConnection().get(), {}, true))) {
-        for (; !db::Eof(rs.get()); db::Next(rs.get())) {
-            std::wstring name = db::GetText(rs.get(), L"s_name");
+    auto rs = db::NewRecordset(Builder().Get());
+    if (SUCCEEDED(db::Open(rs.Get(), L"select * from tOperator  order by id1 desc", DbConnection().Get(), {}, true))) {
+        for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
+            std::wstring name = db::GetText(rs.Get(), L"s_name");
             TavrinCombox1->AddItem(name, name);
         }
     }
@@ -143,15 +143,15 @@ LoginOutcome SysLoginFrm::LogIn() {
     const std::wstring name = TavrinCombox1->Text();
     if (name.empty()) return LoginOutcome::Nothing;
     const std::wstring typed = TavrinTBox1->Text();
-    IDataConnection* conn = DbConnection().get();
-    auto rs = db::NewRecordset(Builder().get());
+    IDataConnection* conn = DbConnection().Get();
+    auto rs = db::NewRecordset(Builder().Get());
 
     if (IsAdministratorLogin(name)) {
         // The administrator's password counts exactly as typed, blanks included.
         PasswordCheck check = PasswordCheck::Wrong;
-        if (SUCCEEDED(db::Open(rs.get(), L"select * from tset where keyword='AdminPass'", conn, {}, true)) &&
-            !db::Eof(rs.get()))
-            check = VerifyPassword(typed, db::GetText(rs.get(), L"memo1"));
+        if (SUCCEEDED(db::Open(rs.Get(), L"select * from tset where keyword='AdminPass'", conn, {}, true)) &&
+            !db::Eof(rs.Get()))
+            check = VerifyPassword(typed, db::GetText(rs.Get(), L"memo1"));
         if (check == PasswordCheck::Wrong) {
             WrongPasswordMessage();
             return LoginOutcome::WrongPassword;
@@ -162,11 +162,11 @@ LoginOutcome SysLoginFrm::LogIn() {
         }
         Module().CurrentUser = L"admin";
     } else {
-        if (FAILED(db::Open(rs.get(), L"select * from toperator where s_name=?", conn, {TrimBlanks(name)}, true)) ||
-            db::Eof(rs.get()))
+        if (FAILED(db::Open(rs.Get(), L"select * from toperator where s_name=?", conn, {TrimBlanks(name)}, true)) ||
+            db::Eof(rs.Get()))
             return LoginOutcome::Nothing;
         const std::wstring password = TrimBlanks(typed);
-        PasswordCheck check = VerifyPassword(password, db::GetText(rs.get(), L"s_password"));
+        PasswordCheck check = VerifyPassword(password, db::GetText(rs.Get(), L"s_password"));
         if (check == PasswordCheck::Wrong) {
             WrongPasswordMessage();
             if (Loaded()) {
@@ -179,9 +179,9 @@ LoginOutcome SysLoginFrm::LogIn() {
             std::wstring hash = HashPassword(password);
             if (!hash.empty())
                 db::Execute(conn, L"update toperator set s_password=? where id1=?",
-                            {hash, static_cast<long>(db::GetInt(rs.get(), L"id1"))});
+                            {hash, static_cast<long>(db::GetInt(rs.Get(), L"id1"))});
         }
-        Module().CurrentUser = db::GetText(rs.get(), L"s_name");
+        Module().CurrentUser = db::GetText(rs.Get(), L"s_name");
     }
 
     std::function<void()> next = AfterLogin ? AfterLogin : ShowSplashAndMain;

@@ -55,7 +55,7 @@ bool CheckFiles() {
 
 IFactory* GetFactory() {
     static db::Ptr<IFactory> cached;
-    if (cached) return cached.get();
+    if (cached) return cached.Get();
     // Both libraries are named by full path: nothing is found through the search order.
     const std::wstring dll = Module().AppPath + L"dll\\";
     static HMODULE loader = LoadLibraryExW((dll + L"directCOM.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -68,8 +68,8 @@ IFactory* GetFactory() {
     std::string ansi(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_ACP, 0, lib.c_str(), -1, ansi.data(), n, nullptr, nullptr);
     db::Ptr<IUnknown> unk = db::Ptr<IUnknown>::Adopt(getInstance(ansi.c_str(), "cFactory"));
-    if (unk) cached = unk.as<IFactory>();
-    return cached.get();
+    if (unk) cached = unk.As<IFactory>();
+    return cached.Get();
 }
 
 db::Ptr<IDataBuilder> Builder() { return db::GetBuilder(GetFactory()); }
@@ -99,21 +99,21 @@ std::wstring OpenDatabase(IDataConnection* conn, const std::wstring& file, const
     auto builder = Builder();
     if (!conn || !builder) return L"程序加载失败, 无法载入数据组件 dll\\dhRichClient.dll";
     if (!db::OpenDatabase(conn, file, key)) return cant + L" (数据库密钥不符或文件已损坏)";
-    auto rs = db::NewRecordset(builder.get());
+    auto rs = db::NewRecordset(builder.Get());
     for (const wchar_t* t : kTables) {
         // Table names come from the list above, never from outside.
-        if (FAILED(db::Open(rs.get(), std::wstring(L"select * from ") + t + L" where 0", conn, {}, true)))
+        if (FAILED(db::Open(rs.Get(), std::wstring(L"select * from ") + t + L" where 0", conn, {}, true)))
             return cant + L" (缺少数据表 " + t + L")";
     }
     return {};
 }
 
 bool LoginSwitchedOn() {
-    auto rs = db::NewRecordset(Builder().get());
-    if (FAILED(db::Open(rs.get(), L"select * from tset where keyword='LogType'", DbConnection().get(), {}, true)))
+    auto rs = db::NewRecordset(Builder().Get());
+    if (FAILED(db::Open(rs.Get(), L"select * from tset where keyword='LogType'", DbConnection().Get(), {}, true)))
         return true;
-    if (db::Count(rs.get()) < 1) return true;
-    std::wstring value = db::GetText(rs.get(), L"memo1");
+    if (db::Count(rs.Get()) < 1) return true;
+    std::wstring value = db::GetText(rs.Get(), L"memo1");
     for (auto& c : value) c = static_cast<wchar_t>(towlower(c));
     return value != L"0";
 }
@@ -140,8 +140,8 @@ bool Main() {
 
     if (!CheckFiles()) return false;
 
-    db::Ptr<IDataConnection> conn = db::NewConnection(Builder().get());
-    std::wstring problem = OpenDatabase(conn.get(), m.AppPath + L"db\\print.sh", DatabaseKey(m.AppPath));
+    db::Ptr<IDataConnection> conn = db::NewConnection(Builder().Get());
+    std::wstring problem = OpenDatabase(conn.Get(), m.AppPath + L"db\\print.sh", DatabaseKey(m.AppPath));
     if (!problem.empty()) {
         ShowPlainMessage(problem);
         return false;

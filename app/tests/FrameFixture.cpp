@@ -31,8 +31,8 @@ void FrameTest::SetUp() {
     dbFile = std::wstring(tmp) + L"tavrin-frame-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
              std::to_wstring(++n) + L".sh";
     ASSERT_TRUE(CopyFileW((m.AppPath + L"..\\shipped\\print.sh").c_str(), dbFile.c_str(), FALSE));
-    auto conn = db::NewConnection(Builder().get());
-    ASSERT_EQ(OpenDatabase(conn.get(), dbFile, kDefaultDatabaseKey), L"");
+    auto conn = db::NewConnection(Builder().Get());
+    ASSERT_EQ(OpenDatabase(conn.Get(), dbFile, kDefaultDatabaseKey), L"");
     DbConnection() = conn;
     // The shipped hash is made for real use; a cheaper one keeps the suite quick.
     Exec(L"update tset set memo1=? where keyword='AdminPass'", {HashPassword(L"888888", 1000)});
@@ -53,13 +53,13 @@ void FrameTest::TearDown() {
 }
 
 void FrameTest::Exec(const std::wstring& sql, db::Values values) {
-    ASSERT_TRUE(SUCCEEDED(db::Execute(DbConnection().get(), sql, values))) << db::LastError(DbConnection().get());
+    ASSERT_TRUE(SUCCEEDED(db::Execute(DbConnection().Get(), sql, values))) << db::LastError(DbConnection().Get());
 }
 
 std::wstring FrameTest::Text(const std::wstring& sql, const wchar_t* column, db::Values values) {
-    auto rs = db::NewRecordset(Builder().get());
-    if (FAILED(db::Open(rs.get(), sql, DbConnection().get(), values, true)) || db::Eof(rs.get())) return L"<none>";
-    return db::GetText(rs.get(), column);
+    auto rs = db::NewRecordset(Builder().Get());
+    if (FAILED(db::Open(rs.Get(), sql, DbConnection().Get(), values, true)) || db::Eof(rs.Get())) return L"<none>";
+    return db::GetText(rs.Get(), column);
 }
 
 std::vector<ModalSeen> FrameTest::RunModal(const std::function<void()>& action, bool okToQuestions,

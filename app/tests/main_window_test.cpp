@@ -436,8 +436,8 @@ TEST_F(MainTest, ExitEmptiesTheRecordsAndClosesEverything) {
     for (auto& w : ways) {
         SCOPED_TRACE(w.what);
         if (!DbConnection()) {
-            auto conn = db::NewConnection(Builder().get());
-            ASSERT_EQ(OpenDatabase(conn.get(), dbFile, kDefaultDatabaseKey), L"");
+            auto conn = db::NewConnection(Builder().Get());
+            ASSERT_EQ(OpenDatabase(conn.Get(), dbFile, kDefaultDatabaseKey), L"");
             DbConnection() = conn;
         }
         SetFormSlotCaptions(FormSlots());

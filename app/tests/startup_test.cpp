@@ -114,8 +114,8 @@ protected:
         ASSERT_TRUE(CopyFileW((DistDir() + L"..\\shipped\\print.sh").c_str(), file_.c_str(), FALSE));
     }
     db::Ptr<IDataConnection> Open(const std::wstring& key) {
-        auto c = db::NewConnection(Builder().get());
-        problem_ = OpenDatabase(c.get(), file_, key);
+        auto c = db::NewConnection(Builder().Get());
+        problem_ = OpenDatabase(c.Get(), file_, key);
         return c;
     }
     Scratch dir_;
@@ -164,7 +164,7 @@ TEST_F(StartupDb, MissingTableIsNamed) {
     {
         auto c = Open(kDefaultDatabaseKey);
         ASSERT_EQ(problem_, L"");
-        ASSERT_TRUE(SUCCEEDED(db::Execute(c.get(), L"drop table tcost")));
+        ASSERT_TRUE(SUCCEEDED(db::Execute(c.Get(), L"drop table tcost")));
     }
     Open(kDefaultDatabaseKey);
     EXPECT_EQ(problem_, L"程序加载失败, 无法打开数据库文件 db\\print.sh (缺少数据表 tcost)");
@@ -180,9 +180,9 @@ TEST_F(StartupDb, LoginSwitch) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "memo1 '" << k.memo << "' row " << k.keepRow);
         Module().CurrentUser.clear();
-        ASSERT_TRUE(SUCCEEDED(db::Execute(c.get(), L"delete from tset where keyword='LogType'")));
+        ASSERT_TRUE(SUCCEEDED(db::Execute(c.Get(), L"delete from tset where keyword='LogType'")));
         if (k.keepRow)
-            ASSERT_TRUE(SUCCEEDED(db::Execute(c.get(), L"insert into tset (keyword, memo1) values ('LogType', ?)", {k.memo})));
+            ASSERT_TRUE(SUCCEEDED(db::Execute(c.Get(), L"insert into tset (keyword, memo1) values ('LogType', ?)", {k.memo})));
         EXPECT_EQ(LoginRequired(), k.required);
         EXPECT_EQ(Module().CurrentUser, k.required ? L"" : L"Custom");
     }
@@ -192,19 +192,19 @@ TEST_F(StartupDb, LoginSwitch) {
 TEST_F(StartupDb, ShippedDatabaseHoldsItsSettingsRows) {
     auto c = Open(kDefaultDatabaseKey);
     ASSERT_EQ(problem_, L"");
-    auto rs = db::NewRecordset(Builder().get());
-    ASSERT_TRUE(SUCCEEDED(db::Open(rs.get(), L"select keyword, memo1 from tset order by keyword", c.get())));
-    ASSERT_EQ(db::Count(rs.get()), 4);
+    auto rs = db::NewRecordset(Builder().Get());
+    ASSERT_TRUE(SUCCEEDED(db::Open(rs.Get(), L"select keyword, memo1 from tset order by keyword", c.Get())));
+    ASSERT_EQ(db::Count(rs.Get()), 4);
     std::vector<std::wstring> keys;
     std::wstring admin;
-    for (; !db::Eof(rs.get()); db::Next(rs.get())) {
-        keys.push_back(db::GetText(rs.get(), L"keyword"));
-        if (keys.back() == L"AdminPass") admin = db::GetText(rs.get(), L"memo1");
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
+        keys.push_back(db::GetText(rs.Get(), L"keyword"));
+        if (keys.back() == L"AdminPass") admin = db::GetText(rs.Get(), L"memo1");
     }
     EXPECT_EQ(keys, (std::vector<std::wstring>{L"AdminPass", L"LogType", L"PaperColor", L"PaperType"}));
     EXPECT_EQ(admin.rfind(L"pbkdf2-sha256$", 0), 0u) << "the administrator password is never stored in the clear";
-    ASSERT_TRUE(SUCCEEDED(db::Open(rs.get(), L"select id from tAutoId where stname='tBill'", c.get())));
-    EXPECT_EQ(db::GetInt(rs.get(), L"id"), 1);
+    ASSERT_TRUE(SUCCEEDED(db::Open(rs.Get(), L"select id from tAutoId where stname='tBill'", c.Get())));
+    EXPECT_EQ(db::GetInt(rs.Get(), L"id"), 1);
 }
 
 }  // namespace

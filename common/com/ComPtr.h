@@ -1,6 +1,10 @@
 #pragma once
 // Minimal owning pointer for COM interfaces: AddRef on copy, Release on drop.
+// The one such pointer in the code base: the control libraries, the data library
+// and program code (through db::Ptr, see platform/datalib/com_ptr.h) all use it.
 #include <unknwn.h>
+
+#include <cstddef>
 #include <utility>
 
 namespace tavrin {
@@ -18,9 +22,16 @@ public:
     ComPtr& operator=(ComPtr&& o) noexcept { ComPtr(std::move(o)).Swap(*this); return *this; }
     ComPtr& operator=(std::nullptr_t) { Reset(); return *this; }
 
+    // Adopts a reference the caller already owns (a fresh object, an out parameter).
+    static ComPtr Adopt(T* p) { return ComPtr(p, false); }
+
     T* Get() const { return p_; }
     T* operator->() const { return p_; }
+    // Lends the raw pointer to calls that take one (db::Open(rs, sql, conn)); this
+    // also makes comparisons with raw pointers and other ComPtrs compare addresses.
+    operator T*() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
+    bool operator==(std::nullptr_t) const { return p_ == nullptr; }
     // For out-parameters: drops what was held first so nothing leaks.
     T** Put() { Reset(); return &p_; }
     void** PutVoid() { return reinterpret_cast<void**>(Put()); }

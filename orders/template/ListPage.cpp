@@ -214,15 +214,15 @@ std::vector<std::wstring> ListPage::RowCells(IDataRecordset* rs, bool loading) c
 void ListPage::LoadAllRecords() {
     std::wstring sql = L"select * from " + def_.table;
     if (!def_.loadOrder.empty()) sql += L" order by " + def_.loadOrder;
-    auto rs = db::NewRecordset(app::Builder().get());
-    HRESULT hr = db::Open(rs.get(), sql, app::DbConnection().get(), {}, true);
+    auto rs = db::NewRecordset(app::Builder().Get());
+    HRESULT hr = db::Open(rs.Get(), sql, app::DbConnection().Get(), {}, true);
     TavrinListA1->ClearRows();
     if (FAILED(hr)) {
         ShowNotice(L"读取数据失败: " + db::ErrorText(hr), IconRefused);
         return;
     }
-    for (; !db::Eof(rs.get()); db::Next(rs.get())) {
-        std::vector<std::wstring> cells = RowCells(rs.get(), true);
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
+        std::vector<std::wstring> cells = RowCells(rs.Get(), true);
         cells.insert(cells.begin(), std::wstring());
         TavrinListA1->AddRowCells(std::move(cells));
     }
@@ -230,15 +230,15 @@ void ListPage::LoadAllRecords() {
 }
 
 bool ListPage::FillListBySql(const SqlText& select) {
-    auto rs = db::NewRecordset(app::Builder().get());
-    HRESULT hr = db::Open(rs.get(), select.text, app::DbConnection().get(), BindValues(select.values), true);
+    auto rs = db::NewRecordset(app::Builder().Get());
+    HRESULT hr = db::Open(rs.Get(), select.text, app::DbConnection().Get(), BindValues(select.values), true);
     if (FAILED(hr)) {
         ShowNotice(L"查询失败: " + db::ErrorText(hr), IconRefused);
         return false;
     }
     TavrinListA1->ClearRows();
-    for (; !db::Eof(rs.get()); db::Next(rs.get())) {
-        std::vector<std::wstring> cells = RowCells(rs.get(), false);
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
+        std::vector<std::wstring> cells = RowCells(rs.Get(), false);
         cells.insert(cells.begin(), std::wstring());
         TavrinListA1->AddRowCells(std::move(cells));
     }
@@ -256,11 +256,11 @@ std::optional<std::vector<std::wstring>> ListPage::ReadRow(const std::wstring& k
     } else {
         values.emplace_back(key);
     }
-    auto rs = db::NewRecordset(app::Builder().get());
-    HRESULT hr = db::Open(rs.get(), L"select * from " + def_.table + L" where " + keyColumn + L"=?",
-                          app::DbConnection().get(), values, true);
-    if (FAILED(hr) || db::Eof(rs.get())) return std::nullopt;
-    return RowCells(rs.get(), false);
+    auto rs = db::NewRecordset(app::Builder().Get());
+    HRESULT hr = db::Open(rs.Get(), L"select * from " + def_.table + L" where " + keyColumn + L"=?",
+                          app::DbConnection().Get(), values, true);
+    if (FAILED(hr) || db::Eof(rs.Get())) return std::nullopt;
+    return RowCells(rs.Get(), false);
 }
 
 void ListPage::AddRecord_Click() {
@@ -314,7 +314,7 @@ void ListPage::DeleteRecords_Click() {
     }
     if (def_.deleteStatusAt == DeleteStatusAt::AfterOk) Status(def_.deleteStatus);
 
-    IDataConnection* conn = app::DbConnection().get();
+    IDataConnection* conn = app::DbConnection().Get();
     std::wstring error;
     {
         // The page's rows and whatever they carry with them go together or not at all.

@@ -98,28 +98,28 @@ void RecordEditor::Form_Resize() {
 }
 
 void RecordEditor::LoadRecord() {
-    auto rs = db::NewRecordset(app::Builder().get());
+    auto rs = db::NewRecordset(app::Builder().Get());
     HRESULT hr = def_.loadBy == LoadKey::Param
-                     ? db::Open(rs.get(), L"select * from " + def_.table + L" where " + def_.nameColumn + L"=?",
-                                app::DbConnection().get(), {Slot().Param}, true)
-                     : db::Open(rs.get(), L"select * from " + def_.table + L" where id1=?", app::DbConnection().get(),
+                     ? db::Open(rs.Get(), L"select * from " + def_.table + L" where " + def_.nameColumn + L"=?",
+                                app::DbConnection().Get(), {Slot().Param}, true)
+                     : db::Open(rs.Get(), L"select * from " + def_.table + L" where id1=?", app::DbConnection().Get(),
                                 {static_cast<long>(Slot().RecordId)}, true);
     if (FAILED(hr)) {
         ShowNotice(L"读取记录失败: " + db::ErrorText(hr), IconRefused);
         return;
     }
-    if (db::Eof(rs.get())) return;  // gone meanwhile: the boxes keep their new-mode contents
+    if (db::Eof(rs.Get())) return;  // gone meanwhile: the boxes keep their new-mode contents
     for (const EditorField& f : def_.fields)
-        if (TavrinText* box = Box(f.box)) box->Text(db::GetText(rs.get(), f.column));
+        if (TavrinText* box = Box(f.box)) box->Text(db::GetText(rs.Get(), f.column));
     if (TavrinText* name = Box(def_.nameBox)) loadedName_ = name->Text();
-    LoadExtras(rs.get());
+    LoadExtras(rs.Get());
 }
 
 bool RecordEditor::NameTaken(const std::wstring& name, db::Ptr<IDataRecordset>& rs, HRESULT& hr) {
-    rs = db::NewRecordset(app::Builder().get());
-    hr = db::Open(rs.get(), L"select * from " + def_.table + L" where " + def_.nameColumn + L"=?",
-                  app::DbConnection().get(), {name});
-    return SUCCEEDED(hr) && !db::Eof(rs.get());
+    rs = db::NewRecordset(app::Builder().Get());
+    hr = db::Open(rs.Get(), L"select * from " + def_.table + L" where " + def_.nameColumn + L"=?",
+                  app::DbConnection().Get(), {name});
+    return SUCCEEDED(hr) && !db::Eof(rs.Get());
 }
 
 void RecordEditor::Fail(const std::wstring& what, HRESULT hr) { ShowNotice(what + db::ErrorText(hr), IconRefused); }
@@ -150,11 +150,11 @@ void RecordEditor::SaveRecord_Click() {
             if (NameTaken(name, rs, hr)) return refuseDuplicate();
         } else {
             // No value bound to the placeholder: an empty result to add to.
-            rs = db::NewRecordset(app::Builder().get());
-            hr = db::Open(rs.get(), L"select * from " + def_.table + L" where id1=?", app::DbConnection().get());
+            rs = db::NewRecordset(app::Builder().Get());
+            hr = db::Open(rs.Get(), L"select * from " + def_.table + L" where id1=?", app::DbConnection().Get());
         }
         if (FAILED(hr)) return Fail(L"保存失败: ", hr);
-        hr = db::AddNew(rs.get());
+        hr = db::AddNew(rs.Get());
         if (FAILED(hr)) return Fail(L"保存失败: ", hr);
     } else {
         if (def_.unique == UniqueCheck::NewAndRenamed && name != loadedName_) {
@@ -162,11 +162,11 @@ void RecordEditor::SaveRecord_Click() {
             if (NameTaken(name, other, hr)) return refuseDuplicate();
             if (FAILED(hr)) return Fail(L"保存失败: ", hr);
         }
-        rs = db::NewRecordset(app::Builder().get());
-        hr = db::Open(rs.get(), L"select * from " + def_.table + L" where id1=?", app::DbConnection().get(),
+        rs = db::NewRecordset(app::Builder().Get());
+        hr = db::Open(rs.Get(), L"select * from " + def_.table + L" where id1=?", app::DbConnection().Get(),
                       {static_cast<long>(Slot().RecordId)});
         if (FAILED(hr)) return Fail(L"保存失败: ", hr);
-        if (db::Eof(rs.get())) {
+        if (db::Eof(rs.Get())) {
             if (def_.missingRow == MissingRow::StayOpen) return;
             write = false;
         }
@@ -177,20 +177,20 @@ void RecordEditor::SaveRecord_Click() {
             TavrinText* box = Box(f.box);
             if (!box || f.kind == FieldKind::Shown) continue;
             if (f.kind == FieldKind::Count) {
-                hr = db::Set(rs.get(), f.column, static_cast<long>(app::ParseCount(box->Text())));
+                hr = db::Set(rs.Get(), f.column, static_cast<long>(app::ParseCount(box->Text())));
             } else if (f.box == def_.nameBox) {
-                hr = db::Set(rs.get(), f.column, def_.storeNameTrimmed ? name : typed);
+                hr = db::Set(rs.Get(), f.column, def_.storeNameTrimmed ? name : typed);
             } else {
-                hr = db::Set(rs.get(), f.column, box->Text());
+                hr = db::Set(rs.Get(), f.column, box->Text());
             }
             if (FAILED(hr)) return Fail(L"保存失败: ", hr);
         }
         if (!def_.stampColumn.empty() &&
             (def_.stampWhen == StampWhen::EverySave || (def_.stampWhen == StampWhen::Insert && isNew)))
-            db::Set(rs.get(), def_.stampColumn, NowStamp());
-        if (isNew && !def_.creatorColumn.empty()) db::Set(rs.get(), def_.creatorColumn, Module().CurrentUser);
-        WriteExtras(rs.get(), isNew);
-        hr = db::Update(rs.get());
+            db::Set(rs.Get(), def_.stampColumn, NowStamp());
+        if (isNew && !def_.creatorColumn.empty()) db::Set(rs.Get(), def_.creatorColumn, Module().CurrentUser);
+        WriteExtras(rs.Get(), isNew);
+        hr = db::Update(rs.Get());
         if (FAILED(hr)) return Fail(L"保存失败, 记录未写入: ", hr);
     }
 
@@ -198,11 +198,11 @@ void RecordEditor::SaveRecord_Click() {
         case ResultKind::SavedIdByName: {
             db::Ptr<IDataRecordset> saved;
             HRESULT rhr = S_OK;
-            Slot().Result = NameTaken(name, saved, rhr) ? db::GetText(saved.get(), L"id1") : L"-1";
+            Slot().Result = NameTaken(name, saved, rhr) ? db::GetText(saved.Get(), L"id1") : L"-1";
             break;
         }
         case ResultKind::NewRowId:
-            if (isNew) Slot().Result = std::to_wstring(db::LastInsertId(app::DbConnection().get()));
+            if (isNew) Slot().Result = std::to_wstring(db::LastInsertId(app::DbConnection().Get()));
             break;
         case ResultKind::NameAsTyped: Slot().Result = typed; break;
     }

@@ -1,11 +1,11 @@
 // C++ face of the data library (dhRichClient.dll): short wrappers over its COM
 // interfaces so that program code reads like the work it does.
 //
-//   db::Ptr<IDataConnection> conn = db::NewConnection(builder.get());
-//   if (!db::OpenDatabase(conn.get(), path, key)) show(db::LastError(conn.get()));
-//   auto rs = db::NewRecordset(builder.get());
-//   db::Open(rs.get(), L"select * from tcustom where s_name=?", conn.get(), {name});
-//   for (; !db::Eof(rs.get()); db::Next(rs.get())) use(db::GetText(rs.get(), L"s_tel"));
+//   db::Ptr<IDataConnection> conn = db::NewConnection(builder.Get());
+//   if (!db::OpenDatabase(conn.Get(), path, key)) show(db::LastError(conn.Get()));
+//   auto rs = db::NewRecordset(builder.Get());
+//   db::Open(rs.Get(), L"select * from tcustom where s_name=?", conn.Get(), {name});
+//   for (; !db::Eof(rs.Get()); db::Next(rs.Get())) use(db::GetText(rs.Get(), L"s_tel"));
 //
 // Every outside value goes in the braces and is bound; statement text is
 // always the program's own. Functions that return HRESULT leave the library's
@@ -205,7 +205,7 @@ private:
 
 inline Ptr<IDataBuilder> GetBuilder(IFactory* factory) {
     Ptr<IDataBuilder> b;
-    if (factory) factory->GetBuilder(b.put());
+    if (factory) factory->GetBuilder(b.Put());
     return b;
 }
 
@@ -214,14 +214,14 @@ inline Ptr<IDataBuilder> GetBuilder(IFactory* factory) {
 inline Ptr<IDataConnection> NewConnection(IDataBuilder* builder) {
     Ptr<IDataConnection> c;
     detail::Bstr empty(L"");
-    if (builder) builder->NewConnection(empty.get(), 0, empty.get(), VARIANT_TRUE, c.put());
+    if (builder) builder->NewConnection(empty.get(), 0, empty.get(), VARIANT_TRUE, c.Put());
     return c;
 }
 
 inline Ptr<IDataRecordset> NewRecordset(IDataBuilder* builder) {
     Ptr<IDataRecordset> rs;
     Var none;
-    if (builder) builder->NewRecordset(none.get(), rs.put());
+    if (builder) builder->NewRecordset(none.get(), rs.Put());
     return rs;
 }
 
@@ -353,7 +353,7 @@ inline bool Find(IDataRecordset* rs, std::wstring_view condition, Values values 
 inline Ptr<IDataField> Field(IDataRecordset* rs, const Var& nameOrIndex) {
     Ptr<IDataFields> fields;
     Ptr<IDataField> f;
-    if (rs && SUCCEEDED(rs->get_Fields(fields.put())) && fields) fields->get_Item(nameOrIndex.get(), f.put());
+    if (rs && SUCCEEDED(rs->get_Fields(fields.Put())) && fields) fields->get_Item(nameOrIndex.get(), f.Put());
     return f;
 }
 
@@ -373,8 +373,8 @@ inline HRESULT Set(IDataRecordset* rs, const Var& nameOrIndex, const Var& value)
     Ptr<IDataFields> fields;
     Ptr<IDataField> f;
     if (!rs) return E_POINTER;
-    HRESULT hr = rs->get_Fields(fields.put());
-    if (SUCCEEDED(hr)) hr = fields->get_Item(nameOrIndex.get(), f.put());
+    HRESULT hr = rs->get_Fields(fields.Put());
+    if (SUCCEEDED(hr)) hr = fields->get_Item(nameOrIndex.get(), f.Put());
     if (SUCCEEDED(hr)) hr = f->put_Value(value.get());
     return hr;
 }
@@ -395,21 +395,21 @@ public:
     HRESULT Start(IDataBuilder* builder, long intervalMs, Handler onTick, const Var& tag = Var(), bool enabled = true) {
         Stop();
         if (!builder) return E_POINTER;
-        HRESULT hr = builder->NewTimer(intervalMs, enabled ? VARIANT_TRUE : VARIANT_FALSE, tag.get(), timer_.put());
+        HRESULT hr = builder->NewTimer(intervalMs, enabled ? VARIANT_TRUE : VARIANT_FALSE, tag.get(), timer_.Put());
         if (FAILED(hr)) return hr;
-        Ptr<IConnectionPointContainer> cpc = timer_.as<IConnectionPointContainer>();
+        Ptr<IConnectionPointContainer> cpc = timer_.As<IConnectionPointContainer>();
         if (!cpc) return E_NOINTERFACE;
-        hr = cpc->FindConnectionPoint(__uuidof(IDataTimerEvents), point_.put());
+        hr = cpc->FindConnectionPoint(__uuidof(IDataTimerEvents), point_.Put());
         if (FAILED(hr)) return hr;
         sink_ = Ptr<IDispatch>::Adopt(new Sink(this));
-        hr = point_->Advise(sink_.get(), &cookie_);
+        hr = point_->Advise(sink_.Get(), &cookie_);
         if (SUCCEEDED(hr)) handler_ = std::move(onTick);
         return hr;
     }
     void Stop() {
         if (timer_) timer_->put_Enabled(VARIANT_FALSE);
         if (point_ && cookie_) point_->Unadvise(cookie_);
-        if (sink_) static_cast<Sink*>(sink_.get())->owner = nullptr;
+        if (sink_) static_cast<Sink*>(sink_.Get())->owner = nullptr;
         cookie_ = 0;
         point_ = nullptr;
         sink_ = nullptr;
@@ -430,7 +430,7 @@ public:
         if (timer_) timer_->get_Tag(t.put());
         return t;
     }
-    IDataTimer* get() const { return timer_.get(); }
+    IDataTimer* get() const { return timer_.Get(); }
 
 private:
     class Sink final : public IDispatch {

@@ -17,7 +17,7 @@ public:
     HRESULT STDMETHODCALLTYPE NewConnection(BSTR label, LONG busyTimeoutMs, BSTR, VARIANT_BOOL safeWrites,
                                             IDataConnection** connection) override {
         if (!connection) return E_POINTER;
-        *connection = Make<Connection>(std::wstring(View(label)), busyTimeoutMs, safeWrites != VARIANT_FALSE).detach();
+        *connection = Make<Connection>(std::wstring(View(label)), busyTimeoutMs, safeWrites != VARIANT_FALSE).Detach();
         return Ok();
     }
 
@@ -28,7 +28,7 @@ public:
         bool missing = V_VT(&connection) == VT_EMPTY || V_VT(&connection) == VT_NULL ||
                        (V_VT(&connection) == VT_ERROR && V_ERROR(&connection) == DISP_E_PARAMNOTFOUND);
         if (!c && !missing) return Fail(E_INVALIDARG, L"NewRecordset takes a connection made by this library or none");
-        *recordset = Make<Recordset>(std::move(c)).detach();
+        *recordset = Make<Recordset>(std::move(c)).Detach();
         return Ok();
     }
 
@@ -38,7 +38,7 @@ public:
         if (intervalMs < 0) return Fail(E_INVALIDARG, L"the interval cannot be negative");
         db::Ptr<Timer> t = Make<Timer>(intervalMs, enabled != VARIANT_FALSE, tag);
         if (!t->ok()) return Fail(HRESULT_FROM_WIN32(GetLastError()), L"the timer window could not be created");
-        *timer = static_cast<IDataTimer*>(t.detach());
+        *timer = static_cast<IDataTimer*>(t.Detach());
         return Ok();
     }
 
@@ -57,7 +57,7 @@ class Factory : public Dispatch<IFactory> {
 public:
     HRESULT STDMETHODCALLTYPE GetBuilder(IDataBuilder** builder) override {
         if (!builder) return E_POINTER;
-        *builder = Make<Builder>().detach();
+        *builder = Make<Builder>().Detach();
         return S_OK;
     }
 };

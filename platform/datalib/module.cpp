@@ -29,7 +29,7 @@ struct TypeLibrary {
     db::Ptr<ITypeLib> lib;
     TypeLibrary() {
         std::wstring path = ModulePath();
-        LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.put());
+        LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.Put());
     }
 };
 
@@ -82,11 +82,11 @@ ITypeInfo* TypeInfoOf(REFGUID guid) {
     std::lock_guard<std::mutex> hold(lock);
     ITypeInfo* found = nullptr;
     for (Entry& e : cache) {
-        if (e.info && IsEqualGUID(e.guid, guid)) { found = e.info.get(); break; }
+        if (e.info && IsEqualGUID(e.guid, guid)) { found = e.info.Get(); break; }
         if (!e.info) {
-            if (Library().lib && SUCCEEDED(Library().lib->GetTypeInfoOfGuid(guid, e.info.put()))) {
+            if (Library().lib && SUCCEEDED(Library().lib->GetTypeInfoOfGuid(guid, e.info.Put()))) {
                 e.guid = guid;
-                found = e.info.get();
+                found = e.info.Get();
             }
             break;
         }
@@ -96,13 +96,13 @@ ITypeInfo* TypeInfoOf(REFGUID guid) {
 
 HRESULT ReportError(HRESULT hr, std::wstring_view text, REFIID iid) {
     db::Ptr<ICreateErrorInfo> create;
-    if (SUCCEEDED(CreateErrorInfo(create.put()))) {
+    if (SUCCEEDED(CreateErrorInfo(create.Put()))) {
         std::wstring t(text);
         create->SetDescription(t.data());
         create->SetSource(const_cast<LPOLESTR>(L"dhRichClient"));
         create->SetGUID(iid);
-        db::Ptr<IErrorInfo> info = create.as<IErrorInfo>();
-        if (info) SetErrorInfo(0, info.get());
+        db::Ptr<IErrorInfo> info = create.As<IErrorInfo>();
+        if (info) SetErrorInfo(0, info.Get());
     }
     return hr;
 }

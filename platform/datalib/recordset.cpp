@@ -381,7 +381,7 @@ HRESULT Recordset::FindFirst(BSTR condition, VARIANT_BOOL fromFirst, SAFEARRAY* 
 
 HRESULT Recordset::get_Fields(IDataFields** fields) {
     if (!fields) return E_POINTER;
-    *fields = Make<Fields>(db::Ptr<Recordset>(this)).detach();
+    *fields = Make<Fields>(db::Ptr<Recordset>(this)).Detach();
     return S_OK;
 }
 
@@ -462,7 +462,7 @@ HRESULT Fields::get_Item(VARIANT nameOrIndex, IDataField** field) {
                                 __uuidof(IDataFields));
     }
     VariantClear(&v);
-    *field = Make<Field>(rs_, col).detach();
+    *field = Make<Field>(rs_, col).Detach();
     return Ok();
 }
 

@@ -154,8 +154,8 @@ HRESULT Timer::Point::Advise(IUnknown* sink, DWORD* cookie) {
     if (!sink || !cookie) return E_POINTER;
     *cookie = 0;
     db::Ptr<IDispatch> target;
-    if (FAILED(sink->QueryInterface(__uuidof(IDataTimerEvents), target.putVoid())) || !target)
-        if (FAILED(sink->QueryInterface(IID_IDispatch, target.putVoid())) || !target) return CONNECT_E_CANNOTCONNECT;
+    if (FAILED(sink->QueryInterface(__uuidof(IDataTimerEvents), target.PutVoid())) || !target)
+        if (FAILED(sink->QueryInterface(IID_IDispatch, target.PutVoid())) || !target) return CONNECT_E_CANNOTCONNECT;
     *cookie = owner_.nextCookie_++;
     owner_.sinks_.push_back({*cookie, std::move(target)});
     return S_OK;

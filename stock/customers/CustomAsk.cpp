@@ -82,19 +82,19 @@ void CustomAsk::Form_Resize() {
 }
 
 void CustomAsk::LoadAllRecords() {
-    auto rs = db::NewRecordset(app::Builder().get());
-    if (FAILED(db::Open(rs.get(), L"select * from tcustom", app::DbConnection().get(), {}, true)) || db::Eof(rs.get()))
+    auto rs = db::NewRecordset(app::Builder().Get());
+    if (FAILED(db::Open(rs.Get(), L"select * from tcustom", app::DbConnection().Get(), {}, true)) || db::Eof(rs.Get()))
         return;
-    for (; !db::Eof(rs.get()); db::Next(rs.get())) TavrinListA1->AddRowCells(PickerCells(rs.get()));
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) TavrinListA1->AddRowCells(PickerCells(rs.Get()));
     TavrinListA1->RefreshGrid();
 }
 
 bool CustomAsk::AppendCustomer(long long id) {
-    auto rs = db::NewRecordset(app::Builder().get());
-    if (FAILED(db::Open(rs.get(), L"select * from tcustom where id1=?", app::DbConnection().get(), {id}, true)) ||
-        db::Eof(rs.get()))
+    auto rs = db::NewRecordset(app::Builder().Get());
+    if (FAILED(db::Open(rs.Get(), L"select * from tcustom where id1=?", app::DbConnection().Get(), {id}, true)) ||
+        db::Eof(rs.Get()))
         return false;
-    TavrinListA1->AddRowCells(PickerCells(rs.get()));
+    TavrinListA1->AddRowCells(PickerCells(rs.Get()));
     TavrinListA1->RefreshGrid();
     return true;
 }

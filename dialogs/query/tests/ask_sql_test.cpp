@@ -84,10 +84,10 @@ protected:
     std::vector<std::wstring> Select(const pages::SqlText& conditions) {
         pages::SqlText select = pages::SelectWhere(L"tcustom", conditions);
         select.text += L" order by id1";
-        auto rs = db::NewRecordset(app::Builder().get());
-        EXPECT_TRUE(SUCCEEDED(db::Open(rs.get(), select.text, db.conn(), pages::BindValues(select.values), true)));
+        auto rs = db::NewRecordset(app::Builder().Get());
+        EXPECT_TRUE(SUCCEEDED(db::Open(rs.Get(), select.text, db.conn(), pages::BindValues(select.values), true)));
         std::vector<std::wstring> names;
-        for (; !db::Eof(rs.get()); db::Next(rs.get())) names.push_back(db::GetText(rs.get(), L"s_name"));
+        for (; !db::Eof(rs.Get()); db::Next(rs.Get())) names.push_back(db::GetText(rs.Get(), L"s_name"));
         return names;
     }
     DbCopy db;

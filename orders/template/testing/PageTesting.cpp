@@ -80,9 +80,9 @@ DbCopy::DbCopy() {
         error_ = L"cannot copy db\\print.sh";
         return;
     }
-    conn_ = db::NewConnection(app::Builder().get());
-    if (!db::OpenDatabase(conn_.get(), file_, app::kDefaultDatabaseKey)) {
-        error_ = L"cannot open the copy: " + db::LastError(conn_.get());
+    conn_ = db::NewConnection(app::Builder().Get());
+    if (!db::OpenDatabase(conn_.Get(), file_, app::kDefaultDatabaseKey)) {
+        error_ = L"cannot open the copy: " + db::LastError(conn_.Get());
         return;
     }
     previous_ = app::DbConnection();
@@ -97,18 +97,18 @@ DbCopy::~DbCopy() {
 
 long long DbCopy::AddCustomer(const std::wstring& name, const std::wstring& contact, const std::wstring& tel,
                               double unpaid, const std::wstring& memo) {
-    db::Execute(conn_.get(),
+    db::Execute(conn_.Get(),
                 L"insert into tcustom (s_name, s_account, s_contactname, s_tel, s_fax, s_address, s_memo, s_addtime, "
                 L"n_billcount, n_nobillcount, f_sumprice, f_nosumprice) values (?,?,?,?,?,?,?,?,?,?,?,?)",
-                {name, L"6222 0200 " + std::to_wstring(4100 + db::LastInsertId(conn_.get())), contact, tel, L"", L"",
+                {name, L"6222 0200 " + std::to_wstring(4100 + db::LastInsertId(conn_.Get())), contact, tel, L"", L"",
                  memo, L"2024-05-03 09:30:00", 2L, unpaid > 0 ? 1L : 0L, 1200.5 + unpaid, unpaid});
-    return db::LastInsertId(conn_.get());
+    return db::LastInsertId(conn_.Get());
 }
 
 std::wstring DbCopy::Text(const std::wstring& sql, db::Values values) const {
-    auto rs = db::NewRecordset(app::Builder().get());
-    if (FAILED(db::Open(rs.get(), sql, conn_.get(), values, true)) || db::Eof(rs.get())) return {};
-    return db::GetText(rs.get(), 0L);
+    auto rs = db::NewRecordset(app::Builder().Get());
+    if (FAILED(db::Open(rs.Get(), sql, conn_.Get(), values, true)) || db::Eof(rs.Get())) return {};
+    return db::GetText(rs.Get(), 0L);
 }
 
 long long DbCopy::Count(const std::wstring& table) const {

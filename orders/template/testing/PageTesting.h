@@ -35,7 +35,7 @@ public:
     DbCopy& operator=(const DbCopy&) = delete;
     bool ok() const { return error_.empty(); }
     const std::wstring& error() const { return error_; }
-    IDataConnection* conn() const { return conn_.get(); }
+    IDataConnection* conn() const { return conn_.Get(); }
     // Inserts a customer and returns its id1.
     long long AddCustomer(const std::wstring& name, const std::wstring& contact, const std::wstring& tel,
                           double unpaid = 0, const std::wstring& memo = L"");

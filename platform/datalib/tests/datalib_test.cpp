@@ -35,8 +35,8 @@ db::Ptr<IFactory> MakeFactory() {
     auto get = reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
     db::Ptr<IClassFactory> cf;
     db::Ptr<IFactory> f;
-    if (get && SUCCEEDED(get(CLSID_cFactory, IID_IClassFactory, cf.putVoid())))
-        cf->CreateInstance(nullptr, __uuidof(IFactory), f.putVoid());
+    if (get && SUCCEEDED(get(CLSID_cFactory, IID_IClassFactory, cf.PutVoid())))
+        cf->CreateInstance(nullptr, __uuidof(IFactory), f.PutVoid());
     return f;
 }
 
@@ -78,30 +78,30 @@ protected:
     void SetUp() override {
         factory = MakeFactory();
         ASSERT_TRUE(factory) << "dhRichClient.dll not usable from " << std::string(TAVRIN_DIST_DIR);
-        builder = db::GetBuilder(factory.get());
+        builder = db::GetBuilder(factory.Get());
         ASSERT_TRUE(builder);
-        conn = db::NewConnection(builder.get());
+        conn = db::NewConnection(builder.Get());
         ASSERT_TRUE(conn);
         path = dir.file(L"print.sh");
         VARIANT_BOOL created = VARIANT_FALSE;
         db::detail::Bstr p(path), k(kKey);
         ASSERT_EQ(S_OK, conn->CreateDatabase(p.get(), k.get(), &created));
-        ASSERT_TRUE(created) << db::LastError(conn.get());
-        HRESULT hr = db::Execute(conn.get(), kSchema);
+        ASSERT_TRUE(created) << db::LastError(conn.Get());
+        HRESULT hr = db::Execute(conn.Get(), kSchema);
         ASSERT_EQ(S_OK, hr) << db::ErrorText(hr);
     }
 
     db::Ptr<IDataRecordset> Select(const wchar_t* sql, db::Values values = {}) {
-        db::Ptr<IDataRecordset> rs = db::NewRecordset(builder.get());
-        HRESULT hr = db::Open(rs.get(), sql, conn.get(), values);
+        db::Ptr<IDataRecordset> rs = db::NewRecordset(builder.Get());
+        HRESULT hr = db::Open(rs.Get(), sql, conn.Get(), values);
         EXPECT_EQ(S_OK, hr) << db::ErrorText(hr);
         return rs;
     }
-    long Rows(const wchar_t* sql, db::Values values = {}) { return db::Count(Select(sql, values).get()); }
-    std::wstring Scalar(const wchar_t* sql, db::Values values = {}) { return db::GetText(Select(sql, values).get(), 0); }
+    long Rows(const wchar_t* sql, db::Values values = {}) { return db::Count(Select(sql, values).Get()); }
+    std::wstring Scalar(const wchar_t* sql, db::Values values = {}) { return db::GetText(Select(sql, values).Get(), 0); }
     void AddCustomers() {
         for (const wchar_t* name : {L"A", L"B", L"C"}) {
-            HRESULT hr = db::Execute(conn.get(), L"insert into tcustom (s_name, s_tel, n_billcount) values (?, ?, ?)",
+            HRESULT hr = db::Execute(conn.Get(), L"insert into tcustom (s_name, s_tel, n_billcount) values (?, ?, ?)",
                                      {name, std::wstring(L"tel-") + name, 2});
             ASSERT_EQ(S_OK, hr) << db::ErrorText(hr);
         }
@@ -137,11 +137,11 @@ TEST_F(DataLib, OpenDatabaseIsFalseForWrongKeyDamagedOrMissingFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "file " << std::string(c.file.begin(), c.file.end()));
-        EXPECT_EQ(db::OpenDatabase(conn.get(), c.file, c.key), c.opens);
+        EXPECT_EQ(db::OpenDatabase(conn.Get(), c.file, c.key), c.opens);
         VARIANT_BOOL open = VARIANT_FALSE;
         conn->get_IsOpen(&open);
         EXPECT_EQ(open != VARIANT_FALSE, c.opens);
-        std::wstring error = db::LastError(conn.get());
+        std::wstring error = db::LastError(conn.Get());
         if (c.opens) {
             EXPECT_TRUE(error.empty());
             EXPECT_EQ(Rows(L"select * from tset"), 4);
@@ -157,25 +157,25 @@ TEST_F(DataLib, OpenDatabaseIsFalseForWrongKeyDamagedOrMissingFile) {
 TEST_F(DataLib, RecordCountIsKnownAtOnceAndAnEmptyResultIsAtEof) {
     AddCustomers();
     db::Ptr<IDataRecordset> rs = Select(L"select * from tcustom order by s_name");
-    EXPECT_EQ(db::Count(rs.get()), 3);
-    EXPECT_FALSE(db::Eof(rs.get()));
+    EXPECT_EQ(db::Count(rs.Get()), 3);
+    EXPECT_FALSE(db::Eof(rs.Get()));
     std::wstring seen;
-    for (; !db::Eof(rs.get()); db::Next(rs.get())) seen += db::GetText(rs.get(), L"s_name");
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) seen += db::GetText(rs.Get(), L"s_name");
     EXPECT_EQ(seen, L"ABC");
-    EXPECT_EQ(S_OK, db::Next(rs.get()));  // moving on at the end stays at the end
-    EXPECT_TRUE(db::Eof(rs.get()));
+    EXPECT_EQ(S_OK, db::Next(rs.Get()));  // moving on at the end stays at the end
+    EXPECT_TRUE(db::Eof(rs.Get()));
 
     // A recordset made with a connection needs none at open.
     db::Ptr<IDataRecordset> own;
-    ASSERT_EQ(S_OK, builder->NewRecordset(db::Var::Object(conn.get()).get(), own.put()));
+    ASSERT_EQ(S_OK, builder->NewRecordset(db::Var::Object(conn.Get()).get(), own.Put()));
     db::detail::Bstr sql(L"select * from tcustom");
     db::ValueArray noValues({});
     ASSERT_EQ(S_OK, own->OpenRecordset(sql.get(), db::Var().get(), VARIANT_FALSE, noValues.get()));
-    EXPECT_EQ(db::Count(own.get()), 3);
+    EXPECT_EQ(db::Count(own.Get()), 3);
 
     db::Ptr<IDataRecordset> none = Select(L"select * from tcustom where s_name=?", {L"nobody"});
-    EXPECT_EQ(db::Count(none.get()), 0);
-    EXPECT_TRUE(db::Eof(none.get()));
+    EXPECT_EQ(db::Count(none.Get()), 0);
+    EXPECT_TRUE(db::Eof(none.Get()));
     VARIANT_BOOL bof = VARIANT_FALSE;
     none->get_BOF(&bof);
     EXPECT_TRUE(bof);
@@ -184,15 +184,15 @@ TEST_F(DataLib, RecordCountIsKnownAtOnceAndAnEmptyResultIsAtEof) {
 TEST_F(DataLib, ColumnNamesMatchWithoutRegardToCase) {
     AddCustomers();
     db::Ptr<IDataRecordset> rs = Select(L"select s_name, s_tel from tCustom where s_name=?", {L"B"});
-    for (const wchar_t* name : {L"s_name", L"s_Name", L"S_NAME"}) EXPECT_EQ(db::GetText(rs.get(), name), L"B");
-    EXPECT_EQ(db::GetText(rs.get(), 1), L"tel-B");  // by position from 0
-    db::Ptr<IDataField> f = db::Field(rs.get(), L"S_TEL");
+    for (const wchar_t* name : {L"s_name", L"s_Name", L"S_NAME"}) EXPECT_EQ(db::GetText(rs.Get(), name), L"B");
+    EXPECT_EQ(db::GetText(rs.Get(), 1), L"tel-B");  // by position from 0
+    db::Ptr<IDataField> f = db::Field(rs.Get(), L"S_TEL");
     ASSERT_TRUE(f);
     db::detail::Bstr name;
     f->get_Name(name.put());
     EXPECT_EQ(name.str(), L"s_tel");  // the statement's own spelling
     db::Ptr<IDataFields> fields;
-    rs->get_Fields(fields.put());
+    rs->get_Fields(fields.Put());
     LONG count = 0;
     fields->get_Count(&count);
     EXPECT_EQ(count, 2);
@@ -204,71 +204,71 @@ TEST_F(DataLib, ColumnNamesMatchWithoutRegardToCase) {
 TEST_F(DataLib, ARecordsetOpensAgainWithAnotherSelect) {
     AddCustomers();
     db::Ptr<IDataRecordset> rs = Select(L"select * from tcustom");
-    db::Ptr<IDataField> tel = db::Field(rs.get(), L"s_tel");
+    db::Ptr<IDataField> tel = db::Field(rs.Get(), L"s_tel");
     ASSERT_TRUE(tel);
-    ASSERT_EQ(S_OK, db::Open(rs.get(), L"select memo1 from tset where keyword=?", conn.get(), {L"PaperType"}));
-    EXPECT_EQ(db::Count(rs.get()), 1);
-    EXPECT_EQ(db::GetText(rs.get(), L"memo1"), L"a/b");
-    EXPECT_TRUE(db::Field(rs.get(), L"s_name") == nullptr);
+    ASSERT_EQ(S_OK, db::Open(rs.Get(), L"select memo1 from tset where keyword=?", conn.Get(), {L"PaperType"}));
+    EXPECT_EQ(db::Count(rs.Get()), 1);
+    EXPECT_EQ(db::GetText(rs.Get(), L"memo1"), L"a/b");
+    EXPECT_TRUE(db::Field(rs.Get(), L"s_name") == nullptr);
     db::Var stale;
     EXPECT_TRUE(FAILED(tel->get_Value(stale.put())));  // a field of the earlier SELECT is gone
 }
 
 TEST_F(DataLib, AnEmptyKeySelectTakesSeveralNewRowsInOneUpdate) {
     db::Ptr<IDataRecordset> rs = Select(L"select * from tcustom where id1=?");
-    EXPECT_EQ(db::Count(rs.get()), 0);
-    EXPECT_TRUE(db::Eof(rs.get()));
+    EXPECT_EQ(db::Count(rs.Get()), 0);
+    EXPECT_TRUE(db::Eof(rs.Get()));
     VARIANT_BOOL updatable = VARIANT_FALSE;
     rs->get_Updatable(&updatable);
     ASSERT_TRUE(updatable);
 
     for (const wchar_t* name : {L"N1", L"N2", L"N3"}) {
-        ASSERT_EQ(S_OK, db::AddNew(rs.get()));
-        ASSERT_EQ(S_OK, db::Set(rs.get(), L"S_Name", name));
-        ASSERT_EQ(S_OK, db::Set(rs.get(), L"n_billcount", 7));
+        ASSERT_EQ(S_OK, db::AddNew(rs.Get()));
+        ASSERT_EQ(S_OK, db::Set(rs.Get(), L"S_Name", name));
+        ASSERT_EQ(S_OK, db::Set(rs.Get(), L"n_billcount", 7));
     }
     LONG pending = 0;
     rs->get_PendingChanges(&pending);
     EXPECT_EQ(pending, 3);
     EXPECT_EQ(Rows(L"select * from tcustom"), 0);  // nothing written before Update
 
-    HRESULT hr = db::Update(rs.get());
+    HRESULT hr = db::Update(rs.Get());
     ASSERT_EQ(S_OK, hr) << db::ErrorText(hr);
     EXPECT_EQ(Rows(L"select * from tcustom where n_billcount=7"), 3);
     rs->get_PendingChanges(&pending);
     EXPECT_EQ(pending, 0);
 
     // The database assigned the keys; the rows show them, and the defaults.
-    long last = db::LastInsertId(conn.get());
+    long last = db::LastInsertId(conn.Get());
     EXPECT_GT(last, 0);
-    EXPECT_EQ(db::GetInt(rs.get(), L"id1"), last);  // the cursor is on the last added row
-    EXPECT_EQ(db::Get(rs.get(), L"f_sumprice").type(), VT_R8);
+    EXPECT_EQ(db::GetInt(rs.Get(), L"id1"), last);  // the cursor is on the last added row
+    EXPECT_EQ(db::Get(rs.Get(), L"f_sumprice").type(), VT_R8);
     EXPECT_EQ(Scalar(L"select s_name from tcustom where id1=?", {last}), L"N3");
-    db::First(rs.get());
-    EXPECT_EQ(db::GetInt(rs.get(), L"id1"), last - 2);
+    db::First(rs.Get());
+    EXPECT_EQ(db::GetInt(rs.Get(), L"id1"), last - 2);
 }
 
 TEST_F(DataLib, ChangesOnSeveralRowsFoundWithFindFirstGoOutInOneUpdate) {
     AddCustomers();
     db::Ptr<IDataRecordset> rs = Select(L"select * from tcustom");
-    long idOfC = static_cast<long>(db::GetInt(Select(L"select id1 from tcustom where s_name='C'").get(), 0));
+    long idOfC = static_cast<long>(db::GetInt(Select(L"select id1 from tcustom where s_name='C'").Get(), 0));
 
-    ASSERT_TRUE(db::Find(rs.get(), L"s_name=?", {L"A"}));
-    db::Set(rs.get(), L"n_billcount", db::GetInt(rs.get(), L"n_billcount") + 1);
+    ASSERT_TRUE(db::Find(rs.Get(), L"s_name=?", {L"A"}));
+    db::Set(rs.Get(), L"n_billcount", db::GetInt(rs.Get(), L"n_billcount") + 1);
     // A key typed into a grid arrives as text.
-    ASSERT_TRUE(db::Find(rs.get(), L"id1=?", {std::to_wstring(idOfC)}));
-    EXPECT_EQ(db::GetText(rs.get(), L"s_name"), L"C");
-    db::Set(rs.get(), L"s_tel", L"new-C");
+    ASSERT_TRUE(db::Find(rs.Get(), L"id1=?", {std::to_wstring(idOfC)}));
+    EXPECT_EQ(db::GetText(rs.Get(), L"s_name"), L"C");
+    db::Set(rs.Get(), L"s_tel", L"new-C");
     // Searching on from the current row finds the next match.
-    ASSERT_TRUE(db::Find(rs.get(), L"n_billcount=?", {2}));
-    std::wstring first = db::GetText(rs.get(), L"s_name");
-    ASSERT_TRUE(db::Find(rs.get(), L"n_billcount=?", {2}, false));
-    EXPECT_NE(db::GetText(rs.get(), L"s_name"), first);
-    EXPECT_FALSE(db::Find(rs.get(), L"s_name=?", {L"Z"}));
-    EXPECT_TRUE(db::Eof(rs.get()));  // no match leaves no row to write by mistake
+    ASSERT_TRUE(db::Find(rs.Get(), L"n_billcount=?", {2}));
+    std::wstring first = db::GetText(rs.Get(), L"s_name");
+    ASSERT_TRUE(db::Find(rs.Get(), L"n_billcount=?", {2}, false));
+    EXPECT_NE(db::GetText(rs.Get(), L"s_name"), first);
+    EXPECT_FALSE(db::Find(rs.Get(), L"s_name=?", {L"Z"}));
+    EXPECT_TRUE(db::Eof(rs.Get()));  // no match leaves no row to write by mistake
 
     EXPECT_EQ(Scalar(L"select s_tel from tcustom where s_name='C'"), L"tel-C");
-    HRESULT hr = db::Update(rs.get());
+    HRESULT hr = db::Update(rs.Get());
     ASSERT_EQ(S_OK, hr) << db::ErrorText(hr);
     EXPECT_EQ(Scalar(L"select n_billcount from tcustom where s_name='A'"), L"3");
     EXPECT_EQ(Scalar(L"select s_tel from tcustom where s_name='C'"), L"new-C");
@@ -279,13 +279,13 @@ TEST_F(DataLib, UpdateWritesOnlyTheChangedColumns) {
     AddCustomers();
     db::Ptr<IDataRecordset> rs = Select(L"select * from tcustom");
     // Another writer changes a column this recordset loaded but does not touch.
-    ASSERT_EQ(S_OK, db::Execute(conn.get(), L"update tcustom set s_tel=? where s_name=?", {L"999", L"A"}));
-    ASSERT_TRUE(db::Find(rs.get(), L"s_name=?", {L"A"}));
-    db::Set(rs.get(), L"n_billcount", 5);
-    ASSERT_EQ(S_OK, db::Update(rs.get()));
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"update tcustom set s_tel=? where s_name=?", {L"999", L"A"}));
+    ASSERT_TRUE(db::Find(rs.Get(), L"s_name=?", {L"A"}));
+    db::Set(rs.Get(), L"n_billcount", 5);
+    ASSERT_EQ(S_OK, db::Update(rs.Get()));
     EXPECT_EQ(Scalar(L"select s_tel from tcustom where s_name='A'"), L"999");
     EXPECT_EQ(Scalar(L"select n_billcount from tcustom where s_name='A'"), L"5");
-    EXPECT_EQ(db::GetText(rs.get(), L"s_tel"), L"999");  // the written row was read back
+    EXPECT_EQ(db::GetText(rs.Get(), L"s_tel"), L"999");  // the written row was read back
 }
 
 TEST_F(DataLib, TablesWithoutKeyColumnUpdateByRowid) {
@@ -293,33 +293,33 @@ TEST_F(DataLib, TablesWithoutKeyColumnUpdateByRowid) {
     db::detail::Bstr table;
     rs->get_TableName(table.put());
     EXPECT_EQ(table.str(), L"tset");
-    ASSERT_EQ(S_OK, db::Set(rs.get(), L"memo1", L"0"));
-    HRESULT hr = db::Update(rs.get());
+    ASSERT_EQ(S_OK, db::Set(rs.Get(), L"memo1", L"0"));
+    HRESULT hr = db::Update(rs.Get());
     ASSERT_EQ(S_OK, hr) << db::ErrorText(hr);
     EXPECT_EQ(Scalar(L"select memo1 from tset where keyword='LogType'"), L"0");
     EXPECT_EQ(Scalar(L"select memo1 from tset where keyword='PaperType'"), L"a/b");
 
     // The order counter: made when missing, then advanced.
     rs = Select(L"select * from tAutoId where stname='tBill'");
-    ASSERT_TRUE(db::Eof(rs.get()));
-    db::AddNew(rs.get());
-    db::Set(rs.get(), L"stname", L"tBill");
-    db::Set(rs.get(), L"id", 1);
-    ASSERT_EQ(S_OK, db::Update(rs.get()));
+    ASSERT_TRUE(db::Eof(rs.Get()));
+    db::AddNew(rs.Get());
+    db::Set(rs.Get(), L"stname", L"tBill");
+    db::Set(rs.Get(), L"id", 1);
+    ASSERT_EQ(S_OK, db::Update(rs.Get()));
     for (int i = 0; i < 2; ++i) {
         rs = Select(L"select * from tAutoId where stname='tBill'");
-        db::Set(rs.get(), L"id", db::GetInt(rs.get(), L"id") + 1);
-        ASSERT_EQ(S_OK, db::Update(rs.get()));
+        db::Set(rs.Get(), L"id", db::GetInt(rs.Get(), L"id") + 1);
+        ASSERT_EQ(S_OK, db::Update(rs.Get()));
     }
     EXPECT_EQ(Rows(L"select * from tAutoId"), 1);
     EXPECT_EQ(Scalar(L"select id from tAutoId where stname='tBill'"), L"3");
 
     // Two identical rows: only the one changed is written.
-    ASSERT_EQ(S_OK, db::Execute(conn.get(), L"insert into tset values ('Dup', 'x'), ('Dup', 'x')"));
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"insert into tset values ('Dup', 'x'), ('Dup', 'x')"));
     rs = Select(L"select * from tset where keyword='Dup'");
-    ASSERT_EQ(db::Count(rs.get()), 2);
-    db::Set(rs.get(), L"memo1", L"y");
-    ASSERT_EQ(S_OK, db::Update(rs.get()));
+    ASSERT_EQ(db::Count(rs.Get()), 2);
+    db::Set(rs.Get(), L"memo1", L"y");
+    ASSERT_EQ(S_OK, db::Update(rs.Get()));
     EXPECT_EQ(Rows(L"select * from tset where keyword='Dup' and memo1='x'"), 1);
     EXPECT_EQ(Rows(L"select * from tset where keyword='Dup' and memo1='y'"), 1);
 }
@@ -327,19 +327,19 @@ TEST_F(DataLib, TablesWithoutKeyColumnUpdateByRowid) {
 TEST_F(DataLib, OutsideValuesAreBoundNeverPartOfTheStatement) {
     const std::wstring hostile = L"O'Brien\"; drop table tcustom; --";
     long changed = -1;
-    ASSERT_EQ(S_OK, db::Execute(conn.get(), L"insert into tcustom (s_name) values (?)", {hostile}, &changed));
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"insert into tcustom (s_name) values (?)", {hostile}, &changed));
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(Rows(L"select * from tcustom where s_name=?", {hostile}), 1);
     EXPECT_EQ(Scalar(L"select s_name from tcustom"), hostile);
 
     AddCustomers();
     EXPECT_EQ(Rows(L"select * from tcustom where s_name=? or s_tel=?", {L"A", L"tel-C"}), 2);
-    ASSERT_EQ(S_OK, db::Execute(conn.get(), L"update tcustom set n_billcount=? where s_name<>?", {9, hostile}, &changed));
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"update tcustom set n_billcount=? where s_name<>?", {9, hostile}, &changed));
     EXPECT_EQ(changed, 3);
     db::Ptr<IDataRecordset> rs = Select(L"select * from tcustom");
-    EXPECT_TRUE(db::Find(rs.get(), L"n_billcount=? and s_name=?", {L"9", L"B"}));
-    EXPECT_EQ(db::GetText(rs.get(), L"s_tel"), L"tel-B");
-    ASSERT_EQ(S_OK, db::Execute(conn.get(), L"delete from tcustom where s_name=?", {hostile}, &changed));
+    EXPECT_TRUE(db::Find(rs.Get(), L"n_billcount=? and s_name=?", {L"9", L"B"}));
+    EXPECT_EQ(db::GetText(rs.Get(), L"s_tel"), L"tel-B");
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"delete from tcustom where s_name=?", {hostile}, &changed));
     EXPECT_EQ(changed, 1);
 }
 
@@ -367,34 +367,34 @@ TEST_F(DataLib, StoredValuesComeBackWithTheirTypes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_EQ(S_OK, db::Execute(conn.get(), L"delete from tvalues"));
+        ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"delete from tvalues"));
         // Through a statement value ...
-        ASSERT_EQ(S_OK, db::Execute(conn.get(), L"insert into tvalues (v) values (?)", {c.in}));
-        db::Var back = db::Get(Select(L"select v from tvalues").get(), L"v");
+        ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"insert into tvalues (v) values (?)", {c.in}));
+        db::Var back = db::Get(Select(L"select v from tvalues").Get(), L"v");
         EXPECT_EQ(back.type(), c.type);
         EXPECT_EQ(back.text(), c.text);
         // ... and through a field of an added row.
-        ASSERT_EQ(S_OK, db::Execute(conn.get(), L"delete from tvalues"));
+        ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"delete from tvalues"));
         db::Ptr<IDataRecordset> rs = Select(L"select * from tvalues where rowid=?");
-        db::AddNew(rs.get());
-        db::Set(rs.get(), L"v", c.in);
-        ASSERT_EQ(S_OK, db::Update(rs.get()));
-        back = db::Get(Select(L"select v from tvalues").get(), L"v");
+        db::AddNew(rs.Get());
+        db::Set(rs.Get(), L"v", c.in);
+        ASSERT_EQ(S_OK, db::Update(rs.Get()));
+        back = db::Get(Select(L"select v from tvalues").Get(), L"v");
         EXPECT_EQ(back.type(), c.type);
         EXPECT_EQ(back.text(), c.text);
     }
 
     // A number written as text into a number column is stored as a number.
     db::Ptr<IDataRecordset> rs = Select(L"select * from tstuff where id1=?");
-    db::AddNew(rs.get());
-    db::Set(rs.get(), L"s_name", L"paper");
-    db::Set(rs.get(), L"f_price", L"0");
-    ASSERT_EQ(S_OK, db::Update(rs.get()));
-    EXPECT_EQ(db::Get(rs.get(), L"f_price").type(), VT_R8);
-    EXPECT_EQ(db::Get(Select(L"select f_price from tstuff").get(), 0).type(), VT_R8);
+    db::AddNew(rs.Get());
+    db::Set(rs.Get(), L"s_name", L"paper");
+    db::Set(rs.Get(), L"f_price", L"0");
+    ASSERT_EQ(S_OK, db::Update(rs.Get()));
+    EXPECT_EQ(db::Get(rs.Get(), L"f_price").type(), VT_R8);
+    EXPECT_EQ(db::Get(Select(L"select f_price from tstuff").Get(), 0).type(), VT_R8);
 
     // The current date and time lands as "yyyy-mm-dd hh:mm:ss".
-    ASSERT_EQ(S_OK, db::Execute(conn.get(), L"update tstuff set s_name=?", {db::Now()}));
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"update tstuff set s_name=?", {db::Now()}));
     std::wstring now = Scalar(L"select s_name from tstuff");
     ASSERT_EQ(now.size(), 19u);
     EXPECT_EQ(now[4], L'-');
@@ -404,63 +404,63 @@ TEST_F(DataLib, StoredValuesComeBackWithTheirTypes) {
 
 TEST_F(DataLib, FailuresReturnErrorsThatSayWhatWentWrong) {
     AddCustomers();
-    db::Ptr<IDataRecordset> rs = db::NewRecordset(builder.get());
+    db::Ptr<IDataRecordset> rs = db::NewRecordset(builder.Get());
     auto currentValue = [&] {
-        db::Ptr<IDataField> f = db::Field(rs.get(), L"s_name");
+        db::Ptr<IDataField> f = db::Field(rs.Get(), L"s_name");
         db::Var v;
         return f ? f->get_Value(v.put()) : E_UNEXPECTED;
     };
     auto fieldNamed = [&](const wchar_t* name) {
         db::Ptr<IDataFields> fields;
         db::Ptr<IDataField> f;
-        HRESULT hr = rs->get_Fields(fields.put());
-        return SUCCEEDED(hr) ? fields->get_Item(db::Var(name).get(), f.put()) : hr;
+        HRESULT hr = rs->get_Fields(fields.Put());
+        return SUCCEEDED(hr) ? fields->get_Item(db::Var(name).get(), f.Put()) : hr;
     };
     struct Case { const char* label; std::function<HRESULT()> op; const wchar_t* message; };
     const Case cases[] = {
-        {"missing table", [&] { return db::Open(rs.get(), L"select * from tnothere", conn.get()); },
+        {"missing table", [&] { return db::Open(rs.Get(), L"select * from tnothere", conn.Get()); },
          L"no such table: tnothere"},
-        {"syntax", [&] { return db::Execute(conn.get(), L"delete frm tcustom"); }, L"syntax error"},
-        {"too many values", [&] { return db::Execute(conn.get(), L"delete from tcustom where id1=?", {1, 2}); },
+        {"syntax", [&] { return db::Execute(conn.Get(), L"delete frm tcustom"); }, L"syntax error"},
+        {"too many values", [&] { return db::Execute(conn.Get(), L"delete from tcustom where id1=?", {1, 2}); },
          L"2 values given"},
         {"values for a list of statements",
-         [&] { return db::Execute(conn.get(), L"delete from tcustom where id1=?; delete from tset", {1}); },
+         [&] { return db::Execute(conn.Get(), L"delete from tcustom where id1=?; delete from tset", {1}); },
          L"single statement"},
         {"no current row",
          [&] {
-             db::Open(rs.get(), L"select * from tcustom where id1=?", conn.get());
+             db::Open(rs.Get(), L"select * from tcustom where id1=?", conn.Get());
              return currentValue();
          },
          L"no current row"},
         {"unknown column",
          [&] {
-             db::Open(rs.get(), L"select * from tcustom", conn.get());
+             db::Open(rs.Get(), L"select * from tcustom", conn.Get());
              return fieldNamed(L"s_nosuch");
          },
          L"no such column: s_nosuch"},
         {"rows of two tables",
          [&] {
-             db::Open(rs.get(), L"select a.s_name, b.keyword from tcustom a, tset b", conn.get());
-             return db::AddNew(rs.get());
+             db::Open(rs.Get(), L"select a.s_name, b.keyword from tcustom a, tset b", conn.Get());
+             return db::AddNew(rs.Get());
          },
          L"more than one table"},
         {"read-only",
          [&] {
-             db::Open(rs.get(), L"select * from tcustom", conn.get(), {}, true);
-             db::Set(rs.get(), L"s_name", L"x");
-             return db::Update(rs.get());
+             db::Open(rs.Get(), L"select * from tcustom", conn.Get(), {}, true);
+             db::Set(rs.Get(), L"s_name", L"x");
+             return db::Update(rs.Get());
          },
          L"read-only"},
         {"computed column",
          [&] {
-             db::Open(rs.get(), L"select s_name, n_billcount * 2 as twice from tcustom", conn.get());
-             db::Set(rs.get(), L"twice", 1);
-             return db::Update(rs.get());
+             db::Open(rs.Get(), L"select s_name, n_billcount * 2 as twice from tcustom", conn.Get());
+             db::Set(rs.Get(), L"twice", 1);
+             return db::Update(rs.Get());
          },
          L"twice is not a table column"},
         {"bad condition",
          [&] {
-             db::Open(rs.get(), L"select * from tcustom", conn.get());
+             db::Open(rs.Get(), L"select * from tcustom", conn.Get());
              VARIANT_BOOL found;
              db::detail::Bstr cond(L"s_nosuch=?");
              db::ValueArray none({});
@@ -476,14 +476,14 @@ TEST_F(DataLib, FailuresReturnErrorsThatSayWhatWentWrong) {
         EXPECT_TRUE(FAILED(hr));
         std::wstring text = db::ErrorText(hr);
         EXPECT_TRUE(Contains(text, c.message)) << std::string(text.begin(), text.end());
-        EXPECT_TRUE(Contains(db::LastError(conn.get()), c.message));
+        EXPECT_TRUE(Contains(db::LastError(conn.Get()), c.message));
     }
     EXPECT_EQ(Rows(L"select * from tcustom"), 3);  // nothing was harmed
 }
 
 TEST_F(DataLib, TransactionsCommitOrRollBackTogether) {
     auto add = [&](const wchar_t* name) {
-        return db::Execute(conn.get(), L"insert into tcustom (s_name) values (?)", {name});
+        return db::Execute(conn.Get(), L"insert into tcustom (s_name) values (?)", {name});
     };
     ASSERT_EQ(S_OK, conn->BeginTrans());
     VARIANT_BOOL active = VARIANT_FALSE;
@@ -492,9 +492,9 @@ TEST_F(DataLib, TransactionsCommitOrRollBackTogether) {
     EXPECT_TRUE(FAILED(conn->BeginTrans()));
     add(L"gone");
     db::Ptr<IDataRecordset> rs = Select(L"select * from tcustom where id1=?");
-    db::AddNew(rs.get());
-    db::Set(rs.get(), L"s_name", L"gone too");
-    ASSERT_EQ(S_OK, db::Update(rs.get()));  // a recordset's write joins the transaction
+    db::AddNew(rs.Get());
+    db::Set(rs.Get(), L"s_name", L"gone too");
+    ASSERT_EQ(S_OK, db::Update(rs.Get()));  // a recordset's write joins the transaction
     ASSERT_EQ(S_OK, conn->RollbackTrans());
     EXPECT_EQ(Rows(L"select * from tcustom"), 0);
 
@@ -502,36 +502,36 @@ TEST_F(DataLib, TransactionsCommitOrRollBackTogether) {
     add(L"kept");
     ASSERT_EQ(S_OK, conn->CommitTrans());
     {
-        db::Transaction t(conn.get());
+        db::Transaction t(conn.Get());
         ASSERT_EQ(S_OK, t.began());
         add(L"abandoned");
     }
     {
-        db::Transaction t(conn.get());
+        db::Transaction t(conn.Get());
         add(L"kept too");
         ASSERT_EQ(S_OK, t.Commit());
     }
     rs = Select(L"select s_name from tcustom order by id1");
     std::wstring names;
-    for (; !db::Eof(rs.get()); db::Next(rs.get())) names += db::GetText(rs.get(), 0) + L";";
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) names += db::GetText(rs.Get(), 0) + L";";
     EXPECT_EQ(names, L"kept;kept too;");
 }
 
 TEST_F(DataLib, AFailedUpdateWritesNothingAndKeepsItsRows) {
     db::Ptr<IDataRecordset> rs = Select(L"select * from tstrict where id1=?");
-    db::AddNew(rs.get());
-    db::Set(rs.get(), L"s_name", L"same");
-    db::AddNew(rs.get());
-    db::Set(rs.get(), L"s_name", L"same");
-    HRESULT hr = db::Update(rs.get());
+    db::AddNew(rs.Get());
+    db::Set(rs.Get(), L"s_name", L"same");
+    db::AddNew(rs.Get());
+    db::Set(rs.Get(), L"s_name", L"same");
+    HRESULT hr = db::Update(rs.Get());
     EXPECT_TRUE(FAILED(hr));
     EXPECT_TRUE(Contains(db::ErrorText(hr), L"UNIQUE"));
     EXPECT_EQ(Rows(L"select * from tstrict"), 0);
     LONG pending = 0;
     rs->get_PendingChanges(&pending);
     EXPECT_EQ(pending, 2);
-    db::Set(rs.get(), L"s_name", L"other");  // the cursor is still on the second row
-    hr = db::Update(rs.get());
+    db::Set(rs.Get(), L"s_name", L"other");  // the cursor is still on the second row
+    hr = db::Update(rs.Get());
     ASSERT_EQ(S_OK, hr) << db::ErrorText(hr);
     EXPECT_EQ(Rows(L"select * from tstrict"), 2);
 }
@@ -540,27 +540,27 @@ TEST_F(DataLib, DeletedRowsGoAtUpdate) {
     AddCustomers();
     db::Ptr<IDataRecordset> rs = Select(L"select * from tcustom order by s_name");
     ASSERT_EQ(S_OK, rs->Delete());  // A
-    EXPECT_EQ(db::GetText(rs.get(), L"s_name"), L"B");
-    EXPECT_EQ(db::Count(rs.get()), 2);
+    EXPECT_EQ(db::GetText(rs.Get(), L"s_name"), L"B");
+    EXPECT_EQ(db::Count(rs.Get()), 2);
     EXPECT_EQ(Rows(L"select * from tcustom"), 3);
-    ASSERT_EQ(S_OK, db::Update(rs.get()));
+    ASSERT_EQ(S_OK, db::Update(rs.Get()));
     EXPECT_EQ(Rows(L"select * from tcustom"), 2);
     EXPECT_EQ(Rows(L"select * from tcustom where s_name='A'"), 0);
     rs->put_AbsolutePosition(2);
-    EXPECT_EQ(db::GetText(rs.get(), L"s_name"), L"C");
+    EXPECT_EQ(db::GetText(rs.Get(), L"s_name"), L"C");
 }
 
 TEST_F(DataLib, AClosedConnectionRefusesWorkAndReopens) {
     AddCustomers();
     db::Ptr<IDataRecordset> loaded = Select(L"select * from tcustom");
     ASSERT_EQ(S_OK, conn->CloseDatabase());
-    HRESULT hr = db::Execute(conn.get(), L"delete from tcustom");
+    HRESULT hr = db::Execute(conn.Get(), L"delete from tcustom");
     EXPECT_TRUE(FAILED(hr));
     EXPECT_TRUE(Contains(db::ErrorText(hr), L"not open"));
-    EXPECT_EQ(db::Count(loaded.get()), 3);  // what was loaded stays readable
+    EXPECT_EQ(db::Count(loaded.Get()), 3);  // what was loaded stays readable
     VARIANT_BOOL opened = VARIANT_FALSE;
     ASSERT_EQ(S_OK, conn->ReopenDatabase(&opened));
-    ASSERT_TRUE(opened) << db::LastError(conn.get());
+    ASSERT_TRUE(opened) << db::LastError(conn.Get());
     EXPECT_EQ(Rows(L"select * from tcustom"), 3);
 }
 
@@ -597,13 +597,13 @@ TEST_F(DataLib, LateBoundCallsWorkThroughIDispatch) {
     AddCustomers();
     const WORD get = DISPATCH_PROPERTYGET, method = DISPATCH_METHOD;
     db::Var rsVar;
-    ASSERT_EQ(S_OK, Call(builder.get(), L"NewRecordset", method, {}, &rsVar));  // optional argument left out
+    ASSERT_EQ(S_OK, Call(builder.Get(), L"NewRecordset", method, {}, &rsVar));  // optional argument left out
     ASSERT_EQ(rsVar.type(), VT_DISPATCH);
     IDispatch* rs = V_DISPATCH(&rsVar.get());
 
     // Statement values follow the fixed arguments (vararg).
     HRESULT hr = Call(rs, L"OpenRecordset", method,
-                      {L"select * from tcustom where s_name=? or s_name=?", Object(conn.get()), db::Var::Bool(false),
+                      {L"select * from tcustom where s_name=? or s_name=?", Object(conn.Get()), db::Var::Bool(false),
                        L"B", L"C"});
     ASSERT_EQ(S_OK, hr);
     db::Var count;
@@ -636,7 +636,7 @@ TEST_F(DataLib, LateBoundCallsWorkThroughIDispatch) {
     db::Var list(arr);
     VariantClear(&arr);
     db::Var changed;
-    ASSERT_EQ(S_OK, Call(conn.get(), L"Execute", method, {L"update tcustom set n_billcount=8 where s_name=?", list}, &changed));
+    ASSERT_EQ(S_OK, Call(conn.Get(), L"Execute", method, {L"update tcustom set n_billcount=8 where s_name=?", list}, &changed));
     EXPECT_EQ(changed.integer(), 1);
 
     // A failing call reports its message through EXCEPINFO.
@@ -644,13 +644,13 @@ TEST_F(DataLib, LateBoundCallsWorkThroughIDispatch) {
     hr = Call(rs, L"FindFirst", method, {L"s_nosuch=?", db::Var::Bool(true)}, nullptr, &error);
     EXPECT_EQ(hr, DISP_E_EXCEPTION);
     EXPECT_TRUE(Contains(error, L"no such column: s_nosuch")) << std::string(error.begin(), error.end());
-    hr = Call(conn.get(), L"Execute", method, {L"select * from tnothere"}, nullptr, &error);
+    hr = Call(conn.Get(), L"Execute", method, {L"select * from tnothere"}, nullptr, &error);
     EXPECT_EQ(hr, DISP_E_EXCEPTION);
     EXPECT_TRUE(Contains(error, L"no such table: tnothere")) << std::string(error.begin(), error.end());
 
     // The type library marks the value lists as vararg.
     db::Ptr<ITypeInfo> info;
-    ASSERT_EQ(S_OK, rs->GetTypeInfo(0, 0, info.put()));
+    ASSERT_EQ(S_OK, rs->GetTypeInfo(0, 0, info.Put()));
     DISPID id;
     LPOLESTR name = const_cast<LPOLESTR>(L"OpenRecordset");
     ASSERT_EQ(S_OK, info->GetIDsOfNames(&name, 1, &id));
@@ -686,14 +686,14 @@ void PumpUntil(const std::function<bool()>& done, DWORD boundMs) {
 TEST_F(DataLib, AOneShotTimerFiresOnceOnTheMessageLoop) {
     int onceTicks = 0, repeatTicks = 0, stoppedTicks = 0;
     db::Timer once, repeating, stopped;
-    ASSERT_EQ(S_OK, once.Start(builder.get(), 10, [&](db::Timer& t) {
+    ASSERT_EQ(S_OK, once.Start(builder.Get(), 10, [&](db::Timer& t) {
         t.Enable(false);  // the handler's first step, as every window's timer does
         ++onceTicks;
     }, db::Var(L"Flash")));
-    ASSERT_EQ(S_OK, repeating.Start(builder.get(), 10, [&](db::Timer& t) {
+    ASSERT_EQ(S_OK, repeating.Start(builder.Get(), 10, [&](db::Timer& t) {
         if (++repeatTicks == 5) t.Enable(false);
     }));
-    ASSERT_EQ(S_OK, stopped.Start(builder.get(), 10, [&](db::Timer&) { ++stoppedTicks; }));
+    ASSERT_EQ(S_OK, stopped.Start(builder.Get(), 10, [&](db::Timer&) { ++stoppedTicks; }));
     stopped.Stop();
 
     // The repeating timer ticking five times shows that the one-shot timer had

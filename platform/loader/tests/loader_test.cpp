@@ -57,9 +57,9 @@ TEST(GetInstance, CreatesTheDataFactoryWithoutRegistration) {
         SCOPED_TRACE(name);
         db::Ptr<IUnknown> object = db::Ptr<IUnknown>::Adopt(getInstance(dll.c_str(), name));
         ASSERT_TRUE(object);
-        db::Ptr<IFactory> factory = object.as<IFactory>();
+        db::Ptr<IFactory> factory = object.As<IFactory>();
         ASSERT_TRUE(factory);
-        db::Ptr<IDataBuilder> builder = db::GetBuilder(factory.get());
+        db::Ptr<IDataBuilder> builder = db::GetBuilder(factory.Get());
         ASSERT_TRUE(builder);
         db::detail::Bstr version;
         ASSERT_EQ(S_OK, builder->get_EngineVersion(version.put()));  // the engine beside it was found
@@ -67,7 +67,7 @@ TEST(GetInstance, CreatesTheDataFactoryWithoutRegistration) {
     }
     // The class is not known to the registry: COM itself cannot make it.
     db::Ptr<IUnknown> viaCom;
-    EXPECT_EQ(CoCreateInstance(CLSID_cFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, viaCom.putVoid()),
+    EXPECT_EQ(CoCreateInstance(CLSID_cFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, viaCom.PutVoid()),
               REGDB_E_CLASSNOTREG);
 }
 
@@ -112,7 +112,7 @@ TEST(GetInstance, WideEntryTakesUnicodePaths) {
     ASSERT_NE(getInstance, nullptr);
     db::Ptr<IUnknown> object = db::Ptr<IUnknown>::Adopt(getInstance(DistDll(L"dhRichClient.dll").c_str(), L"cfactory"));
     ASSERT_TRUE(object);
-    EXPECT_TRUE(object.as<IFactory>());
+    EXPECT_TRUE(object.As<IFactory>());
 }
 
 }  // namespace
