@@ -9,27 +9,27 @@
 
 namespace tavrin::gdi {
 
-// Owns one GDI object (bitmap, font, brush, pen, region).
-template <class H>
-class GdiObject {
+// Owns one handle and frees it with Free when replaced or at the end.
+template <class H, class Free>
+class Owned {
 public:
-    GdiObject() = default;
-    explicit GdiObject(H h) : h_(h) {}
-    ~GdiObject() { reset(); }
-    GdiObject(GdiObject&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-    GdiObject& operator=(GdiObject&& o) noexcept {
+    Owned() = default;
+    explicit Owned(H h) : h_(h) {}
+    ~Owned() { reset(); }
+    Owned(Owned&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    Owned& operator=(Owned&& o) noexcept {
         if (this != &o) {
             reset();
             h_ = std::exchange(o.h_, nullptr);
         }
         return *this;
     }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
     H get() const { return h_; }
     explicit operator bool() const { return h_ != nullptr; }
     void reset(H h = nullptr) {
-        if (h_) DeleteObject(h_);
+        if (h_) Free{}(h_);
         h_ = h;
     }
     H release() { return std::exchange(h_, nullptr); }
@@ -37,11 +37,25 @@ public:
 private:
     H h_ = nullptr;
 };
+
+struct DeleteGdiObject {
+    void operator()(HGDIOBJ h) const { DeleteObject(h); }
+};
+struct DeleteDeviceContext {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+
+// Owns one GDI object (bitmap, font, brush, pen, region).
+template <class H>
+using GdiObject = Owned<H, DeleteGdiObject>;
 using Bitmap = GdiObject<HBITMAP>;
 using Font = GdiObject<HFONT>;
 using Brush = GdiObject<HBRUSH>;
 using Pen = GdiObject<HPEN>;
 using Region = GdiObject<HRGN>;
+
+// Owns a DC made by CreateDC or CreateCompatibleDC.
+using OwnedDC = Owned<HDC, DeleteDeviceContext>;
 
 // Selects an object into a DC for a scope; a null object selects nothing.
 class SelectScope {
@@ -56,33 +70,6 @@ public:
 private:
     HDC dc_;
     HGDIOBJ old_;
-};
-
-// Owns a DC made by CreateDC or CreateCompatibleDC: deleted at the end.
-class OwnedDC {
-public:
-    OwnedDC() = default;
-    explicit OwnedDC(HDC dc) : dc_(dc) {}
-    ~OwnedDC() { reset(); }
-    OwnedDC(OwnedDC&& o) noexcept : dc_(std::exchange(o.dc_, nullptr)) {}
-    OwnedDC& operator=(OwnedDC&& o) noexcept {
-        if (this != &o) {
-            reset();
-            dc_ = std::exchange(o.dc_, nullptr);
-        }
-        return *this;
-    }
-    OwnedDC(const OwnedDC&) = delete;
-    OwnedDC& operator=(const OwnedDC&) = delete;
-    HDC get() const { return dc_; }
-    explicit operator bool() const { return dc_ != nullptr; }
-    void reset(HDC dc = nullptr) {
-        if (dc_) DeleteDC(dc_);
-        dc_ = dc;
-    }
-
-private:
-    HDC dc_ = nullptr;
 };
 
 // A memory DC compatible with `like` (the screen when null).
@@ -123,6 +110,18 @@ private:
     HDC dc_;
 };
 
+// The header of a w x h top-down 32-bit DIB.
+inline BITMAPINFO TopDownDib32(int32_t w, int32_t h) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
 // A top-down 32-bit DIB section selected into its own memory DC: a drawing
 // surface whose pixels (0x00RRGGBB in the low bytes) are read and written directly.
 class DibSection {
@@ -136,13 +135,7 @@ public:
     bool Create(int32_t w, int32_t h) {
         Reset();
         if (w <= 0 || h <= 0) return false;
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO bi = TopDownDib32(w, h);
         dc_.reset(CreateCompatibleDC(nullptr));
         if (!dc_) return false;
         void* bits = nullptr;

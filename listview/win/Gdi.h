@@ -1,18 +1,12 @@
 #pragma once
-// The GDI owners the list view keeps, under the names its code uses.
+// The GDI owners the list view keeps: the shared ones, under the names its code uses.
 #include "gdi/GdiHandles.h"
 
 namespace tavrin::listview {
 
-using gdi::Bitmap;
-using gdi::Brush;
-using gdi::Font;
-using gdi::GdiObject;
-using gdi::PaintScope;
-using gdi::Pen;
-using gdi::WindowDC;
-using Selected = gdi::SelectScope;
+using namespace tavrin::gdi;
+using Selected = SelectScope;
 // The control's drawing surface, readable pixel by pixel.
-using DibSurface = gdi::DibSection;
+using DibSurface = DibSection;
 
 }  // namespace tavrin::listview

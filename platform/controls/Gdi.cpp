@@ -20,12 +20,7 @@ bool Surface::Resize(int w, int h, bool keep) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     if (w == w_ && h == h_ && dc_) return true;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = gdi::TopDownDib32(w, h);
     void* bits = nullptr;
     Bitmap bmp;
     if (ddb_) {
@@ -131,12 +126,7 @@ std::shared_ptr<Image> Image::FromBitmap(HBITMAP bmp) {
     int w = info.bmWidth, h = std::abs(info.bmHeight);
     if (w > 8192 || h > 8192) return nullptr;
     std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = gdi::TopDownDib32(w, h);
     int got = GetDIBits(WindowDC(nullptr).get(), bmp, 0, h, px.data(), &bi, DIB_RGB_COLORS);
     if (got != h) return nullptr;
     // Bitmaps carry no alpha: magenta is our transparent key, everything else is opaque.

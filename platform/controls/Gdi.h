@@ -9,15 +9,8 @@
 
 namespace tavrin::controls {
 
-using gdi::Bitmap;
-using gdi::Brush;
-using gdi::Font;
-using gdi::GdiObject;
-using gdi::PaintScope;
-using gdi::Pen;
-using gdi::Region;
-using gdi::WindowDC;
-using Select = gdi::SelectScope;
+using namespace tavrin::gdi;
+using Select = SelectScope;
 
 // A memory DC holding a 32-bit top-down DIB section.
 class Surface {
