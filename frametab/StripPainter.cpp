@@ -72,39 +72,7 @@ private:
     HDC dst_;
 };
 
-// A memory DC with a bitmap selected for the span of one copy.
-class SelectedBitmap {
-public:
-    SelectedBitmap(HDC like, HBITMAP bmp) : dc_(CreateCompatibleDC(like)) {
-        if (dc_) old_ = SelectObject(dc_, bmp);
-    }
-    ~SelectedBitmap() {
-        if (dc_ && old_) SelectObject(dc_, old_);
-        if (dc_) DeleteDC(dc_);
-    }
-    SelectedBitmap(const SelectedBitmap&) = delete;
-    SelectedBitmap& operator=(const SelectedBitmap&) = delete;
-    HDC get() const { return old_ ? dc_ : nullptr; }
-
-private:
-    HDC dc_;
-    HGDIOBJ old_ = nullptr;
-};
-
-// Selects a GDI object into a DC for a scope.
-class Selected {
-public:
-    Selected(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : nullptr) {}
-    ~Selected() {
-        if (old_) SelectObject(dc_, old_);
-    }
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
+using Selected = gdi::SelectScope;
 
 COLORREF ColorOf(uint32_t ole) {
     COLORREF c = 0;
@@ -356,8 +324,12 @@ void StripPainter::CopyKept(HBITMAP bmp, int32_t x, int32_t y) {
     BITMAP bm{};
     HDC dc = surface_.hdc();
     if (!dc || !GetObjectW(bmp, sizeof bm, &bm)) return;
-    SelectedBitmap src(dc, bmp);
-    if (src.get()) BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, src.get(), 0, 0, SRCCOPY);
+    gdi::MemoryDC src(dc);
+    if (!src) return;
+    const HGDIOBJ old = SelectObject(src.get(), bmp);
+    if (!old) return;
+    BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, src.get(), 0, 0, SRCCOPY);
+    SelectObject(src.get(), old);
 }
 
 void StripPainter::PaintTabIcon(int16_t index, uint8_t state) {

@@ -13,6 +13,7 @@
 #include "core/Skin.h"
 #include "core/TabModel.h"
 #include "core/TabPaint.h"
+#include "gdi/GdiHandles.h"
 #include "memdc/MemDC.h"
 
 namespace tavrin::frametab {
@@ -27,22 +28,7 @@ public:
 };
 
 // A GDI font handle that deletes itself.
-class FontHandle {
-public:
-    FontHandle() = default;
-    explicit FontHandle(HFONT f) : f_(f) {}
-    ~FontHandle() { reset(); }
-    FontHandle(const FontHandle&) = delete;
-    FontHandle& operator=(const FontHandle&) = delete;
-    void reset(HFONT f = nullptr) {
-        if (f_) DeleteObject(f_);
-        f_ = f;
-    }
-    HFONT get() const { return f_; }
-
-private:
-    HFONT f_ = nullptr;
-};
+using FontHandle = gdi::Font;
 
 class StripPainter {
 public:

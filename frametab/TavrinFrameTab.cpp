@@ -181,9 +181,8 @@ LOGFONTW LogFontOf(IFontDisp* f) {
     SysFreeString(name);
     CY size{};
     if (SUCCEEDED(font->get_Size(&size))) {
-        HDC screen = GetDC(nullptr);
-        const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-        if (screen) ReleaseDC(nullptr, screen);
+        const gdi::WindowDC screen(nullptr);
+        const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
         // Points (in ten-thousandths) to a character height in pixels.
         lf.lfHeight = -static_cast<LONG>((size.int64 * dpi + 72 * 10000 / 2) / (72 * 10000));
     }
@@ -249,10 +248,11 @@ public:
           painter_(model_, props_, skin_, layout_, *this),
           input_(model_, *this, layout_, props_, skin_),
           engine_(*this) {
-        HDC screen = GetDC(nullptr);
-        twipsX_ = 1440.0 / GetDeviceCaps(screen, LOGPIXELSX);
-        twipsY_ = 1440.0 / GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
+        {
+            const gdi::WindowDC screen(nullptr);
+            twipsX_ = 1440.0 / GetDeviceCaps(screen.get(), LOGPIXELSX);
+            twipsY_ = 1440.0 / GetDeviceCaps(screen.get(), LOGPIXELSY);
+        }
         painter_.SetTwipsPerPixel(twipsX_, twipsY_);
         painter_.SetFont(LogFontOf(nullptr));
     }
@@ -801,12 +801,12 @@ LRESULT FrameTab::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
             handled = true;
             return 1;
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Window(), &ps);
-            const SIZE sz = ClientSize();
-            pcMemDC& surface = painter_.Surface();
-            if (surface.hdc()) surface.Draw(dc, 0, 0, sz.cx, sz.cy, 0, 0, false);
-            EndPaint(Window(), &ps);
+            {
+                const gdi::PaintScope ps(Window());
+                const SIZE sz = ClientSize();
+                pcMemDC& surface = painter_.Surface();
+                if (surface.hdc()) surface.Draw(ps.get(), 0, 0, sz.cx, sz.cy, 0, 0, false);
+            }
             handled = true;
             return 0;
         }

@@ -1,5 +1,7 @@
 #include "memdc/MemDC.h"
 
+#include "gdi/GdiHandles.h"
+
 #include <cstring>
 #include <vector>
 
@@ -7,56 +9,30 @@ namespace tavrin {
 
 namespace {
 
-// A top-down 32-bit DIB section in its own memory DC: the pixel buffer of the turned copies.
-class PixelBuffer {
+// A DIB section of w x h, filled from and copied back to other DCs: the pixel buffer of the turned copies.
+class PixelBuffer : public gdi::DibSection {
 public:
-    PixelBuffer(int32_t w, int32_t h) : w_(w), h_(h) {
-        if (w <= 0 || h <= 0) return;
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        bmp_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-        if (dc_ && bmp_) old_ = SelectObject(dc_, bmp_);
+    PixelBuffer(int32_t w, int32_t h) : ok_(Create(w, h)) {}
+    bool ok() const { return ok_; }
+    void Load(HDC from, int32_t x, int32_t y) {
+        BitBlt(dc(), 0, 0, width(), height(), from, x, y, SRCCOPY);
+        GdiFlush();
     }
-    ~PixelBuffer() {
-        if (old_) SelectObject(dc_, old_);
-        if (bmp_) DeleteObject(bmp_);
-        if (dc_) DeleteDC(dc_);
+    void Store(HDC to, int32_t x, int32_t y) {
+        GdiFlush();
+        BitBlt(to, x, y, width(), height(), dc(), 0, 0, SRCCOPY);
     }
-    PixelBuffer(const PixelBuffer&) = delete;
-    PixelBuffer& operator=(const PixelBuffer&) = delete;
-    bool ok() const { return bits_ != nullptr && old_ != nullptr; }
-    void Load(HDC from, int32_t x, int32_t y) { BitBlt(dc_, 0, 0, w_, h_, from, x, y, SRCCOPY); GdiFlush(); }
-    void Store(HDC to, int32_t x, int32_t y) { GdiFlush(); BitBlt(to, x, y, w_, h_, dc_, 0, 0, SRCCOPY); }
-    uint32_t& At(int32_t x, int32_t y) { return bits_[static_cast<size_t>(y) * w_ + x]; }
 
 private:
-    int32_t w_, h_;
-    HDC dc_ = nullptr;
-    HBITMAP bmp_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    uint32_t* bits_ = nullptr;
+    bool ok_;
 };
 
 uint32_t Rgb(uint32_t px) { return px & 0x00FFFFFFu; }
 uint32_t DibOf(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 constexpr uint32_t kMagenta = 0x00FF00FFu;
 
-class DisplayDC {
-public:
-    DisplayDC() : dc_(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr)) {}
-    ~DisplayDC() { if (dc_) DeleteDC(dc_); }
-    DisplayDC(const DisplayDC&) = delete;
-    DisplayDC& operator=(const DisplayDC&) = delete;
-    HDC get() const { return dc_; }
-private:
-    HDC dc_;
-};
+// The whole display, the device the buffers are made compatible with.
+HDC CreateDisplayDC() { return CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr); }
 
 }  // namespace
 
@@ -87,7 +63,7 @@ void pcMemDC::pDestroy() {
 
 void pcMemDC::CreateBuffer(int32_t w, int32_t h) {
     pDestroy();
-    DisplayDC display;
+    gdi::OwnedDC display(CreateDisplayDC());
     if (!display.get()) return;
     dc_ = CreateCompatibleDC(display.get());
     bmp_ = dc_ ? CreateCompatibleBitmap(display.get(), w, h) : nullptr;
@@ -208,13 +184,11 @@ void pcMemDC::CreateFromBitmap(HBITMAP bmp) {
     width(bm.bmWidth);
     height(bm.bmHeight);
     if (!dc_) return;
-    DisplayDC display;
-    HDC src = CreateCompatibleDC(display.get());
+    gdi::OwnedDC display(CreateDisplayDC());
+    gdi::MemoryDC src(display.get());
     if (!src) return;
-    HGDIOBJ old = SelectObject(src, bmp);
-    BitBlt(dc_, 0, 0, bm.bmWidth, bm.bmHeight, src, 0, 0, SRCCOPY);
-    SelectObject(src, old);
-    DeleteDC(src);
+    gdi::SelectScope into(src.get(), bmp);
+    BitBlt(dc_, 0, 0, bm.bmWidth, bm.bmHeight, src.get(), 0, 0, SRCCOPY);
 }
 
 void pcMemDC::CreateFromPicture(IPicture* pic) {
@@ -231,7 +205,7 @@ void pcMemDC::CreateFromPicture(IPicture* pic) {
     OLE_YSIZE_HIMETRIC hh = 0;
     pic->get_Width(&hw);
     pic->get_Height(&hh);
-    DisplayDC display;
+    gdi::OwnedDC display(CreateDisplayDC());
     const int32_t w = MulDiv(hw, GetDeviceCaps(display.get(), LOGPIXELSX), 2540);
     const int32_t hgt = MulDiv(hh, GetDeviceCaps(display.get(), LOGPIXELSY), 2540);
     width(w);

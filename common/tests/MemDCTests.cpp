@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "gdi/GdiHandles.h"
 #include "memdc/MemDC.h"
 
 using tavrin::pcMemDC;
@@ -15,12 +16,7 @@ namespace {
 class Dib {
 public:
     Dib(int w, int h) : w_(w), h_(h) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
+        const BITMAPINFO bi = tavrin::gdi::TopDownDib32(w, h);
         dc_ = CreateCompatibleDC(nullptr);
         bmp_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
         old_ = SelectObject(dc_, bmp_);

@@ -11,6 +11,7 @@
 
 #include "OleHost.h"
 #include "com/Dispatch.h"
+#include "gdi/GdiHandles.h"
 
 using namespace tavrin;
 using namespace tavrin::olehost;
@@ -539,12 +540,7 @@ namespace {
 std::vector<uint32_t> Render(IDispatch* lv, int w, int h) {
     ComPtr<IViewObject> vo;
     lv->QueryInterface(IID_IViewObject, vo.PutVoid());
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    const BITMAPINFO bi = gdi::TopDownDib32(w, h);
     void* bits = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);

@@ -80,10 +80,11 @@ bool PictureSize(IPicture* pic, int32_t& w, int32_t& h) {
     OLE_YSIZE_HIMETRIC hh = 0;
     pic->get_Width(&hw);
     pic->get_Height(&hh);
-    HDC screen = GetDC(nullptr);
-    w = MulDiv(hw, GetDeviceCaps(screen, LOGPIXELSX), 2540);
-    h = MulDiv(hh, GetDeviceCaps(screen, LOGPIXELSY), 2540);
-    ReleaseDC(nullptr, screen);
+    {
+        WindowDC screen(nullptr);
+        w = MulDiv(hw, GetDeviceCaps(screen.get(), LOGPIXELSX), 2540);
+        h = MulDiv(hh, GetDeviceCaps(screen.get(), LOGPIXELSY), 2540);
+    }
     return w > 0 && h > 0;
 }
 
@@ -91,9 +92,9 @@ bool PictureSize(IPicture* pic, int32_t& w, int32_t& h) {
 
 ListViewWindow::ListViewWindow(ListEvents* events)
     : events_(events), model_(*this, kDefaultTitle) {
-    font_.Reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    font_.reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体"));
-    boxFont_.Reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+    boxFont_.reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体"));
     measure_.Create(1, 1);
     SelectObject(measure_.dc(), font_.get());
@@ -230,20 +231,23 @@ LRESULT ListViewWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled)
             handled = true;
             return 1;
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd_, &ps);
-            if (surface_.dc()) {
-                BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                       ps.rcPaint.bottom - ps.rcPaint.top, surface_.dc(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+            {
+                PaintScope ps(hwnd_);
+                HDC dc = ps.get();
+                const RECT& area = ps.area();
+                if (surface_.dc()) {
+                    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, surface_.dc(),
+                           area.left, area.top, SRCCOPY);
+                }
+                if (marquee_) {
+                    Pen pen(CreatePen(PS_DOT, 1, RGB(0x3C, 0x78, 0xC8)));
+                    Selected sp(dc, pen.get());
+                    Selected sb(dc, GetStockObject(NULL_BRUSH));
+                    SetBkMode(dc, TRANSPARENT);
+                    Rectangle(dc, marqueeRect_.left, marqueeRect_.top, marqueeRect_.right + 1,
+                              marqueeRect_.bottom + 1);
+                }
             }
-            if (marquee_) {
-                Pen pen(CreatePen(PS_DOT, 1, RGB(0x3C, 0x78, 0xC8)));
-                Selected sp(dc, pen.get());
-                Selected sb(dc, GetStockObject(NULL_BRUSH));
-                SetBkMode(dc, TRANSPARENT);
-                Rectangle(dc, marqueeRect_.left, marqueeRect_.top, marqueeRect_.right + 1, marqueeRect_.bottom + 1);
-            }
-            EndPaint(hwnd_, &ps);
             handled = true;
             return 0;
         }

@@ -126,7 +126,7 @@ ScrollbarWindow::ScrollbarWindow(ScrollbarModel& model) : model_(model) {
     // An 8 x 8 checkerboard of single pixels for the filler.
     static const WORD bits[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
     Bitmap mono(CreateBitmap(8, 8, 1, 1, bits));
-    pattern_.Reset(CreatePatternBrush(mono.get()));
+    pattern_.reset(CreatePatternBrush(mono.get()));
     model_.SetHost(this);
 }
 
@@ -221,17 +221,17 @@ void ScrollbarWindow::zSubclass_Proc(bool bBefore, bool& bHandled, LRESULT& lRet
     if (hWnd != hwnd_) return;
     if (bBefore) {
         if (uMsg == WM_PAINT) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd_, &ps);
-            RECT rc;
-            GetClientRect(hwnd_, &rc);
-            // Painted off screen first, so the pieces never flicker.
-            DibSurface buf;
-            if (buf.Create(rc.right, rc.bottom)) {
-                PaintBar(buf.dc());
-                BitBlt(dc, 0, 0, rc.right, rc.bottom, buf.dc(), 0, 0, SRCCOPY);
+            {
+                PaintScope ps(hwnd_);
+                RECT rc;
+                GetClientRect(hwnd_, &rc);
+                // Painted off screen first, so the pieces never flicker.
+                DibSurface buf;
+                if (buf.Create(rc.right, rc.bottom)) {
+                    PaintBar(buf.dc());
+                    BitBlt(ps.get(), 0, 0, rc.right, rc.bottom, buf.dc(), 0, 0, SRCCOPY);
+                }
             }
-            EndPaint(hwnd_, &ps);
             bHandled = true;
             lReturn = 0;
         } else if (uMsg == WM_SIZE) {

@@ -34,9 +34,9 @@ bool TextBox::Create(HWND parent, HFONT font) {
         wc.lpszClassName = kClass;
         RegisterClassExW(&wc);
     }
-    backBrush_.Reset(CreateSolidBrush(back_));
-    labelBrush_.Reset(CreateSolidBrush(RGB(0xE0, 0xE0, 0xE0)));
-    frameBrush_.Reset(CreateSolidBrush(RGB(0x80, 0x80, 0x80)));
+    backBrush_.reset(CreateSolidBrush(back_));
+    labelBrush_.reset(CreateSolidBrush(RGB(0xE0, 0xE0, 0xE0)));
+    frameBrush_.reset(CreateSolidBrush(RGB(0x80, 0x80, 0x80)));
     hwnd_ = CreateWindowExW(0, kClass, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 65, 20, parent,
                             nullptr, inst, this);
     if (!hwnd_) return false;
@@ -84,7 +84,7 @@ void TextBox::SetText(const std::wstring& s) {
 
 void TextBox::SetBackColor(COLORREF c) {
     back_ = c;
-    backBrush_.Reset(CreateSolidBrush(c));
+    backBrush_.reset(CreateSolidBrush(c));
     if (edit_) InvalidateRect(edit_, nullptr, TRUE);
 }
 
@@ -116,15 +116,14 @@ LRESULT TextBox::OnFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd_, &ps);
+            PaintScope ps(hwnd_);
+            HDC dc = ps.get();
             RECT rc;
             GetClientRect(hwnd_, &rc);
             FillRect(dc, &rc, frameBrush_.get());
             const TextBoxLayout l = ArrangeTextBox(rc.right, rc.bottom, border_);
             RECT label{l.label.l, l.label.t, l.label.r, l.label.b};
             FillRect(dc, &label, labelBrush_.get());
-            EndPaint(hwnd_, &ps);
             return 0;
         }
         case WM_SIZE:

@@ -21,9 +21,12 @@ int& TppY() {
 }
 void InitTwips() {
     if (TppX() && TppY()) return;
-    HDC screen = GetDC(nullptr);
-    int dx = GetDeviceCaps(screen, LOGPIXELSX), dy = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    int dx = 0, dy = 0;
+    {
+        WindowDC screen(nullptr);
+        dx = GetDeviceCaps(screen.get(), LOGPIXELSX);
+        dy = GetDeviceCaps(screen.get(), LOGPIXELSY);
+    }
     if (!TppX()) TppX() = dx > 0 ? static_cast<int>(std::nearbyint(1440.0 / dx)) : 15;
     if (!TppY()) TppY() = dy > 0 ? static_cast<int>(std::nearbyint(1440.0 / dy)) : 15;
 }

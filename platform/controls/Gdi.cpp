@@ -13,42 +13,31 @@
 namespace tavrin::controls {
 
 Surface::~Surface() {
-    if (dc_) {
-        if (old_) SelectObject(dc_, old_);
-        DeleteDC(dc_);
-    }
+    if (dc_ && old_) SelectObject(dc_.get(), old_);
 }
 
 bool Surface::Resize(int w, int h, bool keep) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     if (w == w_ && h == h_ && dc_) return true;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = gdi::TopDownDib32(w, h);
     void* bits = nullptr;
     Bitmap bmp;
     if (ddb_) {
-        HDC screen = GetDC(nullptr);
-        bmp.reset(CreateCompatibleBitmap(screen, w, h));
-        ReleaseDC(nullptr, screen);
+        WindowDC screen(nullptr);
+        bmp.reset(CreateCompatibleBitmap(screen.get(), w, h));
     } else {
         bmp.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     }
     if (!bmp) return false;
     if (bits) std::fill_n(static_cast<uint32_t*>(bits), static_cast<size_t>(w) * h, 0u);
     if (keep && dc_ && w_ > 0) {
-        HDC tmp = CreateCompatibleDC(dc_);
-        HGDIOBJ prevTmp = SelectObject(tmp, bmp.get());
-        BitBlt(tmp, 0, 0, std::min(w, w_), std::min(h, h_), dc_, 0, 0, SRCCOPY);
-        SelectObject(tmp, prevTmp);
-        DeleteDC(tmp);
+        gdi::MemoryDC tmp(dc_.get());
+        Select into(tmp.get(), bmp.get());
+        BitBlt(tmp.get(), 0, 0, std::min(w, w_), std::min(h, h_), dc_.get(), 0, 0, SRCCOPY);
     }
-    if (!dc_) dc_ = CreateCompatibleDC(nullptr);
-    HGDIOBJ prev = SelectObject(dc_, bmp.get());
+    if (!dc_) dc_.reset(CreateCompatibleDC(nullptr));
+    HGDIOBJ prev = SelectObject(dc_.get(), bmp.get());
     if (!old_) old_ = prev;
     bmp_ = std::move(bmp);
     bits_ = static_cast<uint32_t*>(bits);
@@ -137,15 +126,8 @@ std::shared_ptr<Image> Image::FromBitmap(HBITMAP bmp) {
     int w = info.bmWidth, h = std::abs(info.bmHeight);
     if (w > 8192 || h > 8192) return nullptr;
     std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    HDC screen = GetDC(nullptr);
-    int got = GetDIBits(screen, bmp, 0, h, px.data(), &bi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    BITMAPINFO bi = gdi::TopDownDib32(w, h);
+    int got = GetDIBits(WindowDC(nullptr).get(), bmp, 0, h, px.data(), &bi, DIB_RGB_COLORS);
     if (got != h) return nullptr;
     // Bitmaps carry no alpha: magenta is our transparent key, everything else is opaque.
     for (auto& p : px) p = (p & 0xFFFFFF) == 0xFF00FF ? 0u : (p | 0xFF000000u);

@@ -2,90 +2,15 @@
 // RAII for GDI handles and the drawing the skinned controls share.
 #include <windows.h>
 
+#include "gdi/GdiHandles.h"
+
 #include <memory>
 #include <string>
-#include <utility>
 
 namespace tavrin::controls {
 
-// Owns one GDI object (bitmap, font, brush, pen, region).
-template <class H>
-class GdiObject {
-public:
-    GdiObject() = default;
-    explicit GdiObject(H h) : h_(h) {}
-    ~GdiObject() { reset(); }
-    GdiObject(GdiObject&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-    GdiObject& operator=(GdiObject&& o) noexcept {
-        if (this != &o) {
-            reset();
-            h_ = std::exchange(o.h_, nullptr);
-        }
-        return *this;
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    H get() const { return h_; }
-    explicit operator bool() const { return h_ != nullptr; }
-    void reset(H h = nullptr) {
-        if (h_) DeleteObject(h_);
-        h_ = h;
-    }
-    H release() { return std::exchange(h_, nullptr); }
-
-private:
-    H h_ = nullptr;
-};
-using Bitmap = GdiObject<HBITMAP>;
-using Font = GdiObject<HFONT>;
-using Brush = GdiObject<HBRUSH>;
-using Pen = GdiObject<HPEN>;
-using Region = GdiObject<HRGN>;
-
-// Selects an object into a DC for a scope.
-class Select {
-public:
-    Select(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : nullptr) {}
-    ~Select() {
-        if (old_) SelectObject(dc_, old_);
-    }
-    Select(const Select&) = delete;
-    Select& operator=(const Select&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
-class WindowDC {
-public:
-    explicit WindowDC(HWND w) : w_(w), dc_(GetDC(w)) {}
-    ~WindowDC() {
-        if (dc_) ReleaseDC(w_, dc_);
-    }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HWND w_;
-    HDC dc_;
-};
-
-class PaintScope {
-public:
-    explicit PaintScope(HWND w) : w_(w) { dc_ = BeginPaint(w, &ps_); }
-    ~PaintScope() { EndPaint(w_, &ps_); }
-    PaintScope(const PaintScope&) = delete;
-    PaintScope& operator=(const PaintScope&) = delete;
-    HDC get() const { return dc_; }
-    const RECT& area() const { return ps_.rcPaint; }
-
-private:
-    HWND w_;
-    PAINTSTRUCT ps_{};
-    HDC dc_;
-};
+using namespace tavrin::gdi;
+using Select = SelectScope;
 
 // A memory DC holding a 32-bit top-down DIB section.
 class Surface {
@@ -100,14 +25,14 @@ public:
     Surface& operator=(const Surface&) = delete;
     // Grows or shrinks to w x h; the old pixels are kept where they overlap.
     bool Resize(int w, int h, bool keep = false);
-    HDC dc() const { return dc_; }
+    HDC dc() const { return dc_.get(); }
     HBITMAP bitmap() const { return bmp_.get(); }
     uint32_t* bits() const { return bits_; }  // 0xAARRGGBB, rows top-down
     int width() const { return w_; }
     int height() const { return h_; }
 
 private:
-    HDC dc_ = nullptr;
+    gdi::OwnedDC dc_;
     Bitmap bmp_;
     HGDIOBJ old_ = nullptr;
     uint32_t* bits_ = nullptr;
