@@ -198,6 +198,17 @@ std::unique_ptr<FormTimer> NewWindowTimer(long ms, bool enabled, const std::wstr
     return t;
 }
 
+bool RegisterWindowClass(const wchar_t* className, WNDPROC proc, UINT style, HICON icon) {
+    WNDCLASSW wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = icon;
+    wc.lpszClassName = className;
+    return RegisterClassW(&wc) != 0;
+}
+
 // ------------------------------------------------------------ controls
 
 namespace {
@@ -218,15 +229,7 @@ Control::~Control() {
 }
 
 void Control::Create(Form& form, Control* container, std::wstring name, int index, TwipsRect r) {
-    static bool registered = [] {
-        WNDCLASSW wc{};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kControlClass;
-        return RegisterClassW(&wc) != 0;
-    }();
+    static bool registered = RegisterWindowClass(kControlClass, Proc, CS_DBLCLKS);
     (void)registered;
     form_ = &form;
     container_ = container;
@@ -433,16 +436,7 @@ void Form::SetDesignSize(double w, double h) {
 void Form::Load() {
     if (hwnd_ || unloading_) return;
     SweepRetired();
-    static bool registered = [] {
-        WNDCLASSW wc{};
-        wc.style = CS_DBLCLKS | CS_OWNDC;
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-        wc.lpszClassName = kFormClass;
-        return RegisterClassW(&wc) != 0;
-    }();
+    static bool registered = RegisterWindowClass(kFormClass, Proc, CS_DBLCLKS | CS_OWNDC, LoadIconW(nullptr, IDI_APPLICATION));
     (void)registered;
     int w = PxX(placeBeforeLoad_.width >= 0 ? placeBeforeLoad_.width : designW_);
     int h = PxY(placeBeforeLoad_.height >= 0 ? placeBeforeLoad_.height : designH_);

@@ -42,20 +42,9 @@ void TavrinCalendar::ShowCalendar(double x, double y, int16_t year, int16_t mont
     shown_ = picked_ = ClampDate({year, month, day}, first_, last_);
     HWND owner = ownerHwnd_ ? ownerHwnd_ : Owner().Hwnd();
     if (!owner) return;
-    static bool registered = [] {
-        WNDCLASSW wc{};
-        wc.style = CS_DROPSHADOW;
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = L"TavrinCalendarPopup";
-        return RegisterClassW(&wc) != 0;
-    }();
-    (void)registered;
+    RegisterPopupClass(L"TavrinCalendarPopup", true);
     if (!popup_ || !IsWindow(popup_))
-        popup_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"TavrinCalendarPopup", L"", WS_POPUP, 0, 0,
-                                 kW, kHead + kWeek + 6 * kCell + kFoot, GetAncestor(owner, GA_ROOT), nullptr,
-                                 GetModuleHandleW(nullptr), this);
+        popup_ = CreatePopup(L"TavrinCalendarPopup", GetAncestor(owner, GA_ROOT), kW, kHead + kWeek + 6 * kCell + kFoot, this);
     if (!popup_) return;
     POINT at{PxX(x), PxY(y)};
     ClientToScreen(owner, &at);
@@ -142,20 +131,19 @@ void TavrinCalendar::PaintPopup(HDC dc, const RECT& rc) {
     FrameRect(dc, rc, theme::BorderDark);
 }
 
-LRESULT CALLBACK TavrinCalendar::Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_NCCREATE)
-        SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-    auto* self = reinterpret_cast<TavrinCalendar*>(GetWindowLongPtrW(w, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(w, m, wp, lp);
-    BusyScope busy(*self);
+void TavrinCalendar::PopupDestroyed(HWND w) {
+    if (popup_ == w) popup_ = nullptr;
+}
+
+bool TavrinCalendar::PopupMessage(HWND w, UINT m, WPARAM, LPARAM lp, LRESULT* result) {
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     auto hit = [&]() -> int {
         for (int i = 0; i < 4; ++i) {
-            RECT r = self->NavRect(i);
+            RECT r = NavRect(i);
             if (PtInRect(&r, p)) return 100 + i;
         }
         for (int i = 0; i < 42; ++i) {
-            RECT r = self->DayCellRect(i / 7, i % 7);
+            RECT r = DayCellRect(i / 7, i % 7);
             if (PtInRect(&r, p)) return i;
         }
         RECT rc;
@@ -164,52 +152,36 @@ LRESULT CALLBACK TavrinCalendar::Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         return -1;
     };
     switch (m) {
-        case WM_MOUSEACTIVATE:
-            return MA_NOACTIVATE;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintScope ps(w);
-            RECT rc;
-            GetClientRect(w, &rc);
-            Surface buf(rc.right, rc.bottom, true);
-            self->PaintPopup(buf.dc(), rc);
-            BitBlt(ps.get(), 0, 0, rc.right, rc.bottom, buf.dc(), 0, 0, SRCCOPY);
-            return 0;
-        }
         case WM_MOUSEMOVE: {
             int h = hit();
-            if (h != self->hot_) {
-                self->hot_ = h;
+            if (h != hot_) {
+                hot_ = h;
                 InvalidateRect(w, nullptr, FALSE);
             }
-            return 0;
+            *result = 0;
+            return true;
         }
         case WM_LBUTTONUP: {
             int h = hit();
             if (h >= 100 && h < 104) {
                 static const int steps[4] = {-12, -1, 1, 12};
-                self->shown_ = AddMonths(self->shown_, steps[h - 100], self->first_, self->last_);
+                shown_ = AddMonths(shown_, steps[h - 100], first_, last_);
                 InvalidateRect(w, nullptr, FALSE);
             } else if (h >= 0 && h < 42) {
-                auto cells = MonthGrid(self->shown_.year, self->shown_.month);
+                auto cells = MonthGrid(shown_.year, shown_.month);
                 SimpleDate d = cells[h].date;
-                if (d.year >= self->first_ && d.year <= self->last_) self->Pick(d);
+                if (d.year >= first_ && d.year <= last_) Pick(d);
             } else if (h == 200) {
                 SYSTEMTIME now;
                 GetLocalTime(&now);
-                self->Pick(ClampDate({now.wYear, now.wMonth, now.wDay}, self->first_, self->last_));
+                Pick(ClampDate({now.wYear, now.wMonth, now.wDay}, first_, last_));
             }
-            return 0;
+            *result = 0;
+            return true;
         }
-        case WM_NCDESTROY:
-            if (self->popup_ == w) self->popup_ = nullptr;
-            SetWindowLongPtrW(w, GWLP_USERDATA, 0);
-            break;
         default:
-            break;
+            return false;
     }
-    return DefWindowProcW(w, m, wp, lp);
 }
 
 }  // namespace tavrin::controls

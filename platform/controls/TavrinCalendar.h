@@ -5,12 +5,13 @@
 #include <string>
 
 #include "Form.h"
+#include "PopupWindow.h"
 #include "Skin.h"
 #include "core/CalendarMath.h"
 
 namespace tavrin::controls {
 
-class TavrinCalendar : public Control {
+class TavrinCalendar : public Control, private PopupHandler {
 public:
     ~TavrinCalendar() override;
     void SkinPath(const std::wstring& p) { skinPath_ = p; }
@@ -35,8 +36,10 @@ protected:
     void OnCreate() override { Visible(false); }
 
 private:
-    static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
-    void PaintPopup(HDC dc, const RECT& rc);
+    void PaintPopup(HDC dc, const RECT& rc) override;
+    bool PopupMessage(HWND w, UINT m, WPARAM wp, LPARAM lp, LRESULT* result) override;
+    void PopupDestroyed(HWND w) override;
+    Retirable* PopupBusy() override { return this; }
     std::wstring skinPath_, skinFile_ = L"skin.ini";
     HWND ownerHwnd_ = nullptr, popup_ = nullptr;
     HDC ownerDc_ = nullptr;

@@ -59,19 +59,8 @@ void TavrinCombox::DropDown(bool open) {
         if (list_ && IsWindow(list_)) ShowWindow(list_, SW_HIDE);
         return;
     }
-    static bool registered = [] {
-        WNDCLASSW wc{};
-        wc.style = CS_DROPSHADOW;
-        wc.lpfnWndProc = ListProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = L"TavrinComboList";
-        return RegisterClassW(&wc) != 0;
-    }();
-    (void)registered;
-    if (!list_ || !IsWindow(list_))
-        list_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"TavrinComboList", L"", WS_POPUP, 0, 0, 10, 10,
-                                GetAncestor(Hwnd(), GA_ROOT), nullptr, GetModuleHandleW(nullptr), this);
+    RegisterPopupClass(L"TavrinComboList", true);
+    if (!list_ || !IsWindow(list_)) list_ = CreatePopup(L"TavrinComboList", GetAncestor(Hwnd(), GA_ROOT), 10, 10, this);
     RECT r;
     GetWindowRect(Hwnd(), &r);
     int h = static_cast<int>(std::min<size_t>(std::max<size_t>(items_.size(), 1), 8)) * kRow + 2;
@@ -134,53 +123,40 @@ LRESULT TavrinCombox::OnMessage(UINT m, WPARAM wp, LPARAM lp) {
     }
 }
 
-LRESULT CALLBACK TavrinCombox::ListProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_NCCREATE)
-        SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-    auto* self = reinterpret_cast<TavrinCombox*>(GetWindowLongPtrW(w, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(w, m, wp, lp);
-    BusyScope busy(*self);
+void TavrinCombox::PaintPopup(HDC dc, const RECT& rc) {
+    FillSolid(dc, rc, theme::White);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        RECT r{1, 1 + static_cast<int>(i) * kRow, rc.right - 1, 1 + static_cast<int>(i + 1) * kRow};
+        if (static_cast<int>(i) == hot_) FillSolid(dc, r, theme::Select);
+        DrawTextIn(dc, items_[i].text, RECT{r.left + 6, r.top, r.right, r.bottom}, theme::Text, DT_SINGLELINE | DT_VCENTER);
+    }
+    FrameRect(dc, rc, theme::Accent);
+}
+
+void TavrinCombox::PopupDestroyed(HWND w) {
+    if (list_ == w) list_ = nullptr;
+}
+
+bool TavrinCombox::PopupMessage(HWND w, UINT m, WPARAM, LPARAM lp, LRESULT* result) {
     switch (m) {
-        case WM_MOUSEACTIVATE:
-            return MA_NOACTIVATE;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintScope ps(w);
-            RECT rc;
-            GetClientRect(w, &rc);
-            Surface buf(rc.right, rc.bottom, true);
-            FillSolid(buf.dc(), rc, theme::White);
-            for (size_t i = 0; i < self->items_.size(); ++i) {
-                RECT r{1, 1 + static_cast<int>(i) * kRow, rc.right - 1, 1 + static_cast<int>(i + 1) * kRow};
-                if (static_cast<int>(i) == self->hot_) FillSolid(buf.dc(), r, theme::Select);
-                DrawTextIn(buf.dc(), self->items_[i].text, RECT{r.left + 6, r.top, r.right, r.bottom}, theme::Text, DT_SINGLELINE | DT_VCENTER);
-            }
-            FrameRect(buf.dc(), rc, theme::Accent);
-            BitBlt(ps.get(), 0, 0, rc.right, rc.bottom, buf.dc(), 0, 0, SRCCOPY);
-            return 0;
-        }
         case WM_MOUSEMOVE: {
             int i = (GET_Y_LPARAM(lp) - 1) / kRow;
-            if (i != self->hot_) {
-                self->hot_ = i;
+            if (i != hot_) {
+                hot_ = i;
                 InvalidateRect(w, nullptr, FALSE);
             }
-            return 0;
+            *result = 0;
+            return true;
         }
         case WM_LBUTTONUP: {
             int i = (GET_Y_LPARAM(lp) - 1) / kRow;
-            if (i >= 0) self->ChooseItem(static_cast<size_t>(i));
-            return 0;
+            if (i >= 0) ChooseItem(static_cast<size_t>(i));
+            *result = 0;
+            return true;
         }
-        case WM_NCDESTROY:
-            if (self->list_ == w) self->list_ = nullptr;
-            SetWindowLongPtrW(w, GWLP_USERDATA, 0);
-            break;
         default:
-            break;
+            return false;
     }
-    return DefWindowProcW(w, m, wp, lp);
 }
 
 }  // namespace tavrin::controls

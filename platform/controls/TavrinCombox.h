@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "Form.h"
+#include "PopupWindow.h"
 #include "Skin.h"
 
 namespace tavrin::controls {
 
-class TavrinCombox : public Control {
+class TavrinCombox : public Control, private PopupHandler {
 public:
     ~TavrinCombox() override;
     std::wstring skinpath = L"Skin\\Combox";
@@ -41,7 +42,11 @@ private:
     bool dispFocus_ = false;
     int hot_ = -1;
     Brush white_;
-    static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
+    // The drop-down list.
+    void PaintPopup(HDC dc, const RECT& rc) override;
+    bool PopupMessage(HWND w, UINT m, WPARAM wp, LPARAM lp, LRESULT* result) override;
+    void PopupDestroyed(HWND w) override;
+    Retirable* PopupBusy() override { return this; }
 };
 
 }  // namespace tavrin::controls

@@ -145,20 +145,8 @@ int TavrinMenuPopup::ItemAt(POINT p) const {
 }
 
 void TavrinMenuPopup::Open(POINT screen) {
-    static bool registered = [] {
-        WNDCLASSW wc{};
-        wc.style = CS_DROPSHADOW;
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kPopupClass;
-        return RegisterClassW(&wc) != 0;
-    }();
-    (void)registered;
-    if (!hwnd_ || !IsWindow(hwnd_)) {
-        hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kPopupClass, L"", WS_POPUP, 0, 0, 10,
-                                10, owner_.Owner().Hwnd(), nullptr, GetModuleHandleW(nullptr), this);
-    }
+    RegisterPopupClass(kPopupClass, true);
+    if (!hwnd_ || !IsWindow(hwnd_)) hwnd_ = CreatePopup(kPopupClass, owner_.Owner().Hwnd(), 10, 10, this);
     if (!hwnd_) return;
     int textW = 60, height = 6;
     {
@@ -206,7 +194,7 @@ void TavrinMenuPopup::Choose(size_t index) {
     if (owner_.MenuClick) owner_.MenuClick(menuKey, caption, itemKey);
 }
 
-void TavrinMenuPopup::Paint(HDC dc, const RECT& rc) {
+void TavrinMenuPopup::PaintPopup(HDC dc, const RECT& rc) {
     FillSolid(dc, rc, theme::White);
     if (owner_.back_) {
         owner_.back_->Draw(dc, 0, 0, kGutter, rc.bottom, 0, 0, std::min(owner_.back_->width(), kGutter), owner_.back_->height());
@@ -243,59 +231,42 @@ void TavrinMenuPopup::Paint(HDC dc, const RECT& rc) {
     FrameRect(dc, rc, RGB(0x8E, 0xA6, 0xC6));
 }
 
-LRESULT CALLBACK TavrinMenuPopup::Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_NCCREATE) {
-        SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<TavrinMenuPopup*>(GetWindowLongPtrW(w, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(w, m, wp, lp);
-    BusyScope busy(self->owner_);
+Retirable* TavrinMenuPopup::PopupBusy() { return &owner_; }
+
+bool TavrinMenuPopup::PopupMessage(HWND w, UINT m, WPARAM wp, LPARAM lp, LRESULT* result) {
     switch (m) {
-        case WM_MOUSEACTIVATE:
-            return MA_NOACTIVATE;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintScope ps(w);
-            RECT rc;
-            GetClientRect(w, &rc);
-            Surface buf(rc.right, rc.bottom, true);
-            self->Paint(buf.dc(), rc);
-            BitBlt(ps.get(), 0, 0, rc.right, rc.bottom, buf.dc(), 0, 0, SRCCOPY);
-            return 0;
-        }
         case WM_MOUSEMOVE: {
-            int i = self->ItemAt(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-            if (i != self->hot_) {
-                self->hot_ = i;
+            int i = ItemAt(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            if (i != hot_) {
+                hot_ = i;
                 InvalidateRect(w, nullptr, FALSE);
             }
-            return 0;
+            break;
         }
         case WM_LBUTTONUP: {
-            int i = self->ItemAt(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-            if (i >= 0) self->Choose(static_cast<size_t>(i));
-            return 0;
+            int i = ItemAt(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            if (i >= 0) Choose(static_cast<size_t>(i));
+            break;
         }
         case WM_APP + 1:
-            self->Step(static_cast<int>(wp));
-            return 0;
+            Step(static_cast<int>(wp));
+            break;
         case WM_APP + 2:
-            if (self->hot_ >= 0) self->Choose(static_cast<size_t>(self->hot_));
-            return 0;
-        case WM_NCDESTROY:
-            if (self->hwnd_ == w) {
-                auto& open = OpenPopups();
-                open.erase(std::remove(open.begin(), open.end(), self), open.end());
-                UpdateHooks();
-                self->hwnd_ = nullptr;
-            }
-            SetWindowLongPtrW(w, GWLP_USERDATA, 0);
+            if (hot_ >= 0) Choose(static_cast<size_t>(hot_));
             break;
         default:
-            break;
+            return false;
     }
-    return DefWindowProcW(w, m, wp, lp);
+    *result = 0;
+    return true;
+}
+
+void TavrinMenuPopup::PopupDestroyed(HWND w) {
+    if (hwnd_ != w) return;
+    auto& open = OpenPopups();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+    UpdateHooks();
+    hwnd_ = nullptr;
 }
 
 // ------------------------------------------------------------ the control

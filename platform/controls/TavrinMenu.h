@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Form.h"
+#include "PopupWindow.h"
 #include "Skin.h"
 
 namespace tavrin::controls {
@@ -40,10 +41,10 @@ private:
     std::vector<std::unique_ptr<TavrinMenuItem>> items_;
 };
 
-class TavrinMenuPopup {
+class TavrinMenuPopup : private PopupHandler {
 public:
     TavrinMenuPopup(TavrinMenu& owner, std::wstring key) : owner_(owner), key_(std::move(key)) {}
-    ~TavrinMenuPopup();
+    ~TavrinMenuPopup() override;
     const std::wstring& Key() const { return key_; }
     TavrinMenuItems& Items() { return items_; }
     void HideMenu();
@@ -56,10 +57,12 @@ public:
 private:
     friend class TavrinMenu;
     void Open(POINT screen);
-    void Paint(HDC dc, const RECT& rc);
+    void PaintPopup(HDC dc, const RECT& rc) override;
+    bool PopupMessage(HWND w, UINT m, WPARAM wp, LPARAM lp, LRESULT* result) override;
+    void PopupDestroyed(HWND w) override;
+    Retirable* PopupBusy() override;
     int ItemAt(POINT client) const;
     void Step(int delta);
-    static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
     TavrinMenu& owner_;
     std::wstring key_;
     TavrinMenuItems items_;

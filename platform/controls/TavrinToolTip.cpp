@@ -32,18 +32,8 @@ void TavrinToolTip::ShowTip(const std::wstring&, const std::wstring& text, long 
     caption_ = caption;
     HWND owner = ownerHwnd_ ? ownerHwnd_ : Owner().Hwnd();
     if (!owner) return;
-    static bool registered = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = TipProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = L"TavrinBalloon";
-        return RegisterClassW(&wc) != 0;
-    }();
-    (void)registered;
-    if (!tip_ || !IsWindow(tip_))
-        tip_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"TavrinBalloon", L"", WS_POPUP, 0, 0, 10, 10,
-                               GetAncestor(owner, GA_ROOT), nullptr, GetModuleHandleW(nullptr), this);
+    RegisterPopupClass(L"TavrinBalloon", false);
+    if (!tip_ || !IsWindow(tip_)) tip_ = CreatePopup(L"TavrinBalloon", GetAncestor(owner, GA_ROOT), 10, 10, this);
     if (!tip_) return;
     SIZE tc{}, cc{};
     {
@@ -70,7 +60,7 @@ void TavrinToolTip::HideTip() {
     if (tip_ && IsWindow(tip_)) ShowWindow(tip_, SW_HIDE);
 }
 
-void TavrinToolTip::PaintTip(HDC dc, const RECT& rc) {
+void TavrinToolTip::PaintPopup(HDC dc, const RECT& rc) {
     FillSolid(dc, rc, border_);
     RECT body{1, kTail + 1, rc.right - 1, rc.bottom - 1};
     FillGradient(dc, body, RGB(0xFF, 0xFF, 0xFF), back_);
@@ -83,35 +73,14 @@ void TavrinToolTip::PaintTip(HDC dc, const RECT& rc) {
     DrawTextIn(dc, text_, RECT{10, kTail + 8 + cc.cy, rc.right - 6, rc.bottom - 4}, fore_, DT_SINGLELINE);
 }
 
-LRESULT CALLBACK TavrinToolTip::TipProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_NCCREATE)
-        SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-    auto* self = reinterpret_cast<TavrinToolTip*>(GetWindowLongPtrW(w, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(w, m, wp, lp);
-    switch (m) {
-        case WM_MOUSEACTIVATE:
-            return MA_NOACTIVATE;
-        case WM_NCHITTEST:
-            return HTTRANSPARENT;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintScope ps(w);
-            RECT rc;
-            GetClientRect(w, &rc);
-            Surface buf(rc.right, rc.bottom, true);
-            self->PaintTip(buf.dc(), rc);
-            BitBlt(ps.get(), 0, 0, rc.right, rc.bottom, buf.dc(), 0, 0, SRCCOPY);
-            return 0;
-        }
-        case WM_NCDESTROY:
-            if (self->tip_ == w) self->tip_ = nullptr;
-            SetWindowLongPtrW(w, GWLP_USERDATA, 0);
-            break;
-        default:
-            break;
-    }
-    return DefWindowProcW(w, m, wp, lp);
+bool TavrinToolTip::PopupMessage(HWND, UINT m, WPARAM, LPARAM, LRESULT* result) {
+    if (m != WM_NCHITTEST) return false;
+    *result = HTTRANSPARENT;  // clicks go through the balloon
+    return true;
+}
+
+void TavrinToolTip::PopupDestroyed(HWND w) {
+    if (tip_ == w) tip_ = nullptr;
 }
 
 }  // namespace tavrin::controls

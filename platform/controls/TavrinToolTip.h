@@ -3,11 +3,12 @@
 #include <string>
 
 #include "Form.h"
+#include "PopupWindow.h"
 #include "Skin.h"
 
 namespace tavrin::controls {
 
-class TavrinToolTip : public Control {
+class TavrinToolTip : public Control, private PopupHandler {
 public:
     ~TavrinToolTip() override;
     int maxcharcount = 50;
@@ -30,8 +31,9 @@ protected:
     void OnCreate() override;
 
 private:
-    static LRESULT CALLBACK TipProc(HWND, UINT, WPARAM, LPARAM);
-    void PaintTip(HDC dc, const RECT& rc);
+    void PaintPopup(HDC dc, const RECT& rc) override;
+    bool PopupMessage(HWND w, UINT m, WPARAM wp, LPARAM lp, LRESULT* result) override;
+    void PopupDestroyed(HWND w) override;
     std::wstring root_, path_ = L"skin\\ToolTip", file_ = L"skin.ini";
     HDC ownerDc_ = nullptr;
     HWND ownerHwnd_ = nullptr, tip_ = nullptr;
