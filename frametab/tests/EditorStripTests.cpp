@@ -18,13 +18,6 @@ using olehost::HostedItem;
 
 namespace {
 
-class Ole : public ::testing::Environment {
-public:
-    void SetUp() override { OleInitialize(nullptr); }
-    void TearDown() override { OleUninitialize(); }
-};
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new Ole);
-
 // A label of the editors: text on the page's background.
 LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto paint = [&](HDC dc) {

@@ -18,13 +18,6 @@ using olehost::HostedItem;
 
 namespace {
 
-class Ole : public ::testing::Environment {
-public:
-    void SetUp() override { OleInitialize(nullptr); }
-    void TearDown() override { OleUninitialize(); }
-};
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new Ole);
-
 constexpr uint32_t kMagenta = 0xFF00FF;
 
 uint32_t Skin(int x, int y) { return SkinBitmap().Rgb(x, y); }

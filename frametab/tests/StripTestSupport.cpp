@@ -1,5 +1,7 @@
 #include "StripTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <objidl.h>
 #include <gdiplus.h>
 #include <zlib.h>
@@ -11,6 +13,17 @@
 #include <map>
 
 namespace tavrin::frametab::test {
+namespace {
+
+// Every test program of the hosted strip needs OLE once for its whole run.
+class Ole : public ::testing::Environment {
+public:
+    void SetUp() override { OleInitialize(nullptr); }
+    void TearDown() override { OleUninitialize(); }
+};
+const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new Ole);
+
+}  // namespace
 
 std::wstring WinPath(const char* unixPath) {
     std::wstring w;
