@@ -108,14 +108,17 @@ private:
 // ---------------------------------------------------------------------------
 // The extender: Name and placement in twips, then the control's own members.
 
-class Extender final : public IDispatch, public com::RefCounted {
+// An IDispatch of the host's own, bound late only (no type information), that
+// serves one hosted item until the item detaches it; `extra` is a further
+// interface it answers to, such as an event interface.
+class ItemDispatch : public IDispatch, public com::RefCounted {
 public:
-    explicit Extender(HostedItem* item) : item_(item) {}
+    ItemDispatch(HostedItem* item, const IID& extra) : item_(item), extra_(extra) {}
     void Detach() { item_ = nullptr; }
     TAVRIN_IUNKNOWN_IMPL
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch) {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == extra_) {
             *out = static_cast<IDispatch*>(this);
             AddRef();
             return S_OK;
@@ -132,6 +135,17 @@ public:
         if (out) *out = nullptr;
         return E_NOTIMPL;
     }
+
+protected:
+    HostedItem* item_;
+
+private:
+    IID extra_;
+};
+
+class Extender final : public ItemDispatch {
+public:
+    explicit Extender(HostedItem* item) : ItemDispatch(item, IID_IDispatch) {}
     STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT n, LCID lcid, DISPID* ids) override {
         if (!names || !ids || n == 0) return E_POINTER;
         for (const auto& m : kExtMembers) {
@@ -192,9 +206,6 @@ public:
                 return DISP_E_MEMBERNOTFOUND;
         }
     }
-
-private:
-    HostedItem* item_;
 };
 
 // ---------------------------------------------------------------------------
@@ -374,39 +385,14 @@ private:
 // ---------------------------------------------------------------------------
 // Events of one control, handed to the host's handler.
 
-class EventSink final : public IDispatch, public com::RefCounted {
+class EventSink final : public ItemDispatch {
 public:
-    EventSink(HostedItem* item, const IID& iid) : item_(item), iid_(iid) {}
-    void Detach() { item_ = nullptr; }
-    TAVRIN_IUNKNOWN_IMPL
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == iid_) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP GetTypeInfoCount(UINT* n) override {
-        if (!n) return E_POINTER;
-        *n = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
-    }
+    EventSink(HostedItem* item, const IID& iid) : ItemDispatch(item, iid) {}
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
         if (item_) item_->host_->Fire(item_, id, params);
         return S_OK;
     }
-
-private:
-    HostedItem* item_;
-    IID iid_;
 };
 
 // ---------------------------------------------------------------------------
