@@ -1,12 +1,14 @@
-#include "EmptyForms.h"
+#include "app/EmptyForms.h"
 
 #include <map>
 #include <memory>
 
-#include "Module.h"
-#include "MsgBox.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 using namespace controls;
 

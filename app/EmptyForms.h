@@ -4,7 +4,7 @@
 // caption, so every menu command leads somewhere visible.
 #include <string>
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 namespace tavrin::app {
 

@@ -1,13 +1,15 @@
-#include "HomeAbout.h"
+#include "app/HomeAbout.h"
 
 #include <algorithm>
 
-#include "AppInfo.h"
-#include "Launcher.h"
-#include "Module.h"
-#include "MsgBox.h"
+#include "app/AppInfo.h"
+#include "core/Launcher.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 using namespace controls;
 

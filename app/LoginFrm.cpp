@@ -1,18 +1,20 @@
-#include "LoginFrm.h"
+#include "app/LoginFrm.h"
 
-#include "AppInfo.h"
-#include "HomeAbout.h"
-#include "Launcher.h"
-#include "MainFrm.h"
-#include "MainLayout.h"
-#include "MainMenus.h"
-#include "Module.h"
-#include "MsgBox.h"
-#include "Password.h"
-#include "SplashFrm.h"
-#include "Startup.h"
+#include "app/AppInfo.h"
+#include "app/HomeAbout.h"
+#include "app/MainFrm.h"
+#include "app/MainLayout.h"
+#include "app/MainMenus.h"
+#include "app/SplashFrm.h"
+#include "app/Startup.h"
+#include "core/Launcher.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
+#include "core/Password.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 using namespace controls;
 

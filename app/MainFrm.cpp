@@ -1,21 +1,23 @@
-#include "MainFrm.h"
+#include "app/MainFrm.h"
 
 #include <cmath>
 
-#include "AppInfo.h"
-#include "EmptyForms.h"
-#include "HomeAbout.h"
-#include "Launcher.h"
-#include "LoginFrm.h"
-#include "MainLayout.h"
-#include "Module.h"
-#include "MsgBox.h"
-#include "NoticeFrm.h"
-#include "Pages.h"
-#include "SplashFrm.h"
-#include "Startup.h"
+#include "app/AppInfo.h"
+#include "app/EmptyForms.h"
+#include "app/HomeAbout.h"
+#include "app/LoginFrm.h"
+#include "app/MainLayout.h"
+#include "app/NoticeFrm.h"
+#include "app/SplashFrm.h"
+#include "app/Startup.h"
+#include "core/Launcher.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
+#include "core/PageRegistry.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 using namespace controls;
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Controls.h"
-#include "MainMenus.h"
+#include "app/MainMenus.h"
+#include "platform/controls/Controls.h"
 
 namespace tavrin::app {
 

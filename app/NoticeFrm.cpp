@@ -1,11 +1,13 @@
-#include "NoticeFrm.h"
+#include "app/NoticeFrm.h"
 
-#include "AppInfo.h"
-#include "Launcher.h"
-#include "Module.h"
-#include "MsgBox.h"
+#include "app/AppInfo.h"
+#include "core/Launcher.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 using namespace controls;
 

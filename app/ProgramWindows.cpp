@@ -1,12 +1,14 @@
-#include "ProgramWindows.h"
+#include "app/ProgramWindows.h"
 
-#include "Controls.h"
-#include "DataTimers.h"
-#include "LoginFrm.h"
-#include "Module.h"
-#include "Startup.h"
+#include "app/DataTimers.h"
+#include "app/LoginFrm.h"
+#include "app/Startup.h"
+#include "core/ModuleState.h"
+#include "platform/controls/Controls.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 void PrepareWindows() {
     auto& m = Module();

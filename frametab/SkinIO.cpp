@@ -1,6 +1,6 @@
-#include "SkinIO.h"
+#include "frametab/SkinIO.h"
 
-#include "com/ComServer.h"
+#include "common/com/ComServer.h"
 
 namespace tavrin::frametab {
 

@@ -1,13 +1,13 @@
-#include "StripPainter.h"
+#include "frametab/StripPainter.h"
 
 #include <olectl.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "SkinIO.h"
-#include "com/ComServer.h"
-#include "png/LoadPNG.h"
+#include "common/com/ComServer.h"
+#include "frametab/SkinIO.h"
+#include "frametab/png/LoadPNG.h"
 
 namespace tavrin::frametab {
 

@@ -1,6 +1,6 @@
 // The tab-strip control object: its dual interface, hand-written Invoke, events,
 // persistence and the window side of the tab model.
-#include "TavrinFrameTab.h"
+#include "frametab/TavrinFrameTab.h"
 
 #include <olectl.h>
 #include <oleauto.h>
@@ -8,24 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "SkinIO.h"
-#include "StripPainter.h"
-#include "TavrinFrmTab_h.h"
-#include "com/ComPtr.h"
-#include "com/ContainedControls.h"
-#include "com/Dispatch.h"
-#include "com/OleControl.h"
-#include "com/PropertyBag.h"
-#include "com/Variant.h"
-#include "core/Input.h"
-#include "core/Layout.h"
-#include "core/Properties.h"
-#include "core/Skin.h"
-#include "core/TabModel.h"
-#include "core/TabPaint.h"
-#include "memdc/MemDC.h"
-#include "resource.h"
-#include "subclass/Subclass.h"
+#include "common/com/ComPtr.h"
+#include "common/com/ContainedControls.h"
+#include "common/com/Dispatch.h"
+#include "common/com/OleControl.h"
+#include "common/com/PropertyBag.h"
+#include "common/com/Variant.h"
+#include "common/memdc/MemDC.h"
+#include "common/subclass/Subclass.h"
+#include "frametab/SkinIO.h"
+#include "frametab/StripPainter.h"
+#include "frametab/TavrinFrmTab_h.h"
+#include "frametab/core/Input.h"
+#include "frametab/core/Layout.h"
+#include "frametab/core/Properties.h"
+#include "frametab/core/Skin.h"
+#include "frametab/core/TabModel.h"
+#include "frametab/core/TabPaint.h"
+#include "frametab/resource.h"
 
 namespace tavrin::frametab {
 namespace {

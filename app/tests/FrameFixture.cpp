@@ -1,15 +1,17 @@
-#include "FrameFixture.h"
+#include "app/tests/FrameFixture.h"
 
-#include "DataTimers.h"
-#include "FormSlots.h"
-#include "LoginFrm.h"
-#include "Module.h"
-#include "MsgBox.h"
-#include "Password.h"
-#include "Startup.h"
-#include "TestSupport.h"
+#include "app/DataTimers.h"
+#include "app/LoginFrm.h"
+#include "app/Startup.h"
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
+#include "core/Password.h"
+#include "platform/controls/tests/TestSupport.h"
 
 namespace tavrin::app::test {
+
+using namespace core;
 
 using namespace controls;
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "MainLayout.h"
-#include "MainMenus.h"
+#include "app/MainLayout.h"
+#include "app/MainMenus.h"
 
 using namespace tavrin::app;
 

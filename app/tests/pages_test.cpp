@@ -3,14 +3,15 @@
 // strip calls that raise no tab events.
 #include <gtest/gtest.h>
 
-#include "FrameFixture.h"
-#include "HomeAbout.h"
-#include "MainFrm.h"
-#include "Module.h"
-#include "Pages.h"
-#include "TestSupport.h"
+#include "app/HomeAbout.h"
+#include "app/MainFrm.h"
+#include "app/tests/FrameFixture.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
+#include "platform/controls/tests/TestSupport.h"
 
 using namespace tavrin::app;
+using namespace tavrin::core;
 using namespace tavrin::app::test;
 using namespace tavrin::controls;
 namespace ct = tavrin::controls::test;

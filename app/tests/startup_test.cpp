@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Module.h"
-#include "Startup.h"
+#include "app/Startup.h"
+#include "core/ModuleState.h"
 
 using namespace tavrin::app;
+using namespace tavrin::core;
 namespace fs = std::filesystem;
 
 namespace {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/Password.h"
 #include "sqlite3.h"
-#include "Password.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring out = argv[2];
     const std::wstring tmp = out + L".tmp";
     DeleteFileW(tmp.c_str());
-    std::wstring hash = tavrin::app::HashPassword(argv[4]);
+    std::wstring hash = tavrin::core::HashPassword(argv[4]);
     if (hash.empty()) { std::fprintf(stderr, "mkdb: cannot hash the password\n"); return 1; }
 
     sqlite3* db = nullptr;

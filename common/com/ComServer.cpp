@@ -1,4 +1,4 @@
-#include "ComServer.h"
+#include "common/com/ComServer.h"
 #include <oleauto.h>
 #include <olectl.h>
 
@@ -141,7 +141,7 @@ HRESULT UnregisterControl(const ControlClass& cls) {
 
 }  // namespace tavrin::com
 
-#include "Unknown.h"
+#include "common/com/Unknown.h"
 
 namespace tavrin::com {
 

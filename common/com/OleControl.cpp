@@ -1,4 +1,4 @@
-#include "OleControl.h"
+#include "common/com/OleControl.h"
 
 #include <oleauto.h>
 

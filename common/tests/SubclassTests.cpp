@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "subclass/MsgList.h"
-#include "subclass/Subclass.h"
+#include "common/subclass/MsgList.h"
+#include "common/subclass/Subclass.h"
 
 using namespace tavrin::subclass;
 

@@ -1,4 +1,4 @@
-#include "QueryCore.h"
+#include "dialogs/query/QueryCore.h"
 
 #include <charconv>
 #include <cmath>

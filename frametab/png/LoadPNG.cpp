@@ -1,6 +1,6 @@
 // Win32 facade of the PNG decoder: file input, bitmap creation (module
 // CBitmap), background fetch for the blend and the copy into PicBox.
-#include "LoadPNG.h"
+#include "frametab/png/LoadPNG.h"
 
 #include <cstring>
 #include <vector>

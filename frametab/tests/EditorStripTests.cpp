@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "StripTestSupport.h"
-#include "com/Dispatch.h"
+#include "common/com/Dispatch.h"
+#include "frametab/tests/StripTestSupport.h"
 
 using namespace tavrin;
 using namespace tavrin::frametab::test;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "com/ComPtr.h"
-#include "com/Dispatch.h"
-#include "com/PropertyBag.h"
-#include "com/Variant.h"
-#include "OleHost.h"
+#include "common/com/ComPtr.h"
+#include "common/com/Dispatch.h"
+#include "common/com/PropertyBag.h"
+#include "common/com/Variant.h"
+#include "platform/olehost/OleHost.h"
 
 using tavrin::ComPtr;
 using namespace tavrin::com;

@@ -1,4 +1,4 @@
-#include "StripTestSupport.h"
+#include "frametab/tests/StripTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../tests/HandleCount.h"
-#include "OleHost.h"
-#include "com/Dispatch.h"
+#include "common/com/Dispatch.h"
+#include "listview/tests/HandleCount.h"
+#include "platform/olehost/OleHost.h"
 
 using namespace tavrin;
 using namespace tavrin::olehost;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "OleHost.h"
-#include "com/Dispatch.h"
-#include "gdi/GdiHandles.h"
+#include "common/com/Dispatch.h"
+#include "common/gdi/GdiHandles.h"
+#include "platform/olehost/OleHost.h"
 
 using namespace tavrin;
 using namespace tavrin::olehost;

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "BmpFile.h"
-#include "HandleCount.h"
-#include "win/ListViewWindow.h"
-#include "win/ScrollbarWindow.h"
-#include "win/TextBox.h"
-#include "win/Resources.h"
+#include "listview/tests/BmpFile.h"
+#include "listview/tests/HandleCount.h"
+#include "listview/win/ListViewWindow.h"
+#include "listview/win/Resources.h"
+#include "listview/win/ScrollbarWindow.h"
+#include "listview/win/TextBox.h"
 
 using namespace tavrin::listview;
 

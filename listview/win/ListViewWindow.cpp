@@ -1,4 +1,4 @@
-#include "win/ListViewWindow.h"
+#include "listview/win/ListViewWindow.h"
 
 #include <olectl.h>
 #include <windowsx.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "win/Resources.h"
+#include "listview/win/Resources.h"
 
 namespace tavrin::listview {
 

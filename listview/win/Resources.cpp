@@ -1,4 +1,4 @@
-#include "win/Resources.h"
+#include "listview/win/Resources.h"
 
 namespace tavrin::listview {
 

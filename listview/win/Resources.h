@@ -2,7 +2,7 @@
 // The library's bitmap resources.
 #include <windows.h>
 
-#include "memdc/MemDC.h"
+#include "common/memdc/MemDC.h"
 
 namespace tavrin::listview {
 

@@ -1,4 +1,4 @@
-#include "win/ScrollbarWindow.h"
+#include "listview/win/ScrollbarWindow.h"
 
 #include <windowsx.h>
 // windowsx.h names a macro SubclassWindow, which is the engine's member.
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "win/Resources.h"
+#include "listview/win/Resources.h"
 
 namespace tavrin::listview {
 

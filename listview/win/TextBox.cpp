@@ -1,7 +1,7 @@
-#include "win/TextBox.h"
+#include "listview/win/TextBox.h"
 
-#include "core/TextBoxModel.h"
-#include "win/Resources.h"
+#include "listview/core/TextBoxModel.h"
+#include "listview/win/Resources.h"
 
 namespace tavrin::listview {
 

@@ -1,10 +1,10 @@
-#include "Form.h"
+#include "platform/controls/Form.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Gdi.h"
-#include "core/TextUtil.h"
+#include "platform/controls/Drawing.h"
+#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
 

@@ -1,6 +1,6 @@
-#include "PopupWindow.h"
+#include "platform/controls/PopupWindow.h"
 
-#include "Gdi.h"
+#include "platform/controls/Drawing.h"
 
 #include <set>
 #include <string>

@@ -1,4 +1,4 @@
-#include "TavrinCombox.h"
+#include "platform/controls/TavrinCombox.h"
 
 #include <windowsx.h>
 

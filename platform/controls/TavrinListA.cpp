@@ -1,4 +1,4 @@
-#include "TavrinListA.h"
+#include "platform/controls/TavrinListA.h"
 
 #include <commctrl.h>
 #include <windowsx.h>

@@ -1,4 +1,4 @@
-#include "TavrinText.h"
+#include "platform/controls/TavrinText.h"
 
 #include <commctrl.h>
 

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "com_ptr.h"
-#include "dhRichClient_h.h"
+#include "platform/datalib/com_ptr.h"
+#include "platform/datalib/dhRichClient_h.h"
 
 namespace db {
 

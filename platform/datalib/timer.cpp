@@ -1,4 +1,4 @@
-#include "timer.h"
+#include "platform/datalib/timer.h"
 
 #include <olectl.h>
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "directcom.h"
-#include "path_rules.h"
+#include "platform/loader/directcom.h"
+#include "platform/loader/path_rules.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "OleHost.h"
+#include "platform/olehost/OleHost.h"
 
 #include <cmath>
 #include <map>
 
-#include "com/ContainedControls.h"
-#include "com/Dispatch.h"
-#include "com/Unknown.h"
+#include "common/com/ContainedControls.h"
+#include "common/com/Dispatch.h"
+#include "common/com/Unknown.h"
 
 namespace tavrin::olehost {
 

@@ -1,10 +1,10 @@
-#include "Workbook.h"
+#include "platform/sheet/Workbook.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "Utf.h"
+#include "platform/sheet/Utf.h"
 
 namespace sheet {
 namespace {

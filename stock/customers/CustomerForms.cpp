@@ -1,19 +1,19 @@
-#include "CustomerForms.h"
+#include "stock/customers/CustomerForms.h"
 
-#include "CustomAsk.h"
-#include "CustomFrm.h"
-#include "CustomMsFrm.h"
-#include "FormSlots.h"
-#include "Pages.h"
+#include "core/FormSlots.h"
+#include "core/PageRegistry.h"
+#include "stock/customers/CustomAsk.h"
+#include "stock/customers/CustomFrm.h"
+#include "stock/customers/CustomMsFrm.h"
 
 namespace tavrin::stock {
 
 void RegisterCustomerForms() {
     using controls::Form;
     using controls::Instance;
-    app::RegisterListPage(L"CustomMsFrm", app::SlotCustomList, []() -> Form& { return Instance<CustomMsFrm>(); });
-    app::RegisterEditor(L"CustomFrm", app::SlotCustomEditor, []() -> Form& { return Instance<CustomFrm>(); });
-    app::RegisterEditor(L"CustomAsk", app::SlotCustomPicker, []() -> Form& { return Instance<CustomAsk>(); });
+    core::RegisterListPage(L"CustomMsFrm", core::SlotCustomList, []() -> Form& { return Instance<CustomMsFrm>(); });
+    core::RegisterEditor(L"CustomFrm", core::SlotCustomEditor, []() -> Form& { return Instance<CustomFrm>(); });
+    core::RegisterEditor(L"CustomAsk", core::SlotCustomPicker, []() -> Form& { return Instance<CustomAsk>(); });
 }
 
 }  // namespace tavrin::stock

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "AskSqlFrm.h"
-#include "CustomAsk.h"
-#include "CustomFrm.h"
-#include "CustomMsFrm.h"
-#include "CustomerForms.h"
-#include "ExportName.h"
-#include "FormSlots.h"
-#include "Gdi.h"
-#include "Module.h"
-#include "PageTesting.h"
-#include "Pages.h"
-#include "Workbook.h"
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
+#include "dialogs/query/AskSqlFrm.h"
+#include "pages/testing/PageTesting.h"
+#include "platform/controls/Drawing.h"
+#include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
+#include "stock/customers/CustomAsk.h"
+#include "stock/customers/CustomFrm.h"
+#include "stock/customers/CustomMsFrm.h"
+#include "stock/customers/CustomerForms.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ protected:
     void TearDown() override {
         page().Unload();
         host.Unload();
-        app::Module().AppPath = DistDir();
+        core::Module().AppPath = DistDir();
     }
     static CustomMsFrm& page() { return Instance<CustomMsFrm>(); }
     static CustomFrm& editor() { return Instance<CustomFrm>(); }
@@ -113,7 +113,7 @@ TEST_F(CustomersTest, AddSavesTheTrimmedNameAndAppendsTheRowReadBackById) {
 
     const std::wstring id = Db(L"select id1 from tcustom where s_name=?", {L"东方纸业"});
     ASSERT_FALSE(id.empty());
-    EXPECT_EQ(app::FormSlots()[app::SlotCustomEditor].Result, id);
+    EXPECT_EQ(core::FormSlots()[core::SlotCustomEditor].Result, id);
     ASSERT_EQ(grid().RowCount(), 5);
     EXPECT_EQ(grid().CellText(4, 1), L"东方纸业");
     EXPECT_EQ(grid().CellText(4, 8), L"05718765");
@@ -150,7 +150,7 @@ TEST_F(CustomersTest, AddRefusesAnEmptyAndADuplicateNameThenDiscardAddsNothing) 
     EXPECT_TRUE(openAfterRefusals);
     EXPECT_EQ(db.Count(L"tcustom"), 4);
     EXPECT_EQ(grid().RowCount(), 4);
-    EXPECT_EQ(app::FormSlots()[app::SlotCustomEditor].Result, L"");
+    EXPECT_EQ(core::FormSlots()[core::SlotCustomEditor].Result, L"");
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"新增客户记录", L"客户窗口放弃并退出"}));
 }
 
@@ -181,7 +181,7 @@ TEST_F(CustomersTest, EditRewritesTheRowInPlaceAndTheUnchangedNamePasses) {
     EXPECT_EQ(grid().CellText(0, 8), L"010-62345678");
     EXPECT_EQ(Db(L"select s_tel from tcustom where id1=?", {ids[1]}), L"0219999");
     EXPECT_NE(Db(L"select s_addtime from tcustom where id1=?", {ids[1]}), before);
-    EXPECT_EQ(app::FormSlots()[app::SlotCustomEditor].Result, std::to_wstring(ids[1]));
+    EXPECT_EQ(core::FormSlots()[core::SlotCustomEditor].Result, std::to_wstring(ids[1]));
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"客户记录修改、查看", L"新增客户保存并退出"}));
 }
 
@@ -220,9 +220,9 @@ TEST_F(CustomersTest, ViewModeShowsTheRowButSavesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tel.begin(), c.tel.end()));
         StatusLog().clear();
-        app::ResetFormSlot(app::SlotCustomEditor);
-        app::FormSlot& slot = app::FormSlots()[app::SlotCustomEditor];
-        slot.Mode = app::ModeView;
+        core::ResetFormSlot(core::SlotCustomEditor);
+        core::FormSlot& slot = core::FormSlots()[core::SlotCustomEditor];
+        slot.Mode = core::ModeView;
         slot.Param = c.name;
         slot.RecordId = static_cast<int16_t>(ids[3]);
         bool saveEnabled = true, locked = true;
@@ -379,7 +379,7 @@ protected:
         CreateDirectoryW((folder + L"Temple").c_str(), nullptr);
         ASSERT_TRUE(CopyFileW(sheet::TemplatePath(DistDir(), sheet::kCustomMsTemplate).c_str(),
                               sheet::TemplatePath(folder, sheet::kCustomMsTemplate).c_str(), FALSE));
-        app::Module().AppPath = folder;
+        core::Module().AppPath = folder;
     }
     void TearDown() override {
         CustomersTest::TearDown();
@@ -455,7 +455,7 @@ TEST_F(CustomersExportTest, AMissingTemplateIsReportedNotAnnouncedAsDone) {
 
 TEST_F(CustomersTest, PickerHandsBackTheChosenUnitName) {
     auto& picker = Instance<CustomAsk>();
-    app::FormSlot& slot = app::FormSlots()[app::SlotCustomPicker];
+    core::FormSlot& slot = core::FormSlots()[core::SlotCustomPicker];
     struct Case {
         const char* how;
         std::function<void()> act;
@@ -497,13 +497,13 @@ TEST_F(CustomersTest, PickerAddsACustomerThroughTheEditorAndPicksIt) {
                          }}});
     ASSERT_TRUE(missed.empty());
     EXPECT_EQ(lastName, L"城南印务");
-    EXPECT_EQ(app::FormSlots()[app::SlotCustomPicker].Result, L"城南印务");
+    EXPECT_EQ(core::FormSlots()[core::SlotCustomPicker].Result, L"城南印务");
     EXPECT_EQ(db.Count(L"tcustom"), 5);
 }
 
 TEST_F(CustomersTest, PickerEditsTheChosenCustomerAndKeepsItsRowAsShown) {
     auto& picker = Instance<CustomAsk>();
-    app::FormSlot& slot = app::FormSlots()[app::SlotCustomPicker];
+    core::FormSlot& slot = core::FormSlots()[core::SlotCustomPicker];
     slot.Result = L"before";
     bool editorBeforeChoice = true;
     std::wstring loaded, rowAfter;
@@ -536,7 +536,7 @@ TEST_F(CustomersTest, QueryBuilderTakesACustomerNameFromThePicker) {
     stock::RegisterCustomerForms();
     auto& builder = Instance<dialogs::AskSqlFrm>();
     auto& picker = Instance<CustomAsk>();
-    app::FormSlot& q = app::FormSlots()[app::SlotQueryBuilder];
+    core::FormSlot& q = core::FormSlots()[core::SlotQueryBuilder];
     struct Case {
         const char* how;
         std::function<void()> pick;
@@ -547,7 +547,7 @@ TEST_F(CustomersTest, QueryBuilderTakesACustomerNameFromThePicker) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        app::ResetFormSlot(q);
+        core::ResetFormSlot(q);
         q.Param = L"单位//yes//s_corp/Like,品名////s_cargoname/Like";
         std::wstring value, other;
         bool pickerFromPlainRow = true;
@@ -575,16 +575,16 @@ TEST_F(CustomersTest, QueryBuilderTakesACustomerNameFromThePicker) {
 
 TEST(CustomerForms, RegisteredForTheMainWindowAndTheQueryBuilder) {
     stock::RegisterCustomerForms();
-    const app::PageEntry* list = app::FindListPage(L"CustomMsFrm");
+    const core::PageEntry* list = core::FindListPage(L"CustomMsFrm");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->slot, app::SlotCustomList);
+    EXPECT_EQ(list->slot, core::SlotCustomList);
     EXPECT_EQ(&list->instance(), &Instance<CustomMsFrm>());
-    const app::PageEntry* edit = app::FindEditor(L"CustomFrm");
+    const core::PageEntry* edit = core::FindEditor(L"CustomFrm");
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->slot, app::SlotCustomEditor);
-    const app::PageEntry* pick = app::FindEditor(L"CustomAsk");
+    EXPECT_EQ(edit->slot, core::SlotCustomEditor);
+    const core::PageEntry* pick = core::FindEditor(L"CustomAsk");
     ASSERT_NE(pick, nullptr);
-    EXPECT_EQ(pick->slot, app::SlotCustomPicker);
+    EXPECT_EQ(pick->slot, core::SlotCustomPicker);
     EXPECT_EQ(&pick->instance(), &Instance<CustomAsk>());
 }
 

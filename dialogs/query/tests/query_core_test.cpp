@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "QueryCore.h"
+#include "dialogs/query/QueryCore.h"
 
 namespace {
 

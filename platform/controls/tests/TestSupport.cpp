@@ -1,6 +1,6 @@
-#include "TestSupport.h"
+#include "platform/controls/tests/TestSupport.h"
 
-#include "Form.h"
+#include "platform/controls/Form.h"
 
 namespace tavrin::controls::test {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "db.h"
-#include "test_paths.h"
+#include "platform/datalib/db.h"
+#include "platform/datalib/tests/test_paths.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "db.h"
-#include "directcom.h"
-#include "path_rules.h"
-#include "test_paths.h"
+#include "platform/datalib/db.h"
+#include "platform/datalib/tests/test_paths.h"
+#include "platform/loader/directcom.h"
+#include "platform/loader/path_rules.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "OleHost.h"
-#include "com/Dispatch.h"
+#include "common/com/Dispatch.h"
+#include "platform/olehost/OleHost.h"
 
 using namespace tavrin;
 using namespace tavrin::olehost;
