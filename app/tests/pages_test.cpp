@@ -54,8 +54,11 @@ class PagesTest : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        for (auto [name, slot] : {std::pair{L"BillMsFrm", SlotBillList}, {L"CustomMsFrm", SlotCustomList}})
-            RegisterListPage(name, slot, [name] () -> Form& { return Probe(name); });
+        // Registered as the registers will: the order page first, customers fourth.
+        RegisterForm({L"BillMsFrm", SlotBillList, L"订单管理", 0, false, FormKind::ListPage,
+                      []() -> Form& { return Probe(L"BillMsFrm"); }});
+        RegisterForm({L"CustomMsFrm", SlotCustomList, L"客户管理", 3, false, FormKind::ListPage,
+                      []() -> Form& { return Probe(L"CustomMsFrm"); }});
         Main().Show();
     }
     static MainFrm& Main() { return MainWindow(); }

@@ -65,9 +65,7 @@ void AskSqlFrm::Design() {
 }
 
 void AskSqlFrm::Form_Load() {
-    std::wstring root = core::Module().AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    TavrinForm1->SkinRoot(root.empty() ? DefaultSkinRoot() : root);
+    TavrinForm1->SkinRoot(core::AppFolder());
     TavrinForm1->AttachForm(Hwnd());
     InitQueryGrid();
     LoadQuerySpec();
@@ -115,7 +113,7 @@ void AskSqlFrm::PickQueryValue() {
     if (column != L"s_corp") return;
 
     std::wstring picked;
-    if (const core::PageEntry* picker = core::FindEditor(L"AskSeleBoxFrm")) {
+    if (const core::FormEntry* picker = core::FindForm(L"AskSeleBoxFrm")) {
         core::FormSlot& slot = FormSlots()[core::SlotItemPicker];
         slot.Param = L"select s_name,s_tel from tcustom";
         slot.ColumnSpec = L"单位名/100,电话/100";
@@ -124,7 +122,7 @@ void AskSqlFrm::PickQueryValue() {
         slot.Extra = 2;
         picker->instance().ShowModal();
         picked = slot.Result;
-    } else if (const core::PageEntry* customers = core::FindEditor(L"CustomAsk")) {
+    } else if (const core::FormEntry* customers = core::FindForm(L"CustomAsk")) {
         // Until the item picker is there, the customer picker lists the same names.
         core::FormSlot& slot = FormSlots()[customers->slot];
         slot.Result.clear();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/Win32.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
@@ -436,9 +437,7 @@ TEST_F(CustomersExportTest, RowsZeroAndTwoGoToSheetRowsFourAndSix) {
     const std::wstring out = OutDir() + L"customers_export.xlsx";
     ASSERT_TRUE(CopyFileW(path.c_str(), out.c_str(), FALSE));
     expect = L"A1\t客户汇总表\n" + expect;
-    std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, expect.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, expect.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
-    utf8.pop_back();
+    const std::string utf8 = win::ToUtf8(expect);
     ASSERT_TRUE(sheet::WriteFileAtomically(OutDir() + L"customers_export.expect", utf8));
 }
 
@@ -575,16 +574,26 @@ TEST_F(CustomersTest, QueryBuilderTakesACustomerNameFromThePicker) {
 
 TEST(CustomerForms, RegisteredForTheMainWindowAndTheQueryBuilder) {
     stock::RegisterCustomerForms();
-    const core::PageEntry* list = core::FindListPage(L"CustomMsFrm");
+    const core::FormEntry* list = core::FindForm(L"CustomMsFrm");
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->kind, core::FormKind::ListPage);
     EXPECT_EQ(list->slot, core::SlotCustomList);
+    EXPECT_EQ(list->caption, L"客户管理");
+    EXPECT_EQ(list->arrangeOrder, 3);  // after orders, accounts and stock; before movements
+    EXPECT_FALSE(list->adminOnly);
     EXPECT_EQ(&list->instance(), &Instance<CustomMsFrm>());
-    const core::PageEntry* edit = core::FindEditor(L"CustomFrm");
+    const core::FormEntry* edit = core::FindForm(L"CustomFrm");
     ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->kind, core::FormKind::Editor);
     EXPECT_EQ(edit->slot, core::SlotCustomEditor);
-    const core::PageEntry* pick = core::FindEditor(L"CustomAsk");
+    EXPECT_EQ(edit->caption, L"客户记录");
+    EXPECT_FALSE(edit->adminOnly);
+    EXPECT_EQ(&edit->instance(), &Instance<CustomFrm>());
+    const core::FormEntry* pick = core::FindForm(L"CustomAsk");
     ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->kind, core::FormKind::Picker);
     EXPECT_EQ(pick->slot, core::SlotCustomPicker);
+    EXPECT_EQ(pick->caption, L"客户列表查询");
     EXPECT_EQ(&pick->instance(), &Instance<CustomAsk>());
 }
 
