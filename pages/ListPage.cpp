@@ -5,6 +5,7 @@
 #include "core/Connection.h"
 #include "core/ModuleState.h"
 #include "core/MsgBox.h"
+#include "core/Transaction.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "pages/Messages.h"
 
@@ -14,16 +15,6 @@ using namespace tavrin::controls;
 using core::FormSlots;
 using core::Module;
 
-namespace {
-
-std::wstring AppFolderWithoutBackslash() {
-    std::wstring root = Module().AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    return root.empty() ? DefaultSkinRoot() : root;
-}
-
-}  // namespace
-
 void ShowNotice(const std::wstring& text, int16_t icon) {
     core::ShowMsgBox(text, kMessageTitle, 300, 130, 0, nullptr, icon, 0.4f);
 }
@@ -32,8 +23,8 @@ bool AskOkCancel(const std::wstring& text) {
     return core::ShowMsgBox(text, kMessageTitle, 300, 130, 1, nullptr, IconQuestion, 0.4f) == 1;
 }
 
-double PixelsX(int n) { return static_cast<double>(n) * (Module().TwipsPerPixelX > 0 ? Module().TwipsPerPixelX : 15); }
-double PixelsY(int n) { return static_cast<double>(n) * (Module().TwipsPerPixelY > 0 ? Module().TwipsPerPixelY : 15); }
+double PixelsX(int n) { return static_cast<double>(n) * core::TwipsX(); }
+double PixelsY(int n) { return static_cast<double>(n) * core::TwipsY(); }
 
 std::vector<ToolItem> FrameToolbar(const std::wstring& searchLabel, bool dateRange) {
     std::vector<ToolItem> t = {
@@ -153,7 +144,7 @@ void ListPage::Form_Load() {
         TavrinCalendar1->SkinFile(L"skin.ini");
     }
     if (TavrinCheck1) {
-        TavrinCheck1->SkinPath(AppFolderWithoutBackslash() + L"\\skin\\checkbox\\");
+        TavrinCheck1->SkinPath(core::AppFolder() + L"\\skin\\checkbox\\");
         TavrinCheck1->LoadSkin();
     }
 }
@@ -194,7 +185,7 @@ std::vector<std::wstring> ListPage::RowCells(IDataRecordset* rs, bool loading) c
     for (const CellSource& c : def_.cells) {
         const std::wstring& field = loading && !c.loadField.empty() ? c.loadField : c.field;
         db::Var v = db::Get(rs, field);
-        cells.push_back(c.format ? c.format(v) : v.text());
+        cells.push_back(c.format ? c.format(v) : v.Text());
     }
     return cells;
 }
@@ -302,28 +293,31 @@ void ListPage::DeleteRecords_Click() {
     }
     if (def_.deleteStatusAt == DeleteStatusAt::AfterOk) Status(def_.deleteStatus);
 
-    IDataConnection* conn = core::DbConnection().Get();
-    std::wstring error;
-    {
-        // The page's rows and whatever they carry with them go together or not at all.
-        db::Transaction tx(conn);
-        HRESULT hr = tx.began();
-        if (SUCCEEDED(hr) && !ids.ids.empty()) {
-            db::ValueList values;
-            for (int16_t id : ids.ids) values.emplace_back(static_cast<long>(id));
-            hr = db::Execute(conn, L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) + L")",
-                             values);
+    // Nothing selected: nothing to delete, and nothing the page's extras could follow.
+    if (!rows.empty()) {
+        std::optional<std::wstring> failure;
+        {
+            // The page's rows and whatever they carry with them go together or
+            // not at all; the message waits until the transaction is over.
+            core::Transaction tx;
+            HRESULT hr = tx.began();
+            if (SUCCEEDED(hr) && !ids.ids.empty()) {
+                db::ValueList values;
+                for (int16_t id : ids.ids) values.emplace_back(static_cast<long>(id));
+                hr = db::Execute(tx.connection(),
+                                 L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) + L")",
+                                 values);
+            }
+            if (FAILED(hr)) {
+                failure = db::ErrorText(hr);
+            } else if (HookResult extras = DeleteExtras(tx.connection(), rows); !extras.ok()) {
+                failure = extras.reason();
+            } else if (hr = tx.Commit(); FAILED(hr)) {
+                failure = db::ErrorText(hr);
+            }
         }
-        if (FAILED(hr)) {
-            error = db::ErrorText(hr);
-        } else if (!DeleteExtras(conn, rows, error)) {
-            hr = E_FAIL;
-        } else {
-            hr = tx.Commit();
-            if (FAILED(hr)) error = db::ErrorText(hr);
-        }
-        if (FAILED(hr)) {
-            ShowNotice(L"删除失败, 未删除任何记录: " + error, IconRefused);
+        if (failure) {
+            ShowNotice(L"删除失败, 未删除任何记录: " + *failure, IconRefused);
             return;
         }
     }

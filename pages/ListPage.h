@@ -156,10 +156,11 @@ protected:
     virtual void ArrangeList();
     // Loose toolbars: every control on one row along the bottom edge.
     virtual void ArrangeToolbar();
-    // Runs inside the delete's transaction after the page's rows are deleted;
-    // the selected rows are still in the grid. False (with a reason) undoes it all.
-    virtual bool DeleteExtras(IDataConnection* /*conn*/, const std::vector<long>& /*rows*/, std::wstring& /*error*/) {
-        return true;
+    // Runs inside the delete's transaction after the page's rows are deleted,
+    // for a selection of at least one row; the selected rows are still in the
+    // grid. A refusal (with its reason) undoes it all.
+    virtual HookResult DeleteExtras(IDataConnection* /*conn*/, const std::vector<long>& /*rows*/) {
+        return HookResult::Ok();
     }
     virtual void AfterAdd() {}
     virtual void AfterEdit(bool /*found*/) {}

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dialogs/query/QueryCore.h"
@@ -14,6 +15,22 @@
 namespace tavrin::pages {
 
 using query::BoundValue;
+
+// What a template hook that can fail answers: go on, or a reason the user is
+// shown. The template turns a refusal into one message and rolls back what
+// the operation wrote in its transaction.
+class HookResult {
+public:
+    static HookResult Ok() { return HookResult({}); }
+    static HookResult Refuse(std::wstring reason) { return HookResult(std::move(reason), true); }
+    bool ok() const { return !refused_; }
+    const std::wstring& reason() const { return reason_; }
+
+private:
+    explicit HookResult(std::wstring reason, bool refused = false) : reason_(std::move(reason)), refused_(refused) {}
+    std::wstring reason_;
+    bool refused_ = false;
+};
 
 // Years a typed or picked date may carry: the calendar offers 2010 to 2050,
 // and a ledger keeps dates from long before it was installed.

@@ -1,9 +1,11 @@
 #include "pages/RecordEditor.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "core/Connection.h"
 #include "core/ModuleState.h"
+#include "core/Transaction.h"
 #include "pages/Messages.h"
 
 namespace tavrin::pages {
@@ -77,9 +79,7 @@ void RecordEditor::Design() {
 }
 
 void RecordEditor::Form_Load() {
-    std::wstring root = Module().AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    TavrinForm1->SkinRoot(root.empty() ? DefaultSkinRoot() : root);
+    TavrinForm1->SkinRoot(core::AppFolder());
     TavrinForm1->AttachForm(Hwnd());
     const int16_t mode = Slot().Mode;
     if (mode == core::ModeView) SaveButton->Enabled(false);
@@ -122,8 +122,6 @@ bool RecordEditor::NameTaken(const std::wstring& name, db::Ptr<IDataRecordset>& 
     return SUCCEEDED(hr) && !db::Eof(rs.Get());
 }
 
-void RecordEditor::Fail(const std::wstring& what, HRESULT hr) { ShowNotice(what + db::ErrorText(hr), IconRefused); }
-
 void RecordEditor::SaveRecord_Click() {
     const int16_t mode = Slot().Mode;
     if (mode == core::ModeView || !SaveButton->Enabled()) return;
@@ -135,63 +133,28 @@ void RecordEditor::SaveRecord_Click() {
         if (def_.focusOnRequired && nameBox) nameBox->SetFocus();
         return;
     }
-    if (!CheckExtras(name)) return;
-
-    const bool isNew = mode == core::ModeNew;
-    auto refuseDuplicate = [&] {
-        ShowNotice(def_.duplicateMessage, IconInput);
-        if (nameBox) nameBox->SetFocus();
-    };
-    db::Ptr<IDataRecordset> rs;
-    HRESULT hr = S_OK;
-    bool write = true;
-    if (isNew) {
-        if (def_.unique != UniqueCheck::Never) {
-            if (NameTaken(name, rs, hr)) return refuseDuplicate();
-        } else {
-            // No value bound to the placeholder: an empty result to add to.
-            rs = db::NewRecordset(core::Builder().Get());
-            hr = db::Open(rs.Get(), L"select * from " + def_.table + L" where id1=?", core::DbConnection().Get());
-        }
-        if (FAILED(hr)) return Fail(L"保存失败: ", hr);
-        hr = db::AddNew(rs.Get());
-        if (FAILED(hr)) return Fail(L"保存失败: ", hr);
-    } else {
-        if (def_.unique == UniqueCheck::NewAndRenamed && name != loadedName_) {
-            db::Ptr<IDataRecordset> other;
-            if (NameTaken(name, other, hr)) return refuseDuplicate();
-            if (FAILED(hr)) return Fail(L"保存失败: ", hr);
-        }
-        rs = db::NewRecordset(core::Builder().Get());
-        hr = db::Open(rs.Get(), L"select * from " + def_.table + L" where id1=?", core::DbConnection().Get(),
-                      {static_cast<long>(Slot().RecordId)});
-        if (FAILED(hr)) return Fail(L"保存失败: ", hr);
-        if (db::Eof(rs.Get())) {
-            if (def_.missingRow == MissingRow::StayOpen) return;
-            write = false;
-        }
+    if (HookResult check = CheckExtras(name); !check.ok()) {
+        if (!check.reason().empty()) ShowNotice(check.reason(), IconInput);
+        return;
     }
 
-    if (write) {
-        for (const EditorField& f : def_.fields) {
-            TavrinText* box = Box(f.box);
-            if (!box || f.kind == FieldKind::Shown) continue;
-            if (f.kind == FieldKind::Count) {
-                hr = db::Set(rs.Get(), f.column, static_cast<long>(core::ParseCount(box->Text())));
-            } else if (f.box == def_.nameBox) {
-                hr = db::Set(rs.Get(), f.column, def_.storeNameTrimmed ? name : typed);
-            } else {
-                hr = db::Set(rs.Get(), f.column, box->Text());
-            }
-            if (FAILED(hr)) return Fail(L"保存失败: ", hr);
+    const bool isNew = mode == core::ModeNew;
+    long long rowId = isNew ? 0 : Slot().RecordId;
+    std::optional<Refusal> refused;
+    {
+        // The name check, the row and what belongs with it: all or nothing.
+        // Messages wait until the transaction is over.
+        core::Transaction tx;
+        if (FAILED(tx.began())) {
+            refused = Refusal{L"保存失败: " + db::ErrorText(tx.began())};
+        } else if (refused = WriteRecord(isNew, name, typed, rowId); !refused) {
+            if (HRESULT hr = tx.Commit(); FAILED(hr)) refused = Refusal{L"保存失败, 记录未写入: " + db::ErrorText(hr)};
         }
-        if (!def_.stampColumn.empty() &&
-            (def_.stampWhen == StampWhen::EverySave || (def_.stampWhen == StampWhen::Insert && isNew)))
-            db::Set(rs.Get(), def_.stampColumn, NowStamp());
-        if (isNew && !def_.creatorColumn.empty()) db::Set(rs.Get(), def_.creatorColumn, Module().CurrentUser);
-        WriteExtras(rs.Get(), isNew);
-        hr = db::Update(rs.Get());
-        if (FAILED(hr)) return Fail(L"保存失败, 记录未写入: ", hr);
+    }
+    if (refused) {
+        if (!refused->text.empty()) ShowNotice(refused->text, refused->icon);
+        if (refused->focusName && nameBox) nameBox->SetFocus();
+        return;
     }
 
     switch (def_.result) {
@@ -202,12 +165,72 @@ void RecordEditor::SaveRecord_Click() {
             break;
         }
         case ResultKind::NewRowId:
-            if (isNew) Slot().Result = std::to_wstring(db::LastInsertId(core::DbConnection().Get()));
+            if (isNew) Slot().Result = std::to_wstring(rowId);
             break;
         case ResultKind::NameAsTyped: Slot().Result = typed; break;
     }
     Status(def_.saveStatus);
     Unload();
+}
+
+std::optional<RecordEditor::Refusal> RecordEditor::WriteRecord(bool isNew, const std::wstring& name,
+                                                               const std::wstring& typed, long long& rowId) {
+    auto fail = [](const std::wstring& what, HRESULT hr) { return Refusal{what + db::ErrorText(hr)}; };
+    const Refusal duplicate{def_.duplicateMessage, IconInput, true};
+    db::Ptr<IDataRecordset> rs;
+    HRESULT hr = S_OK;
+    if (isNew) {
+        if (def_.unique != UniqueCheck::Never) {
+            if (NameTaken(name, rs, hr)) return duplicate;
+        } else {
+            // No value bound to the placeholder: an empty result to add to.
+            rs = db::NewRecordset(core::Builder().Get());
+            hr = db::Open(rs.Get(), L"select * from " + def_.table + L" where id1=?", core::DbConnection().Get());
+        }
+        if (FAILED(hr)) return fail(L"保存失败: ", hr);
+        hr = db::AddNew(rs.Get());
+        if (FAILED(hr)) return fail(L"保存失败: ", hr);
+    } else {
+        if (def_.unique == UniqueCheck::NewAndRenamed && name != loadedName_) {
+            db::Ptr<IDataRecordset> other;
+            if (NameTaken(name, other, hr)) return duplicate;
+            if (FAILED(hr)) return fail(L"保存失败: ", hr);
+        }
+        rs = db::NewRecordset(core::Builder().Get());
+        hr = db::Open(rs.Get(), L"select * from " + def_.table + L" where id1=?", core::DbConnection().Get(),
+                      {static_cast<long long>(rowId)});
+        if (FAILED(hr)) return fail(L"保存失败: ", hr);
+        // A row gone meanwhile: the editor stays open, or closes as if saved; nothing is written.
+        if (db::Eof(rs.Get())) {
+            if (def_.missingRow == MissingRow::StayOpen) return Refusal{};
+            return std::nullopt;
+        }
+    }
+
+    for (const EditorField& f : def_.fields) {
+        TavrinText* box = Box(f.box);
+        if (!box || f.kind == FieldKind::Shown) continue;
+        if (f.kind == FieldKind::Count) {
+            hr = db::Set(rs.Get(), f.column, static_cast<long>(core::ParseCount(box->Text())));
+        } else if (f.box == def_.nameBox) {
+            hr = db::Set(rs.Get(), f.column, def_.storeNameTrimmed ? name : typed);
+        } else {
+            hr = db::Set(rs.Get(), f.column, box->Text());
+        }
+        if (FAILED(hr)) return fail(L"保存失败: ", hr);
+    }
+    if (!def_.stampColumn.empty() &&
+        (def_.stampWhen == StampWhen::EverySave || (def_.stampWhen == StampWhen::Insert && isNew)))
+        db::Set(rs.Get(), def_.stampColumn, NowStamp());
+    if (isNew && !def_.creatorColumn.empty()) db::Set(rs.Get(), def_.creatorColumn, Module().CurrentUser);
+    if (HookResult extras = WriteExtras(rs.Get(), isNew); !extras.ok()) return Refusal{extras.reason()};
+    hr = db::Update(rs.Get());
+    if (FAILED(hr)) return fail(L"保存失败, 记录未写入: ", hr);
+    // Taken at once: what SaveExtras writes has ids of its own.
+    if (isNew) rowId = db::LastInsertId(core::DbConnection().Get());
+    if (HookResult extras = SaveExtras(rs.Get(), isNew, rowId); !extras.ok())
+        return Refusal{extras.reason().empty() ? std::wstring(L"保存失败, 记录未写入.") : extras.reason()};
+    return std::nullopt;
 }
 
 void RecordEditor::CancelEdit_Click() {

@@ -7,6 +7,11 @@
 // closes; the close box just closes. An editor is an EditorDef of data; the
 // editors with more to do override the hooks at the end of RecordEditor.
 //
+// A save is one transaction: the row, whatever SaveExtras writes beside it
+// (an order's counter, child rows and customer totals; a movement's stock
+// posting) and nothing else. A hook that refuses gives one message, the
+// transaction is rolled back and the editor stays open with what was typed.
+//
 //   EditorDef s;
 //   s.formName = L"CustomFrm";  s.slot = core::SlotCustomEditor;  s.table = L"tcustom";
 //   s.titleSuffix = L"-客户记录";  s.width = 5985;  s.height = 4200;
@@ -18,10 +23,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/FormSlots.h"
+#include "pages/Messages.h"
+#include "pages/PageLogic.h"
 #include "platform/controls/Controls.h"
 #include "platform/datalib/db.h"
 
@@ -112,17 +120,33 @@ protected:
     virtual void DesignExtras() {}
     // After the boxes were filled from the stored row.
     virtual void LoadExtras(IDataRecordset* /*rs*/) {}
-    // A refusal of the editor's own after the required name (false: stop).
-    virtual bool CheckExtras(const std::wstring& /*name*/) { return true; }
-    // Columns beyond the boxes, written before Update.
-    virtual void WriteExtras(IDataRecordset* /*rs*/, bool /*isNew*/) {}
+    // A refusal of the editor's own after the required name, before anything
+    // is written (shown with the input icon).
+    virtual HookResult CheckExtras(const std::wstring& /*name*/) { return HookResult::Ok(); }
+    // Columns beyond the boxes, written before the row's Update.
+    virtual HookResult WriteExtras(IDataRecordset* /*rs*/, bool /*isNew*/) { return HookResult::Ok(); }
+    // Runs after the row is written, inside the same transaction, on the
+    // program's connection: what belongs with the row. rowId is the row's id1
+    // (the new one after an insert); rs still holds the row as written.
+    virtual HookResult SaveExtras(IDataRecordset* /*rs*/, bool /*isNew*/, long long /*rowId*/) {
+        return HookResult::Ok();
+    }
 
     core::FormSlot& Slot() const;
     void Status(const std::wstring& text) const;
 
 private:
+    // Why a save stopped: the one message shown (none for a silent stop) once
+    // the transaction is rolled back.
+    struct Refusal {
+        std::wstring text;
+        int16_t icon = IconRefused;
+        bool focusName = false;  // the name box takes the focus afterwards
+    };
     bool NameTaken(const std::wstring& name, db::Ptr<IDataRecordset>& rs, HRESULT& hr);
-    void Fail(const std::wstring& what, HRESULT hr);
+    // Writes the row and its extras inside the save's transaction; nothing when it was written.
+    std::optional<Refusal> WriteRecord(bool isNew, const std::wstring& name, const std::wstring& typed,
+                                       long long& rowId);
     EditorDef def_;
     std::wstring loadedName_;
 };

@@ -31,7 +31,7 @@ ListPageDef MovementsDef(bool framed = true) {
     s.captions = L"ID,#单号,材料名称,♀进/出,￥单价,Ω数量,￥总价,进货单位,经办人,操作时间,id";
     s.widths = L"30,50,80,50,60,60,60,100,60,120,0";
     s.aligns = L"2,2,0,1,2,2,2,0,0,2,0";
-    auto kind = [](const db::Var& v) { return std::wstring(v.integer() == 1 ? L"进" : L"出"); };
+    auto kind = [](const db::Var& v) { return std::wstring(v.ToInt64() == 1 ? L"进" : L"出"); };
     s.cells = {{L"s_billno"}, {L"s_name"}, {L"n_type", L"", kind}, {L"f_price"}, {L"n_count"}, {L"f_sumprice"},
                {L"s_supplier"}, {L"s_adder", L"s_man"}, {L"s_addtime", L"s_date"}, {L"id1"}};
     s.idColumn = 10;
@@ -60,14 +60,15 @@ class MovesFrm : public ListPage {
 public:
     MovesFrm() : ListPage(MovementsDef()) {}
     bool failExtras = false;
+    int extrasRuns = 0;
 
 protected:
-    bool DeleteExtras(IDataConnection* conn, const std::vector<long>& rows, std::wstring& error) override {
+    HookResult DeleteExtras(IDataConnection* conn, const std::vector<long>& rows) override {
+        ++extrasRuns;
         for (long r : rows)
             db::Execute(conn, L"update tstuff set n_stock = n_stock + ? where s_name=?",
                         {std::stol(TavrinListA1->CellText(r, 5)), TavrinListA1->CellText(r, 2)});
-        if (failExtras) error = L"库存回写失败";
-        return !failExtras;
+        return failExtras ? HookResult::Refuse(L"库存回写失败") : HookResult::Ok();
     }
 };
 
@@ -187,6 +188,7 @@ TEST_F(ListPageTest, ACalendarPickIsWrittenPaddedIntoItsBox) {
 TEST_F(ListPageTest, DeleteAndItsExtrasStandOrFallTogether) {
     MovesFrm& page = Instance<MovesFrm>();
     host.Embed(page);
+    page.extrasRuns = 0;
     TickRow(*page.TavrinListA1, 1);
     TickRow(*page.TavrinListA1, 3);
     page.failExtras = true;
@@ -198,6 +200,7 @@ TEST_F(ListPageTest, DeleteAndItsExtrasStandOrFallTogether) {
     EXPECT_EQ(db.Count(L"tcost"), 5);
     EXPECT_EQ(db.Text(L"select n_stock from tstuff"), L"100");
     EXPECT_EQ(page.TavrinListA1->RowCount(), 5);
+    EXPECT_EQ(page.extrasRuns, 1);
 
     page.failExtras = false;
     StatusLog().clear();
@@ -206,6 +209,26 @@ TEST_F(ListPageTest, DeleteAndItsExtrasStandOrFallTogether) {
     EXPECT_EQ(db.Text(L"select group_concat(s_billno) from (select s_billno from tcost order by id1)"), L"1,3,5");
     EXPECT_EQ(db.Text(L"select n_stock from tstuff"), L"104");
     EXPECT_EQ(Column(page, 1), (std::vector<std::wstring>{L"1", L"3", L"5"}));
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"删除记录"});
+    EXPECT_EQ(page.extrasRuns, 2);
+    page.Unload();
+    host.Unload();
+}
+
+TEST_F(ListPageTest, ADeleteWithNothingSelectedAsksButRunsNoExtras) {
+    MovesFrm& page = Instance<MovesFrm>();
+    host.Embed(page);
+    page.extrasRuns = 0;
+    page.failExtras = false;
+    StatusLog().clear();
+    std::wstring question;
+    auto missed = Play([&] { Press(*page.Button(L"TavrinButton2")); }, {AnswerMsgBox(&question, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(question, L"是否确定删除？");
+    EXPECT_EQ(page.extrasRuns, 0);
+    EXPECT_EQ(db.Count(L"tcost"), 5);
+    EXPECT_EQ(db.Text(L"select n_stock from tstuff"), L"100");
+    EXPECT_EQ(page.TavrinListA1->RowCount(), 5);
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"删除记录"});
     page.Unload();
     host.Unload();
@@ -221,9 +244,17 @@ TEST_F(ListPageTest, ALooseToolbarRunsAlongTheBottomUnderTheGrid) {
     EXPECT_NEAR(page.TavrinListA1->Height(), page.Height() - 315 - 100, 15);
     EXPECT_EQ(page.TavrinFrame1, nullptr);
     EXPECT_EQ(page.StartDate, nullptr);
+    // The loose toolbar's search button searches by name: only the rows whose
+    // name holds the text stay, and a text every name holds brings all back.
+    Type(*page.AskTxt, L"胶版");
+    Press(*page.Button(L"TavrinButton4"));
+    EXPECT_EQ(Column(page, 1), (std::vector<std::wstring>{L"3", L"5"}));
+    Type(*page.AskTxt, L"铜版纸");
+    Press(*page.Button(L"TavrinButton4"));
+    EXPECT_EQ(Column(page, 1), (std::vector<std::wstring>{L"1", L"2"}));
     Type(*page.AskTxt, L"纸");
     Press(*page.Button(L"TavrinButton4"));
-    EXPECT_EQ(page.TavrinListA1->RowCount(), 5);
+    EXPECT_EQ(Column(page, 1), (std::vector<std::wstring>{L"1", L"2", L"3", L"4", L"5"}));
     page.Unload();
     host.Unload();
 }
