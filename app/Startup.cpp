@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <utility>
 
+#include "common/win/Win32.h"
 #include "core/ModuleState.h"
 
 namespace tavrin::app {
@@ -65,14 +66,10 @@ void SetStartWindows(StartWindows windows) { Windows() = std::move(windows); }
 
 bool Main() {
     auto& m = Module();
-    HDC screen = GetDC(nullptr);
-    m.TwipsPerPixelX = TwipsPerPixel(GetDeviceCaps(screen, LOGPIXELSX));
-    m.TwipsPerPixelY = TwipsPerPixel(GetDeviceCaps(screen, LOGPIXELSY));
-    ReleaseDC(nullptr, screen);
-
-    wchar_t exe[MAX_PATH * 4] = {};
-    GetModuleFileNameW(nullptr, exe, static_cast<DWORD>(std::size(exe)));
-    m.AppPath = FolderWithBackslash(exe);
+    const win::Twips twips = win::ScreenTwipsPerPixel();
+    m.TwipsPerPixelX = static_cast<int16_t>(twips.x);
+    m.TwipsPerPixelY = static_cast<int16_t>(twips.y);
+    m.AppPath = win::ModuleFolder();
     SetFormSlotCaptions(FormSlots());
 
     if (!CheckFiles()) return false;

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "common/win/Win32.h"
 #include "core/ModuleState.h"
 
 namespace tavrin::core {
@@ -17,9 +18,8 @@ IFactory* GetFactory() {
     auto getInstance = reinterpret_cast<GetInstanceFn>(reinterpret_cast<void*>(GetProcAddress(loader, "GETINSTANCE")));
     if (!getInstance) return nullptr;
     const std::wstring lib = dll + L"dhRichClient.dll";
-    int n = WideCharToMultiByte(CP_ACP, 0, lib.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, lib.c_str(), -1, ansi.data(), n, nullptr, nullptr);
+    // The loader takes its names in the ANSI code page.
+    const std::string ansi = win::ToAnsi(lib);
     db::Ptr<IUnknown> unk = db::Ptr<IUnknown>::Adopt(getInstance(ansi.c_str(), "cFactory"));
     if (unk) cached = unk.As<IFactory>();
     return cached.Get();

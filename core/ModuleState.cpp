@@ -1,7 +1,9 @@
 #include "core/ModuleState.h"
 
-#include <cmath>
 #include <utility>
+
+#include "common/win/Win32.h"
+#include "platform/controls/Form.h"
 
 namespace tavrin::core {
 
@@ -10,16 +12,12 @@ ModuleState& Module() {
     return state;
 }
 
-std::wstring FolderWithBackslash(std::wstring_view exePath) {
-    size_t cut = exePath.find_last_of(L"\\/");
-    std::wstring folder(cut == std::wstring_view::npos ? std::wstring_view{} : exePath.substr(0, cut));
-    if (folder.empty() || (folder.back() != L'\\' && folder.back() != L'/')) folder += L'\\';
-    return folder;
-}
+int TwipsX() { return Module().TwipsPerPixelX > 0 ? Module().TwipsPerPixelX : 15; }
+int TwipsY() { return Module().TwipsPerPixelY > 0 ? Module().TwipsPerPixelY : 15; }
 
-int16_t TwipsPerPixel(int dotsPerInch) {
-    if (dotsPerInch <= 0) return 15;
-    return static_cast<int16_t>(std::nearbyint(1440.0 / dotsPerInch));
+std::wstring AppFolder() {
+    std::wstring root = win::WithoutTrailingBackslash(Module().AppPath);
+    return root.empty() ? controls::DefaultSkinRoot() : root;
 }
 
 const NumberFormat& UserNumberFormat() {

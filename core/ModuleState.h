@@ -28,12 +28,13 @@ struct ModuleState {
 
 ModuleState& Module();
 
-// The folder of a program file with exactly one trailing backslash
-// ("C:\\" stays "C:\\").
-std::wstring FolderWithBackslash(std::wstring_view exePath);
+// The module's twips per pixel, 15 while start-up has not set them.
+int TwipsX();
+int TwipsY();
 
-// Screen twips per pixel, rounded to the nearest whole number (halves to even).
-int16_t TwipsPerPixel(int dotsPerInch);
+// AppPath without its trailing backslash: the root the skinned frames read
+// their skins under (the controls' default root while AppPath is unset).
+std::wstring AppFolder();
 
 // The number format of the user's locale, read once.
 const NumberFormat& UserNumberFormat();

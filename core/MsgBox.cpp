@@ -14,8 +14,6 @@ namespace {
 const wchar_t kHint[] = L"双击图或文字以查看或复制";
 constexpr COLORREF kPlainBack = RGB(0xF6, 0xF9, 0xFC);
 
-int Tpx() { return Module().TwipsPerPixelX > 0 ? Module().TwipsPerPixelX : 15; }
-int Tpy() { return Module().TwipsPerPixelY > 0 ? Module().TwipsPerPixelY : 15; }
 
 bool SaveBitmapFile(const Picture& pic, const std::wstring& file) {
     if (!pic) return false;
@@ -74,7 +72,7 @@ bool PaintDialogSkin(Form& form, double titleTwips) {
     if (!dc) return false;
     RECT rc;
     GetClientRect(form.Hwnd(), &rc);
-    int T = static_cast<int>(titleTwips / Tpy());
+    int T = static_cast<int>(titleTwips / TwipsY());
     bool ok = PaintDialogSkin(dc, rc.right, rc.bottom, T, Module().AppPath);
     form.Refresh();
     return ok;
@@ -124,9 +122,7 @@ void MsgBoxFrm::Design() {
 void MsgBoxFrm::Form_Load() {
     // A box closed any other way than by a button answers "no".
     Module().MsgBoxResult = 0;
-    std::wstring root = Module().AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    TavrinForm1->SkinRoot(root.empty() ? DefaultSkinRoot() : root);
+    TavrinForm1->SkinRoot(AppFolder());
     TavrinForm1->AttachForm(Hwnd());
     InitTimer = &NewTimer(20, true);
     InitTimer->Timer = [this] { InitTimer_Timer(); };
@@ -136,7 +132,7 @@ void MsgBoxFrm::Form_Resize() {
     TavrinForm1->Width(Width());
     TavrinForm1->ReLayout();
     TavrinForm1->Redraw();
-    double px = Tpx(), py = Tpy();
+    double px = TwipsX(), py = TwipsY();
     double top = Height() - 6 * py - BtnEnter->Height();
     if (ButtonStyle >= 1) {
         BtnCancel->Move(Width() - 5 * px - BtnCancel->Width(), top, BtnCancel->Width(), BtnCancel->Height());
@@ -156,8 +152,8 @@ void MsgBoxFrm::InitTimer_Timer() {
     RECT rc;
     GetClientRect(Hwnd(), &rc);
     int W = rc.right, H = rc.bottom;
-    int T = static_cast<int>(TavrinForm1->Height() / Tpy());
-    int tx = Tpx(), ty = Tpy();
+    int T = static_cast<int>(TavrinForm1->Height() / TwipsY());
+    int tx = TwipsX(), ty = TwipsY();
     bool placed = false;
     controls::Picture pic = Image1->GetPicture();
     if (pic && IconIndex == 99) {
@@ -236,8 +232,8 @@ int16_t ShowMsgBox(const std::wstring& text, const std::wstring& title, int16_t 
     // One box at a time: a call while one is open (a timer of another window) answers "no".
     if (box.Loaded()) return 0;
     MsgBoxArgs a = ClampMsgBoxArgs({width, height, style, icon, share});
-    int16_t wt = PixelsToTwips16(a.width, Tpx());
-    int16_t ht = PixelsToTwips16(a.height, Tpy());
+    int16_t wt = PixelsToTwips16(a.width, TwipsX());
+    int16_t ht = PixelsToTwips16(a.height, TwipsY());
     box.Load();
     if (!box.Loaded()) return 0;
     if (picture) {

@@ -7,20 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "common/win/Win32.h"
+
 namespace tavrin::core {
 namespace {
 
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
 constexpr std::wstring_view kPrefix = L"pbkdf2-sha256$";
-
-std::string Utf8(std::wstring_view s) {
-    if (s.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
 
 std::wstring Hex(const std::vector<uint8_t>& bytes) {
     static const wchar_t* digits = L"0123456789abcdef";
@@ -51,7 +45,7 @@ bool Derive(std::wstring_view password, const std::vector<uint8_t>& salt, unsign
     BCRYPT_ALG_HANDLE alg = nullptr;
     if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) != 0)
         return false;
-    std::string pw = Utf8(password);
+    std::string pw = win::ToUtf8(password);
     out.assign(kHashBytes, 0);
     NTSTATUS st = BCryptDeriveKeyPBKDF2(alg, reinterpret_cast<PUCHAR>(pw.data()), static_cast<ULONG>(pw.size()),
                                         const_cast<PUCHAR>(salt.data()), static_cast<ULONG>(salt.size()), iterations,

@@ -98,7 +98,5 @@ private:
 };
 
 // Text in the system's ANSI code page (the strip's captions are measured in its bytes).
-std::string ToAnsi(const std::wstring& s);
-bool IsDoubleByte(wchar_t c);
 
 }  // namespace tavrin::frametab

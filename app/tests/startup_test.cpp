@@ -97,14 +97,6 @@ TEST(CheckFiles, FoldersHiddenAndSystemFilesCountAsMissing) {
               L"程序加载失败, 缺少以下文件: \r\ndb\\print.sh\r\ndll\\res.dll\r\ndll\\directCOM.dll\r\n");
 }
 
-TEST(Module, ProgramFolderHasOneTrailingBackslash) {
-    EXPECT_EQ(FolderWithBackslash(L"C:\\TavrinAccount.exe"), L"C:\\");
-    EXPECT_EQ(FolderWithBackslash(L"C:\\Program Files\\印刷\\TavrinAccount.exe"), L"C:\\Program Files\\印刷\\");
-    EXPECT_EQ(TwipsPerPixel(96), 15);
-    EXPECT_EQ(TwipsPerPixel(120), 12);
-    EXPECT_EQ(TwipsPerPixel(144), 10);
-}
-
 // Start-up against a copy of the shipped database, so the tests can change it.
 class StartupDb : public ::testing::Test {
 protected:

@@ -6,7 +6,6 @@
 
 namespace tavrin::listview {
 
-HMODULE ResourceModule();
 // Loads a bitmap resource of this library into a surface; false when it is missing.
 bool LoadSkinBitmap(const wchar_t* name, pcMemDC& into);
 // The bitmap itself, owned by the caller (DeleteObject).

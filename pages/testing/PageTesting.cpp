@@ -4,6 +4,7 @@
 
 #include "core/Connection.h"
 #include "core/ModuleState.h"
+#include "platform/controls/tests/TestSupport.h"
 
 namespace tavrin::pages::testing {
 
@@ -11,23 +12,6 @@ using namespace tavrin::controls;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Without a window manager under Xvfb, Wine waits for every managed window it
-// hides; the test programs ask for unmanaged windows, before the first window.
-const bool kUnmanaged = [] {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring name(exe);
-    name = name.substr(name.find_last_of(L"\\/") + 1);
-    std::wstring key = L"Software\\Wine\\AppDefaults\\" + name + L"\\X11 Driver";
-    HKEY k = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) ==
-        ERROR_SUCCESS) {
-        RegSetValueExW(k, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 4);
-        RegCloseKey(k);
-    }
-    return true;
-}();
 
 std::wstring WinPath(const char* unix) {
     std::wstring w = L"Z:";
@@ -37,7 +21,8 @@ std::wstring WinPath(const char* unix) {
 
 }  // namespace
 
-std::wstring DistDir() { return WinPath(TAVRIN_DIST_DIR) + L"\\"; }
+// The window tests' own support asks Wine for unmanaged windows before the first one.
+std::wstring DistDir() { return controls::test::DistDir() + L"\\"; }
 
 std::wstring OutDir() {
     std::wstring dir = WinPath(TAVRIN_TEST_OUT_DIR) + L"\\";
@@ -51,7 +36,6 @@ std::vector<std::wstring>& StatusLog() {
 }
 
 void UseBuildProgramFolder() {
-    (void)kUnmanaged;
     core::Module().AppPath = DistDir();
     core::Module().CurrentUser = L"admin";
     core::Module().TwipsPerPixelX = core::Module().TwipsPerPixelY = 15;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "common/win/Win32.h"
+
 namespace tavrin::controls {
 
 namespace {
@@ -255,10 +257,7 @@ void TavrinListA::EndEdit() {
     if (!edit_) return;
     HWND e = edit_;
     edit_ = nullptr;
-    int n = GetWindowTextLengthW(e);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowTextW(e, text.data(), n + 1);
-    text.resize(static_cast<size_t>(n));
+    std::wstring text = win::GetWindowString(e);
     model_.SetCell(editRow_, editCol_, text);
     editRow_ = editCol_ = -1;
     bool hadFocus = GetFocus() == e;

@@ -10,25 +10,10 @@ namespace dl {
 
 namespace {
 
-HMODULE g_module = nullptr;
-
-std::wstring ModulePath() {
-    std::wstring buf(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(g_module, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0) return std::wstring();
-        if (n < buf.size()) {
-            buf.resize(n);
-            return buf;
-        }
-        buf.resize(buf.size() * 2);
-    }
-}
-
 struct TypeLibrary {
     db::Ptr<ITypeLib> lib;
     TypeLibrary() {
-        std::wstring path = ModulePath();
+        std::wstring path = tavrin::win::ModuleFileName(tavrin::win::ThisModule());
         LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.Put());
     }
 };
@@ -40,39 +25,7 @@ TypeLibrary& Library() {
 
 }  // namespace
 
-HMODULE ThisModule() { return g_module; }
-
-std::wstring ModuleFolder() {
-    std::wstring p = ModulePath();
-    std::size_t slash = p.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : p.substr(0, slash + 1);
-}
-
-std::wstring SystemMessage(DWORD code) {
-    wchar_t* text = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring r = n && text ? std::wstring(text, n) : L"error " + std::to_wstring(code);
-    if (text) LocalFree(text);
-    while (!r.empty() && (r.back() == L'\n' || r.back() == L'\r' || r.back() == L' ')) r.pop_back();
-    return r;
-}
-
-std::string ToUtf8(std::wstring_view s) {
-    if (s.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string r(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n, nullptr, nullptr);
-    return r;
-}
-
-std::wstring FromUtf8(std::string_view s) {
-    if (s.empty()) return std::wstring();
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring r(n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n);
-    return r;
-}
+std::wstring ModuleFolder() { return tavrin::win::ModuleFolder(tavrin::win::ThisModule()); }
 
 ITypeInfo* TypeInfoOf(REFGUID guid) {
     // One cached entry per interface the objects expose; few enough for a list.
@@ -111,7 +64,6 @@ HRESULT ReportError(HRESULT hr, std::wstring_view text, REFIID iid) {
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
-        dl::g_module = instance;
         DisableThreadLibraryCalls(instance);
     }
     return TRUE;

@@ -8,15 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "common/win/Win32.h"
+
 namespace dl {
 
-HMODULE ThisModule();
+// The system's pieces the library uses (common/win).
+using tavrin::win::FromUtf8;
+using tavrin::win::SystemMessage;
+using tavrin::win::ThisModule;
+using tavrin::win::ToUtf8;
 // Folder of dhRichClient.dll with a trailing backslash.
 std::wstring ModuleFolder();
-std::wstring SystemMessage(DWORD code);
-
-std::string ToUtf8(std::wstring_view s);
-std::wstring FromUtf8(std::string_view s);
 // BSTR may be null for an empty text.
 inline std::wstring_view View(BSTR s) { return s ? std::wstring_view(s, SysStringLen(s)) : std::wstring_view(); }
 

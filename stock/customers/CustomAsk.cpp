@@ -64,9 +64,7 @@ void CustomAsk::Design() {
 
 void CustomAsk::Form_Load() {
     CurrentRow = -1;
-    std::wstring root = core::Module().AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    TavrinForm1->SkinRoot(root.empty() ? DefaultSkinRoot() : root);
+    TavrinForm1->SkinRoot(core::AppFolder());
     TavrinForm1->AttachForm(Hwnd());
     TavrinListA1->SetColumns(8, L"ID,单位名称,账号,联系人,电话,传真,地址,id", L"40,120,120,60,100,100,140,0",
                              L"2,0,0,0,2,2,0,0");
