@@ -17,7 +17,7 @@ void ResetFormSlot(FormSlot& slot) {
     slot.Result.clear();
 }
 
-void ResetFormSlot(int16_t index) {
+void ResetFormSlot(int index) {
     if (index >= 0 && index < SlotCount) ResetFormSlot(FormSlots()[index]);
 }
 

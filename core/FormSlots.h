@@ -24,18 +24,20 @@ enum SlotIndex : int16_t {
     SlotCount = 14
 };
 
-enum FormMode : int16_t { ModeNew = 0, ModeEdit = 1, ModeView = 2 };
+enum FormMode : int32_t { ModeNew = 0, ModeEdit = 1, ModeView = 2 };
 
+// The numbers are 32-bit: a record id, a kind or an extra value of a big
+// ledger never wraps on its way between two windows.
 struct FormSlot {
-    int16_t Mode = 0;
-    int16_t RecordId = 0;
-    int16_t Extra = 0;
-    int16_t Kind = 0;
+    int32_t Mode = 0;
+    int32_t RecordId = 0;
+    int32_t Extra = 0;
+    int32_t Kind = 0;
     std::wstring Param;
     std::wstring ColumnSpec;
     std::wstring Result;
     std::wstring Caption;
-    int16_t IsOpen = 0;  // -1 while that list page is the one on show
+    int32_t IsOpen = 0;  // -1 while that list page is the one on show
 };
 
 using FormSlotTable = std::array<FormSlot, SlotCount>;
@@ -43,7 +45,7 @@ using FormSlotTable = std::array<FormSlot, SlotCount>;
 FormSlotTable& FormSlots();
 
 // Clears what a caller hands over; the caption and the open flag stay.
-void ResetFormSlot(int16_t index);
+void ResetFormSlot(int index);
 void ResetFormSlot(FormSlot& slot);
 
 // The captions the main window shows for each record (records 0, 1 and 9 have none).

@@ -10,12 +10,12 @@ namespace {
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == 0x3000; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-// 16-bit result of a numeric text: nearest whole number, halves to even.
-std::optional<int16_t> ToInt16(std::optional<double> v) {
+// 32-bit result of a numeric text: nearest whole number, halves to even.
+std::optional<int32_t> ToInt32(std::optional<double> v) {
     if (!v) return std::nullopt;
     double r = std::nearbyint(*v);  // default rounding mode is to nearest, ties to even
-    if (!(r >= -32768.0 && r <= 32767.0)) return std::nullopt;
-    return static_cast<int16_t>(r);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) return std::nullopt;
+    return static_cast<int32_t>(r);
 }
 
 }  // namespace
@@ -63,13 +63,22 @@ std::optional<double> NumericValue(std::wstring_view text, const NumberFormat& f
     return v;
 }
 
-int16_t ParseInteger(std::wstring_view text, const NumberFormat& fmt) {
-    return ToInt16(NumericValue(text, fmt)).value_or(-1);
+int32_t ParseInteger(std::wstring_view text, const NumberFormat& fmt) {
+    return ToInt32(NumericValue(text, fmt)).value_or(-1);
 }
 
-int16_t ParseCount(std::wstring_view text, bool zeroIsOne, const NumberFormat& fmt) {
-    int16_t v = ToInt16(NumericValue(text, fmt)).value_or(0);
+int32_t ParseCount(std::wstring_view text, bool zeroIsOne, const NumberFormat& fmt) {
+    int32_t v = ToInt32(NumericValue(text, fmt)).value_or(0);
     return (zeroIsOne && v == 0) ? 1 : v;
+}
+
+std::optional<int32_t> ParseInt32(std::wstring_view text, const NumberFormat& fmt) {
+    return ToInt32(NumericValue(text, fmt));
+}
+
+bool IsBeyondInt32(std::wstring_view text, const NumberFormat& fmt) {
+    auto v = NumericValue(text, fmt);
+    return v && !ToInt32(v);
 }
 
 double ParseDouble(std::wstring_view text, const NumberFormat& fmt) {

@@ -262,7 +262,7 @@ void ListPage::EditRecord_DblClick() {
     const std::wstring cell = TavrinListA1->CellText(row, def_.idColumn);
     auto id = RecordIdOf(cell);
     if (!id) {
-        // The editors' records hold 16-bit ids; a larger one would name another row.
+        // The editors' records hold 32-bit ids; a larger one would name another row.
         if (RowIdOf(cell)) ShowNotice(L"记录编号 " + cell + L" 超出范围, 不能打开.", IconRefused);
         return;
     }
@@ -280,7 +280,7 @@ void ListPage::EditRecord_DblClick() {
 
 void ListPage::DeleteRecords_Click() {
     std::vector<long> rows;
-    for (int16_t r : query::ParseSelection(TavrinListA1->GetSelectedRows())) rows.push_back(r);
+    for (int32_t r : query::ParseSelection(TavrinListA1->GetSelectedRows())) rows.push_back(r);
     if (def_.deleteStatusAt == DeleteStatusAt::BeforeQuestion) Status(def_.deleteStatus);
     if (!AskOkCancel(L"是否确定删除？")) return;
 
@@ -303,7 +303,7 @@ void ListPage::DeleteRecords_Click() {
             HRESULT hr = tx.began();
             if (SUCCEEDED(hr) && !ids.ids.empty()) {
                 db::ValueList values;
-                for (int16_t id : ids.ids) values.emplace_back(static_cast<long>(id));
+                for (int32_t id : ids.ids) values.emplace_back(static_cast<long>(id));
                 hr = db::Execute(tx.connection(),
                                  L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) + L")",
                                  values);

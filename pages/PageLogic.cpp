@@ -99,10 +99,10 @@ std::optional<int64_t> RowIdOf(std::wstring_view cell) {
     return negative ? -*v : *v;
 }
 
-std::optional<int16_t> RecordIdOf(std::wstring_view cell) {
-    auto v = Digits(Trim(cell), 5);
-    if (!v || *v > std::numeric_limits<int16_t>::max()) return std::nullopt;
-    return static_cast<int16_t>(*v);
+std::optional<int32_t> RecordIdOf(std::wstring_view cell) {
+    auto v = Digits(Trim(cell), 10);
+    if (!v || *v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return static_cast<int32_t>(*v);
 }
 
 IdList CollectIds(const std::vector<std::wstring>& idCells) {

@@ -68,17 +68,17 @@ SqlText ContainsCondition(std::wstring_view column, std::wstring_view text);
 // "select * from table where 1=1" followed by the conditions.
 SqlText SelectWhere(std::wstring_view table, const SqlText& conditions);
 
-// Record ids as the editors' 16-bit records carry them: a whole number from 0
-// to 32767 written in plain digits; nothing for anything else.
-std::optional<int16_t> RecordIdOf(std::wstring_view cell);
+// Record ids as the editors' records carry them: a whole number from 0 to
+// 2147483647 written in plain digits; nothing for anything else.
+std::optional<int32_t> RecordIdOf(std::wstring_view cell);
 // The full id1 of a cell when it is a whole number (any size).
 std::optional<int64_t> RowIdOf(std::wstring_view cell);
 
 // The ids of the selected rows, read from their id cells in selection order.
 // Empty cells are skipped (their rows still leave the grid); a cell that is not
-// a 16-bit id is refused, and with it the whole delete.
+// such an id is refused, and with it the whole delete.
 struct IdList {
-    std::vector<int16_t> ids;
+    std::vector<int32_t> ids;
     std::vector<std::wstring> refused;
 };
 IdList CollectIds(const std::vector<std::wstring>& idCells);

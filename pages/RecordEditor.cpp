@@ -81,7 +81,7 @@ void RecordEditor::Design() {
 void RecordEditor::Form_Load() {
     TavrinForm1->SkinRoot(core::AppFolder());
     TavrinForm1->AttachForm(Hwnd());
-    const int16_t mode = Slot().Mode;
+    const int32_t mode = Slot().Mode;
     if (mode == core::ModeView) SaveButton->Enabled(false);
     if (mode != core::ModeNew) {
         LoadRecord();
@@ -123,7 +123,7 @@ bool RecordEditor::NameTaken(const std::wstring& name, db::Ptr<IDataRecordset>& 
 }
 
 void RecordEditor::SaveRecord_Click() {
-    const int16_t mode = Slot().Mode;
+    const int32_t mode = Slot().Mode;
     if (mode == core::ModeView || !SaveButton->Enabled()) return;
     TavrinText* nameBox = Box(def_.nameBox);
     const std::wstring typed = nameBox ? nameBox->Text() : std::wstring();

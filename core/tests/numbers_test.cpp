@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 #include <limits>
 
 #include "core/Numbers.h"
@@ -11,9 +13,10 @@ namespace {
 
 struct IntCase {
     const wchar_t* text;
-    int16_t integer;   // ParseInteger
-    int16_t count;     // ParseCount without the flag
-    int16_t countOne;  // ParseCount with the flag
+    int32_t integer;   // ParseInteger
+    int32_t count;     // ParseCount without the flag
+    int32_t countOne;  // ParseCount with the flag
+    bool beyond = false;  // a number beyond 32 bits: ParseInt32 has nothing, IsBeyondInt32 says so
 };
 
 TEST(Numbers, IntegerAndCountFallbacks) {
@@ -29,14 +32,20 @@ TEST(Numbers, IntegerAndCountFallbacks) {
         {L"-2.5", -2, -2, -2},
         {L"1,234", 1234, 1234, 1234},
         {L"1e3", 1000, 1000, 1000},
+        // No wall at 16 bits.
         {L"32767", 32767, 32767, 32767},
-        {L"-32768", -32768, -32768, -32768},
-        {L"32767.4", 32767, 32767, 32767},
-        // Outside 16 bits: the fallback, never a wrapped value.
-        {L"32768", -1, 0, 1},
-        {L"-32769", -1, 0, 1},
-        {L"32767.5", -1, 0, 1},
-        {L"1e10", -1, 0, 1},
+        {L"32768", 32768, 32768, 32768},
+        {L"40000", 40000, 40000, 40000},
+        {L"-32769", -32769, -32769, -32769},
+        {L"2147483647", 2147483647, 2147483647, 2147483647},
+        {L"-2147483648", INT32_MIN, INT32_MIN, INT32_MIN},
+        {L"2147483647.4", 2147483647, 2147483647, 2147483647},
+        {L"2147483646.5", 2147483646, 2147483646, 2147483646},
+        // Outside 32 bits: the fallback, never a wrapped value.
+        {L"2147483648", -1, 0, 1, true},
+        {L"-2147483649", -1, 0, 1, true},
+        {L"2147483647.5", -1, 0, 1, true},
+        {L"1e10", -1, 0, 1, true},
         {L"12abc", -1, 0, 1},
         {L"1.", -1, 0, 1},
         {L"1e", -1, 0, 1},
@@ -50,6 +59,10 @@ TEST(Numbers, IntegerAndCountFallbacks) {
         EXPECT_EQ(ParseInteger(c.text), c.integer);
         EXPECT_EQ(ParseCount(c.text), c.count);
         EXPECT_EQ(ParseCount(c.text, true), c.countOne);
+        EXPECT_EQ(IsBeyondInt32(c.text), c.beyond);
+        const bool number = c.integer != -1 || std::wstring_view(c.text).find(L"-1") == 0;
+        if (c.beyond || !number) EXPECT_EQ(ParseInt32(c.text), std::nullopt);
+        else EXPECT_EQ(ParseInt32(c.text), c.integer);
     }
 }
 

@@ -96,7 +96,7 @@ void AskSqlFrm::LoadQuerySpec() {
 std::wstring AskSqlFrm::BuildQueryFragment() {
     TavrinListA1->EndEdit();
     std::vector<query::SelectedRow> rows;
-    for (int16_t r : query::ParseSelection(TavrinListA1->GetSelectedRows())) {
+    for (int32_t r : query::ParseSelection(TavrinListA1->GetSelectedRows())) {
         if (r >= TavrinListA1->RowCount()) continue;
         rows.push_back({TavrinListA1->CellText(r, query::kValueColumn), TavrinListA1->CellText(r, query::kColumnNameColumn),
                         TavrinListA1->CellText(r, query::kOperatorColumn)});

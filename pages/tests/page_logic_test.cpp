@@ -84,21 +84,23 @@ TEST(SearchStatements, NameSearchMatchesTheTextLiterally) {
     EXPECT_EQ(SelectWhere(L"tcost", {}).text, L"select * from tcost where 1=1");
 }
 
-TEST(DeleteIds, OnlySixteenBitIdsFromTheIdCells) {
-    IdList ok = CollectIds({L"3", L"", L"32767", L"0"});
-    EXPECT_EQ(ok.ids, (std::vector<int16_t>{3, 32767, 0}));
+TEST(DeleteIds, OnlyThirtyTwoBitIdsFromTheIdCells) {
+    IdList ok = CollectIds({L"3", L"", L"32767", L"0", L"32768", L"40000", L"2147483647"});
+    EXPECT_EQ(ok.ids, (std::vector<int32_t>{3, 32767, 0, 32768, 40000, 2147483647}));
     EXPECT_TRUE(ok.refused.empty());
 
     struct Case {
         const wchar_t* cell;
-    } refused[] = {{L"32768"}, {L"70000"}, {L"-1"}, {L"1.5"}, {L"12a"}, {L"1e3"}, {L"１２"}};
+    } refused[] = {{L"2147483648"}, {L"70000000000"}, {L"-1"}, {L"1.5"}, {L"12a"}, {L"1e3"}, {L"１２"}};
     for (const auto& c : refused) {
         SCOPED_TRACE(testing::Message() << "cell #" << (&c - refused));
         IdList got = CollectIds({L"5", c.cell});
         EXPECT_EQ(got.refused, std::vector<std::wstring>{c.cell});
         EXPECT_EQ(RecordIdOf(c.cell), std::nullopt);
     }
-    EXPECT_EQ(RowIdOf(L"70000"), 70000);
+    EXPECT_EQ(RowIdOf(L"2147483648"), 2147483648LL);
+    EXPECT_EQ(RecordIdOf(L"40000"), 40000);
+    EXPECT_EQ(RecordIdOf(L"2147483647"), 2147483647);
     EXPECT_EQ(RowIdOf(L"-1"), -1);
     EXPECT_EQ(RowIdOf(L"x"), std::nullopt);
     EXPECT_EQ(RecordIdOf(L" 12 "), 12);

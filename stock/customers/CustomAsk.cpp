@@ -118,7 +118,7 @@ void CustomAsk::EditCustomerChoice_Click() {
     const std::wstring cell = TavrinListA1->CellText(CurrentRow, 7);
     auto id = pages::RecordIdOf(cell);
     if (!id) {
-        // The editor's record holds 16-bit ids; a larger one would save into another row.
+        // The editor's record holds 32-bit ids; a larger one would save into another row.
         pages::ShowNotice(L"记录编号 " + cell + L" 超出范围, 不能打开.", pages::IconRefused);
         return;
     }

@@ -268,8 +268,8 @@ TEST_F(CustomersTest, DeleteOfTwoRowsRemovesExactlyTheirIdsInOneGo) {
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"删除所选客户记录"});
 }
 
-TEST_F(CustomersTest, DeleteRefusesAnIdPastSixteenBitsAndKeepsEveryRow) {
-    db::Execute(db.conn(), L"insert into tcustom (id1, s_name) values (40000, '远方客户')");
+TEST_F(CustomersTest, DeleteRefusesAnIdPastThirtyTwoBitsAndKeepsEveryRow) {
+    db::Execute(db.conn(), L"insert into tcustom (id1, s_name) values (2147483648, '远方客户')");
     page().SearchRecords_Click();
     ASSERT_EQ(grid().RowCount(), 5);
     TickRow(grid(), 1);
@@ -278,14 +278,40 @@ TEST_F(CustomersTest, DeleteRefusesAnIdPastSixteenBitsAndKeepsEveryRow) {
     auto missed = Play([&] { Press(button(L"TavrinButton2")); },
                        {AnswerMsgBox(nullptr, true), AnswerMsgBox(&refusal, true)});
     ASSERT_TRUE(missed.empty());
-    EXPECT_NE(refusal.find(L"40000"), std::wstring::npos);
+    EXPECT_NE(refusal.find(L"2147483648"), std::wstring::npos);
     EXPECT_EQ(db.Count(L"tcustom"), 5);
     EXPECT_EQ(grid().RowCount(), 5);
-    // Nor can it be opened for editing through a 16-bit record.
+    // Nor can it be opened for editing through a 32-bit record.
     missed = Play([&] { DoubleClickCell(grid(), 4, 1); }, {AnswerMsgBox(&refusal, true)});
     ASSERT_TRUE(missed.empty());
-    EXPECT_NE(refusal.find(L"40000"), std::wstring::npos);
+    EXPECT_NE(refusal.find(L"2147483648"), std::wstring::npos);
     EXPECT_FALSE(editor().Loaded());
+}
+
+TEST_F(CustomersTest, AnIdPastSixteenBitsIsEditedAndDeletedLikeAnyOther) {
+    db::Execute(db.conn(), L"insert into tcustom (id1, s_name) values (40000, '远方客户')");
+    page().SearchRecords_Click();
+    ASSERT_EQ(grid().RowCount(), 5);
+    ASSERT_EQ(grid().CellText(4, 13), L"40000");
+    std::wstring name;
+    auto missed = Play([&] { DoubleClickCell(grid(), 4, 1); }, {{"change and save", Shown(editor()), [&] {
+                                                                    name = editor().CorpName->Text();
+                                                                    Type(*editor().Tel, L"0571");
+                                                                    Press(*editor().BtnSave);
+                                                                }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(name, L"远方客户");
+    EXPECT_EQ(core::FormSlots()[core::SlotCustomEditor].RecordId, 40000);
+    // Written to its own row, not to a wrapped id.
+    EXPECT_EQ(Db(L"select s_tel from tcustom where id1=40000"), L"0571");
+    EXPECT_EQ(grid().CellText(4, 8), L"0571");
+
+    TickRow(grid(), 4);
+    missed = Play([&] { Press(button(L"TavrinButton2")); }, {AnswerMsgBox(nullptr, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(db.Count(L"tcustom"), 4);
+    EXPECT_EQ(Db(L"select count(*) from tcustom where id1=40000"), L"0");
+    EXPECT_EQ(grid().RowCount(), 4);
 }
 
 TEST_F(CustomersTest, NameSearchListsTheNamesContainingTheTextLiterally) {
