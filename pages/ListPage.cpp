@@ -301,15 +301,10 @@ void ListPage::DeleteRecords_Click() {
             // not at all; the message waits until the transaction is over.
             core::Transaction tx;
             HRESULT hr = tx.began();
-            if (SUCCEEDED(hr) && !ids.ids.empty()) {
-                db::ValueList values;
-                for (int32_t id : ids.ids) values.emplace_back(static_cast<long>(id));
-                hr = db::Execute(tx.connection(),
-                                 L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) + L")",
-                                 values);
-            }
             if (FAILED(hr)) {
                 failure = db::ErrorText(hr);
+            } else if (HookResult deleted = DeleteRows(tx.connection(), ids.ids, rows); !deleted.ok()) {
+                failure = deleted.reason();
             } else if (HookResult extras = DeleteExtras(tx.connection(), rows); !extras.ok()) {
                 failure = extras.reason();
             } else if (hr = tx.Commit(); FAILED(hr)) {
@@ -323,6 +318,16 @@ void ListPage::DeleteRecords_Click() {
     }
     TavrinListA1->DeleteSelectedRows();
     if (def_.deleteStatusAt == DeleteStatusAt::AfterRemoved) Status(def_.deleteStatus);
+    AfterDelete();
+}
+
+HookResult ListPage::DeleteRows(IDataConnection* conn, const std::vector<int32_t>& ids, const std::vector<long>&) {
+    if (ids.empty()) return HookResult::Ok();
+    db::ValueList values;
+    for (int32_t id : ids) values.emplace_back(static_cast<long>(id));
+    HRESULT hr = db::Execute(conn, L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) + L")",
+                             values);
+    return FAILED(hr) ? HookResult::Refuse(db::ErrorText(hr)) : HookResult::Ok();
 }
 
 void ListPage::SearchRecords_Click() {
