@@ -1,8 +1,8 @@
 #include "stock/movements/CostFrm.h"
 
-#include "core/ModuleState.h"
 #include "core/Connection.h"
 #include "core/FormSlots.h"
+#include "core/ModuleState.h"
 #include "pages/Messages.h"
 #include "pages/PageLogic.h"
 #include "stock/core/MovementAmounts.h"

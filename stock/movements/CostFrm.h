@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "pages/RecordEditor.h"
 #include "pages/EditorStrip.h"
+#include "pages/RecordEditor.h"
 #include "stock/movements/MovementStore.h"
 
 namespace tavrin::stock {

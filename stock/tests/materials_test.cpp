@@ -9,14 +9,15 @@
 
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
-#include "pages/testing/PageTesting.h"
 #include "core/PageRegistry.h"
-#include "stock/tests/StockTesting.h"
-#include "platform/sheet/Workbook.h"
+#include "pages/testing/PageChecks.h"
+#include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
 #include "stock/StockForms.h"
 #include "stock/materials/WareHouseFrm.h"
 #include "stock/materials/WareHouseMsFrm.h"
+#include "stock/tests/StockTesting.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ TEST_F(MaterialsTest, ExportWritesNameToNoteOfTheSelectedRowsIntoTheirSheetRows)
     ASSERT_TRUE(missed.empty());
     const std::wstring path = folder.ExportPath(L"库存耗材汇总表.xlsx");
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"库存耗材导出路径:" + path});
-    const SheetCell cells[] = {
+    const std::vector<SheetCell> cells = {
         {L"A1", L"库存材料汇总表", false},
         {L"A4", L"1", true},   {L"B4", L"铜版纸157g", false}, {L"C4", L"787*1092", false}, {L"D4", L"0.09", true},
         {L"E4", L"40000", true}, {L"F4", L"3500.5", true},   {L"G4", L"大度, 正度", false},
@@ -267,7 +268,7 @@ TEST_F(MaterialsTest, ScreenshotOfThePageWithChineseRows) {
     TickRow(grid(), 1);
     ClickCell(grid(), 0, 1);
     Type(*page().AskTxt, L"纸");
-    SaveScreenshot(host, L"materials.png");
+    EXPECT_TRUE(SaveScreenshot(host.Hwnd(), L"materials.png"));
 }
 
 }  // namespace

@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/query/AskSqlFrm.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
-#include "pages/testing/PageTesting.h"
 #include "core/PageRegistry.h"
-#include "stock/tests/StockTesting.h"
+#include "dialogs/query/AskSqlFrm.h"
+#include "pages/testing/PageChecks.h"
+#include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "stock/StockForms.h"
 #include "stock/materials/WareHouseFrm.h"
 #include "stock/movements/CostFrm.h"
 #include "stock/movements/CostMsFrm.h"
+#include "stock/tests/StockTesting.h"
 
 namespace {
 
@@ -386,7 +387,7 @@ TEST_F(MovementsTest, ExportWritesOrderToDateOfTheSelectedRows) {
     ASSERT_TRUE(missed.empty());
     const std::wstring path = folder.ExportPath(L"耗材收支汇总表.xlsx");
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"导出耗材进出料记录, 路径:" + path});
-    const SheetCell cells[] = {
+    const std::vector<SheetCell> cells = {
         {L"A1", L"耗料收支记录", false},
         {L"A4", L"1", true},        {L"B4", L"12", false},       {L"C4", L"铜版纸157g", false}, {L"D4", L"进", false},
         {L"E4", L"5", true},        {L"F4", L"10", true},        {L"G4", L"50", true},          {L"H4", L"东方纸业", false},
@@ -465,7 +466,7 @@ TEST_F(MovementsTest, ScreenshotOfAFilledReceipt) {
                              Type(*editor().txtInMan, L"张三");
                              Type(*editor().BillNo, L"12");
                              Type(*editor().txtMemo, L"157克双面铜版, 大度");
-                             SaveScreenshot(editor(), L"movement-editor.png");
+                             EXPECT_TRUE(SaveScreenshot(editor().Hwnd(), L"movement-editor.png"));
                              Press(*editor().MacButton2);
                          }}});
     ASSERT_TRUE(missed.empty());
