@@ -195,10 +195,7 @@ public:
         painter_.SetTwipsPerPixel(twipsX_, twipsY_);
         painter_.SetFont(LogFontOf(nullptr));
     }
-    ~FrameTab() override {
-        engine_.UnsubclassAll();
-        painter_.ReleaseIconBitmaps();
-    }
+    ~FrameTab() override { engine_.UnsubclassAll(); }
 
     // IUnknown: one identity for every interface.
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
