@@ -17,6 +17,7 @@
 #include "com/ContainedControls.h"
 #include "com/Dispatch.h"
 #include "common/com/DualDispatch.h"
+#include "common/com/Picture.h"
 #include "com/OleControl.h"
 #include "com/PropertyBag.h"
 #include "com/Variant.h"
@@ -151,22 +152,8 @@ bool PictureHasImage(IPictureDisp* p) {
 }
 
 ComPtr<IPicture> LoadPictureFile(SkinFiles& files, const std::wstring& path) {
-    ComPtr<IPicture> out;
-    auto bytes = files.ReadFile(path);
-    if (!bytes || bytes->empty()) return out;
-    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, bytes->size());
-    if (!g) return out;
-    if (void* p = GlobalLock(g)) {
-        memcpy(p, bytes->data(), bytes->size());
-        GlobalUnlock(g);
-    }
-    ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(g, TRUE, stream.Put()))) {
-        GlobalFree(g);
-        return out;
-    }
-    OleLoadPicture(stream.Get(), static_cast<LONG>(bytes->size()), FALSE, IID_IPicture, out.PutVoid());
-    return out;
+    const auto bytes = files.ReadFile(path);
+    return bytes ? com::LoadPicture(bytes->data(), bytes->size()) : ComPtr<IPicture>();
 }
 
 const com::OleControlInfo kInfo{CLSID_TavrinFrameTab, DIID___TavrinFrameTab, L"TavrinFrameTabWnd",
