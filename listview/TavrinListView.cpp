@@ -274,7 +274,7 @@ private:
         return S_OK;
     }
     void ShowAbout() {
-        Bitmap picture(LoadSkinBitmapHandle(L"ABOUT"));
+        const Bitmap picture = LoadSkinBitmapHandle(L"ABOUT");
         if (picture) com::ShowAboutBox(Window(), picture.get(), L"About TavrinListView");
     }
     void TellSiteOfMinimumSize(int32_t w, int32_t h) {

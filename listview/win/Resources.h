@@ -2,6 +2,7 @@
 // The library's bitmap resources.
 #include <windows.h>
 
+#include "common/gdi/GdiHandles.h"
 #include "memdc/MemDC.h"
 
 namespace tavrin::listview {
@@ -9,7 +10,7 @@ namespace tavrin::listview {
 HMODULE ResourceModule();
 // Loads a bitmap resource of this library into a surface; false when it is missing.
 bool LoadSkinBitmap(const wchar_t* name, pcMemDC& into);
-// The bitmap itself, owned by the caller (DeleteObject).
-HBITMAP LoadSkinBitmapHandle(const wchar_t* name);
+// The bitmap itself; none when it is missing.
+gdi::Bitmap LoadSkinBitmapHandle(const wchar_t* name);
 
 }  // namespace tavrin::listview
