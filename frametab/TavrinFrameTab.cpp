@@ -161,6 +161,7 @@ const com::OleControlInfo kInfo{CLSID_TavrinFrameTab, DIID___TavrinFrameTab, L"T
                                     OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | OLEMISC_SIMPLEFRAME};
 
 class FrameTab final : public com::OleControlBase,
+                       public com::DualInterface<FrameTab, kFrameTabMembers>,
                        public TabModelHost,
                        public StripInputHost,
                        public PaintSite,
@@ -168,12 +169,11 @@ class FrameTab final : public com::OleControlBase,
 public:
     FrameTab()
         : com::OleControlBase(kInfo),
+          DualInterface(Identity(), IID__TavrinFrameTab, L"TavrinFrameTabProject.TavrinFrameTab"),
           model_(*this),
           painter_(model_, props_, skin_, layout_, *this),
           input_(model_, *this, layout_, props_, skin_),
-          engine_(*this),
-          dual_(com::Table<kFrameTabMembers>{}, *this, Bound(), Identity(), IID__TavrinFrameTab,
-                L"TavrinFrameTabProject.TavrinFrameTab") {
+          engine_(*this) {
         {
             const gdi::WindowDC screen(nullptr);
             twipsX_ = 1440.0 / GetDeviceCaps(screen.get(), LOGPIXELSX);
@@ -188,7 +188,7 @@ public:
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         if (iid == IID_IDispatch || iid == IID__TavrinFrameTab) {
-            *out = dual_.Interface();
+            *out = DualInterfacePointer();
             AddRef();
             return S_OK;
         }
@@ -198,12 +198,6 @@ public:
     STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
 
     // The handlers of the default interface, one per member of kFrameTabMembers.
-    using Binding = com::Binding<FrameTab>;
-    using Bindings = std::array<Binding, std::size(kFrameTabMembers)>;
-    template <auto Fn>
-    static constexpr Binding::Handler To() {
-        return com::Forward<FrameTab, Fn>();
-    }
     static constexpr Bindings MakeBindings() {
         return {{
             {kSubclassProc, [](FrameTab& t, Call& c) { return t.CallSubclassProc(c); }},
@@ -346,7 +340,6 @@ private:
         FrameTab* t_;
     };
 
-    static const Bindings& Bound();
     // The field behind a plain property: the tab model's or the painter's settings.
     template <class C, class T>
     T& Of(T C::*field) {
@@ -475,18 +468,11 @@ private:
     subclass::SubclassEngine engine_;
     ExtenderList extenders_;
     double twipsX_ = 15, twipsY_ = 15;
-    com::DualDispatch dual_;
     bool locked_ = false;
     bool wantWheel_ = false;
     bool loaded_ = false;
     bool tracking_ = false;
 };
-
-const FrameTab::Bindings& FrameTab::Bound() {
-    static constexpr Bindings bindings = MakeBindings();
-    static_assert(com::BindsInOrder(kFrameTabMembers, bindings), "one binding per member, in table order");
-    return bindings;
-}
 
 // --- persistence ---
 

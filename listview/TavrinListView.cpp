@@ -36,13 +36,14 @@ HRESULT FromFault(Fault f) {
     }
 }
 
-class ListView final : public com::OleControlBase, public ListEvents {
+class ListView final : public com::OleControlBase,
+                       public com::DualInterface<ListView, kListViewMembers>,
+                       public ListEvents {
 public:
     ListView()
         : com::OleControlBase(kInfo),
-          lv_(this),
-          dual_(com::Table<kListViewMembers>{}, *this, Bound(), Identity(), IID__TavrinListView,
-                L"TavrinListViewProj.TavrinListView") {}
+          DualInterface(Identity(), IID__TavrinListView, L"TavrinListViewProj.TavrinListView"),
+          lv_(this) {}
     ~ListView() override {
         // No event or message may reach a half-destroyed control.
         lv_.SetEvents(nullptr);
@@ -55,7 +56,7 @@ public:
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         if (iid == IID_IDispatch || iid == IID__TavrinListView) {
-            *out = dual_.Interface();
+            *out = DualInterfacePointer();
             AddRef();
             return S_OK;
         }
@@ -63,12 +64,6 @@ public:
     }
 
     // The handlers of the default interface, one per member of kListViewMembers.
-    using Binding = com::Binding<ListView>;
-    using Bindings = std::array<Binding, std::size(kListViewMembers)>;
-    template <auto Fn>
-    static constexpr Binding::Handler To() {
-        return com::Forward<ListView, Fn>();
-    }
     static constexpr Bindings MakeBindings() {
         return {{
             // Called by the subclassing engine only; nothing to do for a late-bound caller.
@@ -224,7 +219,6 @@ protected:
 
 private:
     ListModel& M() { return lv_.Model(); }
-    static const Bindings& Bound();
     static void Ref(VARIANT& v, short* p) { VariantInit(&v); V_VT(&v) = VT_I2 | VT_BYREF; V_I2REF(&v) = p; }
     static void Ref(VARIANT& v, LONG* p) { VariantInit(&v); V_VT(&v) = VT_I4 | VT_BYREF; V_I4REF(&v) = p; }
     static void Ref(VARIANT& v, float* p) { VariantInit(&v); V_VT(&v) = VT_R4 | VT_BYREF; V_R4REF(&v) = p; }
@@ -287,16 +281,9 @@ private:
         if (auto site = ComPtr<IOleClientSite>(Site()).As<IOleInPlaceSite>()) site->OnPosRectChange(&r);
     }
     ListViewWindow lv_;
-    com::DualDispatch dual_;
     int32_t lhWndField_ = 0;
     bool wantWheel_ = false;
 };
-
-const ListView::Bindings& ListView::Bound() {
-    static constexpr Bindings bindings = MakeBindings();
-    static_assert(com::BindsInOrder(kListViewMembers, bindings), "one binding per member, in table order");
-    return bindings;
-}
 
 }  // namespace
 

@@ -65,7 +65,10 @@ public:
         if constexpr (std::is_same_v<T, bool>) return Bool(i);
         else if constexpr (std::is_same_v<T, std::wstring>) return Str(i);
         else if constexpr (sizeof(T) == sizeof(short)) return static_cast<T>(I2(i));
-        else return static_cast<T>(I4(i));
+        else {
+            static_assert(std::is_integral_v<T> && sizeof(T) == 4, "a 16- or 32-bit number, bool or text");
+            return static_cast<T>(I4(i));
+        }
     }
 
     // Writes v into the caller's variable when argument i came by reference.
@@ -397,6 +400,35 @@ private:
     IUnknown* identity_;
     IID iid_;
     const wchar_t* errorSource_;
+};
+
+// The dual interface of a control object as a base class: the control writes its
+// handlers once, in a static MakeBindings() that answers one Binding per member of
+// Members in table order (checked when compiled), and answers IDispatch and its own
+// interface in QueryInterface with DualInterface().
+template <class Self, const auto& Members>
+class DualInterface {
+public:
+    using Binding = com::Binding<Self>;
+    using Bindings = std::array<Binding, std::size(Members)>;
+    // A handler forwarding to one member function (see Forward).
+    template <auto Fn>
+    static constexpr typename Binding::Handler To() {
+        return Forward<Self, Fn>();
+    }
+
+protected:
+    DualInterface(IUnknown* identity, const IID& iid, const wchar_t* errorSource)
+        : dual_(Table<Members>{}, static_cast<Self&>(*this), Bound(), identity, iid, errorSource) {}
+    IDispatch* DualInterfacePointer() { return dual_.Interface(); }
+
+private:
+    static const Bindings& Bound() {
+        static constexpr Bindings bindings = Self::MakeBindings();
+        static_assert(BindsInOrder(Members, bindings), "one binding per member, in table order");
+        return bindings;
+    }
+    DualDispatch dual_;
 };
 
 }  // namespace tavrin::com

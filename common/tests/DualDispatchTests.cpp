@@ -60,13 +60,13 @@ struct ISample : public IDispatch {
 
 namespace {
 
-class Sample final : public IUnknown {
+class Sample final : public IUnknown, public DualInterface<Sample, kSampleMembers> {
 public:
-    Sample() : dual_(Table<kSampleMembers>{}, *this, Bound(), this, kSampleIid, L"Sample.Object") {}
+    Sample() : DualInterface(this, kSampleIid, L"Sample.Object") {}
 
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (iid == IID_IUnknown) *out = static_cast<IUnknown*>(this);
-        else if (iid == IID_IDispatch || iid == kSampleIid) *out = dual_.Interface();
+        else if (iid == IID_IDispatch || iid == kSampleIid) *out = DualInterfacePointer();
         else {
             *out = nullptr;
             return E_NOINTERFACE;
@@ -77,7 +77,7 @@ public:
     STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
     STDMETHODIMP_(ULONG) Release() override { return --refs; }
 
-    IDispatch* Disp() { return dual_.Interface(); }
+    IDispatch* Disp() { return DualInterfacePointer(); }
     // The interface as an early-bound caller gets it: through QueryInterface.
     ISample* Early() {
         void* p = nullptr;
@@ -93,8 +93,8 @@ public:
     long place = 0, handle = 0;
     std::vector<std::wstring> log;
 
-    static constexpr std::array<Binding<Sample>, std::size(kSampleMembers)> Bindings() {
-        using B = Binding<Sample>;
+    static constexpr Bindings MakeBindings() {
+        using B = Binding;
         return {{
             B{kCount, [](Sample& s, Call& c) { c.Return(s.count); return S_OK; },
               [](Sample& s, Call& c) { s.count = c.I2(c.ValueIndex()); return S_OK; }},
@@ -144,14 +144,6 @@ public:
         }};
     }
 
-private:
-    using Bindings_t = std::array<Binding<Sample>, std::size(kSampleMembers)>;
-    static const Bindings_t& Bound() {
-        static constexpr auto bindings = Bindings();
-        static_assert(BindsInOrder(kSampleMembers, bindings));
-        return bindings;
-    }
-    DualDispatch dual_;
 };
 
 VARIANT Val(short x) {
