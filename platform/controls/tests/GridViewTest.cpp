@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/GridModel.h"
+#include "platform/controls/core/GridModel.h"
 
 using namespace tavrin::controls;
 
