@@ -37,6 +37,35 @@ bool Writes(Kind k) { return k != Kind::Method && k != Kind::PropGet; }
 Call::Call(const Member& member, bool put, DISPPARAMS* params, UINT* argErr)
     : member_(member), put_(put), args_(params, argErr) {}
 
+Call::~Call() {
+    for (UINT i = 0; i < filled_; ++i) VariantClear(&values_[i]);
+}
+
+long Call::I4(UINT i) const {
+    if (i >= filled_) return 0;
+    const VARIANT& v = values_[i];
+    switch (V_VT(&v)) {
+        case VT_I4: return V_I4(&v);
+        case VT_I2: return V_I2(&v);
+        case VT_BOOL: return V_BOOL(&v);
+        case VT_EMPTY: return 0;
+        default: return Variant(v).ToLong();
+    }
+}
+
+bool Call::Bool(UINT i) const {
+    if (i >= filled_) return false;
+    const VARIANT& v = values_[i];
+    return V_VT(&v) == VT_BOOL ? V_BOOL(&v) != VARIANT_FALSE : Variant(v).ToBool();
+}
+
+std::wstring Call::Str(UINT i) const {
+    if (i >= filled_) return {};
+    const VARIANT& v = values_[i];
+    if (V_VT(&v) != VT_BSTR) return Variant(v).ToString();
+    return V_BSTR(&v) ? std::wstring(V_BSTR(&v), SysStringLen(V_BSTR(&v))) : std::wstring();
+}
+
 HRESULT Call::Decode() {
     const UINT own = static_cast<UINT>(member_.ParamCount());
     count_ = own + (put_ ? 1 : 0);
@@ -48,8 +77,11 @@ HRESULT Call::Decode() {
     if (FAILED(hr)) return hr;
     for (UINT i = 0; i < count_; ++i) {
         const Param p = i < own ? member_.params[i] : Param{L"value", member_.result, false};
+        VARIANT& value = values_[i];
+        VariantInit(&value);
+        filled_ = i + 1;
         if (p.optional && !args_.Has(i)) {
-            values_[i] = DefaultOf(p);
+            value = DefaultOf(p).Detach();
             continue;
         }
         // A required argument marked "omitted" fails its conversion like any other misfit.
@@ -58,9 +90,10 @@ HRESULT Call::Decode() {
             ComPtr<IUnknown> obj;
             hr = args_.Object(i, p.ty.iid ? *p.ty.iid : IID_IDispatch, obj.PutVoid());
             if (FAILED(hr)) return hr;
-            values_[i] = Variant(obj.Get());
+            V_VT(&value) = VT_UNKNOWN;
+            V_UNKNOWN(&value) = obj.Detach();
         } else {
-            hr = args_.Coerce(i, ValueType(p.ty), *values_[i].put());
+            hr = args_.Coerce(i, ValueType(p.ty), value);
             if (FAILED(hr)) return hr;
         }
     }

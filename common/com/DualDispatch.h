@@ -36,6 +36,7 @@ constexpr HRESULT kErrSubscriptOutOfRange = MAKE_HRESULT(SEVERITY_ERROR, FACILIT
 class Call {
 public:
     Call(const Member& member, bool put, DISPPARAMS* params, UINT* argErr);
+    ~Call();
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
 
@@ -47,16 +48,17 @@ public:
     // True when the caller passed argument i (not omitted).
     bool Has(UINT i) const { return i < count_ && present_[i]; }
 
-    short I2(UINT i) const { return static_cast<short>(Value(i).ToLong()); }
-    long I4(UINT i) const { return Value(i).ToLong(); }
-    bool Bool(UINT i) const { return Value(i).ToBool(); }
-    std::wstring Str(UINT i) const { return Value(i).ToString(); }
+    // Reads of argument i; past the arguments, 0, false and "".
+    short I2(UINT i) const { return static_cast<short>(I4(i)); }
+    long I4(UINT i) const;
+    bool Bool(UINT i) const;
+    std::wstring Str(UINT i) const;
     // The object argument with interface I; null for Nothing.
     template <class I>
     ComPtr<I> Object(UINT i) const {
-        const VARIANT* v = Value(i).get();
         ComPtr<I> out;
-        if (V_VT(v) == VT_UNKNOWN && V_UNKNOWN(v)) V_UNKNOWN(v)->QueryInterface(__uuidof(I), out.PutVoid());
+        if (i < filled_ && V_VT(&values_[i]) == VT_UNKNOWN && V_UNKNOWN(&values_[i]))
+            V_UNKNOWN(&values_[i])->QueryInterface(__uuidof(I), out.PutVoid());
         return out;
     }
     // A typed read for generic handlers: 16- and 32-bit numbers, bool, text.
@@ -90,15 +92,15 @@ public:
     Variant& Result() { return result_; }
 
 private:
-    // The member's arguments and a put's value, then one that stays empty for reads past them.
+    // The member's arguments and a put's value, as decoded so far: plain VARIANTs, so a
+    // call pays only for the arguments it has.
     static constexpr size_t kArgs = kMaxParams + 1;
-    const Variant& Value(UINT i) const { return values_[i < count_ ? i : kArgs]; }
-
     const Member& member_;
     bool put_;
     DispArgs args_;
     UINT count_ = 0;
-    std::array<Variant, kArgs + 1> values_;
+    UINT filled_ = 0;
+    VARIANT values_[kArgs];
     std::array<bool, kArgs> present_{};
     Variant result_;
     bool returned_ = false;
