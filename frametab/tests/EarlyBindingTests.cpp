@@ -86,6 +86,29 @@ TEST(EarlyBindingTest, PropertiesThroughTheVtableMatchLateBinding) {
     EXPECT_EQ(t->get_BarWidth(nullptr), E_POINTER);
 }
 
+TEST(EarlyBindingTest, FirstAndLastSlotsOfTheVtable) {
+    Strip s;
+    _TavrinFrameTab* t = s.early.Get();
+    // The engine's callback: a message other than the wheel passes untouched.
+    VARIANT_BOOL handled = VARIANT_FALSE;
+    LONG ret = 7, wnd = 0, msg = WM_PAINT, wp = 1, lp = 2;
+    ASSERT_EQ(t->zSubclass_Proc(VARIANT_TRUE, &handled, &ret, &wnd, &msg, &wp, &lp), S_OK);
+    EXPECT_EQ(handled, VARIANT_FALSE);
+    EXPECT_EQ(ret, 7);
+    EXPECT_EQ(msg, WM_PAINT);
+    ASSERT_EQ(t->put_FrameDist(3), S_OK);
+    SHORT dist = 0;
+    ASSERT_EQ(t->get_FrameDist(&dist), S_OK);
+    EXPECT_EQ(dist, 3);
+    BSTR file = nullptr, path = nullptr;
+    ASSERT_EQ(t->get_SkinFile(&file), S_OK);
+    ASSERT_EQ(t->get_SkinPath(&path), S_OK);
+    EXPECT_STREQ(file, L"skin.ini");
+    EXPECT_STREQ(path, L"Skin\\");
+    SysFreeString(file);
+    SysFreeString(path);
+}
+
 TEST(EarlyBindingTest, TabMethodsWithOptionalAndByReferenceArguments) {
     Strip s;
     _TavrinFrameTab* t = s.early.Get();

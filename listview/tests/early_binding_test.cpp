@@ -98,6 +98,12 @@ TEST(EarlyBinding, PropertiesAndRunTimeErrors) {
     EXPECT_EQ(lv->SetBitIco(&none), CTL_E_INVALIDPICTURE);
     EXPECT_EQ(lv->SetBitIco(nullptr), E_POINTER);
     EXPECT_EQ(lv->GetItemCount(nullptr), E_POINTER);
+    // The first slot (the engine's callback) and one near the end.
+    VARIANT_BOOL handled = VARIANT_FALSE;
+    LONG ret = 0, hwnd = 0, msg = WM_MOUSEWHEEL, wp = 0, lp = 0;
+    EXPECT_EQ(lv->zSubclass_Proc(VARIANT_TRUE, &handled, &ret, &hwnd, &msg, &wp, &lp), S_OK);
+    EXPECT_EQ(handled, VARIANT_FALSE) << "never marked handled";
+    EXPECT_EQ(lv->LostFocusItem(), S_OK);
 }
 
 }  // namespace
