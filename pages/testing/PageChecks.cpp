@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <objidl.h>
-#include <propidl.h>
-#include <gdiplus.h>
-
 #include "common/win/Win32.h"
 #include "core/ModuleState.h"
 #include "pages/testing/PageTesting.h"
@@ -78,34 +74,5 @@ void CheckExport(const std::wstring& path, const std::vector<SheetCell>& cells, 
     ASSERT_TRUE(CopyFileW(path.c_str(), (OutDir() + name + L".xlsx").c_str(), FALSE));
     ASSERT_TRUE(sheet::WriteFileAtomically(OutDir() + name + L".expect", win::ToUtf8(expect)));
 }
-
-std::unique_ptr<controls::Surface> CaptureWindow(HWND window) {
-    for (int i = 0; i < 10; ++i) {
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        Pump();
-        Sleep(10);
-    }
-    RECT r;
-    GetWindowRect(window, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    auto shot = std::make_unique<controls::Surface>(w, h);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot->dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    return shot;
-}
-
-bool SaveScreen(const controls::Surface& shot, const std::wstring& file) {
-    controls::EnsureGdiplus();
-    std::wstring out = L"Z:";
-    for (const char* ch = TAVRIN_SOURCE_DIR; *ch; ++ch) out += *ch == '/' ? L'\\' : static_cast<wchar_t>(*ch);
-    CreateDirectoryW((out + L"\\docs").c_str(), nullptr);
-    CreateDirectoryW((out + L"\\docs\\screens").c_str(), nullptr);
-    Gdiplus::Bitmap image(shot.bitmap(), nullptr);
-    CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    return image.Save((out + L"\\docs\\screens\\" + file).c_str(), &png, nullptr) == Gdiplus::Ok;
-}
-
-bool SaveScreenshot(HWND window, const std::wstring& file) { return SaveScreen(*CaptureWindow(window), file); }
 
 }  // namespace tavrin::pages::testing

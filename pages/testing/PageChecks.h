@@ -1,17 +1,14 @@
 #pragma once
 // Checks the window tests of the registers share: a grid read back by column
-// or row, a scratch program folder for a list export with the written cells
-// checked (and left in the test output for LibreOffice to read back), and
-// pictures of a window taken from the screen for docs/screens.
+// or row, and a scratch program folder for a list export with the written
+// cells checked (and left in the test output for LibreOffice to read back).
 #include <windows.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/controls/Controls.h"
-#include "platform/controls/Drawing.h"
 
 namespace tavrin::pages::testing {
 
@@ -47,11 +44,5 @@ struct SheetCell {
 // Copies it, with the expected cells beside it, to the test output folder as
 // <name>.xlsx and <name>.expect for the check by LibreOffice after the test.
 void CheckExport(const std::wstring& path, const std::vector<SheetCell>& cells, const std::wstring& name);
-
-// The window as it is on screen, after it has painted.
-std::unique_ptr<controls::Surface> CaptureWindow(HWND window);
-// Saves a picture as docs/screens/<file> of the source tree.
-bool SaveScreen(const controls::Surface& shot, const std::wstring& file);
-bool SaveScreenshot(HWND window, const std::wstring& file);
 
 }  // namespace tavrin::pages::testing

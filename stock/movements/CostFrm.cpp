@@ -3,6 +3,7 @@
 #include "core/Connection.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
+#include "dialogs/picker/AskSeleBoxFrm.h"
 #include "pages/Messages.h"
 #include "pages/PageLogic.h"
 #include "stock/core/MovementAmounts.h"
@@ -196,7 +197,7 @@ void CostFrm::Form_Load() {
     TavrinFrmTab1.SetBarEnable(issue ? 0 : 1, false);
 }
 
-void CostFrm::Form_Unload(bool&) { TavrinFrmTab1.Destroy(); }
+void CostFrm::Form_Unload(bool&) { TavrinFrmTab1.Release(); }
 
 void CostFrm::LoadExtras(IDataRecordset* rs) {
     // The material of a saved movement cannot be changed.
@@ -228,34 +229,17 @@ void CostFrm::txtOutCount_Change() {
     if (auto amount = IssueAmountText(capPrice->Caption(), txtOutCount->Text())) capSumPrice->Caption(*amount);
 }
 
-void CostFrm::ShowItemPicker() {
-    // The item picker (AskSeleBoxFrm) is not part of the program yet: no pick is made.
-}
-
 void CostFrm::PickMaterial_Click() {
     Status(L"耗材名称选取, 若为新耗材请先在库存材料中新增");
     core::ResetFormSlot(core::SlotItemPicker);
-    core::FormSlot& pick = core::FormSlots()[core::SlotItemPicker];
-    pick.Param = L"select s_name,s_type,n_stock from tstuff";
-    pick.ColumnSpec = L"材料名称/100,规格/80,库存/60";
-    pick.RecordId = 1;
-    pick.Extra = 2;
-    ShowItemPicker();
-    txtInName->Text(pick.Result);  // a cancelled pick empties the box
-    if (pick.Result.empty()) return;
+    const std::wstring name = dialogs::PickItem(dialogs::kMaterialPick);
+    txtInName->Text(name);  // a cancelled pick empties the box
+    if (name.empty()) return;
     // The price is looked up the way the posting finds the material.
-    if (auto m = FindMaterial(core::DbConnection().Get(), pick.Result)) capPrice->Caption(db::Var(m->figures.price).Text());
+    if (auto m = FindMaterial(core::DbConnection().Get(), name)) capPrice->Caption(db::Var(m->figures.price).Text());
 }
 
-void CostFrm::PickOrder_Click() {
-    core::FormSlot& pick = core::FormSlots()[core::SlotItemPicker];
-    pick.Param = L"select s_no,s_corp,s_cargoname from tbill";
-    pick.ColumnSpec = L"订单号/60,单位名称/120,品名/100";
-    pick.RecordId = 1;
-    pick.Extra = 2;
-    ShowItemPicker();
-    BillNo->Text(pick.Result);
-}
+void CostFrm::PickOrder_Click() { BillNo->Text(dialogs::PickItem(dialogs::kOrderPick)); }
 
 void CostFrm::NewMaterial_Click() {
     core::ResetFormSlot(core::SlotStuffEditor);

@@ -68,8 +68,6 @@ protected:
     void LoadExtras(IDataRecordset* rs) override;
 
 private:
-    // Every pick goes through the item picker (FormSlots record 1).
-    void ShowItemPicker();
     void ShowCalendarUnder(controls::TavrinText* box, controls::TavrinButton* button);
     controls::TavrinText& StripBox(const wchar_t* name, double left, double top, double width);
     controls::Label& StripLabel(const wchar_t* name, const wchar_t* caption, double left, double top, double width);

@@ -12,6 +12,7 @@
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
+#include "dialogs/common/testing/DialogTesting.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "pages/testing/PageChecks.h"
 #include "pages/testing/PageTesting.h"
@@ -537,13 +538,13 @@ TEST_F(CustomersTest, ScreenshotOfThePageWithChineseRows) {
     TickRow(grid(), 1);
     ClickCell(grid(), 3, 1);
     Type(*page().AskTxt, L"印刷");
-    auto shot = CaptureWindow(host.Hwnd());
+    auto shot = dialogs::testing::CaptureWindow(host.Hwnd());
     const int w = shot->width();
     // The grid's header row is drawn, and the frame at the bottom differs from the grid's white.
     const uint32_t* px = shot->bits();
     const RECT g = {0, 0, static_cast<LONG>(grid().PixelWidth()), static_cast<LONG>(grid().PixelHeight())};
     EXPECT_NE(px[5 * w + g.right / 2] & 0xFFFFFF, px[(g.bottom - 5) * w + g.right / 2] & 0xFFFFFF);
-    EXPECT_TRUE(SaveScreen(*shot, L"customers.png"));
+    EXPECT_TRUE(dialogs::testing::SaveScreen(*shot, L"customers.png"));
 }
 
 }  // namespace

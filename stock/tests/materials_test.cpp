@@ -9,6 +9,7 @@
 
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
+#include "dialogs/common/testing/DialogTesting.h"
 #include "core/PageRegistry.h"
 #include "pages/testing/PageChecks.h"
 #include "pages/testing/PageTesting.h"
@@ -268,7 +269,7 @@ TEST_F(MaterialsTest, ScreenshotOfThePageWithChineseRows) {
     TickRow(grid(), 1);
     ClickCell(grid(), 0, 1);
     Type(*page().AskTxt, L"纸");
-    EXPECT_TRUE(SaveScreenshot(host.Hwnd(), L"materials.png"));
+    EXPECT_TRUE(dialogs::testing::SaveScreenshot(host, L"materials.png"));
 }
 
 }  // namespace

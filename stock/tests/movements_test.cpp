@@ -9,7 +9,9 @@
 
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
+#include "dialogs/common/testing/DialogTesting.h"
 #include "core/PageRegistry.h"
+#include "dialogs/picker/AskSeleBoxFrm.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "pages/testing/PageChecks.h"
 #include "pages/testing/PageTesting.h"
@@ -67,7 +69,7 @@ protected:
     }
     // A click on a tab of the editor's strip: two tabs of 80 pixels, centred.
     static void ClickTab(int index) {
-        HWND w = editor().TavrinFrmTab1.Item()->Window();
+        HWND w = editor().TavrinFrmTab1.Window();
         RECT rc;
         GetClientRect(w, &rc);
         const LPARAM at = MAKELPARAM((rc.right - 160) / 2 + 80 * index + 40, 10);
@@ -222,6 +224,65 @@ TEST_F(MovementsTest, AnEditedReceiptLoadsItsPageAndTheIssueTabCannotBeOpened) {
     EXPECT_EQ(Stock(L"铜版纸157g"), L"32/160.0/5.0");
     EXPECT_EQ(grid().CellText(0, 5), L"12");
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"耗材进出料记录修改、查看", L"耗材进料修改并退出"}));
+}
+
+TEST_F(MovementsTest, ThePickersFillTheBoxesFromTheItemPicker) {
+    using namespace dialogs::testing;
+    db::Execute(db.conn(), L"insert into tbill (s_no, s_corp, s_cargoname) values ('12', '华文印务', '宣传单页'), "
+                           L"('13', '新华书店', '台历')");
+    auto& picker = Instance<dialogs::AskSeleBoxFrm>();
+    // The list items' places, found by the picture drawn beside every item.
+    auto item = [&](size_t i) {
+        auto at = Find(RenderControl(*picker.TavrinListView1), ReadBitmapFile(DistDir() + L"Skin\\ask\\map0.bmp"));
+        return at.size() > i ? POINT{at[i].x + 12, at[i].y + 12} : POINT{-100, -100};
+    };
+    std::wstring materialList, orderList, afterCancel, picked, price, amount, order;
+    auto missed = Play(
+        [&] { Press(button(L"TavrinButton1")); },
+        {{"the issue page, then the material picker", Shown(editor()), [&] {
+              ClickTab(1);
+              Type(*editor().txtInName, L"手写");
+              Press(*editor().TavrinButton1);
+          }},
+         {"cancel the pick", Shown(picker), [&] {
+              materialList = core::FormSlots()[core::SlotItemPicker].Param;
+              Press(*picker.BtnCancel);
+          }},
+         {"pick again", [&] { return !picker.Loaded() && editor().Loaded(); }, [&] {
+              afterCancel = editor().txtInName->Text();
+              Press(*editor().TavrinButton1);
+          }},
+         {"the first material, then 确定", Shown(picker), [&] {
+              ClickAt(picker.TavrinListView1->ControlWindow(), item(0));
+              Press(*picker.BtnEnter);
+          }},
+         {"count, then the order picker", [&] { return !picker.Loaded() && editor().Loaded(); }, [&] {
+              picked = editor().txtInName->Text();
+              price = editor().capPrice->Caption();
+              Type(*editor().txtOutCount, L"4");
+              amount = editor().capSumPrice->Caption();
+              Press(*editor().TavrinButton2);
+          }},
+         {"an order by double click", Shown(picker), [&] {
+              orderList = core::FormSlots()[core::SlotItemPicker].Param;
+              DoubleClickAt(picker.TavrinListView1->ControlWindow(), item(1));
+          }},
+         {"save", [&] { return !picker.Loaded() && editor().Loaded(); }, [&] {
+              order = editor().BillNo->Text();
+              Press(*editor().MacButton1);
+          }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(materialList, L"select s_name,s_type,n_stock from tstuff");
+    EXPECT_EQ(orderList, L"select s_no,s_corp,s_cargoname from tbill");
+    EXPECT_EQ(afterCancel, L"");  // a cancelled pick empties the box
+    EXPECT_EQ(picked, L"铜版纸157g");
+    EXPECT_EQ(price, L"5");
+    EXPECT_EQ(amount, L"20");
+    EXPECT_EQ(order, L"13");
+    EXPECT_EQ(Stock(L"铜版纸157g"), L"26/130.0/5.0");
+    EXPECT_EQ(Db(L"select s_billno || '/' || n_type || '/' || f_price || '/' || f_sumprice from tcost "
+                 L"where id1=(select max(id1) from tcost)"),
+              L"13/0/5.0/20.0");
 }
 
 TEST_F(MovementsTest, AnUnknownMaterialIsSavedWithANoteACountPastThirtyTwoBitsIsRefused) {
@@ -466,7 +527,7 @@ TEST_F(MovementsTest, ScreenshotOfAFilledReceipt) {
                              Type(*editor().txtInMan, L"张三");
                              Type(*editor().BillNo, L"12");
                              Type(*editor().txtMemo, L"157克双面铜版, 大度");
-                             EXPECT_TRUE(SaveScreenshot(editor().Hwnd(), L"movement-editor.png"));
+                             EXPECT_TRUE(dialogs::testing::SaveScreenshot(editor(), L"movement-editor.png"));
                              Press(*editor().MacButton2);
                          }}});
     ASSERT_TRUE(missed.empty());

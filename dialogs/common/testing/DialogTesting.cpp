@@ -78,20 +78,23 @@ void ClickAt(HWND w, POINT p) { controls::test::Click(w, p.x, p.y); }
 
 void DoubleClickAt(HWND w, POINT p) { controls::test::DoubleClick(w, p.x, p.y); }
 
-bool SaveScreenshot(controls::Form& form, const wchar_t* file) {
-    SetWindowPos(form.Hwnd(), HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE);
+std::unique_ptr<controls::Surface> CaptureWindow(HWND window) {
     for (int i = 0; i < 10; ++i) {
-        form.Refresh();
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         controls::PumpMessages();
         Sleep(10);
     }
     RECT r;
-    GetWindowRect(form.Hwnd(), &r);
+    GetWindowRect(window, &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    controls::Surface shot(w, h);
+    auto shot = std::make_unique<controls::Surface>(w, h);
     HDC screen = GetDC(nullptr);
-    BitBlt(shot.dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    BitBlt(shot->dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
     ReleaseDC(nullptr, screen);
+    return shot;
+}
+
+bool SaveScreen(const controls::Surface& shot, const wchar_t* file) {
     std::wstring out = L"Z:";
     for (const char* c = TAVRIN_SOURCE_DIR; *c; ++c) out += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
     CreateDirectoryW((out + L"\\docs").c_str(), nullptr);
@@ -100,6 +103,11 @@ bool SaveScreenshot(controls::Form& form, const wchar_t* file) {
     Gdiplus::Bitmap image(shot.bitmap(), nullptr);
     const CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
     return image.Save((out + L"\\docs\\screens\\" + file).c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+bool SaveScreenshot(controls::Form& form, const wchar_t* file) {
+    SetWindowPos(form.Hwnd(), HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE);
+    return SaveScreen(*CaptureWindow(form.Hwnd()), file);
 }
 
 }  // namespace tavrin::dialogs::testing

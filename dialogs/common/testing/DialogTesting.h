@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/Drawing.h"
 #include "platform/olehost/FormControl.h"
 
 namespace tavrin::dialogs::testing {
@@ -40,6 +41,10 @@ std::vector<POINT> Find(const Pixels& haystack, const Pixels& image);
 void ClickAt(HWND w, POINT p);
 void DoubleClickAt(HWND w, POINT p);
 
+// The window as it is on screen, after it has painted.
+std::unique_ptr<controls::Surface> CaptureWindow(HWND window);
+// Saves a picture as docs/screens/<file> of the source tree.
+bool SaveScreen(const controls::Surface& shot, const wchar_t* file);
 // Moves the form to (40, 40), lets it draw, and takes its place on the screen into
 // docs/screens/<file>.
 bool SaveScreenshot(controls::Form& form, const wchar_t* file);
