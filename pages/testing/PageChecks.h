@@ -1,13 +1,19 @@
 #pragma once
-// Checks the window tests of the registers share: a grid read back by column
-// or row, and a scratch program folder for a list export with the written
-// cells checked (and left in the test output for LibreOffice to read back).
+// What the window tests of the registers share: a list page embedded in a
+// host over a copy of the database, a grid read back by column or row, and a
+// scratch program folder for a list export with the written cells checked
+// (and left in the test output for LibreOffice to read back).
 #include <windows.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "common/win/Win32.h"
+#include "core/ModuleState.h"
+#include "pages/testing/PageTesting.h"
 #include "platform/controls/Controls.h"
 
 namespace tavrin::pages::testing {
@@ -44,5 +50,29 @@ struct SheetCell {
 // Copies it, with the expected cells beside it, to the test output folder as
 // <name>.xlsx and <name>.expect for the check by LibreOffice after the test.
 void CheckExport(const std::wstring& path, const std::vector<SheetCell>& cells, const std::wstring& name);
+
+// A list page embedded in a stand-in for the main window's page area, over a
+// copy of the shipped database. A test's SetUp adds its rows, then Embed().
+template <class Page>
+class ListPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << win::ToUtf8(db.error());
+        StatusLog().clear();
+    }
+    void Embed() { host.Embed(page()); }
+    void TearDown() override {
+        page().Unload();
+        host.Unload();
+        core::Module().AppPath = DistDir();
+    }
+    static Page& page() { return controls::Instance<Page>(); }
+    controls::TavrinListA& grid() { return *page().TavrinListA1; }
+    controls::TavrinButton& button(const wchar_t* name) { return *page().Button(name); }
+    std::wstring Db(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
+
+    DbCopy db;
+    PageHost host;
+};
 
 }  // namespace tavrin::pages::testing

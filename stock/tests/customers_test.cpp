@@ -31,30 +31,19 @@ using stock::CustomAsk;
 using stock::CustomFrm;
 using stock::CustomMsFrm;
 
-class CustomersTest : public ::testing::Test {
+class CustomersTest : public ListPageTest<CustomMsFrm> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(db.ok()) << std::string(db.error().begin(), db.error().end());
-        StatusLog().clear();
+        ListPageTest::SetUp();
+        if (HasFatalFailure()) return;
         ids.push_back(db.AddCustomer(L"华印包装有限公司", L"张三", L"010-62345678"));
         ids.push_back(db.AddCustomer(L"新华书店", L"李四", L"021-5555", 350.5));
         ids.push_back(db.AddCustomer(L"50%_特价印刷", L"王五", L"0755-1234", 0, L"加急,双面"));
         ids.push_back(db.AddCustomer(L"光明日报社", L"张伟", L"020-8888", 120));
-        host.Embed(page());
+        Embed();
     }
-    void TearDown() override {
-        page().Unload();
-        host.Unload();
-        core::Module().AppPath = DistDir();
-    }
-    static CustomMsFrm& page() { return Instance<CustomMsFrm>(); }
     static CustomFrm& editor() { return Instance<CustomFrm>(); }
-    controls::TavrinListA& grid() { return *page().TavrinListA1; }
-    controls::TavrinButton& button(const wchar_t* name) { return *page().Button(name); }
-    std::wstring Db(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
 
-    DbCopy db;
-    PageHost host;
     std::vector<long long> ids;
 };
 

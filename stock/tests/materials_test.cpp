@@ -29,29 +29,18 @@ using controls::Instance;
 using stock::WareHouseFrm;
 using stock::WareHouseMsFrm;
 
-class MaterialsTest : public ::testing::Test {
+class MaterialsTest : public ListPageTest<WareHouseMsFrm> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(db.ok()) << std::string(db.error().begin(), db.error().end());
-        StatusLog().clear();
+        ListPageTest::SetUp();
+        if (HasFatalFailure()) return;
         ids.push_back(AddMaterial(db, L"铜版纸157g", L"787*1092", 40000, 3500.5, L"大度, 正度"));
         ids.push_back(AddMaterial(db, L"双胶纸70g", L"正度", 120, 60, L""));
         ids.push_back(AddMaterial(db, L"50%_不干胶", L"A4", -5, -12.5, L"欠料"));
-        host.Embed(page());
+        Embed();
     }
-    void TearDown() override {
-        page().Unload();
-        host.Unload();
-        core::Module().AppPath = DistDir();
-    }
-    static WareHouseMsFrm& page() { return Instance<WareHouseMsFrm>(); }
     static WareHouseFrm& editor() { return Instance<WareHouseFrm>(); }
-    controls::TavrinListA& grid() { return *page().TavrinListA1; }
-    controls::TavrinButton& button(const wchar_t* name) { return *page().Button(name); }
-    std::wstring Db(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
 
-    DbCopy db;
-    PageHost host;
     std::vector<long long> ids;
 };
 

@@ -39,31 +39,22 @@ std::wstring Today() {
     return buf;
 }
 
-class MovementsTest : public ::testing::Test {
+class MovementsTest : public ListPageTest<CostMsFrm> {
 protected:
     // The editor hosts its tab strip as an ActiveX control.
     static void SetUpTestSuite() { OleInitialize(nullptr); }
     void SetUp() override {
-        ASSERT_TRUE(db.ok()) << std::string(db.error().begin(), db.error().end());
-        StatusLog().clear();
+        ListPageTest::SetUp();
+        if (HasFatalFailure()) return;
         AddMaterial(db, L"铜版纸157g", L"787*1092", 30, 150, L"");
         AddMaterial(db, L"双胶纸70g", L"正度", 0, 0, L"");
         ids.push_back(AddMovement(db, L"12", L"铜版纸157g", 1, 5, 10, 50, L"东方纸业", L"张三", L"2024-05-03"));
         ids.push_back(AddMovement(db, L"", L"铜版纸157g", 0, 5, 4, 20, L"", L"李四", L"2024-05-10"));
         ids.push_back(AddMovement(db, L"13", L"铜版纸157g", 1, 5, 24, 120, L"华南纸业", L"王五", L"2024-05-20"));
         ids.push_back(AddMovement(db, L"", L"旧材料", 1, 2, 5, 10, L"", L"张三", L"2024-04-01"));
-        host.Embed(page());
+        Embed();
     }
-    void TearDown() override {
-        page().Unload();
-        host.Unload();
-        core::Module().AppPath = DistDir();
-    }
-    static CostMsFrm& page() { return Instance<CostMsFrm>(); }
     static CostFrm& editor() { return Instance<CostFrm>(); }
-    controls::TavrinListA& grid() { return *page().TavrinListA1; }
-    controls::TavrinButton& button(const wchar_t* name) { return *page().Button(name); }
-    std::wstring Db(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
     std::wstring Stock(const std::wstring& name) {
         return Db(L"select n_stock || '/' || f_sumprice || '/' || f_price from tstuff where s_name=?", {name});
     }
@@ -80,8 +71,6 @@ protected:
     // Where a control of the strip stands now, within the strip.
     static double StripLeft(const controls::Control& c) { return editor().TavrinFrmTab1.LeftOf(c); }
 
-    DbCopy db;
-    PageHost host;
     std::vector<long long> ids;
 };
 
