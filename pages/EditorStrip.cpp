@@ -5,7 +5,13 @@
 namespace tavrin::pages {
 
 using com::Variant;
-using olehost::CallByName;
+
+namespace {
+
+// The members the editors call, by the dispatch identifiers of the strip's type library.
+enum : DISPID { kActiveTab = 0x6803001A, kSetBarCaption = 0x60030048, kSetBarEnable = 0x60030049 };
+
+}  // namespace
 
 std::wstring EditorStrip::LibraryPath() { return core::Module().AppPath + L"TavrinFrmTab.ocx"; }
 
@@ -23,26 +29,21 @@ bool EditorStrip::Contain(controls::Control& c) {
 }
 
 void EditorStrip::SetBarCaption(int16_t index, const std::wstring& caption, bool refresh) {
-    if (Created())
-        CallByName(control_->Dispatch(), L"SetBarCaption", DISPATCH_METHOD,
-                   {Variant(static_cast<short>(index)), Variant(caption), Variant(refresh)});
+    if (Created()) control_->Call(kSetBarCaption, {Variant(static_cast<short>(index)), Variant(caption), Variant(refresh)});
 }
 
 int16_t EditorStrip::ActiveTab() const {
     Variant v;
-    if (!Created() || FAILED(CallByName(control_->Dispatch(), L"ActiveTab", DISPATCH_PROPERTYGET, {}, v.put()))) return 0;
+    if (!Created() || FAILED(control_->Get(kActiveTab, v.put()))) return 0;
     return static_cast<int16_t>(v.ToLong());
 }
 
 void EditorStrip::ActiveTab(int16_t index) {
-    if (Created())
-        CallByName(control_->Dispatch(), L"ActiveTab", DISPATCH_PROPERTYPUT, {Variant(static_cast<short>(index))});
+    if (Created()) control_->Put(kActiveTab, Variant(static_cast<short>(index)));
 }
 
 void EditorStrip::SetBarEnable(int16_t index, bool enable) {
-    if (Created())
-        CallByName(control_->Dispatch(), L"SetBarEnable", DISPATCH_METHOD,
-                   {Variant(static_cast<short>(index)), Variant(enable)});
+    if (Created()) control_->Call(kSetBarEnable, {Variant(static_cast<short>(index)), Variant(enable)});
 }
 
 double EditorStrip::Left() const { return control_ ? control_->Left() : 0; }

@@ -1,6 +1,7 @@
 #pragma once
 // The tab strip TavrinFrameTab on an editor window: a control of the form
-// (olehost::FormControl) bound late by name. The strip's pages are not
+// (olehost::FormControl) bound late by the dispatch identifiers of its type
+// library. The strip's pages are not
 // windows: the editor's controls are placed on the strip, each where it stands
 // on its page (a control of page k designed TabOffSet x k twips to the left),
 // and the strip moves them when another tab becomes the active one.
