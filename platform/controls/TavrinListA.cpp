@@ -434,7 +434,8 @@ LRESULT TavrinListA::OnMessage(UINT m, WPARAM wp, LPARAM lp) {
             InvalidateRect(Hwnd(), nullptr, FALSE);
             return 0;
         case WM_GETDLGCODE:
-            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+            // Enter opens the current row rather than pressing a form's default button.
+            return DLGC_WANTARROWS | DLGC_WANTCHARS | (wp == VK_RETURN ? DLGC_WANTMESSAGE : 0);
         default:
             return Control::OnMessage(m, wp, lp);
     }
