@@ -107,10 +107,12 @@ int Start(const std::wstring& folder, int runs) {
     SetLogin(folder, true);
     if (!ok) return 1;
     const double ref = Median(probe.ms);
-    std::printf("%-40s %9s %9s %7s %9s\n", "start-up (median of runs)", "ms", "ref ms", "ratio", "memory MB");
+    const double best = *std::min_element(probe.ms.begin(), probe.ms.end());
+    std::printf("%-40s %9s %9s %7s %9s %9s %9s\n", "start-up (median of runs)", "ms", "ref ms", "ratio", "best ms",
+                "best ref", "memory MB");
     for (const Figure* f : {&probe, &login, &main})
-        std::printf("%-40s %9.0f %9.0f %7.2f %9.1f\n", f->what, Median(f->ms), ref, Median(f->ms) / ref,
-                    static_cast<double>(f->memory) / (1024.0 * 1024.0));
+        std::printf("%-40s %9.0f %9.0f %7.2f %9.0f %9.0f %9.1f\n", f->what, Median(f->ms), ref, Median(f->ms) / ref,
+                    *std::min_element(f->ms.begin(), f->ms.end()), best, static_cast<double>(f->memory) / (1024.0 * 1024.0));
     return 0;
 }
 
