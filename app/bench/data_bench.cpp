@@ -151,11 +151,24 @@ double RawMs(const pages::SqlText& select) {
     return SUCCEEDED(hr) ? ms : -1;
 }
 
-SIZE_T PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX pmc{};
+// The same statement with every cell of every row read as text, as a page reads them.
+double RawCellsMs(const pages::SqlText& select, const pages::ListPageDef& def) {
+    auto rs = db::NewRecordset(app::Builder().Get());
+    const auto t0 = Clock::now();
+    HRESULT hr = db::Open(rs.Get(), select.text, app::DbConnection().Get(), pages::BindValues(select.values), true);
+    size_t chars = 0;
+    for (; SUCCEEDED(hr) && !db::Eof(rs.Get()); db::Next(rs.Get()))
+        for (const pages::CellSource& c : def.cells) chars += db::Get(rs.Get(), c.field).text().size();
+    const double ms = MsSince(t0);
+    return SUCCEEDED(hr) && chars ? ms : -1;
+}
+
+// What the process holds: its working set (Wine reports no private bytes).
+SIZE_T ProcessMemory() {
+    PROCESS_MEMORY_COUNTERS pmc{};
     pmc.cb = sizeof(pmc);
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof(pmc));
-    return pmc.PrivateUsage;
+    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
+    return std::max(pmc.WorkingSetSize, pmc.PagefileUsage);
 }
 
 void Row(const std::string& what, double ms, double raw, long rows, long expected) {
@@ -235,8 +248,9 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
         const pages::ListPageDef& def = page->Def();
         pages::SqlText load{L"select * from " + def.table + (def.loadOrder.empty() ? L"" : L" order by " + def.loadOrder), {}};
         Row(std::string(c.label) + ": open the page", open, RawMs(load), page->TavrinListA1->RowCount(), -1);
+        Row(std::string(c.label) + ": (the statement with every cell read)", RawCellsMs(load, def), RawMs(load), -1, -1);
         std::printf("%-52s %9.1f MB\n", (std::string(c.label) + ": program memory, page open").c_str(),
-                    static_cast<double>(PrivateBytes()) / (1024.0 * 1024.0));
+                    static_cast<double>(ProcessMemory()) / (1024.0 * 1024.0));
         for (const PageSearch& s : c.searches) {
             const bench::SearchWindow& w = *s.window;
             pages::SqlText cond;
