@@ -6,7 +6,9 @@
 #include <functional>
 #include <map>
 
+#include "Module.h"
 #include "Password.h"
+#include "Startup.h"
 
 namespace tavrin::bench {
 
@@ -67,6 +69,16 @@ std::wstring InTransaction(IDataConnection* conn, const std::function<std::wstri
 }
 
 }  // namespace
+
+std::wstring OpenLedger(const std::wstring& folder, const std::wstring& file, db::Ptr<IDataBuilder>& builder,
+                        db::Ptr<IDataConnection>& conn) {
+    std::wstring dir = folder;
+    if (!dir.empty() && dir.back() != L'\\') dir += L'\\';
+    app::Module().AppPath = dir;
+    builder = app::Builder();
+    conn = db::NewConnection(builder.Get());
+    return app::OpenDatabase(conn.Get(), file, app::DatabaseKey(dir));
+}
 
 std::wstring WriteLedger(IDataConnection* conn, const LedgerPlan& plan) {
     std::wstring error = InTransaction(conn, [&] {

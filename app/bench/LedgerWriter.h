@@ -9,6 +9,12 @@
 
 namespace tavrin::bench {
 
+// Loads the data library from the program folder `folder` as the program
+// does and opens `file` with the folder's database key. Returns an empty text,
+// or why not.
+std::wstring OpenLedger(const std::wstring& folder, const std::wstring& file, db::Ptr<IDataBuilder>& builder,
+                        db::Ptr<IDataConnection>& conn);
+
 // Writes every row of the plan (one transaction per table) and sets the order
 // counter. Returns an empty text, or what failed.
 std::wstring WriteLedger(IDataConnection* conn, const LedgerPlan& plan);

@@ -9,9 +9,8 @@
 #include <cwchar>
 #include <string>
 
-#include "Module.h"
-#include "Startup.h"
 #include "app/bench/CrashWork.h"
+#include "app/bench/LedgerWriter.h"
 
 using namespace tavrin;
 
@@ -21,12 +20,9 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     if (FAILED(OleInitialize(nullptr))) return 1;
-    std::wstring folder = argv[1];
-    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-    app::Module().AppPath = folder;
-    db::Ptr<IDataBuilder> builder = app::Builder();
-    db::Ptr<IDataConnection> conn = db::NewConnection(builder.Get());
-    std::wstring problem = app::OpenDatabase(conn.Get(), argv[2], app::DatabaseKey(folder));
+    db::Ptr<IDataBuilder> builder;
+    db::Ptr<IDataConnection> conn;
+    std::wstring problem = bench::OpenLedger(argv[1], argv[2], builder, conn);
     if (!problem.empty()) {
         std::fwprintf(stderr, L"crash_worker: %ls\n", problem.c_str());
         return 1;

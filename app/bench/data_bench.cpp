@@ -30,6 +30,7 @@
 #include "ProgramWindows.h"
 #include "Startup.h"
 #include "app/bench/LedgerPlan.h"
+#include "app/bench/LedgerWriter.h"
 #include "app/bench/StartTimer.h"
 
 using namespace tavrin;
@@ -66,9 +67,9 @@ std::wstring SelfPath() {
 
 // Sets the login switch of the program folder's database.
 bool SetLogin(const std::wstring& folder, bool on) {
-    app::Module().AppPath = folder;
-    auto conn = db::NewConnection(app::Builder().Get());
-    if (!app::OpenDatabase(conn.Get(), folder + L"db\\print.sh", app::DatabaseKey(folder)).empty()) return false;
+    db::Ptr<IDataBuilder> builder;
+    db::Ptr<IDataConnection> conn;
+    if (!bench::OpenLedger(folder, folder + L"db\\print.sh", builder, conn).empty()) return false;
     HRESULT hr = db::Execute(conn.Get(), L"update tset set memo1=? where keyword='LogType'", {on ? L"1" : L"0"});
     conn->CloseDatabase();
     return SUCCEEDED(hr);
@@ -213,12 +214,11 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
         }
     }
 
-    auto& m = app::Module();
-    m.AppPath = folder;
-    m.CurrentUser = L"admin";
+    app::Module().CurrentUser = L"admin";
     stock::RegisterCustomerForms();
-    auto conn = db::NewConnection(app::Builder().Get());
-    std::wstring problem = app::OpenDatabase(conn.Get(), folder + L"db\\print.sh", app::DatabaseKey(folder));
+    db::Ptr<IDataBuilder> builder;
+    db::Ptr<IDataConnection> conn;
+    std::wstring problem = bench::OpenLedger(folder, folder + L"db\\print.sh", builder, conn);
     if (!problem.empty()) {
         std::fwprintf(stderr, L"data_bench: %ls\n", problem.c_str());
         return 1;

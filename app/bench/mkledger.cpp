@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Module.h"
-#include "Password.h"
-#include "Startup.h"
 #include "app/bench/LedgerPlan.h"
 #include "app/bench/LedgerWriter.h"
 
@@ -23,9 +20,6 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     if (FAILED(OleInitialize(nullptr))) return 1;
-    std::wstring folder = argv[1];
-    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-    app::Module().AppPath = folder;
     const std::wstring out = argv[3], tmp = out + L".tmp";
     DeleteFileW(tmp.c_str());
     if (!CopyFileW(argv[2], tmp.c_str(), FALSE)) {
@@ -34,8 +28,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     int code = 0;
     {
-        db::Ptr<IDataConnection> conn = db::NewConnection(app::Builder().Get());
-        std::wstring problem = app::OpenDatabase(conn.Get(), tmp, app::DatabaseKey(folder));
+        db::Ptr<IDataBuilder> builder;
+        db::Ptr<IDataConnection> conn;
+        std::wstring problem = bench::OpenLedger(argv[1], tmp, builder, conn);
         if (!problem.empty()) {
             std::fwprintf(stderr, L"mkledger: %ls\n", problem.c_str());
             return 1;

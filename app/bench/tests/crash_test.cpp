@@ -7,43 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <ole2.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "Module.h"
-#include "Startup.h"
 #include "app/bench/CrashWork.h"
 #include "app/bench/LedgerPlan.h"
 #include "app/bench/LedgerWriter.h"
+#include "app/bench/tests/LedgerTesting.h"
 
 using namespace tavrin;
 using namespace tavrin::bench;
-namespace fs = std::filesystem;
 
 namespace {
 
-class OleEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr))); }
-    void TearDown() override { OleUninitialize(); }
-};
-const auto* const kOle = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
-
-std::wstring WindowsPath(const char* host) {
-    std::wstring p = fs::path(host).wstring();
-    for (auto& c : p)
-        if (c == L'/') c = L'\\';
-    if (p.size() > 1 && p[0] == L'\\') p = L"Z:" + p;
-    return p;
-}
-std::wstring DistDir() {
-    std::wstring p = WindowsPath(TAVRIN_DIST_DIR);
-    if (p.back() != L'\\') p += L'\\';
-    return p;
-}
+const auto* const kOle = ::testing::AddGlobalTestEnvironment(new testing_support::OleEnvironment);
+using testing_support::DistDir;
+using testing_support::WindowsPath;
 
 // One run of the worker: started, left to work for `delayMs` after it said
 // it was ready, then terminated. Returns what it reported.
@@ -109,26 +89,14 @@ WorkerRun KillAfter(const std::wstring& db, uint64_t seed, DWORD delayMs) {
 }
 
 TEST(CrashSafety, KilledWritersLoseNothingAndLeaveNothingHalfDone) {
-    app::Module().AppPath = DistDir();
-    db::Ptr<IDataBuilder> builder = app::Builder();
-    ASSERT_TRUE(builder) << "the data library did not load";
-    wchar_t tmp[MAX_PATH];
-    GetTempPathW(MAX_PATH, tmp);
-    const std::wstring file = std::wstring(tmp) + L"tavrin-crash-" + std::to_wstring(GetCurrentProcessId()) + L".sh";
-    ASSERT_TRUE(CopyFileW((DistDir() + L"..\\shipped\\print.sh").c_str(), file.c_str(), FALSE));
-    const std::wstring key = app::DatabaseKey(DistDir());
+    testing_support::ScratchDatabase scratch(L"crash");
+    ASSERT_TRUE(scratch.copied());
+    const std::wstring& file = scratch.path();
+    db::Ptr<IDataBuilder> builder;
     {
-        auto conn = db::NewConnection(builder.Get());
-        ASSERT_EQ(app::OpenDatabase(conn.Get(), file, key), L"");
-        LedgerSize size;
-        size.orders = 300;
-        size.customers = 40;
-        size.materials = 12;
-        size.movements = 400;
-        size.accounts = 2;
-        size.windowRows = 20;
-        size.markedCustomers = 10;
-        ASSERT_EQ(WriteLedger(conn.Get(), LedgerPlan(size)), L"");
+        db::Ptr<IDataConnection> conn;
+        ASSERT_EQ(OpenLedger(DistDir(), file, builder, conn), L"");
+        ASSERT_EQ(WriteLedger(conn.Get(), LedgerPlan(testing_support::SmallLedger())), L"");
         conn->CloseDatabase();
     }
 
@@ -146,8 +114,8 @@ TEST(CrashSafety, KilledWritersLoseNothingAndLeaveNothingHalfDone) {
         // A journal left behind means the kill fell inside a write.
         const bool hot = GetFileAttributesW((file + L"-journal").c_str()) != INVALID_FILE_ATTRIBUTES;
         hotJournals += hot ? 1 : 0;
-        auto conn = db::NewConnection(builder.Get());
-        ASSERT_EQ(app::OpenDatabase(conn.Get(), file, key), L"");
+        db::Ptr<IDataConnection> conn;
+        ASSERT_EQ(OpenLedger(DistDir(), file, builder, conn), L"");
         LedgerProblems problems = CheckLedger(builder.Get(), conn.Get());
         EXPECT_TRUE(problems.ok()) << problems.Text();
         const int64_t now = CrashWork::KeptUnits(builder.Get(), conn.Get());
@@ -167,8 +135,6 @@ TEST(CrashSafety, KilledWritersLoseNothingAndLeaveNothingHalfDone) {
     EXPECT_GE(hotJournals, 1);
     EXPECT_GE(workedRounds, rounds / 2);
     EXPECT_GT(totalReported, rounds);
-    DeleteFileW(file.c_str());
-    DeleteFileW((file + L"-journal").c_str());
 }
 
 }  // namespace

@@ -5,38 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <ole2.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
-#include "Module.h"
-#include "Startup.h"
 #include "app/bench/LedgerPlan.h"
 #include "app/bench/LedgerWriter.h"
+#include "app/bench/tests/LedgerTesting.h"
 
 using namespace tavrin;
 using namespace tavrin::bench;
-namespace fs = std::filesystem;
 
 namespace {
 
-class OleEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr))); }
-    void TearDown() override { OleUninitialize(); }
-};
-const auto* const kOle = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
-
-std::wstring DistDir() {
-    std::wstring p = fs::path(TAVRIN_DIST_DIR).wstring();
-    for (auto& c : p)
-        if (c == L'/') c = L'\\';
-    if (p.size() > 1 && p[0] == L'\\') p = L"Z:" + p;
-    if (p.back() != L'\\') p += L'\\';
-    return p;
-}
+const auto* const kOle = ::testing::AddGlobalTestEnvironment(new testing_support::OleEnvironment);
+using testing_support::DistDir;
 
 long Matching(const std::vector<Customer>& list, const std::wstring& text) {
     return static_cast<long>(std::count_if(list.begin(), list.end(), [&](const Customer& c) {
@@ -117,29 +100,14 @@ TEST(LedgerPlan, DatesAndRounding) {
 class LedgerDb : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::Module().AppPath = DistDir();
-        builder = app::Builder();
-        ASSERT_TRUE(builder) << "the data library did not load";
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        file = std::wstring(tmp) + L"tavrin-ledger-" + std::to_wstring(GetCurrentProcessId()) + L".sh";
-        ASSERT_TRUE(CopyFileW((DistDir() + L"..\\shipped\\print.sh").c_str(), file.c_str(), FALSE));
-        conn = db::NewConnection(builder.Get());
-        ASSERT_EQ(app::OpenDatabase(conn.Get(), file, app::DatabaseKey(DistDir())), L"");
-        LedgerSize size;
-        size.orders = 300;
-        size.customers = 40;
-        size.materials = 12;
-        size.movements = 400;
-        size.accounts = 3;
-        size.windowRows = 20;
-        size.markedCustomers = 10;
+        ASSERT_TRUE(scratch.copied());
+        ASSERT_EQ(OpenLedger(DistDir(), scratch.path(), builder, conn), L"");
+        LedgerSize size = testing_support::SmallLedger();
         plan = std::make_unique<LedgerPlan>(size);
         ASSERT_EQ(WriteLedger(conn.Get(), *plan), L"");
     }
     void TearDown() override {
         if (conn) conn->CloseDatabase();
-        DeleteFileW(file.c_str());
     }
     void Exec(const wchar_t* sql, db::Values values = {}) {
         HRESULT hr = db::Execute(conn.Get(), sql, values);
@@ -156,9 +124,9 @@ protected:
             if (s.find(what) != std::wstring::npos) return s;
         return L"";
     }
+    testing_support::ScratchDatabase scratch{L"ledger"};
     db::Ptr<IDataBuilder> builder;
     db::Ptr<IDataConnection> conn;
-    std::wstring file;
     std::unique_ptr<LedgerPlan> plan;
 };
 
