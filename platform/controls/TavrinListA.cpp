@@ -9,6 +9,8 @@ namespace tavrin::controls {
 
 namespace {
 constexpr int kTick = 13;
+// Posted to itself: the scroll bars catch up with the rows added meanwhile.
+constexpr UINT kLayoutMessage = WM_APP + 0x4C41;
 }
 
 void TavrinListA::OnCreate() {
@@ -38,20 +40,20 @@ void TavrinListA::ReLayout() {
 }
 
 void TavrinListA::RefreshGrid() {
-    UpdateScroll();
+    ScheduleLayout();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
 void TavrinListA::AddRow(const std::wstring& text, std::optional<long> after) {
     EndEdit();
     model_.AddRowText(text, after);
-    UpdateScroll();
+    ScheduleLayout();
 }
 
 void TavrinListA::AddRowCells(std::vector<std::wstring> cells, std::optional<long> after) {
     EndEdit();
     model_.AddRow(std::move(cells), after);
-    UpdateScroll();
+    ScheduleLayout();
 }
 
 void TavrinListA::SetRow(long row, const std::wstring& text) {
@@ -82,6 +84,7 @@ void TavrinListA::ClearRows() {
 void TavrinListA::DeleteSelectedRows() {
     CancelEdit();
     model_.DeleteSelectedRows();
+    ClampScroll();
     RefreshGrid();
 }
 
@@ -109,19 +112,46 @@ int TavrinListA::VisibleRows() const {
     return std::max(1, static_cast<int>((rc.bottom - HeaderHeight()) / RowHeight()));
 }
 
+void TavrinListA::ClampScroll() {
+    RECT rc{};
+    if (Hwnd()) GetClientRect(Hwnd(), &rc);
+    const int rows = static_cast<int>(model_.RowCount());
+    scrollY_ = std::clamp(scrollY_, 0, std::max(0, rows - VisibleRows()));
+    scrollX_ = std::clamp(scrollX_, 0, std::max(0, TotalWidth() - static_cast<int>(rc.right)));
+}
+
 void TavrinListA::UpdateScroll() {
     if (!Hwnd()) return;
+    layoutPending_ = false;
+    ++layouts_;
+    ClampScroll();
     RECT rc;
     GetClientRect(Hwnd(), &rc);
     int rows = static_cast<int>(model_.RowCount());
-    scrollY_ = std::clamp(scrollY_, 0, std::max(0, rows - VisibleRows()));
     SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, std::max(0, rows - 1), static_cast<UINT>(VisibleRows()), scrollY_, 0};
     SetScrollInfo(Hwnd(), SB_VERT, &si, TRUE);
     int total = TotalWidth();
-    scrollX_ = std::clamp(scrollX_, 0, std::max(0, total - static_cast<int>(rc.right)));
     SCROLLINFO sh{sizeof(sh), SIF_ALL, 0, std::max(0, total - 1), static_cast<UINT>(std::max<LONG>(1, rc.right)), scrollX_, 0};
     SetScrollInfo(Hwnd(), SB_HORZ, &sh, TRUE);
-    ShowScrollBar(Hwnd(), SB_HORZ, total > rc.right);
+    // Showing or hiding a bar re-lays the window out: only when it changes.
+    const bool horz = total > rc.right;
+    if (horz != horzShown_ || layouts_ == 1) ShowScrollBar(Hwnd(), SB_HORZ, horz);
+    horzShown_ = horz;
+}
+
+void TavrinListA::ScheduleLayout() {
+    // Each added row used to set the scroll bars, which on a grid on show
+    // repaints them at once: a refill of thousands of rows took minutes.
+    ClampScroll();
+    if (layoutPending_ || !Hwnd()) return;
+    layoutPending_ = true;
+    PostMessageW(Hwnd(), kLayoutMessage, 0, 0);
+}
+
+void TavrinListA::FlushLayout() {
+    if (!layoutPending_) return;
+    UpdateScroll();
+    InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
 RECT TavrinListA::CellRect(long row, long col) const {
@@ -159,6 +189,8 @@ void TavrinListA::OnResize(int, int) {
 }
 
 void TavrinListA::Paint(HDC dc, const RECT& rc) {
+    FlushLayout();
+    ++paints_;
     FillSolid(dc, rc, theme::White);
     auto header = SkinImage(SkinPath(L"skin\\grid", L"header.png"));
     auto tick = SkinImage(SkinPath(L"skin\\grid", L"tick.png"));
@@ -230,7 +262,8 @@ void TavrinListA::MoveCurrent(long row, long col) {
     if (!model_.SetCurrentRow(row)) return;
     EnsureVisible(row);
     InvalidateRect(Hwnd(), nullptr, FALSE);
-    int16_t r = static_cast<int16_t>(std::clamp<long>(row, INT16_MIN, INT16_MAX));
+    // The whole row number: a grid holds far more than 32,767 rows.
+    long r = row;
     if (RowChange) RowChange(previous, r, col);
 }
 
@@ -307,7 +340,14 @@ LRESULT CALLBACK TavrinListA::EditProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UIN
 }
 
 LRESULT TavrinListA::OnMessage(UINT m, WPARAM wp, LPARAM lp) {
+    // Input acts on the grid as it is shown: the scroll bars first catch up.
+    if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_VSCROLL ||
+        m == WM_HSCROLL)
+        FlushLayout();
     switch (m) {
+        case kLayoutMessage:
+            FlushLayout();
+            return 0;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN: {
             POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};

@@ -53,8 +53,13 @@ public:
 
     std::function<void(int button, int shift, long x, long y)> GridClick;
     std::function<void(int button, int shift, long x, long y)> RowDblClick;
-    std::function<void(long previousRow, int16_t& row, long column)> RowChange;
+    std::function<void(long previousRow, long& row, long column)> RowChange;
     std::function<void(int16_t x, int16_t y, int16_t column, long row)> CellClick;
+
+    // What the grid has done so far: scroll-bar layouts and paints. A refill,
+    // however many rows it adds, costs one of each once its messages have run.
+    long LayoutCount() const { return layouts_; }
+    long PaintCount() const { return paints_; }
 
     // Geometry, client pixels (for tests and pop-ups).
     RECT CellRect(long row, long column) const;
@@ -75,10 +80,20 @@ private:
     HWND edit_ = nullptr;
     long editRow_ = -1, editCol_ = -1;
     bool focused_ = false;
+    bool layoutPending_ = false;
+    bool horzShown_ = false;
+    long layouts_ = 0, paints_ = 0;
     int ColumnWidth(size_t col) const;
     int TotalWidth() const;
     int VisibleRows() const;
+    // Keeps the first row on show inside the rows (arithmetic only).
+    void ClampScroll();
+    // The scroll bars follow the rows and columns; done at once.
     void UpdateScroll();
+    // The same, done once for everything added meanwhile: when the grid's
+    // messages next run, or before anything that needs it.
+    void ScheduleLayout();
+    void FlushLayout();
     bool HitCell(POINT p, long& row, long& col, bool& onTick) const;
     void BeginEdit(long row, long col);
     void CancelEdit();
