@@ -242,11 +242,14 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
             std::printf("%-52s not built yet\n", c.label);
             continue;
         }
+        const double first = Timed([&] { main.OpenListPage(c.form, true); });
+        // Again, as the left menu reloads an open page: the page's own cost, files and pictures read.
         const double open = Timed([&] { main.OpenListPage(c.form, true); });
         pages::ListPage* page = PageOf(c.form);
         if (!page) continue;
         const pages::ListPageDef& def = page->Def();
         pages::SqlText load{L"select * from " + def.table + (def.loadOrder.empty() ? L"" : L" order by " + def.loadOrder), {}};
+        Row(std::string(c.label) + ": open the page, first time", first, RawMs(load), page->TavrinListA1->RowCount(), -1);
         Row(std::string(c.label) + ": open the page", open, RawMs(load), page->TavrinListA1->RowCount(), -1);
         Row(std::string(c.label) + ": (the statement with every cell read)", RawCellsMs(load, def), RawMs(load), -1, -1);
         std::printf("%-52s %9.1f MB\n", (std::string(c.label) + ": program memory, page open").c_str(),

@@ -128,21 +128,35 @@ void TavrinListA::UpdateScroll() {
     RECT rc;
     GetClientRect(Hwnd(), &rc);
     int rows = static_cast<int>(model_.RowCount());
-    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, std::max(0, rows - 1), static_cast<UINT>(VisibleRows()), scrollY_, 0};
-    SetScrollInfo(Hwnd(), SB_VERT, &si, TRUE);
     int total = TotalWidth();
-    SCROLLINFO sh{sizeof(sh), SIF_ALL, 0, std::max(0, total - 1), static_cast<UINT>(std::max<LONG>(1, rc.right)), scrollX_, 0};
-    SetScrollInfo(Hwnd(), SB_HORZ, &sh, TRUE);
+    const Bar vert{std::max(0, rows - 1), VisibleRows(), scrollY_};
+    const Bar horz{std::max(0, total - 1), static_cast<int>(std::max<LONG>(1, rc.right)), scrollX_};
+    // Under Wine a scroll bar set with a redraw paints itself there and then,
+    // a few dozen milliseconds on a grid on show: bars are set only when they
+    // change, and their frame is painted once, with the next paint.
+    bool changed = false;
+    if (!(vert == vert_)) {
+        SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, vert.max, static_cast<UINT>(vert.page), vert.pos, 0};
+        SetScrollInfo(Hwnd(), SB_VERT, &si, FALSE);
+        vert_ = vert;
+        changed = true;
+    }
+    if (!(horz == horz_)) {
+        SCROLLINFO sh{sizeof(sh), SIF_ALL, 0, horz.max, static_cast<UINT>(horz.page), horz.pos, 0};
+        SetScrollInfo(Hwnd(), SB_HORZ, &sh, FALSE);
+        horz_ = horz;
+        changed = true;
+    }
     // Showing or hiding a bar re-lays the window out: only when it changes.
-    const bool horz = total > rc.right;
-    if (horz != horzShown_ || layouts_ == 1) ShowScrollBar(Hwnd(), SB_HORZ, horz);
-    horzShown_ = horz;
+    const bool horzShown = total > rc.right;
+    if (horzShown != horzShown_ || layouts_ == 1) ShowScrollBar(Hwnd(), SB_HORZ, horzShown);
+    horzShown_ = horzShown;
+    if (changed) RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE);
 }
 
 void TavrinListA::ScheduleLayout() {
     // Each added row used to set the scroll bars, which on a grid on show
     // repaints them at once: a refill of thousands of rows took minutes.
-    ClampScroll();
     if (layoutPending_ || !Hwnd()) return;
     layoutPending_ = true;
     PostMessageW(Hwnd(), kLayoutMessage, 0, 0);

@@ -80,6 +80,12 @@ private:
     HWND edit_ = nullptr;
     long editRow_ = -1, editCol_ = -1;
     bool focused_ = false;
+    // The scroll bars as last set.
+    struct Bar {
+        int max = -1, page = 0, pos = 0;
+        bool operator==(const Bar&) const = default;
+    };
+    Bar vert_, horz_;
     bool layoutPending_ = false;
     bool horzShown_ = false;
     long layouts_ = 0, paints_ = 0;
