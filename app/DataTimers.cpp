@@ -1,8 +1,10 @@
-#include "DataTimers.h"
+#include "app/DataTimers.h"
 
-#include "Startup.h"
+#include "core/Connection.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 LibraryTimer::~LibraryTimer() { timer_.Stop(); }
 

@@ -3,8 +3,8 @@
 // DataTimer of dhRichClient.dll, as the windows expect their timers to be.
 #include <memory>
 
-#include "Form.h"
-#include "db.h"
+#include "platform/controls/Form.h"
+#include "platform/datalib/db.h"
 
 namespace tavrin::app {
 

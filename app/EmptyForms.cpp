@@ -1,12 +1,14 @@
-#include "EmptyForms.h"
+#include "app/EmptyForms.h"
 
 #include <map>
 #include <memory>
 
-#include "Module.h"
-#include "MsgBox.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 using namespace controls;
 
@@ -67,9 +69,7 @@ void EmptyEditor::Design() {
 }
 
 void EmptyEditor::Form_Load() {
-    std::wstring root = Module().AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    TavrinForm1->SkinRoot(root.empty() ? DefaultSkinRoot() : root);
+    TavrinForm1->SkinRoot(AppFolder());
     TavrinForm1->AttachForm(Hwnd());
     PaintDialogSkin(*this, TavrinForm1->Height());
 }
@@ -92,6 +92,50 @@ EmptyPage& EmptyPageFor(const std::wstring& formName, const std::wstring& captio
 EmptyEditor& EmptyEditorFor(const std::wstring& formName, const std::wstring& caption) {
     static std::map<std::wstring, std::unique_ptr<EmptyEditor>> editors;
     return Stand(editors, formName, caption);
+}
+
+const std::vector<FormEntry>& StandInForms() {
+    static const std::vector<FormEntry> forms = [] {
+        using K = FormKind;
+        struct Row {
+            const wchar_t* form;
+            int slot;
+            const wchar_t* caption;
+            int arrangeOrder;
+            bool adminOnly;
+            K kind;
+        };
+        // Captions as the records carry them (SetFormSlotCaptions); the
+        // settings window has no record of its own.
+        const Row rows[] = {
+            {L"BillMsFrm", SlotBillList, L"订单管理", 0, false, K::ListPage},
+            {L"UserMsFrm", SlotUserList, L"帐户管理", 1, true, K::ListPage},
+            {L"WareHouseMsFrm", SlotStuffList, L"库存耗材管理", 2, false, K::ListPage},
+            {L"CostMsFrm", SlotCostList, L"耗材进出管理", 4, false, K::ListPage},
+            {L"BillFrm", SlotBillEditor, L"订单记录", 0, false, K::Editor},
+            {L"WareHouseFrm", SlotStuffEditor, L"库存耗材记录", 0, false, K::Editor},
+            {L"CostFrm", SlotCostEditor, L"耗材进出记录", 0, false, K::Editor},
+            {L"UserFrm", SlotUserEditor, L"帐户记录", 0, true, K::Editor},
+            {L"Setting", -1, L"综合设置", 0, true, K::Settings},
+        };
+        std::vector<FormEntry> out;
+        for (const Row& r : rows) {
+            std::wstring name = r.form, caption = r.caption;
+            std::function<Form&()> instance;
+            if (r.kind == K::ListPage) instance = [name, caption]() -> Form& { return EmptyPageFor(name, caption); };
+            else instance = [name, caption]() -> Form& { return EmptyEditorFor(name, caption); };
+            out.push_back({name, r.slot, caption, r.arrangeOrder, r.adminOnly, r.kind, std::move(instance)});
+        }
+        return out;
+    }();
+    return forms;
+}
+
+const FormEntry* FormEntryFor(std::wstring_view formName) {
+    if (const FormEntry* e = FindForm(formName); e && e->instance) return e;
+    for (const FormEntry& e : StandInForms())
+        if (e.formName == formName) return &e;
+    return nullptr;
 }
 
 }  // namespace tavrin::app

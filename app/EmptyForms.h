@@ -3,8 +3,10 @@
 // part of the program has registered: a window of the right name and
 // caption, so every menu command leads somewhere visible.
 #include <string>
+#include <vector>
 
-#include "Controls.h"
+#include "core/PageRegistry.h"
+#include "platform/controls/Controls.h"
 
 namespace tavrin::app {
 
@@ -47,5 +49,14 @@ private:
 // One instance per form name, made on first use.
 EmptyPage& EmptyPageFor(const std::wstring& formName, const std::wstring& caption);
 EmptyEditor& EmptyEditorFor(const std::wstring& formName, const std::wstring& caption);
+
+// The forms the menus offer that no register adds yet, with what the main
+// window needs of each; every one opens its stand-in. A register that is
+// built takes its rows out of this table and adds its own forms.
+const std::vector<core::FormEntry>& StandInForms();
+
+// The entry the main window opens for a form name: the registered form,
+// else its stand-in; null for a name that is neither.
+const core::FormEntry* FormEntryFor(std::wstring_view formName);
 
 }  // namespace tavrin::app

@@ -1,31 +1,27 @@
-#include "HomeAbout.h"
+#include "app/HomeAbout.h"
 
 #include <algorithm>
 
-#include "AppInfo.h"
-#include "Launcher.h"
-#include "Module.h"
-#include "MsgBox.h"
+#include "app/AppInfo.h"
+#include "common/win/Win32.h"
+#include "core/Launcher.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 using namespace controls;
 
 namespace {
-std::wstring FolderWithoutBackslash() {
-    std::wstring f = Module().AppPath;
-    while (!f.empty() && f.back() == L'\\') f.pop_back();
-    return f;
-}
-int Tpx() { return Module().TwipsPerPixelX > 0 ? Module().TwipsPerPixelX : 15; }
-int Tpy() { return Module().TwipsPerPixelY > 0 ? Module().TwipsPerPixelY : 15; }
 }  // namespace
 
 std::wstring WriteMovieFiles() {
     const std::wstring& app = Module().AppPath;
     ExtractResFile(1230, L"SWF", app + L"BoxEngine.swf");
     ExtractResFile(1301, L"SWF", app + L"Logo.swf");
-    return FolderWithoutBackslash() + L"/logo.swf";
+    return win::WithoutTrailingBackslash(app) + L"/logo.swf";
 }
 
 // ------------------------------------------------------------ home page
@@ -116,8 +112,7 @@ void SysAboutFrm::Design() {
 }
 
 void SysAboutFrm::Form_Load() {
-    std::wstring root = FolderWithoutBackslash();
-    TavrinForm1->SkinRoot(root.empty() ? DefaultSkinRoot() : root);
+    TavrinForm1->SkinRoot(AppFolder());
     TavrinForm1->AttachForm(Hwnd());
     MyTimer = &NewTimer(10, true, L"dd");
     MyTimer->Timer = [this] { MyTimer_Timer(); };
@@ -128,7 +123,7 @@ void SysAboutFrm::Form_Resize() {
     TavrinForm1->Width(Width());
     TavrinForm1->ReLayout();
     TavrinForm1->Redraw();
-    const int tx = Tpx(), ty = Tpy();
+    const int tx = TwipsX(), ty = TwipsY();
     int W = static_cast<int>(Width() / tx), H = static_cast<int>(Height() / ty);
     int T = static_cast<int>(TavrinForm1->Height() / ty);
     int frameW = static_cast<int>(Frame1->Width() / tx);

@@ -2,7 +2,7 @@
 // SysShowAdFrm, the home page the main window keeps as its first tab, and
 // SysAboutFrm, the about box. Both write the two movie files out of
 // dll\res.dll shortly after they appear and then play the logo movie.
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 namespace tavrin::app {
 

@@ -1,24 +1,24 @@
-#include "LoginFrm.h"
+#include "app/LoginFrm.h"
 
-#include "AppInfo.h"
-#include "HomeAbout.h"
-#include "Launcher.h"
-#include "MainFrm.h"
-#include "MainLayout.h"
-#include "MainMenus.h"
-#include "Module.h"
-#include "MsgBox.h"
-#include "Password.h"
-#include "SplashFrm.h"
-#include "Startup.h"
+#include "app/AppInfo.h"
+#include "app/HomeAbout.h"
+#include "app/MainFrm.h"
+#include "app/MainLayout.h"
+#include "app/MainMenus.h"
+#include "app/SplashFrm.h"
+#include "app/Startup.h"
+#include "core/Launcher.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
+#include "core/Password.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 using namespace controls;
 
 namespace {
-int Tpx() { return Module().TwipsPerPixelX > 0 ? Module().TwipsPerPixelX : 15; }
-int Tpy() { return Module().TwipsPerPixelY > 0 ? Module().TwipsPerPixelY : 15; }
 
 void WrongPasswordMessage() { ShowMsgBox(L"口令不正确", L"系统提示", 300, 130, 0, nullptr, 4, 0.4f); }
 }  // namespace
@@ -56,7 +56,7 @@ void SysLoginFrm::Design() {
     TavrinForm1->ToolBarButtonClick = [this](int index, int, double&, double&) {
         if (index != 3) return;
         if (auto at = ButtonPopupPoint(TavrinForm1->GetToolBarButtonRect(3)))
-            ShowSysMenu(static_cast<double>(at->x) * Tpx(), static_cast<double>(at->y) * Tpy());
+            ShowSysMenu(static_cast<double>(at->x) * TwipsX(), static_cast<double>(at->y) * TwipsY());
     };
 
     // Holds the system menu's pop-up; it has no bar of its own.
@@ -91,9 +91,7 @@ void SysLoginFrm::Design() {
 
 void SysLoginFrm::Form_Load() {
     const std::wstring& app = Module().AppPath;
-    std::wstring root = app;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    TavrinForm1->SkinRoot(root.empty() ? DefaultSkinRoot() : root);
+    TavrinForm1->SkinRoot(AppFolder());
     TavrinForm1->AttachForm(Hwnd());
 
     TavrinMenu1->SetIconBitmap(LoadPicture(app + L"skin\\menu\\ico.bmp"), 9, 3);
@@ -125,8 +123,8 @@ void SysLoginFrm::MyTimer_Timer() {
         const wchar_t* file;
     } decos[] = {{PngPic1, L"skin\\login\\man.png"}, {PngPic2, L"skin\\login\\key.png"}, {PngPic3, L"skin\\banner\\login.png"}};
     for (const Deco& d : decos) {
-        d.pic->DrawPng(app + d.file, hDC(), Picture(), static_cast<long>(d.pic->Left() / Tpx()),
-                       static_cast<long>(d.pic->Top() / Tpy()));
+        d.pic->DrawPng(app + d.file, hDC(), Picture(), static_cast<long>(d.pic->Left() / TwipsX()),
+                       static_cast<long>(d.pic->Top() / TwipsY()));
         d.pic->Visible(true);
     }
 

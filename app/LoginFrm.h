@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 namespace tavrin::app {
 

@@ -1,99 +1,76 @@
-#include "MainFrm.h"
+#include "app/MainFrm.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
-#include "AppInfo.h"
-#include "EmptyForms.h"
-#include "HomeAbout.h"
-#include "Launcher.h"
-#include "LoginFrm.h"
-#include "MainLayout.h"
-#include "Module.h"
-#include "MsgBox.h"
-#include "NoticeFrm.h"
-#include "Pages.h"
-#include "SplashFrm.h"
-#include "Startup.h"
+#include "app/AppInfo.h"
+#include "app/EmptyForms.h"
+#include "app/HomeAbout.h"
+#include "app/LoginFrm.h"
+#include "app/MainLayout.h"
+#include "app/NoticeFrm.h"
+#include "app/SplashFrm.h"
+#include "app/Startup.h"
+#include "common/win/Win32.h"
+#include "core/Launcher.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
+#include "core/PageRegistry.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 using namespace controls;
 
 namespace {
 
-constexpr FormRecord kListPages[] = {
-    {L"BillMsFrm", SlotBillList}, {L"WareHouseMsFrm", SlotStuffList}, {L"CostMsFrm", SlotCostList},
-    {L"UserMsFrm", SlotUserList}, {L"CustomMsFrm", SlotCustomList},
-};
-// The order in which a new layout reaches the pages on show.
-constexpr FormRecord kArrangeOrder[] = {
-    {L"BillMsFrm", SlotBillList}, {L"UserMsFrm", SlotUserList}, {L"WareHouseMsFrm", SlotStuffList},
-    {L"CustomMsFrm", SlotCustomList}, {L"CostMsFrm", SlotCostList},
-};
-constexpr FormRecord kEditors[] = {
-    {L"BillFrm", SlotBillEditor}, {L"WareHouseFrm", SlotStuffEditor}, {L"CostFrm", SlotCostEditor},
-    {L"CustomFrm", SlotCustomEditor}, {L"UserFrm", SlotUserEditor},
-};
 constexpr const wchar_t* kHomeKey = L"tavrin";
 
 // Twips per pixel of the screen: 15 at the usual 96 dots per inch.
 int Tpx() { return TwipsPerPixelX(); }
 int Tpy() { return TwipsPerPixelY(); }
 
-std::wstring ProgramFolder() {
-    std::wstring f = Module().AppPath;
-    while (!f.empty() && f.back() == L'\\') f.pop_back();
-    return f;
-}
+std::wstring ProgramFolder() { return win::WithoutTrailingBackslash(Module().AppPath); }
 
 SysShowAdFrm& HomePage() { return Instance<SysShowAdFrm>(); }
 
-const wchar_t* FormOf(Command c) {
-    switch (c) {
-        case Command::NewBill: return L"BillFrm";
-        case Command::BillList: return L"BillMsFrm";
-        case Command::NewStuff: return L"WareHouseFrm";
-        case Command::StuffList: return L"WareHouseMsFrm";
-        case Command::NewCost: return L"CostFrm";
-        case Command::CostList: return L"CostMsFrm";
-        case Command::NewCustom: return L"CustomFrm";
-        case Command::CustomList: return L"CustomMsFrm";
-        case Command::NewUser: return L"UserFrm";
-        case Command::UserList: return L"UserMsFrm";
-        default: return nullptr;
-    }
+// The list page entry of a name (a tab key), or null.
+const FormEntry* ListPageEntry(std::wstring_view name) {
+    const FormEntry* e = FormEntryFor(name);
+    return e && e->kind == FormKind::ListPage ? e : nullptr;
+}
+
+// Every list page the main window can embed, registered or stand-in, in the
+// order a new layout reaches them.
+std::vector<const FormEntry*> ListPagesInArrangeOrder() {
+    std::vector<const FormEntry*> pages;
+    auto add = [&](const FormEntry& e) {
+        if (e.kind != FormKind::ListPage) return;
+        for (const FormEntry* p : pages)
+            if (p->formName == e.formName) return;
+        if (const FormEntry* chosen = FormEntryFor(e.formName)) pages.push_back(chosen);
+    };
+    for (const FormEntry& e : RegisteredForms()) add(e);
+    for (const FormEntry& e : StandInForms()) add(e);
+    std::stable_sort(pages.begin(), pages.end(),
+                     [](const FormEntry* a, const FormEntry* b) { return a->arrangeOrder < b->arrangeOrder; });
+    return pages;
+}
+
+Form& FormOrStandIn(const std::wstring& name, FormKind kind) {
+    if (const FormEntry* e = FormEntryFor(name)) return e->instance();
+    // A name nobody knows still gets a window of its own name.
+    if (kind == FormKind::ListPage) return EmptyPageFor(name, name);
+    return EmptyEditorFor(name, name);
 }
 
 }  // namespace
 
-const FormRecord* ListPageRecord(std::wstring_view name) {
-    for (const auto& r : kListPages)
-        if (name == r.form) return &r;
-    return nullptr;
-}
-
-const FormRecord* EditorRecord(std::wstring_view name) {
-    for (const auto& r : kEditors)
-        if (name == r.form) return &r;
-    return nullptr;
-}
-
-Form& ListPageForm(const std::wstring& name) {
-    if (const PageEntry* e = FindListPage(name); e && e->instance) return e->instance();
-    const FormRecord* r = ListPageRecord(name);
-    return EmptyPageFor(name, r ? FormSlots()[r->slot].Caption : name);
-}
-
-Form& EditorForm(const std::wstring& name) {
-    if (const PageEntry* e = FindEditor(name); e && e->instance) return e->instance();
-    const FormRecord* r = EditorRecord(name);
-    return EmptyEditorFor(name, r ? FormSlots()[r->slot].Caption : name);
-}
-
-Form& SettingsForm() {
-    if (const PageEntry* e = FindEditor(L"Setting"); e && e->instance) return e->instance();
-    return EmptyEditorFor(L"Setting", L"综合设置");
-}
+Form& ListPageForm(const std::wstring& name) { return FormOrStandIn(name, FormKind::ListPage); }
+Form& EditorForm(const std::wstring& name) { return FormOrStandIn(name, FormKind::Editor); }
+Form& SettingsForm() { return FormOrStandIn(L"Setting", FormKind::Settings); }
 
 MainFrm& MainWindow() { return Instance<MainFrm>(); }
 
@@ -191,7 +168,7 @@ void MainFrm::PlaceMenuBar() {
 }
 
 void MainFrm::InitializeTitleButtons() {
-    TavrinForm1->SkinRoot(ProgramFolder().empty() ? DefaultSkinRoot() : ProgramFolder());
+    TavrinForm1->SkinRoot(AppFolder());
     auto& slots = FormSlots();
     TavrinForm1->AddToolBarButton(L"bill", true, slots[SlotBillEditor].Caption);
     TavrinForm1->AddToolBarButton(L"warehouse", true, slots[SlotStuffEditor].Caption);
@@ -356,13 +333,8 @@ void MainFrm::LeftLine_BarClick() {
 // ------------------------------------------------------------ commands
 
 void MainFrm::Run(Dispatch d) {
-    if (const wchar_t* form = FormOf(d.command)) {
-        if (ListPageRecord(form)) OpenListPage(form, d.reload);
-        else OpenNewEditor(form);
-        return;
-    }
     switch (d.command) {
-        case Command::Settings: ShowSettings(); break;
+        case Command::OpenForm: OpenForm(d.form, d.reload); break;
         case Command::Help: ShowHelp(); break;
         case Command::Notice: ShowUsageNotice(); break;
         case Command::About: ShowAbout(); break;
@@ -410,6 +382,8 @@ void MainFrm::TavrinStatusBar1_PanelClick(long panel) {
     ShowMsgBox(TavrinStatusBar1->GetPanelText(p).Text, L"信息查看", 300, 150, 0, nullptr, 0, 0.4f);
 }
 
+bool MainFrm::Allowed(const FormEntry& form) { return !form.adminOnly || AdministratorAllowed(); }
+
 bool MainFrm::AdministratorAllowed() {
     // With login off there is no administrator to ask for: it is also the
     // only way to switch login back on.
@@ -428,17 +402,13 @@ void MainFrm::ShowHelp() {
     OpenHelpFile();
 }
 
-void MainFrm::ShowSettings() {
-    if (!AdministratorAllowed()) return;
-    SettingsForm().ShowModal();
-}
-
 void MainFrm::ShowUsageNotice() { Instance<SysRegFrm>().ShowModal(); }
 
 void MainFrm::UnloadOtherForms() {
     for (Form* f : LoadedForms())
         if (!f->Name().empty() && f->Name() != L"MainFrm") f->Unload();
-    for (const auto& r : kListPages) FormSlots()[r.slot].IsOpen = 0;
+    for (const FormEntry* page : ListPagesInArrangeOrder())
+        if (page->slot >= 0) FormSlots()[page->slot].IsOpen = 0;
     HomePageShown = false;
 }
 
@@ -460,10 +430,10 @@ void MainFrm::Relogin() {
 
 void MainFrm::Form_Unload(bool&) {
     // Pages are child windows: they go with this window, and none stays on show.
-    for (const auto& r : kListPages) {
-        Form& page = ListPageForm(r.form);
+    for (const FormEntry* entry : ListPagesInArrangeOrder()) {
+        Form& page = entry->instance();
         if (page.Loaded() && GetParent(page.Hwnd()) == Hwnd()) page.Unload();
-        FormSlots()[r.slot].IsOpen = 0;
+        if (entry->slot >= 0) FormSlots()[entry->slot].IsOpen = 0;
     }
     if (HomePage().Loaded() && GetParent(HomePage().Hwnd()) == Hwnd()) HomePage().Unload();
     HomePageShown = false;
@@ -503,9 +473,9 @@ void MainFrm::EmbedForm(Form& page) {
 
 void MainFrm::ArrangePages() {
     if (HomePageShown) PlaceOverPageArea(HomePage());
-    for (const auto& r : kArrangeOrder) {
-        if (FormSlots()[r.slot].IsOpen != -1) continue;
-        Form& page = ListPageForm(r.form);
+    for (const FormEntry* entry : ListPagesInArrangeOrder()) {
+        if (entry->slot < 0 || FormSlots()[entry->slot].IsOpen != -1) continue;
+        Form& page = entry->instance();
         if (!page.Loaded()) continue;
         page.Width(PageWidth);
         page.Height(PageHeight - 200);
@@ -527,10 +497,10 @@ void MainFrm::HideAllPages() {
                 HomePageShown = false;
                 HomePage().Visible(false);
             }
-        } else if (const FormRecord* r = ListPageRecord(key)) {
-            if (FormSlots()[r->slot].IsOpen != 0) {
-                ListPageForm(key).Visible(false);
-                FormSlots()[r->slot].IsOpen = 0;
+        } else if (const FormEntry* page = ListPageEntry(key); page && page->slot >= 0) {
+            if (FormSlots()[page->slot].IsOpen != 0) {
+                page->instance().Visible(false);
+                FormSlots()[page->slot].IsOpen = 0;
             }
         }
     }
@@ -553,8 +523,8 @@ void MainFrm::ShowOnlyTab(const std::wstring& key) {
     for (int i = 0; i <= end; ++i) {
         const std::wstring k = TavrinTab1->GetTabInfo(L"key", static_cast<int16_t>(i));
         if (k.empty() || k == key) continue;
-        if (ListPageRecord(k)) {
-            Form& page = ListPageForm(k);
+        if (const FormEntry* entry = ListPageEntry(k)) {
+            Form& page = entry->instance();
             if (page.Loaded()) page.Visible(false);
         } else if (k == kHomeKey) {
             HomePageShown = false;
@@ -563,17 +533,30 @@ void MainFrm::ShowOnlyTab(const std::wstring& key) {
     }
 }
 
+void MainFrm::OpenForm(const std::wstring& formName, bool reload) {
+    const FormEntry* entry = FormEntryFor(formName);
+    if (!entry) return;
+    switch (entry->kind) {
+        case FormKind::ListPage: OpenListPage(formName, reload); break;
+        case FormKind::Editor: OpenNewEditor(formName); break;
+        case FormKind::Settings:
+            if (Allowed(*entry)) entry->instance().ShowModal();
+            break;
+        case FormKind::Picker: break;  // pickers are opened by the windows that pick
+    }
+}
+
 void MainFrm::OpenListPage(const std::wstring& formName, bool reload) {
-    const FormRecord* r = ListPageRecord(formName);
-    if (!r) return;
-    if (r->slot == SlotUserList && !AdministratorAllowed()) return;
-    Form& page = ListPageForm(formName);
-    FormSlot& slot = FormSlots()[r->slot];
+    const FormEntry* entry = ListPageEntry(formName);
+    if (!entry || entry->slot < 0) return;
+    if (!Allowed(*entry)) return;
+    Form& page = entry->instance();
+    FormSlot& slot = FormSlots()[entry->slot];
     HideAllPages();
     slot.IsOpen = -1;
     if (FindTab(formName)) {
         EmbedForm(page);
-        TavrinTab1->AddTab(slot.Caption, formName);
+        TavrinTab1->AddTab(entry->caption, formName);
     } else if (reload) {
         page.Unload();
         EmbedForm(page);
@@ -582,28 +565,29 @@ void MainFrm::OpenListPage(const std::wstring& formName, bool reload) {
         // A page hidden while the window changed size takes the page area as it is now.
         ArrangePages();
     }
-    SetStatusText(Module().StatusPanelPage, slot.Caption);
+    SetStatusText(Module().StatusPanelPage, entry->caption);
     SetStatusText(Module().StatusPanelInfo, L"");
 }
 
 void MainFrm::OpenNewEditor(const std::wstring& formName) {
-    const FormRecord* r = EditorRecord(formName);
-    if (!r) return;
-    Form& editor = EditorForm(formName);
+    const FormEntry* entry = FormEntryFor(formName);
+    if (!entry || entry->kind != FormKind::Editor || entry->slot < 0) return;
+    Form& editor = entry->instance();
     if (editor.Visible()) return;
-    if (r->slot == SlotUserEditor && !AdministratorAllowed()) return;
-    FormSlot& slot = FormSlots()[r->slot];
-    SetStatusText(Module().StatusPanelPage, slot.Caption);
+    if (!Allowed(*entry)) return;
+    FormSlot& slot = FormSlots()[entry->slot];
+    SetStatusText(Module().StatusPanelPage, entry->caption);
     slot.Mode = ModeNew;
     editor.ShowModal();
-    if (r->slot == SlotBillEditor && Loaded()) RestoreMenuIcons();
+    // The order editor draws with the menu's icon strip: the menu takes its own back.
+    if (entry->slot == SlotBillEditor && Loaded()) RestoreMenuIcons();
 }
 
 void MainFrm::TabClickFor(const std::wstring& key) {
     if (key == kHomeKey) {
         HomePageShown = true;
         if (HomePage().Loaded()) HomePage().Visible(true);
-    } else if (ListPageRecord(key)) {
+    } else if (ListPageEntry(key)) {
         OpenListPage(key, false);
     }
 }
@@ -623,9 +607,9 @@ void MainFrm::TavrinTab1_TabClose(const std::wstring& key) {
     if (key == kHomeKey) {
         HomePageShown = false;
         HomePage().Unload();
-    } else if (const FormRecord* r = ListPageRecord(key)) {
-        FormSlots()[r->slot].IsOpen = 0;
-        ListPageForm(key).Unload();
+    } else if (const FormEntry* page = ListPageEntry(key); page && page->slot >= 0) {
+        FormSlots()[page->slot].IsOpen = 0;
+        page->instance().Unload();
     }
     SetStatusText(Module().StatusPanelInfo,
                   L"关闭[" + TavrinTab1->GetTabInfo(L"caption", TavrinTab1->GetTabIndex(key)) + L"]");

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Controls.h"
-#include "MainMenus.h"
+#include "app/MainMenus.h"
+#include "core/PageRegistry.h"
+#include "platform/controls/Controls.h"
 
 namespace tavrin::app {
 
@@ -36,11 +37,12 @@ public:
     void Run(Dispatch d);
     void ShowAbout();
     void ShowHelp();
-    void ShowSettings();
     void ShowUsageNotice();
     void ExitSystem();
     void UnloadOtherForms();
     void Relogin();
+    // A form by name, as the registry says it opens; reload loads an open list page anew.
+    void OpenForm(const std::wstring& formName, bool reload);
     // A list page by its form name ("BillMsFrm"); reload loads an open page anew.
     void OpenListPage(const std::wstring& formName, bool reload);
     // An editor by its form name ("BillFrm"), modal, in new mode.
@@ -84,23 +86,16 @@ private:
     void PlaceOverPageArea(controls::Form& page);
     void TabClickFor(const std::wstring& key);
     bool AdministratorAllowed();
+    // Refused with a message when the form is the administrator's and the user is not.
+    bool Allowed(const core::FormEntry& form);
     int TabWalkEnd() const;
 };
 
 // The main window's one instance.
 MainFrm& MainWindow();
 
-// The list pages the main window embeds and the editors it opens, by form
-// name, with their FormSlots record.
-struct FormRecord {
-    const wchar_t* form;
-    int16_t slot;
-};
-const FormRecord* ListPageRecord(std::wstring_view formName);
-const FormRecord* EditorRecord(std::wstring_view formName);
-
-// The window that stands for a form name: what the rest of the program
-// registered (Pages.h), else an empty page or editor of that name and caption.
+// The window that stands for a form name: what a register added to the page
+// registry, else the stand-in of that name (EmptyForms.h).
 controls::Form& ListPageForm(const std::wstring& formName);
 controls::Form& EditorForm(const std::wstring& formName);
 controls::Form& SettingsForm();

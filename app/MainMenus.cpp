@@ -1,43 +1,43 @@
-#include "MainMenus.h"
+#include "app/MainMenus.h"
+
+#include <utility>
 
 namespace tavrin::app {
 
+Dispatch Open(std::wstring form) { return {Command::OpenForm, false, std::move(form)}; }
+Dispatch Reload(std::wstring form) { return {Command::OpenForm, true, std::move(form)}; }
+
 const std::vector<LeftMenuGroup>& LeftMenuGroups() {
     using C = Command;
+    // The left menu loads the list pages it opens anew.
     static const std::vector<LeftMenuGroup> groups = {
         {L"Bill", L"订单", L"Bills", false,
-         {{L"Bill_1", L"1.新增订单", L"1", C::NewBill}, {L"Bill_2", L"2.订单管理", L"", C::BillList}}},
+         {{L"Bill_1", L"1.新增订单", L"1", Open(L"BillFrm")}, {L"Bill_2", L"2.订单管理", L"", Reload(L"BillMsFrm")}}},
         {L"Cost", L"库存 | 耗材", L"warehouse", false,
-         {{L"WareHouse_1", L"1.新增库存", L"2", C::NewStuff},
-          {L"WareHouse_2", L"2.库存管理", L"2", C::StuffList},
-          {L"Cost_1", L"3.进出耗材", L"2", C::NewCost},
-          {L"Cost_2", L"4.耗材管理", L"2", C::CostList}}},
+         {{L"WareHouse_1", L"1.新增库存", L"2", Open(L"WareHouseFrm")},
+          {L"WareHouse_2", L"2.库存管理", L"2", Reload(L"WareHouseMsFrm")},
+          {L"Cost_1", L"3.进出耗材", L"2", Open(L"CostFrm")},
+          {L"Cost_2", L"4.耗材管理", L"2", Reload(L"CostMsFrm")}}},
         {L"Custom", L"客户", L"User", false,
-         {{L"Custom_1", L"1.新增客户", L"6", C::NewCustom}, {L"Custom_2", L"2.管理客户", L"", C::CustomList}}},
+         {{L"Custom_1", L"1.新增客户", L"6", Open(L"CustomFrm")},
+          {L"Custom_2", L"2.管理客户", L"", Reload(L"CustomMsFrm")}}},
         {L"Set", L"设置", L"Para", true,
-         {{L"Set_1", L"1.新增帐号", L"man", C::NewUser},
-          {L"Set_2", L"2.帐号管理", L"", C::UserList},
-          {L"Set_3", L"3.综合设置", L"", C::Settings}}},
+         {{L"Set_1", L"1.新增帐号", L"man", Open(L"UserFrm")},
+          {L"Set_2", L"2.帐号管理", L"", Reload(L"UserMsFrm")},
+          {L"Set_3", L"3.综合设置", L"", Open(L"Setting")}}},
         {L"System", L"系统", L"Flag", false,
-         {{L"System_1", L"1.帮助主题", L"Help", C::Help},
-          {L"System_2", L"2.使用协议", L"", C::Notice},
-          {L"System_3", L"3.关于软件", L"About", C::About},
-          {L"System_4", L"4.退出系统", L"Exit", C::Exit}}},
+         {{L"System_1", L"1.帮助主题", L"Help", {C::Help}},
+          {L"System_2", L"2.使用协议", L"", {C::Notice}},
+          {L"System_3", L"3.关于软件", L"About", {C::About}},
+          {L"System_4", L"4.退出系统", L"Exit", {C::Exit}}}},
     };
     return groups;
 }
 
-namespace {
-bool IsListPage(Command c) {
-    return c == Command::BillList || c == Command::StuffList || c == Command::CostList || c == Command::CustomList ||
-           c == Command::UserList;
-}
-}  // namespace
-
 Dispatch LeftMenuDispatch(std::wstring_view key) {
     for (const auto& g : LeftMenuGroups())
         for (const auto& i : g.items)
-            if (i.key == key) return {i.command, IsListPage(i.command)};
+            if (i.key == key) return i.dispatch;
     return {};
 }
 
@@ -75,20 +75,22 @@ Dispatch TopMenuDispatch(std::wstring_view key) {
     using C = Command;
     struct Row {
         const wchar_t* key;
-        Command command;
+        Dispatch dispatch;
     };
     // StuffMs ("耗材管理" of the more-menu) brings the movement list forward
     // like CostMs; Book ("字典预设") leads to the settings that keep the dictionaries.
     static const Row rows[] = {
-        {L"NewBills", C::NewBill},     {L"BillsMs", C::BillList},     {L"NewWareHouse", C::NewStuff},
-        {L"WareHouseMs", C::StuffList}, {L"NewCost", C::NewCost},      {L"CostMs", C::CostList},
-        {L"StuffMs", C::CostList},      {L"NewCustom", C::NewCustom},  {L"CustomMs", C::CustomList},
-        {L"User", C::UserList},         {L"Setting", C::Settings},     {L"Book", C::Settings},
-        {L"About", C::About},           {L"Help", C::Help},            {L"Reg", C::Notice},
-        {L"Close", C::Exit},
+        {L"NewBills", Open(L"BillFrm")},         {L"BillsMs", Open(L"BillMsFrm")},
+        {L"NewWareHouse", Open(L"WareHouseFrm")}, {L"WareHouseMs", Open(L"WareHouseMsFrm")},
+        {L"NewCost", Open(L"CostFrm")},           {L"CostMs", Open(L"CostMsFrm")},
+        {L"StuffMs", Open(L"CostMsFrm")},         {L"NewCustom", Open(L"CustomFrm")},
+        {L"CustomMs", Open(L"CustomMsFrm")},      {L"User", Open(L"UserMsFrm")},
+        {L"Setting", Open(L"Setting")},           {L"Book", Open(L"Setting")},
+        {L"About", {C::About}},                   {L"Help", {C::Help}},
+        {L"Reg", {C::Notice}},                    {L"Close", {C::Exit}},
     };
     for (const Row& r : rows)
-        if (key == r.key) return {r.command, false};
+        if (key == r.key) return r.dispatch;
     return {};
 }
 
@@ -96,8 +98,9 @@ Dispatch TitleButtonDispatch(int index, int item) {
     using C = Command;
     switch (index) {
         case 1: {
-            static const Command items[] = {C::NewBill, C::NewStuff, C::NewCost, C::NewCustom, C::ExportFolder};
-            if (item >= 0 && item < 5) return {items[item], false};
+            static const Dispatch items[] = {Open(L"BillFrm"), Open(L"WareHouseFrm"), Open(L"CostFrm"),
+                                             Open(L"CustomFrm"), {C::ExportFolder}};
+            if (item >= 0 && item < 5) return items[item];
             return {};
         }
         case 3: return {C::SysMenu, false};

@@ -5,31 +5,35 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavrin::app {
 
 enum class Command {
     None,
-    NewBill, BillList,
-    NewStuff, StuffList,
-    NewCost, CostList,
-    NewCustom, CustomList,
-    NewUser, UserList,
-    Settings, Help, Notice, About, Exit,
+    OpenForm,  // a list page, an editor or the settings window, by form name
+    Help, Notice, About, Exit,
     ExportFolder, SysMenu, MoreMenu, Relogin,
 };
 
-// A command and whether a list page that is already open is loaded anew.
+// A command, the form it opens, and whether a list page that is already
+// open is loaded anew. Which kind of window a form is comes from the page
+// registry, not from here.
 struct Dispatch {
-    Command command = Command::None;
-    bool reload = false;
+    Dispatch(Command c = Command::None, bool r = false, std::wstring f = {}) : command(c), reload(r), form(std::move(f)) {}
+    Command command;
+    bool reload;
+    std::wstring form;  // OpenForm: "BillMsFrm", "CustomFrm", "Setting"
     bool operator==(const Dispatch&) const = default;
 };
+// Opens a form; Reload also loads an open list page anew.
+Dispatch Open(std::wstring form);
+Dispatch Reload(std::wstring form);
 
 struct LeftMenuItem {
     std::wstring key, caption, icon;
-    Command command = Command::None;
+    Dispatch dispatch;
 };
 struct LeftMenuGroup {
     std::wstring key, caption, icon;

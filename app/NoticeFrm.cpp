@@ -1,11 +1,13 @@
-#include "NoticeFrm.h"
+#include "app/NoticeFrm.h"
 
-#include "AppInfo.h"
-#include "Launcher.h"
-#include "Module.h"
-#include "MsgBox.h"
+#include "app/AppInfo.h"
+#include "core/Launcher.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 using namespace controls;
 
@@ -54,9 +56,7 @@ void SysRegFrm::Design() {
 }
 
 void SysRegFrm::Form_Load() {
-    std::wstring root = Module().AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    TavrinForm1->SkinRoot(root.empty() ? DefaultSkinRoot() : root);
+    TavrinForm1->SkinRoot(AppFolder());
     TavrinForm1->AttachForm(Hwnd());
     TavrinLink1->BackColor(kLinkBack);
     TavrinLink2->BackColor(kLinkBack);
@@ -73,8 +73,7 @@ void SysRegFrm::Form_Resize() {
 
 void SysRegFrm::MyTimer_Timer() {
     MyTimer->Enabled(false);
-    const int tx = Module().TwipsPerPixelX > 0 ? Module().TwipsPerPixelX : 15;
-    const int ty = Module().TwipsPerPixelY > 0 ? Module().TwipsPerPixelY : 15;
+    const int tx = TwipsX(), ty = TwipsY();
     PngPic1->DrawPng(Module().AppPath + L"skin\\logo1.png", hDC(), Picture(), static_cast<long>(PngPic1->Left() / tx),
                      static_cast<long>(PngPic1->Top() / ty));
     PngPic1->Visible(true);

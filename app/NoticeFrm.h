@@ -1,7 +1,7 @@
 #pragma once
 // SysRegFrm: the notice that the software is free and open source, with
 // links to the usage agreement beside the program and to the maker.
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 namespace tavrin::app {
 

@@ -1,19 +1,20 @@
-#include "ProgramWindows.h"
+#include "app/ProgramWindows.h"
 
-#include "Controls.h"
-#include "DataTimers.h"
-#include "LoginFrm.h"
-#include "Module.h"
-#include "Startup.h"
+#include "app/DataTimers.h"
+#include "app/LoginFrm.h"
+#include "app/Startup.h"
+#include "common/win/Win32.h"
+#include "core/ModuleState.h"
+#include "platform/controls/Controls.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 void PrepareWindows() {
     auto& m = Module();
     controls::SetTwipsPerPixel(m.TwipsPerPixelX, m.TwipsPerPixelY);
-    std::wstring root = m.AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    controls::SetDefaultSkinRoot(root);
+    controls::SetDefaultSkinRoot(win::WithoutTrailingBackslash(m.AppPath));
     controls::SetTimerFactory(MakeDataTimerFactory());
 }
 

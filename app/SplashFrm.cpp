@@ -1,12 +1,14 @@
-#include "SplashFrm.h"
+#include "app/SplashFrm.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
 
-#include "Module.h"
-#include "MsgBox.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
 
 namespace tavrin::app {
+
+using namespace core;
 
 SysFlashFrm::GdiplusSession::GdiplusSession() {
     Gdiplus::GdiplusStartupInput input;

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 namespace tavrin::app {
 

@@ -2,17 +2,14 @@
 // Start-up: required files, the data library, the one database connection and
 // the choice between the login window and a direct start.
 #include <windows.h>
+
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "db.h"
+#include "core/Connection.h"
 
 namespace tavrin::app {
-
-constexpr const wchar_t* kProgramTitle = L"TavrinAccount";
-// The key of the database file shipped with the program; TavrinAccount.ini may name another.
-constexpr const wchar_t* kDefaultDatabaseKey = TAVRIN_DEFAULT_DB_KEY;
 
 // The five files without which nothing can run, relative to AppPath, in check order.
 const std::vector<std::wstring>& RequiredFiles();
@@ -30,22 +27,8 @@ void ShowPlainMessage(const std::wstring& text);
 
 bool CheckFiles();
 
-// The data library's factory, made once per run through the loader; null when it cannot load.
-IFactory* GetFactory();
-db::Ptr<IDataBuilder> Builder();
-db::Ptr<IDataConnection>& DbConnection();
-
-// The key from TavrinAccount.ini beside the program ([Database] Key), else the default.
-std::wstring DatabaseKey(const std::wstring& appPath);
-
-// Opens db\print.sh and proves it is ours: the key reads, every table is there.
-// Returns the problem as a user-facing text, empty on success.
-std::wstring OpenDatabase(IDataConnection* conn, const std::wstring& file, const std::wstring& key);
-
-// False (and CurrentUser "Custom") only when tset's LogType is "0".
+// False (and CurrentUser "Custom") only when tset's LogType is "0" (core::LoginSwitchedOn).
 bool LoginRequired();
-// The same reading of LogType without touching CurrentUser.
-bool LoginSwitchedOn();
 
 // What Main shows once the database is open; the windows install their own.
 struct StartWindows {

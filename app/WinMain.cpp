@@ -4,9 +4,9 @@
 #include <commctrl.h>
 #include <ole2.h>
 
-#include "CustomerForms.h"
-#include "ProgramWindows.h"
-#include "Startup.h"
+#include "app/ProgramWindows.h"
+#include "app/Startup.h"
+#include "stock/customers/CustomerForms.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (FAILED(OleInitialize(nullptr))) return 1;
@@ -19,7 +19,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int code = 0;
     if (tavrin::app::Main()) code = tavrin::app::RunUntilLastWindowCloses();
     tavrin::app::CloseProgramWindows();
-    tavrin::app::DbConnection() = nullptr;
+    tavrin::core::DbConnection() = nullptr;
     OleUninitialize();
     return code;
 }

@@ -1,9 +1,9 @@
 // Entry points of the TavrinFrmTab in-process server.
 #include <windows.h>
 #include <olectl.h>
-#include "com/ComServer.h"
-#include "TavrinFrameTab.h"
-#include "TavrinFrmTab_h.h"
+#include "common/com/ComServer.h"
+#include "frametab/TavrinFrameTab.h"
+#include "frametab/TavrinFrmTab_h.h"
 
 namespace {
 

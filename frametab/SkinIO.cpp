@@ -1,6 +1,6 @@
-#include "SkinIO.h"
+#include "frametab/SkinIO.h"
 
-#include "com/ComServer.h"
+#include "common/win/Win32.h"
 
 namespace tavrin::frametab {
 
@@ -21,9 +21,7 @@ private:
 }  // namespace
 
 std::wstring LibraryFolder() {
-    std::wstring p = com::ModulePath(com::ThisModule());
-    size_t slash = p.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : p.substr(0, slash);
+    return win::WithoutTrailingBackslash(win::ModuleFolder(win::ThisModule()));
 }
 
 bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -48,11 +46,7 @@ std::optional<std::string> WinSkinFiles::ReadFile(const std::wstring& path) {
 }
 
 std::wstring WinSkinFiles::Decode(const std::string& bytes) {
-    if (bytes.empty()) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-    return out;
+    return win::FromAnsi(bytes);
 }
 
 bool WriteResourceFile(HMODULE module, const char* name, const std::wstring& path) {

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <string>
 
-#include "core/Skin.h"
+#include "frametab/core/Skin.h"
 
 namespace tavrin::frametab {
 

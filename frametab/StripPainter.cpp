@@ -1,28 +1,15 @@
-#include "StripPainter.h"
+#include "frametab/StripPainter.h"
 
 #include <olectl.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "SkinIO.h"
-#include "com/ComServer.h"
-#include "png/LoadPNG.h"
+#include "common/win/Win32.h"
+#include "frametab/SkinIO.h"
+#include "frametab/png/LoadPNG.h"
 
 namespace tavrin::frametab {
-
-std::string ToAnsi(const std::wstring& s) {
-    if (s.empty()) return {};
-    const int n = WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-bool IsDoubleByte(wchar_t c) {
-    char buf[4];
-    return WideCharToMultiByte(CP_ACP, 0, &c, 1, buf, sizeof buf, nullptr, nullptr) == 2;
-}
 
 namespace {
 
@@ -130,7 +117,7 @@ uint8_t StripPainter::PaintedState(int16_t index) const {
 }
 
 void StripPainter::ReadPngSize(const std::wstring& path) {
-    WinSkinFiles files(com::ThisModule(), LibraryFolder());
+    WinSkinFiles files(win::ThisModule(), LibraryFolder());
     frametab::ReadPngSize(skin_, files, path);
 }
 
@@ -287,11 +274,11 @@ void StripPainter::PaintTabCaption(int16_t index, uint8_t state) {
     GetTextExtentPoint32A(dc, "...", 3, &dots);
     const double room = CaptionRoomPixels(props_, skin_, state) * twipsX_;
     const auto width = static_cast<int16_t>(std::clamp(std::nearbyint(room), -32768.0, 32767.0));
-    const std::string whole = ToAnsi(tab.BarCaption);
+    const std::string whole = win::ToAnsi(tab.BarCaption);
     SIZE measured{};
     GetTextExtentPoint32A(dc, whole.data(), static_cast<int>(whole.size()), &measured);
-    const std::string text = ToAnsi(
-        FitCaption(tab.BarCaption, width, a.cx * twipsX_, dots.cx * twipsX_, IsDoubleByte, measured.cx * twipsX_));
+    const std::string text = win::ToAnsi(
+        FitCaption(tab.BarCaption, width, a.cx * twipsX_, dots.cx * twipsX_, win::IsDoubleByte, measured.cx * twipsX_));
     if (text.empty()) return;
     // The enabled active tab stands out; every other caption, disabled ones included,
     // keeps the ordinary colour and the font's own weight.

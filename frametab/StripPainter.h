@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/Layout.h"
-#include "core/Properties.h"
-#include "core/Skin.h"
-#include "core/TabModel.h"
-#include "core/TabPaint.h"
-#include "gdi/GdiHandles.h"
-#include "memdc/MemDC.h"
+#include "common/gdi/GdiHandles.h"
+#include "common/memdc/MemDC.h"
+#include "frametab/core/Layout.h"
+#include "frametab/core/Properties.h"
+#include "frametab/core/Skin.h"
+#include "frametab/core/TabModel.h"
+#include "frametab/core/TabPaint.h"
 
 namespace tavrin::frametab {
 
@@ -98,7 +98,5 @@ private:
 };
 
 // Text in the system's ANSI code page (the strip's captions are measured in its bytes).
-std::string ToAnsi(const std::wstring& s);
-bool IsDoubleByte(wchar_t c);
 
 }  // namespace tavrin::frametab

@@ -1,6 +1,6 @@
 // The tab-strip control object: its dual interface, hand-written Invoke, events,
 // persistence and the window side of the tab model.
-#include "TavrinFrameTab.h"
+#include "frametab/TavrinFrameTab.h"
 
 #include <olectl.h>
 #include <oleauto.h>
@@ -8,24 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "SkinIO.h"
-#include "StripPainter.h"
-#include "TavrinFrmTab_h.h"
-#include "com/ComPtr.h"
-#include "com/ContainedControls.h"
-#include "com/Dispatch.h"
-#include "com/OleControl.h"
-#include "com/PropertyBag.h"
-#include "com/Variant.h"
-#include "core/Input.h"
-#include "core/Layout.h"
-#include "core/Properties.h"
-#include "core/Skin.h"
-#include "core/TabModel.h"
-#include "core/TabPaint.h"
-#include "memdc/MemDC.h"
-#include "resource.h"
-#include "subclass/Subclass.h"
+#include "common/com/ComPtr.h"
+#include "common/com/ContainedControls.h"
+#include "common/com/Dispatch.h"
+#include "common/com/OleControl.h"
+#include "common/com/PropertyBag.h"
+#include "common/com/Variant.h"
+#include "common/memdc/MemDC.h"
+#include "common/subclass/Subclass.h"
+#include "common/win/Win32.h"
+#include "frametab/SkinIO.h"
+#include "frametab/StripPainter.h"
+#include "frametab/TavrinFrmTab_h.h"
+#include "frametab/core/Input.h"
+#include "frametab/core/Layout.h"
+#include "frametab/core/Properties.h"
+#include "frametab/core/Skin.h"
+#include "frametab/core/TabModel.h"
+#include "frametab/core/TabPaint.h"
+#include "frametab/resource.h"
 
 namespace tavrin::frametab {
 namespace {
@@ -249,9 +250,9 @@ public:
           input_(model_, *this, layout_, props_, skin_),
           engine_(*this) {
         {
-            const gdi::WindowDC screen(nullptr);
-            twipsX_ = 1440.0 / GetDeviceCaps(screen.get(), LOGPIXELSX);
-            twipsY_ = 1440.0 / GetDeviceCaps(screen.get(), LOGPIXELSY);
+            const win::Dpi dpi = win::ScreenDpi();
+            twipsX_ = win::ExactTwipsPerPixel(dpi.x);
+            twipsY_ = win::ExactTwipsPerPixel(dpi.y);
         }
         painter_.SetTwipsPerPixel(twipsX_, twipsY_);
         painter_.SetFont(LogFontOf(nullptr));
@@ -423,7 +424,7 @@ public:
     STDMETHODIMP put_SkinFile(BSTR v) override { PutSkinFile(FromBstr(v)); return S_OK; }
     STDMETHODIMP About() override {
         HBITMAP pic = static_cast<HBITMAP>(
-            LoadImageW(com::ThisModule(), MAKEINTRESOURCEW(IDB_ABOUT), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+            LoadImageW(win::ThisModule(), MAKEINTRESOURCEW(IDB_ABOUT), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
         com::ShowAboutBox(Window(), pic, L"TavrinFrameTab");
         if (pic) DeleteObject(pic);
         return S_OK;
@@ -715,7 +716,7 @@ HRESULT FrameTab::OnSave(IPropertyBag* bag) {
 void FrameTab::ReadSkin() {
     // The kept images hold bodies of the skin they were drawn with.
     painter_.ReleaseIconBitmaps();
-    WinSkinFiles files(com::ThisModule(), LibraryFolder());
+    WinSkinFiles files(win::ThisModule(), LibraryFolder());
     // A skin that cannot be read leaves the tables as they were: the control still loads
     // and draws with what it has (the plain background when nothing was ever read).
     if (!ReadSkinFile(skin_, files, LibraryFolder(), props_.SkinPath, props_.SkinFile)) return;

@@ -1,9 +1,9 @@
 // Entry points of the TavrinListCtl in-process server.
 #include <windows.h>
 #include <olectl.h>
-#include "com/ComServer.h"
-#include "TavrinListView.h"
-#include "TavrinListCtl_h.h"
+#include "common/com/ComServer.h"
+#include "listview/TavrinListCtl_h.h"
+#include "listview/TavrinListView.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The TavrinListView control object: its dual interface with a hand-written Invoke,
 // its events, its two persisted properties and its window.
-#include "TavrinListView.h"
+#include "listview/TavrinListView.h"
 
 #include <olectl.h>
 
 #include <memory>
 
-#include "com/ComPtr.h"
-#include "com/Dispatch.h"
-#include "com/OleControl.h"
-#include "com/PropertyBag.h"
-#include "TavrinListCtl_h.h"
-#include "win/Gdi.h"
-#include "win/ListViewWindow.h"
-#include "win/Resources.h"
+#include "common/com/ComPtr.h"
+#include "common/com/Dispatch.h"
+#include "common/com/OleControl.h"
+#include "common/com/PropertyBag.h"
+#include "listview/TavrinListCtl_h.h"
+#include "listview/win/Gdi.h"
+#include "listview/win/ListViewWindow.h"
+#include "listview/win/Resources.h"
 
 namespace tavrin::listview {
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/bench/LedgerPlan.h"
+#include "core/Transaction.h"
 
 namespace tavrin::bench {
 
@@ -52,11 +53,11 @@ int64_t CrashWork::KeptUnits(IDataBuilder* builder, IDataConnection* conn) {
     HRESULT hr;
     auto rs = Select(builder, conn, L"select memo1 from tset where keyword='CrashOps'", {}, hr);
     if (FAILED(hr) || db::Eof(rs.Get())) return 0;
-    return db::Get(rs.Get(), 0).integer();
+    return db::GetInt(rs.Get(), 0);
 }
 
 bool CrashWork::Run(CrashOp op, std::wstring& error) {
-    db::Transaction tx(conn_);
+    core::Transaction tx(conn_);
     if (Failed(tx.began(), L"begin", error)) return false;
     bool ok = false;
     switch (op) {
@@ -99,7 +100,7 @@ bool CrashWork::SaveOrder(std::wstring& error) {
     HRESULT hr;
     auto counter = Select(builder_, conn_, L"select id from tAutoId where stname='tBill'", {}, hr);
     if (Failed(hr, L"counter", error)) return false;
-    const int64_t no = db::Eof(counter.Get()) ? 1 : db::Get(counter.Get(), 0).integer();
+    const int64_t no = db::Eof(counter.Get()) ? 1 : db::GetInt(counter.Get(), 0);
     auto customer = Select(builder_, conn_, L"select s_name from tcustom order by id1 limit 1 offset ?",
                            {I(static_cast<int64_t>(Next() % 30))}, hr);
     if (Failed(hr, L"customer", error)) return false;

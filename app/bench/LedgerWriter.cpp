@@ -6,9 +6,10 @@
 #include <functional>
 #include <map>
 
-#include "Module.h"
-#include "Password.h"
-#include "Startup.h"
+#include "core/Connection.h"
+#include "core/ModuleState.h"
+#include "core/Password.h"
+#include "core/Transaction.h"
 
 namespace tavrin::bench {
 
@@ -60,7 +61,7 @@ const wchar_t* const kBindColumns[18] = {L"n_zhuang", L"n_ding",     L"n_xinfeng
                                          L"n_peiye",  L"n_suoxian",  L"n_koudao",  L"n_nianye",     L"n_ge",    L"n_fumo"};
 
 std::wstring InTransaction(IDataConnection* conn, const std::function<std::wstring()>& work) {
-    db::Transaction tx(conn);
+    core::Transaction tx(conn);
     if (FAILED(tx.began())) return L"begin: " + db::ErrorText(tx.began());
     std::wstring error = work();
     if (!error.empty()) return error;
@@ -74,10 +75,10 @@ std::wstring OpenLedger(const std::wstring& folder, const std::wstring& file, db
                         db::Ptr<IDataConnection>& conn) {
     std::wstring dir = folder;
     if (!dir.empty() && dir.back() != L'\\') dir += L'\\';
-    app::Module().AppPath = dir;
-    builder = app::Builder();
+    core::Module().AppPath = dir;
+    builder = core::Builder();
     conn = db::NewConnection(builder.Get());
-    return app::OpenDatabase(conn.Get(), file, app::DatabaseKey(dir));
+    return core::OpenDatabase(conn.Get(), file, core::DatabaseKey(dir));
 }
 
 std::wstring WriteLedger(IDataConnection* conn, const LedgerPlan& plan) {
@@ -92,7 +93,7 @@ std::wstring WriteLedger(IDataConnection* conn, const LedgerPlan& plan) {
         Inserter a(conn, L"toperator",
                    {L"s_name", L"s_password", L"s_realname", L"s_gendar", L"s_tel", L"n_logcount", L"s_addtime", L"s_memo"});
         for (const Account& x : plan.Accounts())
-            a.Add({x.name, app::HashPassword(x.password, 1000), x.realName, x.gender, x.tel, I(x.logCount), x.addtime, x.memo});
+            a.Add({x.name, core::HashPassword(x.password, 1000), x.realName, x.gender, x.tel, I(x.logCount), x.addtime, x.memo});
         a.Flush();
         return c.error().empty() ? a.error() : c.error();
     });

@@ -19,19 +19,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AppInfo.h"
-#include "Controls.h"
-#include "CustomerForms.h"
-#include "ListPage.h"
-#include "MainFrm.h"
-#include "Module.h"
-#include "PageLogic.h"
-#include "Pages.h"
-#include "ProgramWindows.h"
-#include "Startup.h"
+#include "app/AppInfo.h"
+#include "app/MainFrm.h"
+#include "app/ProgramWindows.h"
 #include "app/bench/LedgerPlan.h"
 #include "app/bench/LedgerWriter.h"
 #include "app/bench/StartTimer.h"
+#include "core/Connection.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
+#include "dialogs/query/AskSqlFrm.h"
+#include "pages/ListPage.h"
+#include "pages/PageLogic.h"
+#include "platform/controls/Controls.h"
+#include "stock/customers/CustomerForms.h"
 
 using namespace tavrin;
 
@@ -145,21 +146,21 @@ double Timed(const std::function<void()>& work) {
 
 // The raw statement: the same SELECT through the data library, every row loaded.
 double RawMs(const pages::SqlText& select) {
-    auto rs = db::NewRecordset(app::Builder().Get());
+    auto rs = db::NewRecordset(core::Builder().Get());
     const auto t0 = Clock::now();
-    HRESULT hr = db::Open(rs.Get(), select.text, app::DbConnection().Get(), pages::BindValues(select.values), true);
+    HRESULT hr = db::Open(rs.Get(), select.text, core::DbConnection().Get(), dialogs::BindValues(select.values), true);
     const double ms = MsSince(t0);
     return SUCCEEDED(hr) ? ms : -1;
 }
 
 // The same statement with every cell of every row read as text, as a page reads them.
 double RawCellsMs(const pages::SqlText& select, const pages::ListPageDef& def) {
-    auto rs = db::NewRecordset(app::Builder().Get());
+    auto rs = db::NewRecordset(core::Builder().Get());
     const auto t0 = Clock::now();
-    HRESULT hr = db::Open(rs.Get(), select.text, app::DbConnection().Get(), pages::BindValues(select.values), true);
+    HRESULT hr = db::Open(rs.Get(), select.text, core::DbConnection().Get(), dialogs::BindValues(select.values), true);
     size_t chars = 0;
     for (; SUCCEEDED(hr) && !db::Eof(rs.Get()); db::Next(rs.Get()))
-        for (const pages::CellSource& c : def.cells) chars += db::Get(rs.Get(), c.field).text().size();
+        for (const pages::CellSource& c : def.cells) chars += db::Get(rs.Get(), c.field).Text().size();
     const double ms = MsSince(t0);
     return SUCCEEDED(hr) && chars ? ms : -1;
 }
@@ -196,7 +197,7 @@ struct PageCase {
 };
 
 pages::ListPage* PageOf(const wchar_t* form) {
-    const app::PageEntry* e = app::FindListPage(form);
+    const core::FormEntry* e = core::FindForm(form);
     return e ? dynamic_cast<pages::ListPage*>(&e->instance()) : nullptr;
 }
 
@@ -214,7 +215,7 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
         }
     }
 
-    app::Module().CurrentUser = L"admin";
+    core::Module().CurrentUser = L"admin";
     stock::RegisterCustomerForms();
     db::Ptr<IDataBuilder> builder;
     db::Ptr<IDataConnection> conn;
@@ -223,7 +224,7 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
         std::fwprintf(stderr, L"data_bench: %ls\n", problem.c_str());
         return 1;
     }
-    app::DbConnection() = conn;
+    core::DbConnection() = conn;
     app::PrepareWindows();
     auto& main = controls::Instance<app::MainFrm>();
     main.Show();
@@ -238,7 +239,7 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
     };
     std::printf("%-52s %9s %9s %8s %8s\n", "list pages (ten-year ledger)", "ms", "raw ms", "ratio", "rows");
     for (const PageCase& c : cases) {
-        if (!app::FindListPage(c.form)) {
+        if (!core::FindForm(c.form)) {
             std::printf("%-52s not built yet\n", c.label);
             continue;
         }
@@ -282,7 +283,7 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
         Row(std::string(c.label) + ": scroll to the end", end, RawMs(load), page->TavrinListA1->GetCurrentRow() + 1, -1);
     }
     app::CloseProgramWindows();
-    app::DbConnection() = nullptr;
+    core::DbConnection() = nullptr;
     return 0;
 }
 

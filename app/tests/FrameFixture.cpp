@@ -1,15 +1,19 @@
-#include "FrameFixture.h"
+#include "app/tests/FrameFixture.h"
 
-#include "DataTimers.h"
-#include "FormSlots.h"
-#include "LoginFrm.h"
-#include "Module.h"
-#include "MsgBox.h"
-#include "Password.h"
-#include "Startup.h"
-#include "TestSupport.h"
+#include "app/DataTimers.h"
+#include "app/EmptyForms.h"
+#include "app/LoginFrm.h"
+#include "app/Startup.h"
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
+#include "core/PageRegistry.h"
+#include "core/Password.h"
+#include "platform/controls/tests/TestSupport.h"
 
 namespace tavrin::app::test {
+
+using namespace core;
 
 using namespace controls;
 
@@ -36,6 +40,13 @@ void FrameTest::SetUp() {
     DbConnection() = conn;
     // The shipped hash is made for real use; a cheaper one keeps the suite quick.
     Exec(L"update tset set memo1=? where keyword='AdminPass'", {HashPassword(L"888888", 1000)});
+
+    // The registers are linked into the program, not into these tests: the
+    // customer forms, built already, stand in here the way the others do.
+    RegisterForm({L"CustomMsFrm", SlotCustomList, L"客户管理", 3, false, FormKind::ListPage,
+                  []() -> Form& { return EmptyPageFor(L"CustomMsFrm", L"客户管理"); }});
+    RegisterForm({L"CustomFrm", SlotCustomEditor, L"客户记录", 0, false, FormKind::Editor,
+                  []() -> Form& { return EmptyEditorFor(L"CustomFrm", L"客户记录"); }});
 
     SetTimerFactory(MakeDataTimerFactory());
     SetLauncher([this](const LaunchRequest& r) { launched.push_back(r); });

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "Launcher.h"
-#include "db.h"
+#include "core/Launcher.h"
+#include "platform/controls/Controls.h"
+#include "platform/datalib/db.h"
 
 namespace tavrin::app::test {
 
@@ -44,7 +44,7 @@ protected:
     // Lets messages run until `done` holds (gives up after a few seconds).
     static bool PumpUntil(const std::function<bool()>& done);
 
-    std::vector<LaunchRequest> launched;
+    std::vector<core::LaunchRequest> launched;
     std::wstring dbFile;
 };
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "MainLayout.h"
-#include "MainMenus.h"
+#include "app/MainLayout.h"
+#include "app/MainMenus.h"
 
 using namespace tavrin::app;
 
@@ -125,23 +125,26 @@ TEST(MainMenus, LeftMenuGroupsAndTheirCommands) {
         EXPECT_EQ(groups[i].adminOnly, groups[i].key == L"Set");
     }
     using C = Command;
+    // List pages are loaded anew; editors and the settings window just open.
     struct Row {
         const wchar_t* key;
-        Command command;
-        bool reload;
+        Dispatch dispatch;
     } rows[] = {
-        {L"Bill_1", C::NewBill, false},      {L"Bill_2", C::BillList, true},     {L"WareHouse_1", C::NewStuff, false},
-        {L"WareHouse_2", C::StuffList, true}, {L"Cost_1", C::NewCost, false},     {L"Cost_2", C::CostList, true},
-        {L"Custom_1", C::NewCustom, false},  {L"Custom_2", C::CustomList, true}, {L"Set_1", C::NewUser, false},
-        {L"Set_2", C::UserList, true},       {L"Set_3", C::Settings, false},     {L"System_1", C::Help, false},
-        {L"System_2", C::Notice, false},     {L"System_3", C::About, false},     {L"System_4", C::Exit, false},
+        {L"Bill_1", Open(L"BillFrm")},           {L"Bill_2", Reload(L"BillMsFrm")},
+        {L"WareHouse_1", Open(L"WareHouseFrm")}, {L"WareHouse_2", Reload(L"WareHouseMsFrm")},
+        {L"Cost_1", Open(L"CostFrm")},           {L"Cost_2", Reload(L"CostMsFrm")},
+        {L"Custom_1", Open(L"CustomFrm")},       {L"Custom_2", Reload(L"CustomMsFrm")},
+        {L"Set_1", Open(L"UserFrm")},            {L"Set_2", Reload(L"UserMsFrm")},
+        {L"Set_3", Open(L"Setting")},            {L"System_1", {C::Help}},
+        {L"System_2", {C::Notice}},              {L"System_3", {C::About}},
+        {L"System_4", {C::Exit}},
     };
     std::set<std::wstring> seen;
     for (const auto& g : groups)
         for (const auto& i : g.items) seen.insert(i.key);
     EXPECT_EQ(seen.size(), std::size(rows));
     for (const auto& r : rows) {
-        EXPECT_EQ(LeftMenuDispatch(r.key), (Dispatch{r.command, r.reload})) << r.key;
+        EXPECT_EQ(LeftMenuDispatch(r.key), r.dispatch) << r.key;
         EXPECT_TRUE(seen.count(r.key)) << r.key;
     }
     for (const wchar_t* unknown : {L"", L"bill_1", L"Bill_3", L"Bill"})
@@ -154,16 +157,19 @@ TEST(MainMenus, MenuBarItemsDispatchOnTheirKeyAlone) {
     using C = Command;
     struct Row {
         const wchar_t* key;
-        Command command;
+        Dispatch dispatch;
     } rows[] = {
-        {L"NewBills", C::NewBill},   {L"BillsMs", C::BillList},       {L"NewWareHouse", C::NewStuff},
-        {L"WareHouseMs", C::StuffList}, {L"NewCost", C::NewCost},     {L"CostMs", C::CostList},
-        {L"NewCustom", C::NewCustom}, {L"CustomMs", C::CustomList},   {L"User", C::UserList},
-        {L"Setting", C::Settings},   {L"About", C::About},            {L"Help", C::Help},
-        {L"Reg", C::Notice},         {L"Close", C::Exit},             {L"StuffMs", C::CostList},
-        {L"Book", C::Settings},
+        {L"NewBills", Open(L"BillFrm")},         {L"BillsMs", Open(L"BillMsFrm")},
+        {L"NewWareHouse", Open(L"WareHouseFrm")}, {L"WareHouseMs", Open(L"WareHouseMsFrm")},
+        {L"NewCost", Open(L"CostFrm")},           {L"CostMs", Open(L"CostMsFrm")},
+        {L"NewCustom", Open(L"CustomFrm")},       {L"CustomMs", Open(L"CustomMsFrm")},
+        {L"User", Open(L"UserMsFrm")},            {L"Setting", Open(L"Setting")},
+        {L"About", {C::About}},                   {L"Help", {C::Help}},
+        {L"Reg", {C::Notice}},                    {L"Close", {C::Exit}},
+        {L"StuffMs", Open(L"CostMsFrm")},         {L"Book", Open(L"Setting")},
     };
-    for (const auto& r : rows) EXPECT_EQ(TopMenuDispatch(r.key), (Dispatch{r.command, false})) << r.key;
+    // The menu bar only brings an open page forward: nothing is loaded anew.
+    for (const auto& r : rows) EXPECT_EQ(TopMenuDispatch(r.key), r.dispatch) << r.key;
     EXPECT_EQ(TopMenuDispatch(L"newbills"), Dispatch{});
     EXPECT_EQ(TopMenuDispatch(L""), Dispatch{});
     // Every item of every pop-up leads somewhere; separators carry no key.
@@ -187,14 +193,16 @@ TEST(MainMenus, TitleButtonsAndTheAdministrator) {
     using C = Command;
     struct Row {
         int index, item;
-        Command command;
+        Dispatch dispatch;
     } rows[] = {
-        {1, 0, C::NewBill}, {1, 1, C::NewStuff}, {1, 2, C::NewCost}, {1, 3, C::NewCustom}, {1, 4, C::ExportFolder},
-        {1, 5, C::None},    {1, -1, C::None},    {2, 0, C::None},    {3, 0, C::SysMenu},   {4, 7, C::MoreMenu},
-        {5, 0, C::Relogin}, {6, 0, C::None},     {0, 0, C::None},
+        {1, 0, Open(L"BillFrm")}, {1, 1, Open(L"WareHouseFrm")}, {1, 2, Open(L"CostFrm")},
+        {1, 3, Open(L"CustomFrm")}, {1, 4, {C::ExportFolder}},    {1, 5, {}},
+        {1, -1, {}},               {2, 0, {}},                     {3, 0, {C::SysMenu}},
+        {4, 7, {C::MoreMenu}},     {5, 0, {C::Relogin}},           {6, 0, {}},
+        {0, 0, {}},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(TitleButtonDispatch(r.index, r.item).command, r.command) << r.index << "/" << r.item;
+        EXPECT_EQ(TitleButtonDispatch(r.index, r.item), r.dispatch) << r.index << "/" << r.item;
 
     for (const wchar_t* yes : {L"admin", L"ADMIN", L"Admin", L"aDmIn"}) EXPECT_TRUE(IsAdministrator(yes)) << yes;
     for (const wchar_t* no : {L"", L"Custom", L" admin", L"admins", L"zhang"}) EXPECT_FALSE(IsAdministrator(no)) << no;

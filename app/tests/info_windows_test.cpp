@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 
-#include "AppInfo.h"
-#include "DataTimers.h"
-#include "FrameFixture.h"
-#include "HomeAbout.h"
-#include "MainFrm.h"
-#include "Module.h"
-#include "NoticeFrm.h"
-#include "TestSupport.h"
+#include "app/AppInfo.h"
+#include "app/DataTimers.h"
+#include "app/HomeAbout.h"
+#include "app/MainFrm.h"
+#include "app/NoticeFrm.h"
+#include "app/tests/FrameFixture.h"
+#include "core/ModuleState.h"
+#include "platform/controls/tests/TestSupport.h"
 
 using namespace tavrin::app;
+using namespace tavrin::core;
 using namespace tavrin::app::test;
 using namespace tavrin::controls;
 namespace ct = tavrin::controls::test;

@@ -4,14 +4,15 @@
 // re-login and exit.
 #include <gtest/gtest.h>
 
-#include "FrameFixture.h"
-#include "LoginFrm.h"
-#include "MainFrm.h"
-#include "Module.h"
-#include "Startup.h"
-#include "TestSupport.h"
+#include "app/LoginFrm.h"
+#include "app/MainFrm.h"
+#include "app/Startup.h"
+#include "app/tests/FrameFixture.h"
+#include "core/ModuleState.h"
+#include "platform/controls/tests/TestSupport.h"
 
 using namespace tavrin::app;
+using namespace tavrin::core;
 using namespace tavrin::app::test;
 using namespace tavrin::controls;
 namespace ct = tavrin::controls::test;

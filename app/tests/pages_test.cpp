@@ -3,14 +3,15 @@
 // strip calls that raise no tab events.
 #include <gtest/gtest.h>
 
-#include "FrameFixture.h"
-#include "HomeAbout.h"
-#include "MainFrm.h"
-#include "Module.h"
-#include "Pages.h"
-#include "TestSupport.h"
+#include "app/HomeAbout.h"
+#include "app/MainFrm.h"
+#include "app/tests/FrameFixture.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
+#include "platform/controls/tests/TestSupport.h"
 
 using namespace tavrin::app;
+using namespace tavrin::core;
 using namespace tavrin::app::test;
 using namespace tavrin::controls;
 namespace ct = tavrin::controls::test;
@@ -53,8 +54,11 @@ class PagesTest : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        for (auto [name, slot] : {std::pair{L"BillMsFrm", SlotBillList}, {L"CustomMsFrm", SlotCustomList}})
-            RegisterListPage(name, slot, [name] () -> Form& { return Probe(name); });
+        // Registered as the registers will: the order page first, customers fourth.
+        RegisterForm({L"BillMsFrm", SlotBillList, L"订单管理", 0, false, FormKind::ListPage,
+                      []() -> Form& { return Probe(L"BillMsFrm"); }});
+        RegisterForm({L"CustomMsFrm", SlotCustomList, L"客户管理", 3, false, FormKind::ListPage,
+                      []() -> Form& { return Probe(L"CustomMsFrm"); }});
         Main().Show();
     }
     static MainFrm& Main() { return MainWindow(); }

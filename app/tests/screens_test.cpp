@@ -7,15 +7,16 @@
 
 #include <map>
 
-#include "FrameFixture.h"
-#include "HomeAbout.h"
-#include "LoginFrm.h"
-#include "MainFrm.h"
-#include "Module.h"
-#include "SplashFrm.h"
-#include "TestSupport.h"
+#include "app/HomeAbout.h"
+#include "app/LoginFrm.h"
+#include "app/MainFrm.h"
+#include "app/SplashFrm.h"
+#include "app/tests/FrameFixture.h"
+#include "core/ModuleState.h"
+#include "platform/controls/tests/TestSupport.h"
 
 using namespace tavrin::app;
+using namespace tavrin::core;
 using namespace tavrin::app::test;
 using namespace tavrin::controls;
 namespace ct = tavrin::controls::test;

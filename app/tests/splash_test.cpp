@@ -9,14 +9,15 @@
 #include <fstream>
 #include <vector>
 
-#include "DataTimers.h"
-#include "FrameFixture.h"
-#include "MainFrm.h"
-#include "Module.h"
-#include "SplashFrm.h"
-#include "TestSupport.h"
+#include "app/DataTimers.h"
+#include "app/MainFrm.h"
+#include "app/SplashFrm.h"
+#include "app/tests/FrameFixture.h"
+#include "core/ModuleState.h"
+#include "platform/controls/tests/TestSupport.h"
 
 using namespace tavrin::app;
+using namespace tavrin::core;
 using namespace tavrin::app::test;
 using namespace tavrin::controls;
 

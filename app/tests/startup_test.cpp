@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Module.h"
-#include "Startup.h"
+#include "app/Startup.h"
+#include "core/ModuleState.h"
 
 using namespace tavrin::app;
+using namespace tavrin::core;
 namespace fs = std::filesystem;
 
 namespace {
@@ -94,14 +95,6 @@ TEST(CheckFiles, FoldersHiddenAndSystemFilesCountAsMissing) {
     SetFileAttributesW((dir.Dir() + L"dll\\directCOM.dll").c_str(), FILE_ATTRIBUTE_SYSTEM);
     EXPECT_EQ(MissingFilesMessage(dir.Dir()),
               L"程序加载失败, 缺少以下文件: \r\ndb\\print.sh\r\ndll\\res.dll\r\ndll\\directCOM.dll\r\n");
-}
-
-TEST(Module, ProgramFolderHasOneTrailingBackslash) {
-    EXPECT_EQ(FolderWithBackslash(L"C:\\TavrinAccount.exe"), L"C:\\");
-    EXPECT_EQ(FolderWithBackslash(L"C:\\Program Files\\印刷\\TavrinAccount.exe"), L"C:\\Program Files\\印刷\\");
-    EXPECT_EQ(TwipsPerPixel(96), 15);
-    EXPECT_EQ(TwipsPerPixel(120), 12);
-    EXPECT_EQ(TwipsPerPixel(144), 10);
 }
 
 // Start-up against a copy of the shipped database, so the tests can change it.

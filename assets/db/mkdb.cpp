@@ -9,17 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "common/win/Win32.h"
+#include "core/Password.h"
 #include "sqlite3.h"
-#include "Password.h"
 
 namespace {
-
-std::string Utf8(const std::wstring& s) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, out.data(), n, nullptr, nullptr);
-    return out;
-}
 
 int Fail(const char* what, sqlite3* db) {
     std::fprintf(stderr, "mkdb: %s: %s\n", what, db ? sqlite3_errmsg(db) : "");
@@ -43,12 +37,12 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring out = argv[2];
     const std::wstring tmp = out + L".tmp";
     DeleteFileW(tmp.c_str());
-    std::wstring hash = tavrin::app::HashPassword(argv[4]);
+    std::wstring hash = tavrin::core::HashPassword(argv[4]);
     if (hash.empty()) { std::fprintf(stderr, "mkdb: cannot hash the password\n"); return 1; }
 
     sqlite3* db = nullptr;
-    if (sqlite3_open(Utf8(tmp).c_str(), &db) != SQLITE_OK) return Fail("open", db);
-    const std::string key = Utf8(argv[3]);
+    if (sqlite3_open(tavrin::win::ToUtf8(tmp).c_str(), &db) != SQLITE_OK) return Fail("open", db);
+    const std::string key = tavrin::win::ToUtf8(argv[3]);
     if (sqlite3_key(db, key.data(), static_cast<int>(key.size())) != SQLITE_OK) return Fail("key", db);
 
     // Statement by statement, so the one named parameter can be bound.
@@ -60,7 +54,7 @@ int wmain(int argc, wchar_t** argv) {
         rest = tail;
         if (!st) continue;  // only blanks or comments were left
         int idx = sqlite3_bind_parameter_index(st, ":admin_pass_hash");
-        if (idx > 0) sqlite3_bind_text(st, idx, Utf8(hash).c_str(), -1, SQLITE_TRANSIENT);
+        if (idx > 0) sqlite3_bind_text(st, idx, tavrin::win::ToUtf8(hash).c_str(), -1, SQLITE_TRANSIENT);
         int rc = sqlite3_step(st);
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) return Fail("step", db);

@@ -1,25 +1,11 @@
-#include "ComServer.h"
+#include "common/com/ComServer.h"
+
 #include <oleauto.h>
 #include <olectl.h>
 
+#include "common/win/Win32.h"
+
 namespace tavrin::com {
-
-HMODULE ThisModule() {
-    HMODULE m = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &m);
-    return m;
-}
-
-std::wstring ModulePath(HMODULE module) {
-    std::wstring buf(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(module, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0) return {};
-        if (n < buf.size()) { buf.resize(n); return buf; }
-        buf.resize(buf.size() * 2);
-    }
-}
 
 std::wstring GuidString(const GUID& g) {
     wchar_t s[40] = {};
@@ -89,7 +75,7 @@ private:
 }  // namespace
 
 HRESULT RegisterControl(const ControlClass& cls) {
-    std::wstring path = ModulePath(ThisModule());
+    std::wstring path = win::ModuleFileName(win::ThisModule());
     ITypeLib* tl = nullptr;
     HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, &tl);
     if (FAILED(hr)) return hr;
@@ -141,7 +127,7 @@ HRESULT UnregisterControl(const ControlClass& cls) {
 
 }  // namespace tavrin::com
 
-#include "Unknown.h"
+#include "common/com/Unknown.h"
 
 namespace tavrin::com {
 
@@ -149,7 +135,7 @@ HRESULT ModuleTypeInfo(REFGUID iid, ITypeInfo** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     ITypeLib* tl = nullptr;
-    HRESULT hr = LoadTypeLibEx(ModulePath(ThisModule()).c_str(), REGKIND_NONE, &tl);
+    HRESULT hr = LoadTypeLibEx(win::ModuleFileName(win::ThisModule()).c_str(), REGKIND_NONE, &tl);
     if (FAILED(hr)) return hr;
     hr = tl->GetTypeInfoOfGuid(iid, out);
     tl->Release();

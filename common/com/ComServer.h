@@ -19,8 +19,6 @@ private:
     static inline std::atomic<long> count_{0};
 };
 
-HMODULE ThisModule();
-std::wstring ModulePath(HMODULE module);
 
 // Creates a new object of the class and answers the requested interface.
 using CreateFn = HRESULT (*)(REFIID iid, void** out);

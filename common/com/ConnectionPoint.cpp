@@ -1,4 +1,4 @@
-#include "ConnectionPoint.h"
+#include "common/com/ConnectionPoint.h"
 
 #include <olectl.h>
 

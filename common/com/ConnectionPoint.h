@@ -5,7 +5,7 @@
 #include <ocidl.h>
 #include <vector>
 
-#include "ComPtr.h"
+#include "common/com/ComPtr.h"
 
 namespace tavrin::com {
 

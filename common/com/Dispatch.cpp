@@ -1,4 +1,4 @@
-#include "Dispatch.h"
+#include "common/com/Dispatch.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include <oleauto.h>
 #include <string>
 
-#include "ComPtr.h"
+#include "common/com/ComPtr.h"
 
 namespace tavrin::com {
 

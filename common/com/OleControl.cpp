@@ -1,6 +1,8 @@
-#include "OleControl.h"
+#include "common/com/OleControl.h"
 
 #include <oleauto.h>
+
+#include "common/win/Win32.h"
 
 namespace tavrin::com {
 
@@ -423,19 +425,8 @@ LRESULT OleControlBase::WindowProc(UINT msg, WPARAM, LPARAM, bool& handled) {
 }
 
 bool OleControlBase::CreateControlWindow(HWND parent, const RECT& pos) {
-    HINSTANCE inst = ThisModule();
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    if (!GetClassInfoExW(inst, info_.windowClass, &wc)) {
-        wc = WNDCLASSEXW{};
-        wc.cbSize = sizeof(wc);
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = &StaticWndProc;
-        wc.hInstance = inst;
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = info_.windowClass;
-        if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-    }
+    HINSTANCE inst = win::ThisModule();
+    if (!win::RegisterWindowClass({info_.windowClass, &StaticWndProc, CS_DBLCLKS})) return false;
     HWND h = CreateWindowExW(WS_EX_CONTROLPARENT, info_.windowClass, L"",
                              WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP, pos.left, pos.top,
                              pos.right - pos.left, pos.bottom - pos.top, parent, nullptr, inst, this);
@@ -498,19 +489,9 @@ LRESULT CALLBACK AboutProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void ShowAboutBox(HWND owner, HBITMAP picture, const wchar_t* title) {
-    HINSTANCE inst = ThisModule();
+    HINSTANCE inst = win::ThisModule();
     if (HWND open = FindWindowW(kAboutClass, nullptr)) DestroyWindow(open);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    if (!GetClassInfoExW(inst, kAboutClass, &wc)) {
-        wc = WNDCLASSEXW{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &AboutProc;
-        wc.hInstance = inst;
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kAboutClass;
-        RegisterClassExW(&wc);
-    }
+    win::RegisterWindowClass({kAboutClass, &AboutProc});
     // The box is as large as its picture; without one it keeps a plain 400 x 300.
     int w = 400, h = 300;
     BITMAP bm{};

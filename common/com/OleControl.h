@@ -8,9 +8,9 @@
 #include <ocidl.h>
 #include <olectl.h>
 
-#include "ComPtr.h"
-#include "ConnectionPoint.h"
-#include "Unknown.h"
+#include "common/com/ComPtr.h"
+#include "common/com/ConnectionPoint.h"
+#include "common/com/Unknown.h"
 
 namespace tavrin::com {
 

@@ -1,4 +1,4 @@
-#include "PropertyBag.h"
+#include "common/com/PropertyBag.h"
 
 namespace tavrin::com {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ComPtr.h"
-#include "Unknown.h"
-#include "Variant.h"
+#include "common/com/ComPtr.h"
+#include "common/com/Unknown.h"
+#include "common/com/Variant.h"
 
 namespace tavrin::com {
 

@@ -2,7 +2,7 @@
 // Reference counting and QueryInterface for the objects of our COM servers.
 #include <windows.h>
 #include <atomic>
-#include "ComServer.h"
+#include "common/com/ComServer.h"
 
 namespace tavrin::com {
 

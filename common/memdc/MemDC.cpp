@@ -1,6 +1,6 @@
-#include "memdc/MemDC.h"
+#include "common/memdc/MemDC.h"
 
-#include "gdi/GdiHandles.h"
+#include "common/gdi/GdiHandles.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "subclass/Subclass.h"
+#include "common/subclass/Subclass.h"
 
 #include <commctrl.h>
 

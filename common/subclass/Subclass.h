@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "subclass/MsgList.h"
+#include "common/subclass/MsgList.h"
 
 namespace tavrin::subclass {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "com/Dispatch.h"
-#include "com/PropertyBag.h"
-#include "com/Variant.h"
+#include "common/com/Dispatch.h"
+#include "common/com/PropertyBag.h"
+#include "common/com/Variant.h"
 
 using namespace tavrin::com;
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "gdi/GdiHandles.h"
-#include "memdc/MemDC.h"
+#include "common/gdi/GdiHandles.h"
+#include "common/memdc/MemDC.h"
 
 using tavrin::pcMemDC;
 

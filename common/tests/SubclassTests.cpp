@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "subclass/MsgList.h"
-#include "subclass/Subclass.h"
+#include "common/subclass/MsgList.h"
+#include "common/subclass/Subclass.h"
+#include "common/win/Win32.h"
 
 using namespace tavrin::subclass;
 
@@ -58,11 +59,7 @@ public:
 class SubclassTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &OldProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"SubclassTestWnd";
-        RegisterClassW(&wc);
+        tavrin::win::RegisterWindowClass({L"SubclassTestWnd", &OldProc, 0, nullptr});
         hwnd = CreateWindowW(L"SubclassTestWnd", L"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(hwnd, nullptr);

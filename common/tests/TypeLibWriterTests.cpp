@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "com/ComPtr.h"
-#include "tlbgen/TypeLibWriter.h"
+#include "common/com/ComPtr.h"
+#include "common/tlbgen/TypeLibWriter.h"
 
 using tavrin::ComPtr;
 using namespace tavrin::tlbgen;

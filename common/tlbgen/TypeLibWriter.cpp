@@ -1,4 +1,4 @@
-#include "tlbgen/TypeLibWriter.h"
+#include "common/tlbgen/TypeLibWriter.h"
 
 #include <oleauto.h>
 

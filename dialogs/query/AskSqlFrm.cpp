@@ -1,15 +1,27 @@
-#include "AskSqlFrm.h"
+#include "dialogs/query/AskSqlFrm.h"
 
-#include "FormSlots.h"
-#include "Module.h"
-#include "Pages.h"
-#include "QueryCore.h"
-#include "Startup.h"
+#include "core/Connection.h"
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
+#include "dialogs/query/QueryCore.h"
 
 namespace tavrin::dialogs {
 
 using namespace tavrin::controls;
-using app::FormSlots;
+using core::FormSlots;
+
+db::ValueList BindValues(const std::vector<query::BoundValue>& values) {
+    db::ValueList list;
+    for (const query::BoundValue& v : values) {
+        switch (v.kind) {
+            case query::BoundValue::Kind::Text: list.emplace_back(v.text); break;
+            case query::BoundValue::Kind::Integer: list.emplace_back(static_cast<long long>(v.integer)); break;
+            case query::BoundValue::Kind::Real: list.emplace_back(v.real); break;
+        }
+    }
+    return list;
+}
 
 namespace {
 constexpr const wchar_t* kHelp =
@@ -24,7 +36,7 @@ AskSqlFrm::AskSqlFrm() : Form(L"AskSqlFrm") {
 void AskSqlFrm::Design() {
     TavrinForm1 = &Add<TavrinForm>(L"TavrinForm1", 0, 0, Width(), 390);
     TavrinForm1->skinpath = L"Skin\\Form0\\";
-    TavrinForm1->title = std::wstring(app::kProgramTitle) + L"-复合查询器";
+    TavrinForm1->title = std::wstring(core::kProgramTitle) + L"-复合查询器";
     TavrinForm1->maxenabled = false;
     TavrinForm1->canresize = false;
     TavrinForm1->bsimple = true;
@@ -53,9 +65,7 @@ void AskSqlFrm::Design() {
 }
 
 void AskSqlFrm::Form_Load() {
-    std::wstring root = app::Module().AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    TavrinForm1->SkinRoot(root.empty() ? DefaultSkinRoot() : root);
+    TavrinForm1->SkinRoot(core::AppFolder());
     TavrinForm1->AttachForm(Hwnd());
     InitQueryGrid();
     LoadQuerySpec();
@@ -75,7 +85,7 @@ void AskSqlFrm::InitQueryGrid() {
 }
 
 void AskSqlFrm::LoadQuerySpec() {
-    for (const query::QueryItem& item : query::ParseQuerySpec(FormSlots()[app::SlotQueryBuilder].Param)) {
+    for (const query::QueryItem& item : query::ParseQuerySpec(FormSlots()[core::SlotQueryBuilder].Param)) {
         TavrinListA1->AddRowCells({std::to_wstring(item.position), item.label, item.defaultValue,
                                    item.hasPickList ? std::wstring(query::kPickMark) : std::wstring(), item.remark,
                                    item.column, item.op});
@@ -86,7 +96,7 @@ void AskSqlFrm::LoadQuerySpec() {
 std::wstring AskSqlFrm::BuildQueryFragment() {
     TavrinListA1->EndEdit();
     std::vector<query::SelectedRow> rows;
-    for (int16_t r : query::ParseSelection(TavrinListA1->GetSelectedRows())) {
+    for (int32_t r : query::ParseSelection(TavrinListA1->GetSelectedRows())) {
         if (r >= TavrinListA1->RowCount()) continue;
         rows.push_back({TavrinListA1->CellText(r, query::kValueColumn), TavrinListA1->CellText(r, query::kColumnNameColumn),
                         TavrinListA1->CellText(r, query::kOperatorColumn)});
@@ -103,8 +113,8 @@ void AskSqlFrm::PickQueryValue() {
     if (column != L"s_corp") return;
 
     std::wstring picked;
-    if (const app::PageEntry* picker = app::FindEditor(L"AskSeleBoxFrm")) {
-        app::FormSlot& slot = FormSlots()[app::SlotItemPicker];
+    if (const core::FormEntry* picker = core::FindForm(L"AskSeleBoxFrm")) {
+        core::FormSlot& slot = FormSlots()[core::SlotItemPicker];
         slot.Param = L"select s_name,s_tel from tcustom";
         slot.ColumnSpec = L"单位名/100,电话/100";
         slot.Mode = 4;
@@ -112,9 +122,9 @@ void AskSqlFrm::PickQueryValue() {
         slot.Extra = 2;
         picker->instance().ShowModal();
         picked = slot.Result;
-    } else if (const app::PageEntry* customers = app::FindEditor(L"CustomAsk")) {
+    } else if (const core::FormEntry* customers = core::FindForm(L"CustomAsk")) {
         // Until the item picker is there, the customer picker lists the same names.
-        app::FormSlot& slot = FormSlots()[customers->slot];
+        core::FormSlot& slot = FormSlots()[customers->slot];
         slot.Result.clear();
         customers->instance().ShowModal();
         picked = slot.Result;
@@ -125,7 +135,7 @@ void AskSqlFrm::PickQueryValue() {
 }
 
 void AskSqlFrm::Finish(const std::wstring& result) {
-    FormSlots()[app::SlotQueryBuilder].Result = result;
+    FormSlots()[core::SlotQueryBuilder].Result = result;
     Unload();
 }
 

@@ -4,8 +4,11 @@
 // their values; "确定" hands the ticked rows back in record 0's Result (see
 // EncodeSelection), "退出" and the close box hand back "-1".
 #include <string>
+#include <vector>
 
-#include "Controls.h"
+#include "dialogs/query/QueryCore.h"
+#include "platform/controls/Controls.h"
+#include "platform/datalib/db.h"
 
 namespace tavrin::dialogs {
 
@@ -33,5 +36,8 @@ protected:
 private:
     void Finish(const std::wstring& result);
 };
+
+// The values of a built condition as the data library binds them.
+db::ValueList BindValues(const std::vector<query::BoundValue>& values);
 
 }  // namespace tavrin::dialogs

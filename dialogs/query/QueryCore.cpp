@@ -1,4 +1,4 @@
-#include "QueryCore.h"
+#include "dialogs/query/QueryCore.h"
 
 #include <charconv>
 #include <cmath>
@@ -184,19 +184,19 @@ BuildOutcome BuildCondition(const std::vector<SelectedRow>& rows) {
     return out;
 }
 
-std::vector<int16_t> ParseSelection(std::wstring_view selected) {
-    std::vector<int16_t> rows;
+std::vector<int32_t> ParseSelection(std::wstring_view selected) {
+    std::vector<int32_t> rows;
     if (selected.empty()) return rows;
     for (std::wstring_view part : Split(selected, L',')) {
         part = TrimBlanks(part);
-        if (part.empty() || part.size() > 5) continue;
-        int value = 0;
+        if (part.empty() || part.size() > 10) continue;
+        int64_t value = 0;
         bool digits = true;
         for (wchar_t c : part) {
             if (!IsAsciiDigit(c)) { digits = false; break; }
             value = value * 10 + (c - L'0');
         }
-        if (digits && value <= std::numeric_limits<int16_t>::max()) rows.push_back(static_cast<int16_t>(value));
+        if (digits && value <= std::numeric_limits<int32_t>::max()) rows.push_back(static_cast<int32_t>(value));
     }
     return rows;
 }

@@ -113,8 +113,8 @@ struct BuildOutcome {
 BuildOutcome BuildCondition(const std::vector<SelectedRow>& rows);
 
 // The grid's selection list ("3,0,2") as row indexes, in that order; parts that
-// are not whole numbers from 0 to 32767 are left out.
-std::vector<int16_t> ParseSelection(std::wstring_view selected);
+// are not whole numbers from 0 to 2147483647 are left out.
+std::vector<int32_t> ParseSelection(std::wstring_view selected);
 
 // Builds the condition as BuildCondition does, but only from rows whose column
 // and comparison are those of an item the page offered: a Result that names

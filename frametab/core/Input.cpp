@@ -1,4 +1,4 @@
-#include "Input.h"
+#include "frametab/core/Input.h"
 
 namespace tavrin::frametab {
 

@@ -4,10 +4,10 @@
 // Portable: everything the strip shows or raises goes through StripInputHost.
 #include <cstdint>
 
-#include "Layout.h"
-#include "Properties.h"
-#include "Skin.h"
-#include "TabModel.h"
+#include "frametab/core/Layout.h"
+#include "frametab/core/Properties.h"
+#include "frametab/core/Skin.h"
+#include "frametab/core/TabModel.h"
 
 namespace tavrin::frametab {
 

@@ -1,4 +1,4 @@
-#include "Layout.h"
+#include "frametab/core/Layout.h"
 
 #include <cmath>
 

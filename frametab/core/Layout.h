@@ -2,8 +2,8 @@
 // Where the bar, the blend strip and the frame lie in the control. Portable.
 #include <cstdint>
 
-#include "Properties.h"
-#include "Skin.h"
+#include "frametab/core/Properties.h"
+#include "frametab/core/Skin.h"
 
 namespace tavrin::frametab {
 

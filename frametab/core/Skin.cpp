@@ -1,9 +1,9 @@
-#include "Skin.h"
+#include "frametab/core/Skin.h"
 
 #include <climits>
 #include <cwctype>
 
-#include "TabModel.h"
+#include "frametab/core/TabModel.h"
 
 namespace tavrin::frametab {
 

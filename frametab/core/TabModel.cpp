@@ -1,4 +1,4 @@
-#include "TabModel.h"
+#include "frametab/core/TabModel.h"
 
 #include <cmath>
 #include <cwctype>

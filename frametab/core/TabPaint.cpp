@@ -1,4 +1,4 @@
-#include "TabPaint.h"
+#include "frametab/core/TabPaint.h"
 
 #include <cmath>
 #include <cstdlib>

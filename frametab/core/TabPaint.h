@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "Layout.h"
-#include "Properties.h"
-#include "Skin.h"
+#include "frametab/core/Layout.h"
+#include "frametab/core/Properties.h"
+#include "frametab/core/Skin.h"
 
 namespace tavrin::frametab {
 

@@ -1,22 +1,16 @@
 // Win32 facade of the PNG decoder: file input, bitmap creation (module
 // CBitmap), background fetch for the blend and the copy into PicBox.
-#include "LoadPNG.h"
+#include "frametab/png/LoadPNG.h"
 
 #include <cstring>
 #include <vector>
+
+#include "common/win/Win32.h"
 
 namespace tavrin::png {
 namespace {
 
 HBITMAP g_dibBitmap = nullptr;  // module CBitmap's DibBitmap
-
-std::wstring FromAnsi(const std::string& bytes) {
-  if (bytes.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-  std::wstring w(size_t(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), w.data(), n);
-  return w;
-}
 
 // Background of the blend: the area of BackgroundHdc read through a memory
 // DC as a 24-bit bottom-up DIB (the background CompositeImage blends over). Failing
@@ -58,7 +52,7 @@ HBITMAP DibBitmap() { return g_dibBitmap; }
 std::wstring LoadPNG::Text() const {
   std::wstring t;
   for (const auto& piece : dec_.state.textPieces) {
-    t += FromAnsi(piece);
+    t += win::FromAnsi(piece);
     t += L'\0';
   }
   return t;
@@ -67,13 +61,13 @@ std::wstring LoadPNG::Text() const {
 std::wstring LoadPNG::zText() const {
   std::wstring t;
   for (const auto& piece : dec_.state.zTextPieces) {
-    t += FromAnsi(piece);
+    t += win::FromAnsi(piece);
     t += L'\0';
   }
   return t;
 }
 
-std::wstring LoadPNG::ModiTime() const { return FromAnsi(dec_.state.modiTime); }
+std::wstring LoadPNG::ModiTime() const { return win::FromAnsi(dec_.state.modiTime); }
 
 int32_t LoadPNG::OpenPNG(const std::wstring& filename) {
   g_dibBitmap = nullptr;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "png_core.h"
+#include "frametab/png/png_core.h"
 
 namespace tavrin::png {
 

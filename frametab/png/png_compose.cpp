@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "png_core.h"
+#include "frametab/png/png_core.h"
 
 namespace tavrin::png {
 

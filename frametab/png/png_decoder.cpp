@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "png_core.h"
+#include "frametab/png/png_core.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>

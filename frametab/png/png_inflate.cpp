@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "png_core.h"
+#include "frametab/png/png_core.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>

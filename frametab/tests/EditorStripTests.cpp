@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "StripTestSupport.h"
-#include "com/Dispatch.h"
+#include "common/com/Dispatch.h"
+#include "common/win/Win32.h"
+#include "frametab/tests/StripTestSupport.h"
 
 using namespace tavrin;
 using namespace tavrin::frametab::test;
@@ -27,14 +28,13 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         HBRUSH b = CreateSolidBrush(RGB(back >> 16, (back >> 8) & 255, back & 255));
         FillRect(dc, &rc, b);
         DeleteObject(b);
-        wchar_t text[128];
-        const int n = GetWindowTextW(hwnd, text, 128);
+        const std::wstring text = tavrin::win::GetWindowString(hwnd);
         HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(40, 40, 40));
         const bool button = GetWindowLongPtrW(hwnd, GWLP_ID) == 1;
         if (button) DrawEdge(dc, &rc, EDGE_RAISED, BF_RECT);
-        DrawTextW(dc, text, n, &rc, DT_SINGLELINE | DT_VCENTER | (button ? DT_CENTER : DT_RIGHT));
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc, DT_SINGLELINE | DT_VCENTER | (button ? DT_CENTER : DT_RIGHT));
         SelectObject(dc, old);
     };
     switch (msg) {
@@ -83,11 +83,7 @@ struct Placed {
 class EditorForm {
 public:
     EditorForm(int w, int h) : backdrop_(Backdrop(w, h)), form_(w, h, backdrop_) {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = LabelProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"EditorLabel";
-        RegisterClassW(&wc);
+        tavrin::win::RegisterWindowClass({L"EditorLabel", LabelProc, 0, nullptr});
         LOGFONTW lf{};
         lf.lfHeight = -12;
         lf.lfCharSet = GB2312_CHARSET;

@@ -9,24 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "com/ComPtr.h"
-#include "com/Dispatch.h"
-#include "com/PropertyBag.h"
-#include "com/Variant.h"
-#include "OleHost.h"
+#include "common/com/ComPtr.h"
+#include "common/com/Dispatch.h"
+#include "common/com/PropertyBag.h"
+#include "common/com/Variant.h"
+#include "common/win/Win32.h"
+#include "platform/olehost/OleHost.h"
 
 using tavrin::ComPtr;
 using namespace tavrin::com;
 
 namespace {
 
-std::wstring Widen(const char* s) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s, -1, w.data(), n);
-    w.resize(static_cast<size_t>(n - 1));
-    return w;
-}
+std::wstring Widen(const char* s) { return tavrin::win::FromUtf8(s); }
 
 std::wstring OcxPath() {
     std::wstring p = Widen(TAVRIN_DIST_DIR "/TavrinFrmTab.ocx");

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "StripTestSupport.h"
+#include "frametab/tests/StripTestSupport.h"
 
 using namespace tavrin;
 using namespace tavrin::frametab::test;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Input.h"
+#include "frametab/core/Input.h"
 
 using namespace tavrin::frametab;
 

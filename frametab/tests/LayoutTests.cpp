@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/Layout.h"
+#include "frametab/core/Layout.h"
 
 using namespace tavrin::frametab;
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "core/Skin.h"
+#include "frametab/core/Skin.h"
 
 using namespace tavrin::frametab;
 

@@ -1,4 +1,5 @@
-#include "StripTestSupport.h"
+#include "common/win/Win32.h"
+#include "frametab/tests/StripTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -336,11 +337,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 Form::Form(int clientW, int clientH, HBITMAP background) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = FormProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"StripTestForm";
-    RegisterClassW(&wc);
+    tavrin::win::RegisterWindowClass({L"StripTestForm", FormProc, 0, nullptr});
     RECT r{0, 0, clientW, clientH};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
     // Kept hidden: closing a shown top-level window costs seconds without a window manager.

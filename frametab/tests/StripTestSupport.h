@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "OleHost.h"
-#include "com/ComPtr.h"
-#include "com/Variant.h"
+#include "common/com/ComPtr.h"
+#include "common/com/Variant.h"
+#include "platform/olehost/OleHost.h"
 
 namespace tavrin::frametab::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/TabModel.h"
+#include "frametab/core/TabModel.h"
 
 using namespace tavrin::frametab;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/TabPaint.h"
+#include "frametab/core/TabPaint.h"
 
 using namespace tavrin::frametab;
 

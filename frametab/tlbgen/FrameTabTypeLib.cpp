@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tlbgen/TypeLibWriter.h"
+#include "common/tlbgen/TypeLibWriter.h"
 
 using namespace tavrin::tlbgen;
 

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/HandleCount.h"
-#include "OleHost.h"
-#include "com/Dispatch.h"
+#include "common/com/Dispatch.h"
+#include "common/win/Win32.h"
+#include "listview/tests/HandleCount.h"
+#include "platform/olehost/OleHost.h"
 
 using namespace tavrin;
 using namespace tavrin::olehost;
@@ -75,11 +76,7 @@ struct Bench {
 int wmain(int argc, wchar_t** argv) {
     OleInitialize(nullptr);
     std::wstring ocx = argc > 1 ? argv[1] : L"TavrinListCtl.ocx";
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"LvBenchForm";
-    RegisterClassW(&wc);
+    tavrin::win::RegisterWindowClass({L"LvBenchForm", DefWindowProcW, 0, nullptr});
     HWND form = CreateWindowW(L"LvBenchForm", L"bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 700,
                               520, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     auto host = std::make_unique<OleHost>(form);

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "OleHost.h"
-#include "com/Dispatch.h"
+#include "common/com/Dispatch.h"
+#include "common/win/Win32.h"
+#include "platform/olehost/OleHost.h"
 
 using namespace tavrin;
 using namespace tavrin::olehost;
@@ -72,12 +73,7 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     OleInitialize(nullptr);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = L"LvShotForm";
-    RegisterClassW(&wc);
+    tavrin::win::RegisterWindowClass({L"LvShotForm", DefWindowProcW, 0, nullptr, GetSysColorBrush(COLOR_BTNFACE)});
     HWND form = CreateWindowW(L"LvShotForm", L"TavrinListView", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 40, 40, 560,
                               330, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     auto host = std::make_unique<OleHost>(form);

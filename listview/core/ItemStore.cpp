@@ -1,4 +1,4 @@
-#include "core/ItemStore.h"
+#include "listview/core/ItemStore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/OrderIndex.h"
+#include "listview/core/OrderIndex.h"
 
 namespace tavrin::listview {
 

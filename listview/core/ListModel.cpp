@@ -1,4 +1,4 @@
-#include "core/ListModel.h"
+#include "listview/core/ListModel.h"
 
 #include <algorithm>
 #include <cmath>

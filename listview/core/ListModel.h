@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ItemStore.h"
-#include "core/ScrollbarModel.h"
-#include "core/TextFit.h"
+#include "listview/core/ItemStore.h"
+#include "listview/core/ScrollbarModel.h"
+#include "listview/core/TextFit.h"
 
 namespace tavrin::listview {
 

@@ -1,4 +1,4 @@
-#include "core/ScrollbarModel.h"
+#include "listview/core/ScrollbarModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The skinned text box's key filter and layer layout. Portable: no Windows headers.
 #include <cstdint>
 
-#include "core/ScrollbarModel.h"  // Rect
+#include "listview/core/ScrollbarModel.h"  // Rect
 
 namespace tavrin::listview {
 

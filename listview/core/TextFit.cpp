@@ -1,4 +1,4 @@
-#include "core/TextFit.h"
+#include "listview/core/TextFit.h"
 
 namespace tavrin::listview {
 

@@ -1,4 +1,4 @@
-#include "BmpFile.h"
+#include "listview/tests/BmpFile.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ListModel.h"
+#include "listview/core/ListModel.h"
 
 namespace tavrin::listview::fake {
 

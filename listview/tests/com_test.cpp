@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "OleHost.h"
-#include "com/Dispatch.h"
-#include "gdi/GdiHandles.h"
+#include "common/com/Dispatch.h"
+#include "common/gdi/GdiHandles.h"
+#include "common/win/Win32.h"
+#include "platform/olehost/OleHost.h"
 
 using namespace tavrin;
 using namespace tavrin::olehost;
@@ -37,11 +38,7 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new Ole);
 HWND MakeForm() {
     static bool registered = false;
     if (!registered) {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"LvComTestForm";
-        RegisterClassW(&wc);
+        tavrin::win::RegisterWindowClass({L"LvComTestForm", DefWindowProcW, 0, nullptr});
         registered = true;
     }
     return CreateWindowW(L"LvComTestForm", L"form", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 640, 480, nullptr,

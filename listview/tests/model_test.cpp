@@ -2,7 +2,7 @@
 // arithmetic, hit tests, selection by pointer, keys, marquee, find, in-place edit.
 #include <gtest/gtest.h>
 
-#include "FakeUi.h"
+#include "listview/tests/FakeUi.h"
 
 using namespace tavrin::listview;
 using tavrin::listview::fake::Fixture;

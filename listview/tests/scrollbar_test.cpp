@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "core/ScrollbarModel.h"
+#include "listview/core/ScrollbarModel.h"
 
 using namespace tavrin::listview;
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/ItemStore.h"
+#include "listview/core/ItemStore.h"
 
 using namespace tavrin::listview;
 

@@ -1,8 +1,8 @@
 // The text box's number filter and layer layout, and the control's text shortening.
 #include <gtest/gtest.h>
 
-#include "core/TextBoxModel.h"
-#include "core/TextFit.h"
+#include "listview/core/TextBoxModel.h"
+#include "listview/core/TextFit.h"
 
 using namespace tavrin::listview;
 

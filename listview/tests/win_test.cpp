@@ -9,12 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "BmpFile.h"
-#include "HandleCount.h"
-#include "win/ListViewWindow.h"
-#include "win/ScrollbarWindow.h"
-#include "win/TextBox.h"
-#include "win/Resources.h"
+#include "common/win/Win32.h"
+#include "listview/tests/BmpFile.h"
+#include "listview/tests/HandleCount.h"
+#include "listview/win/ListViewWindow.h"
+#include "listview/win/Resources.h"
+#include "listview/win/ScrollbarWindow.h"
+#include "listview/win/TextBox.h"
 
 using namespace tavrin::listview;
 
@@ -25,11 +26,7 @@ constexpr uint32_t kMagenta = 0xFF00FF;
 HWND MakeParent(int w, int h) {
     static bool registered = false;
     if (!registered) {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"LvWinTestParent";
-        RegisterClassW(&wc);
+        tavrin::win::RegisterWindowClass({L"LvWinTestParent", DefWindowProcW, 0, nullptr});
         registered = true;
     }
     return CreateWindowExW(0, L"LvWinTestParent", L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, w, h, nullptr, nullptr,
@@ -230,12 +227,7 @@ struct ListHost {
     ListHost(int w = 300, int h = 200) {
         static bool registered = false;
         if (!registered) {
-            WNDCLASSW wc{};
-            wc.style = CS_DBLCLKS;
-            wc.lpfnWndProc = ListHostProc;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = L"LvWinTestList";
-            RegisterClassW(&wc);
+            tavrin::win::RegisterWindowClass({L"LvWinTestList", ListHostProc, CS_DBLCLKS, nullptr});
             registered = true;
         }
         lv = std::make_unique<ListViewWindow>(&events);

@@ -1,6 +1,6 @@
 #pragma once
 // The GDI owners the list view keeps: the shared ones, under the names its code uses.
-#include "gdi/GdiHandles.h"
+#include "common/gdi/GdiHandles.h"
 
 namespace tavrin::listview {
 

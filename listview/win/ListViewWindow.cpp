@@ -1,4 +1,4 @@
-#include "win/ListViewWindow.h"
+#include "listview/win/ListViewWindow.h"
 
 #include <olectl.h>
 #include <windowsx.h>
@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "win/Resources.h"
+#include "common/win/Win32.h"
+#include "listview/win/Resources.h"
 
 namespace tavrin::listview {
 
@@ -21,14 +22,6 @@ constexpr COLORREF kGrid = RGB(212, 208, 200);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
-bool DoubleByte(wchar_t c) {
-    if (c < 0x80) return false;
-    char buf[4];
-    BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, 0, &c, 1, buf, sizeof(buf), nullptr, &lossy);
-    return n == 2;
-}
 
 bool FileExists(const std::wstring& path) {
     DWORD a = GetFileAttributesW(path.c_str());
@@ -102,7 +95,7 @@ ListViewWindow::ListViewWindow(ListEvents* events)
     GetTextExtentPoint32W(measure_.dc(), L"A", 1, &a);
     TextMetrics& m = model_.Metrics();
     m.unit = a.cx > 0 ? a.cx : 6;
-    m.isDoubleByte = &DoubleByte;
+    m.isDoubleByte = &win::IsDoubleByte;
     m.measure = [this](const std::wstring& s) {
         SIZE sz{};
         GetTextExtentPoint32W(measure_.dc(), s.c_str(), static_cast<int>(s.size()), &sz);
@@ -142,7 +135,7 @@ ListViewWindow::~ListViewWindow() {
 bool ListViewWindow::Attach(HWND hwnd) {
     if (hwnd_) return hwnd_ == hwnd;
     hwnd_ = hwnd;
-    HINSTANCE inst = ResourceModule();
+    HINSTANCE inst = win::ThisModule();
     left_->Create(hwnd_);
     bottom_->Create(hwnd_);
     left_->SetVisible(visible_[0]);
@@ -158,17 +151,7 @@ bool ListViewWindow::Attach(HWND hwnd) {
             if (hwnd_) SetFocus(hwnd_);
         }
     };
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    if (!GetClassInfoExW(inst, kSplitterClass, &wc)) {
-        wc = WNDCLASSEXW{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &SplitterProc;
-        wc.hInstance = inst;
-        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = kSplitterClass;
-        RegisterClassExW(&wc);
-    }
+    win::RegisterWindowClass({kSplitterClass, &SplitterProc, 0, nullptr, GetSysColorBrush(COLOR_BTNFACE)});
     splitter_ = CreateWindowExW(0, kSplitterClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 2, 10, hwnd_, nullptr, inst,
                                 this);
     RECT rc;

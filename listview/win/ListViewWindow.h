@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/ListModel.h"
-#include "memdc/MemDC.h"
-#include "subclass/Subclass.h"
-#include "win/Gdi.h"
-#include "win/ScrollbarWindow.h"
-#include "win/TextBox.h"
+#include "common/memdc/MemDC.h"
+#include "common/subclass/Subclass.h"
+#include "listview/core/ListModel.h"
+#include "listview/win/Gdi.h"
+#include "listview/win/ScrollbarWindow.h"
+#include "listview/win/TextBox.h"
 
 namespace tavrin::listview {
 

@@ -2,11 +2,10 @@
 // The library's bitmap resources.
 #include <windows.h>
 
-#include "memdc/MemDC.h"
+#include "common/memdc/MemDC.h"
 
 namespace tavrin::listview {
 
-HMODULE ResourceModule();
 // Loads a bitmap resource of this library into a surface; false when it is missing.
 bool LoadSkinBitmap(const wchar_t* name, pcMemDC& into);
 // The bitmap itself, owned by the caller (DeleteObject).

@@ -1,4 +1,4 @@
-#include "win/ScrollbarWindow.h"
+#include "listview/win/ScrollbarWindow.h"
 
 #include <windowsx.h>
 // windowsx.h names a macro SubclassWindow, which is the engine's member.
@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-#include "win/Resources.h"
+#include "common/win/Win32.h"
+#include "listview/win/Resources.h"
 
 namespace tavrin::listview {
 
@@ -20,18 +21,7 @@ int32_t Round(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 // hands everything to the default one.
 LRESULT CALLBACK BarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
 
-void RegisterClassOnce() {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    HINSTANCE inst = ResourceModule();
-    if (GetClassInfoExW(inst, kClass, &wc)) return;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &BarProc;
-    wc.hInstance = inst;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kClass;
-    RegisterClassExW(&wc);
-}
+void RegisterClassOnce() { win::RegisterWindowClass({kClass, &BarProc, CS_DBLCLKS}); }
 
 }  // namespace
 
@@ -135,7 +125,7 @@ ScrollbarWindow::~ScrollbarWindow() { Destroy(); }
 bool ScrollbarWindow::Create(HWND parent) {
     RegisterClassOnce();
     hwnd_ = CreateWindowExW(0, kClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 17, 17, parent, nullptr,
-                            ResourceModule(), nullptr);
+                            win::ThisModule(), nullptr);
     if (!hwnd_) return false;
     engine_.SubclassWindow(hwnd_);
     for (int32_t m : {WM_PAINT, WM_SIZE}) engine_.AddWindowMsg(hwnd_, m, subclass::WhenBefore);

@@ -6,10 +6,10 @@
 #include <array>
 #include <memory>
 
-#include "core/ScrollbarModel.h"
-#include "memdc/MemDC.h"
-#include "subclass/Subclass.h"
-#include "win/Gdi.h"
+#include "common/memdc/MemDC.h"
+#include "common/subclass/Subclass.h"
+#include "listview/core/ScrollbarModel.h"
+#include "listview/win/Gdi.h"
 
 namespace tavrin::listview {
 

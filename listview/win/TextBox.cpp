@@ -1,7 +1,8 @@
-#include "win/TextBox.h"
+#include "listview/win/TextBox.h"
 
-#include "core/TextBoxModel.h"
-#include "win/Resources.h"
+#include "common/win/Win32.h"
+#include "listview/core/TextBoxModel.h"
+#include "listview/win/Resources.h"
 
 namespace tavrin::listview {
 
@@ -22,18 +23,8 @@ int16_t ShiftState() {
 TextBox::~TextBox() { Destroy(); }
 
 bool TextBox::Create(HWND parent, HFONT font) {
-    HINSTANCE inst = ResourceModule();
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    if (!GetClassInfoExW(inst, kClass, &wc)) {
-        wc = WNDCLASSEXW{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &FrameProc;
-        wc.hInstance = inst;
-        wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
-        wc.lpszClassName = kClass;
-        RegisterClassExW(&wc);
-    }
+    HINSTANCE inst = win::ThisModule();
+    win::RegisterWindowClass({kClass, &FrameProc, 0, IDC_IBEAM});
     backBrush_.reset(CreateSolidBrush(back_));
     labelBrush_.reset(CreateSolidBrush(RGB(0xE0, 0xE0, 0xE0)));
     frameBrush_.reset(CreateSolidBrush(RGB(0x80, 0x80, 0x80)));
@@ -72,14 +63,11 @@ void TextBox::Hide() {
 }
 
 std::wstring TextBox::Text() const {
-    if (!edit_) return {};
-    std::wstring s(static_cast<size_t>(GetWindowTextLengthW(edit_)) + 1, L'\0');
-    s.resize(static_cast<size_t>(GetWindowTextW(edit_, s.data(), static_cast<int>(s.size()))));
-    return s;
+    return win::GetWindowString(edit_);
 }
 
 void TextBox::SetText(const std::wstring& s) {
-    if (edit_) SetWindowTextW(edit_, s.c_str());
+    win::SetWindowString(edit_, s);
 }
 
 void TextBox::SetBackColor(COLORREF c) {

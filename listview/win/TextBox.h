@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "subclass/Subclass.h"
-#include "win/Gdi.h"
+#include "common/subclass/Subclass.h"
+#include "listview/win/Gdi.h"
 
 namespace tavrin::listview {
 

@@ -1,4 +1,4 @@
-#include "Buttons.h"
+#include "platform/controls/Buttons.h"
 
 #include <windowsx.h>
 

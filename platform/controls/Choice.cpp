@@ -1,4 +1,4 @@
-#include "Choice.h"
+#include "platform/controls/Choice.h"
 
 namespace tavrin::controls {
 

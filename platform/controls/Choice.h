@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "Form.h"
-#include "Skin.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/SkinTheme.h"
 
 namespace tavrin::controls {
 

@@ -1,10 +1,11 @@
-#include "Form.h"
+#include "platform/controls/Form.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Gdi.h"
-#include "core/TextUtil.h"
+#include "common/win/Win32.h"
+#include "platform/controls/Drawing.h"
+#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
 
@@ -21,14 +22,9 @@ int& TppY() {
 }
 void InitTwips() {
     if (TppX() && TppY()) return;
-    int dx = 0, dy = 0;
-    {
-        WindowDC screen(nullptr);
-        dx = GetDeviceCaps(screen.get(), LOGPIXELSX);
-        dy = GetDeviceCaps(screen.get(), LOGPIXELSY);
-    }
-    if (!TppX()) TppX() = dx > 0 ? static_cast<int>(std::nearbyint(1440.0 / dx)) : 15;
-    if (!TppY()) TppY() = dy > 0 ? static_cast<int>(std::nearbyint(1440.0 / dy)) : 15;
+    const win::Twips screen = win::ScreenTwipsPerPixel();
+    if (!TppX()) TppX() = screen.x;
+    if (!TppY()) TppY() = screen.y;
 }
 std::wstring& SkinRootRef() {
     static std::wstring root;
@@ -54,19 +50,13 @@ int PxY(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixe
 const std::wstring& DefaultSkinRoot() {
     std::wstring& r = SkinRootRef();
     if (r.empty()) {
-        wchar_t buf[MAX_PATH * 2] = {};
-        DWORD n = GetModuleFileNameW(nullptr, buf, static_cast<DWORD>(std::size(buf)));
-        std::wstring exe(buf, n);
-        size_t cut = exe.find_last_of(L"\\/");
-        r = cut == std::wstring::npos ? L"." : exe.substr(0, cut);
+        r = win::WithoutTrailingBackslash(win::ModuleFolder());
+        if (r.empty()) r = L".";
     }
     return r;
 }
 
-void SetDefaultSkinRoot(std::wstring root) {
-    while (!root.empty() && (root.back() == L'\\' || root.back() == L'/')) root.pop_back();
-    SkinRootRef() = std::move(root);
-}
+void SetDefaultSkinRoot(std::wstring root) { SkinRootRef() = win::WithoutTrailingBackslash(root); }
 
 std::wstring JoinPath(const std::wstring& root, const std::wstring& relative) {
     std::wstring a = root, b = relative;
@@ -129,12 +119,9 @@ LRESULT CALLBACK TimerWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 
 HWND TimerWindow() {
     static HWND wnd = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = TimerWndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"TavrinTimerWnd";
-        RegisterClassW(&wc);
-        return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        win::RegisterWindowClass({L"TavrinTimerWnd", TimerWndProc, 0, nullptr});
+        return CreateWindowExW(0, L"TavrinTimerWnd", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, win::ThisModule(),
+                               nullptr);
     }();
     return wnd;
 }
@@ -198,17 +185,6 @@ std::unique_ptr<FormTimer> NewWindowTimer(long ms, bool enabled, const std::wstr
     return t;
 }
 
-bool RegisterWindowClass(const wchar_t* className, WNDPROC proc, UINT style, HICON icon) {
-    WNDCLASSW wc{};
-    wc.style = style;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = icon;
-    wc.lpszClassName = className;
-    return RegisterClassW(&wc) != 0;
-}
-
 // ------------------------------------------------------------ controls
 
 namespace {
@@ -229,7 +205,7 @@ Control::~Control() {
 }
 
 void Control::Create(Form& form, Control* container, std::wstring name, int index, TwipsRect r) {
-    static bool registered = RegisterWindowClass(kControlClass, Proc, CS_DBLCLKS);
+    static bool registered = win::RegisterWindowClass({kControlClass, Proc, CS_DBLCLKS});
     (void)registered;
     form_ = &form;
     container_ = container;
@@ -238,7 +214,7 @@ void Control::Create(Form& form, Control* container, std::wstring name, int inde
     rect_ = r;
     HWND parent = container ? container->Hwnd() : form.Hwnd();
     CreateWindowExW(ExStyle(), kControlClass, L"", Style() | WS_VISIBLE, PxX(r.left), PxY(r.top), PxX(r.width),
-                    PxY(r.height), parent, nullptr, GetModuleHandleW(nullptr), this);
+                    PxY(r.height), parent, nullptr, win::ThisModule(), this);
     OnCreate();
 }
 
@@ -436,7 +412,8 @@ void Form::SetDesignSize(double w, double h) {
 void Form::Load() {
     if (hwnd_ || unloading_) return;
     SweepRetired();
-    static bool registered = RegisterWindowClass(kFormClass, Proc, CS_DBLCLKS | CS_OWNDC, LoadIconW(nullptr, IDI_APPLICATION));
+    static bool registered = win::RegisterWindowClass(
+        {kFormClass, Proc, CS_DBLCLKS | CS_OWNDC, IDC_ARROW, nullptr, LoadIconW(nullptr, IDI_APPLICATION)});
     (void)registered;
     int w = PxX(placeBeforeLoad_.width >= 0 ? placeBeforeLoad_.width : designW_);
     int h = PxY(placeBeforeLoad_.height >= 0 ? placeBeforeLoad_.height : designH_);
@@ -452,7 +429,7 @@ void Form::Load() {
     }
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | (resizable ? WS_MAXIMIZEBOX : 0);
     DWORD ex = showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
-    CreateWindowExW(ex, kFormClass, caption_.c_str(), style, x, y, w, h, nullptr, nullptr, GetModuleHandleW(nullptr),
+    CreateWindowExW(ex, kFormClass, caption_.c_str(), style, x, y, w, h, nullptr, nullptr, win::ThisModule(),
                     this);
     if (!hwnd_) return;
     LoadedList().push_back(this);
@@ -603,7 +580,7 @@ bool Form::Minimized() const { return hwnd_ && IsIconic(hwnd_); }
 
 void Form::Caption(std::wstring c) {
     caption_ = std::move(c);
-    if (hwnd_) SetWindowTextW(hwnd_, caption_.c_str());
+    win::SetWindowString(hwnd_, caption_);
 }
 
 void Form::Refresh() {

@@ -67,10 +67,6 @@ private:
 // Deletes retired objects none of whose handlers is running any more.
 void SweepRetired();
 
-// Registers a window class of this module with the arrow cursor; false when
-// registration fails.
-bool RegisterWindowClass(const wchar_t* className, WNDPROC proc, UINT style, HICON icon = nullptr);
-
 // ------------------------------------------------------------ timers
 
 // A one-shot-or-repeating timer owned by a form. Forms make timers through

@@ -1,9 +1,9 @@
-#include "MoviePlayer.h"
+#include "platform/controls/MoviePlayer.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "core/TextUtil.h"
+#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
 

@@ -6,9 +6,9 @@
 // skin\movie\<movie name>.png under the skin root.
 #include <string>
 
-#include "Form.h"
-#include "Skin.h"
-#include "core/SwfHeader.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/SkinTheme.h"
+#include "platform/controls/core/SwfHeader.h"
 
 namespace tavrin::controls {
 

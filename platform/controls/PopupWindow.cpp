@@ -1,6 +1,7 @@
-#include "PopupWindow.h"
+#include "platform/controls/PopupWindow.h"
 
-#include "Gdi.h"
+#include "common/win/Win32.h"
+#include "platform/controls/Drawing.h"
 
 #include <set>
 #include <string>
@@ -66,12 +67,12 @@ LRESULT CALLBACK PopupProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 void RegisterPopupClass(const wchar_t* className, bool dropShadow) {
     static std::set<std::wstring> done;
     if (!done.insert(className).second) return;
-    RegisterWindowClass(className, PopupProc, dropShadow ? CS_DROPSHADOW : 0);
+    win::RegisterWindowClass({className, PopupProc, static_cast<UINT>(dropShadow ? CS_DROPSHADOW : 0)});
 }
 
 HWND CreatePopup(const wchar_t* className, HWND parent, int cx, int cy, PopupHandler* handler) {
     return CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, className, L"", WS_POPUP, 0, 0, cx, cy, parent,
-                           nullptr, GetModuleHandleW(nullptr), handler);
+                           nullptr, win::ThisModule(), handler);
 }
 
 }  // namespace tavrin::controls

@@ -6,7 +6,7 @@
 // every other message is offered to the handler first.
 #include <windows.h>
 
-#include "Form.h"
+#include "platform/controls/Form.h"
 
 namespace tavrin::controls {
 

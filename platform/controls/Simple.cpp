@@ -1,4 +1,4 @@
-#include "Simple.h"
+#include "platform/controls/Simple.h"
 
 namespace tavrin::controls {
 

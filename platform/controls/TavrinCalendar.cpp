@@ -1,4 +1,4 @@
-#include "TavrinCalendar.h"
+#include "platform/controls/TavrinCalendar.h"
 
 #include <windowsx.h>
 

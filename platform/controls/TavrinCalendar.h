@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "Form.h"
-#include "PopupWindow.h"
-#include "Skin.h"
-#include "core/CalendarMath.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/PopupWindow.h"
+#include "platform/controls/SkinTheme.h"
+#include "platform/controls/core/CalendarMath.h"
 
 namespace tavrin::controls {
 

@@ -1,8 +1,10 @@
-#include "TavrinCombox.h"
+#include "platform/controls/TavrinCombox.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
+
+#include "common/win/Win32.h"
 
 namespace tavrin::controls {
 
@@ -34,15 +36,11 @@ void TavrinCombox::OnResize(int cx, int cy) {
 
 std::wstring TavrinCombox::Text() const {
     if (!edit_) return {};
-    int n = GetWindowTextLengthW(edit_);
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowTextW(edit_, s.data(), n + 1);
-    s.resize(static_cast<size_t>(n));
-    return s;
+    return win::GetWindowString(edit_);
 }
 
 void TavrinCombox::Text(const std::wstring& t) {
-    if (edit_) SetWindowTextW(edit_, t.c_str());
+    win::SetWindowString(edit_, t);
 }
 
 void TavrinCombox::AddItem(const std::wstring& text, const std::wstring& data) { items_.push_back({text, data}); }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Form.h"
-#include "PopupWindow.h"
-#include "Skin.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/PopupWindow.h"
+#include "platform/controls/SkinTheme.h"
 
 namespace tavrin::controls {
 

@@ -1,8 +1,8 @@
-#include "TavrinForm.h"
+#include "platform/controls/TavrinForm.h"
 
 #include <algorithm>
 
-#include "core/TextUtil.h"
+#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
 

@@ -1,9 +1,11 @@
-#include "TavrinListA.h"
+#include "platform/controls/TavrinListA.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
+
+#include "common/win/Win32.h"
 
 namespace tavrin::controls {
 
@@ -302,10 +304,7 @@ void TavrinListA::EndEdit() {
     if (!edit_) return;
     HWND e = edit_;
     edit_ = nullptr;
-    int n = GetWindowTextLengthW(e);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowTextW(e, text.data(), n + 1);
-    text.resize(static_cast<size_t>(n));
+    std::wstring text = win::GetWindowString(e);
     model_.SetCell(editRow_, editCol_, text);
     editRow_ = editCol_ = -1;
     bool hadFocus = GetFocus() == e;

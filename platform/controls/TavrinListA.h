@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Form.h"
-#include "Skin.h"
-#include "core/GridModel.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/SkinTheme.h"
+#include "platform/controls/core/GridModel.h"
 
 namespace tavrin::controls {
 

@@ -1,4 +1,4 @@
-#include "TavrinMenu.h"
+#include "platform/controls/TavrinMenu.h"
 
 #include <windowsx.h>
 

@@ -1,10 +1,10 @@
-#include "TavrinScrollMenu.h"
+#include "platform/controls/TavrinScrollMenu.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
 
-#include "core/TextUtil.h"
+#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
 

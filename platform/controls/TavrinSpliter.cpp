@@ -1,4 +1,4 @@
-#include "TavrinSpliter.h"
+#include "platform/controls/TavrinSpliter.h"
 
 #include <windowsx.h>
 

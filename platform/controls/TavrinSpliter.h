@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "Form.h"
-#include "Skin.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/SkinTheme.h"
 
 namespace tavrin::controls {
 

@@ -1,4 +1,4 @@
-#include "TavrinStatusBar.h"
+#include "platform/controls/TavrinStatusBar.h"
 
 #include <windowsx.h>
 

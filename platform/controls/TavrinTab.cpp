@@ -1,4 +1,4 @@
-#include "TavrinTab.h"
+#include "platform/controls/TavrinTab.h"
 
 #include <windowsx.h>
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "Form.h"
-#include "Skin.h"
-#include "core/TabModel.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/SkinTheme.h"
+#include "platform/controls/core/PageTabModel.h"
 
 namespace tavrin::controls {
 

@@ -1,6 +1,8 @@
-#include "TavrinText.h"
+#include "platform/controls/TavrinText.h"
 
 #include <commctrl.h>
+
+#include "common/win/Win32.h"
 
 namespace tavrin::controls {
 
@@ -57,17 +59,13 @@ void TavrinText::OnResize(int cx, int cy) {
 
 std::wstring TavrinText::Text() const {
     if (!edit_) return {};
-    int n = GetWindowTextLengthW(edit_);
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowTextW(edit_, s.data(), n + 1);
-    s.resize(static_cast<size_t>(n));
-    return s;
+    return win::GetWindowString(edit_);
 }
 
 void TavrinText::Text(const std::wstring& t) {
     if (!edit_) return;
     // The program may set any text; the rules only steer typing.
-    if (Text() != t) SetWindowTextW(edit_, t.c_str());
+    if (Text() != t) win::SetWindowString(edit_, t);
 }
 
 void TavrinText::Locked(bool on) {
@@ -87,7 +85,7 @@ void TavrinText::Insert(const std::wstring& typed) {
         MessageBeep(MB_OK);
         return;
     }
-    SetWindowTextW(edit_, r.text.c_str());
+    win::SetWindowString(edit_, r.text);
     SendMessageW(edit_, EM_SETSEL, r.caret, r.caret);
 }
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "Form.h"
-#include "Skin.h"
-#include "core/TextRules.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/SkinTheme.h"
+#include "platform/controls/core/TextRules.h"
 
 namespace tavrin::controls {
 

@@ -1,4 +1,4 @@
-#include "TavrinToolTip.h"
+#include "platform/controls/TavrinToolTip.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // TavrinToolTip: a balloon with a caption and a text, shown at a point of its owner window.
 #include <string>
 
-#include "Form.h"
-#include "PopupWindow.h"
-#include "Skin.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/PopupWindow.h"
+#include "platform/controls/SkinTheme.h"
 
 namespace tavrin::controls {
 

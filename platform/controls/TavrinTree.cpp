@@ -1,10 +1,10 @@
-#include "TavrinTree.h"
+#include "platform/controls/TavrinTree.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
 
-#include "core/TextUtil.h"
+#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "Form.h"
-#include "Skin.h"
-#include "core/TreeModel.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/SkinTheme.h"
+#include "platform/controls/core/TreeModel.h"
 
 namespace tavrin::controls {
 

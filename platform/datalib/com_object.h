@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "com_ptr.h"
-#include "module.h"
+#include "platform/datalib/com_ptr.h"
+#include "platform/datalib/library.h"
 
 namespace dl {
 

@@ -2,7 +2,7 @@
 // name the data library and program code use (see db.h).
 #pragma once
 
-#include "com/ComPtr.h"
+#include "common/com/ComPtr.h"
 
 namespace db {
 

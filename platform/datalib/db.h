@@ -24,103 +24,15 @@
 #include <string_view>
 #include <vector>
 
-#include "com_ptr.h"
-#include "dhRichClient_h.h"
+#include "common/com/Variant.h"
+#include "common/win/Win32.h"
+#include "platform/datalib/com_ptr.h"
+#include "platform/datalib/dhRichClient_h.h"
 
 namespace db {
 
-// An owned VARIANT. Constructs from the C++ types a statement value can have.
-class Var {
-public:
-    Var() { VariantInit(&v_); }
-    Var(int i) : Var() { V_VT(&v_) = VT_I4; V_I4(&v_) = i; }
-    Var(long i) : Var() { V_VT(&v_) = VT_I4; V_I4(&v_) = i; }
-    Var(long long i) : Var() { V_VT(&v_) = VT_I8; V_I8(&v_) = i; }
-    Var(double d) : Var() { V_VT(&v_) = VT_R8; V_R8(&v_) = d; }
-    Var(const wchar_t* s) : Var(std::wstring_view(s ? s : L"")) {}
-    Var(const std::wstring& s) : Var(std::wstring_view(s)) {}
-    Var(std::wstring_view s) : Var() {
-        V_VT(&v_) = VT_BSTR;
-        V_BSTR(&v_) = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
-    }
-    Var(const VARIANT& v) : Var() { VariantCopy(&v_, const_cast<VARIANT*>(&v)); }
-    Var(const Var& o) : Var() { VariantCopy(&v_, const_cast<VARIANT*>(&o.v_)); }
-    Var(Var&& o) noexcept : v_(o.v_) { VariantInit(&o.v_); }
-    Var& operator=(const Var& o) {
-        if (this != &o) VariantCopy(&v_, const_cast<VARIANT*>(&o.v_));
-        return *this;
-    }
-    Var& operator=(Var&& o) noexcept {
-        if (this != &o) {
-            VariantClear(&v_);
-            v_ = o.v_;
-            VariantInit(&o.v_);
-        }
-        return *this;
-    }
-    ~Var() { VariantClear(&v_); }
-
-    static Var Null() { Var r; V_VT(&r.v_) = VT_NULL; return r; }
-    static Var Bool(bool b) { Var r; V_VT(&r.v_) = VT_BOOL; V_BOOL(&r.v_) = b ? VARIANT_TRUE : VARIANT_FALSE; return r; }
-    static Var Date(double oleDate) { Var r; V_VT(&r.v_) = VT_DATE; V_DATE(&r.v_) = oleDate; return r; }
-    // An object (a connection handed to OpenRecordset or NewRecordset).
-    static Var Object(IDispatch* d) {
-        Var r;
-        V_VT(&r.v_) = VT_DISPATCH;
-        V_DISPATCH(&r.v_) = d;
-        if (d) d->AddRef();
-        return r;
-    }
-
-    const VARIANT& get() const { return v_; }
-    VARIANT* put() { VariantClear(&v_); return &v_; }
-    VARTYPE type() const { return V_VT(&v_); }
-    bool isNull() const { return V_VT(&v_) == VT_NULL || V_VT(&v_) == VT_EMPTY; }
-
-    // Plain text form: NULL is "", numbers without fixed decimals (12.5, 3).
-    std::wstring text() const {
-        switch (V_VT(&v_)) {
-        case VT_EMPTY:
-        case VT_NULL: return std::wstring();
-        case VT_BSTR: return V_BSTR(&v_) ? std::wstring(V_BSTR(&v_), SysStringLen(V_BSTR(&v_))) : std::wstring();
-        case VT_I4: return std::to_wstring(V_I4(&v_));
-        case VT_I8: return std::to_wstring(V_I8(&v_));
-        case VT_R8: {
-            wchar_t buf[40];
-            std::swprintf(buf, 40, L"%.15g", V_R8(&v_));
-            return buf;
-        }
-        default: {
-            VARIANT t;
-            VariantInit(&t);
-            std::wstring r;
-            if (SUCCEEDED(VariantChangeType(&t, const_cast<VARIANT*>(&v_), 0, VT_BSTR)) && V_BSTR(&t)) r.assign(V_BSTR(&t), SysStringLen(V_BSTR(&t)));
-            VariantClear(&t);
-            return r;
-        }
-        }
-    }
-    // Numeric forms; NULL and text that is not a number give 0.
-    long long integer() const {
-        VARIANT t;
-        VariantInit(&t);
-        long long r = 0;
-        if (!isNull() && SUCCEEDED(VariantChangeType(&t, const_cast<VARIANT*>(&v_), 0, VT_I8))) r = V_I8(&t);
-        VariantClear(&t);
-        return r;
-    }
-    double real() const {
-        VARIANT t;
-        VariantInit(&t);
-        double r = 0;
-        if (!isNull() && SUCCEEDED(VariantChangeType(&t, const_cast<VARIANT*>(&v_), 0, VT_R8))) r = V_R8(&t);
-        VariantClear(&t);
-        return r;
-    }
-
-private:
-    VARIANT v_;
-};
+// Statement values, column values and tags: the system's one owning VARIANT.
+using Var = tavrin::com::Variant;
 
 inline Var Int(long v) { return Var(v); }
 inline Var Real(double v) { return Var(v); }
@@ -157,7 +69,7 @@ private:
     void Fill(It first, It last, size_t n) {
         sa_ = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(n));
         LONG i = 0;
-        for (; first != last; ++first, ++i) SafeArrayPutElement(sa_, &i, const_cast<VARIANT*>(&first->get()));
+        for (; first != last; ++first, ++i) SafeArrayPutElement(sa_, &i, const_cast<VARIANT*>(first->get()));
     }
     SAFEARRAY* sa_ = nullptr;
 };
@@ -173,14 +85,7 @@ inline std::wstring ErrorText(HRESULT hr) {
         SysFreeString(d);
         info->Release();
     }
-    if (text.empty()) {
-        wchar_t* buf = nullptr;
-        DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-        if (n && buf) text.assign(buf, n);
-        if (buf) LocalFree(buf);
-        while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
-    }
+    if (text.empty()) text = tavrin::win::SystemMessage(static_cast<DWORD>(hr));
     return text;
 }
 
@@ -221,7 +126,7 @@ inline Ptr<IDataConnection> NewConnection(IDataBuilder* builder) {
 inline Ptr<IDataRecordset> NewRecordset(IDataBuilder* builder) {
     Ptr<IDataRecordset> rs;
     Var none;
-    if (builder) builder->NewRecordset(none.get(), rs.Put());
+    if (builder) builder->NewRecordset(*none.get(), rs.Put());
     return rs;
 }
 
@@ -267,34 +172,6 @@ inline long LastInsertId(IDataConnection* c) {
     if (c) c->get_LastInsertId(&id);
     return id;
 }
-
-// Rolls back unless Commit succeeded: writes that belong together stay together.
-class Transaction {
-public:
-    explicit Transaction(IDataConnection* c) : c_(c) { begun_ = c_ ? c_->BeginTrans() : E_POINTER; }
-    ~Transaction() {
-        if (SUCCEEDED(begun_) && !done_) c_->RollbackTrans();
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    HRESULT began() const { return begun_; }
-    HRESULT Commit() {
-        if (FAILED(begun_)) return begun_;
-        HRESULT hr = c_->CommitTrans();
-        if (SUCCEEDED(hr)) done_ = true;
-        return hr;
-    }
-    HRESULT Rollback() {
-        if (FAILED(begun_) || done_) return S_FALSE;
-        done_ = true;
-        return c_->RollbackTrans();
-    }
-
-private:
-    IDataConnection* c_;
-    HRESULT begun_;
-    bool done_ = false;
-};
 
 // --- recordset --------------------------------------------------------------
 
@@ -353,7 +230,7 @@ inline bool Find(IDataRecordset* rs, std::wstring_view condition, Values values 
 inline Ptr<IDataField> Field(IDataRecordset* rs, const Var& nameOrIndex) {
     Ptr<IDataFields> fields;
     Ptr<IDataField> f;
-    if (rs && SUCCEEDED(rs->get_Fields(fields.Put())) && fields) fields->get_Item(nameOrIndex.get(), f.Put());
+    if (rs && SUCCEEDED(rs->get_Fields(fields.Put())) && fields) fields->get_Item(*nameOrIndex.get(), f.Put());
     return f;
 }
 
@@ -364,9 +241,9 @@ inline Var Get(IDataRecordset* rs, const Var& nameOrIndex) {
     if (Ptr<IDataField> f = Field(rs, nameOrIndex)) f->get_Value(v.put());
     return v;
 }
-inline std::wstring GetText(IDataRecordset* rs, const Var& nameOrIndex) { return Get(rs, nameOrIndex).text(); }
-inline long long GetInt(IDataRecordset* rs, const Var& nameOrIndex) { return Get(rs, nameOrIndex).integer(); }
-inline double GetReal(IDataRecordset* rs, const Var& nameOrIndex) { return Get(rs, nameOrIndex).real(); }
+inline std::wstring GetText(IDataRecordset* rs, const Var& nameOrIndex) { return Get(rs, nameOrIndex).Text(); }
+inline long long GetInt(IDataRecordset* rs, const Var& nameOrIndex) { return Get(rs, nameOrIndex).ToInt64(); }
+inline double GetReal(IDataRecordset* rs, const Var& nameOrIndex) { return Get(rs, nameOrIndex).ToDouble(); }
 
 // Writes a column of the current row in memory; Update stores it.
 inline HRESULT Set(IDataRecordset* rs, const Var& nameOrIndex, const Var& value) {
@@ -374,8 +251,8 @@ inline HRESULT Set(IDataRecordset* rs, const Var& nameOrIndex, const Var& value)
     Ptr<IDataField> f;
     if (!rs) return E_POINTER;
     HRESULT hr = rs->get_Fields(fields.Put());
-    if (SUCCEEDED(hr)) hr = fields->get_Item(nameOrIndex.get(), f.Put());
-    if (SUCCEEDED(hr)) hr = f->put_Value(value.get());
+    if (SUCCEEDED(hr)) hr = fields->get_Item(*nameOrIndex.get(), f.Put());
+    if (SUCCEEDED(hr)) hr = f->put_Value(*value.get());
     return hr;
 }
 
@@ -395,7 +272,7 @@ public:
     HRESULT Start(IDataBuilder* builder, long intervalMs, Handler onTick, const Var& tag = Var(), bool enabled = true) {
         Stop();
         if (!builder) return E_POINTER;
-        HRESULT hr = builder->NewTimer(intervalMs, enabled ? VARIANT_TRUE : VARIANT_FALSE, tag.get(), timer_.Put());
+        HRESULT hr = builder->NewTimer(intervalMs, enabled ? VARIANT_TRUE : VARIANT_FALSE, *tag.get(), timer_.Put());
         if (FAILED(hr)) return hr;
         Ptr<IConnectionPointContainer> cpc = timer_.As<IConnectionPointContainer>();
         if (!cpc) return E_NOINTERFACE;

@@ -1,12 +1,12 @@
 // cFactory and DataBuilder, and the entry points COM (or our loader) calls.
 #include <windows.h>
 
-#include "com_object.h"
-#include "connection.h"
-#include "dhRichClient_h.h"
-#include "recordset.h"
-#include "sqlite_api.h"
-#include "timer.h"
+#include "platform/datalib/com_object.h"
+#include "platform/datalib/data_connection.h"
+#include "platform/datalib/dhRichClient_h.h"
+#include "platform/datalib/recordset.h"
+#include "platform/datalib/sqlite_api.h"
+#include "platform/datalib/timer.h"
 
 namespace dl {
 

@@ -1,4 +1,4 @@
-#include "find_condition.h"
+#include "platform/datalib/find_condition.h"
 
 #include <cstdio>
 #include <cstdlib>

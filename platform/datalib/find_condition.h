@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "value.h"
+#include "platform/datalib/value.h"
 
 namespace dl {
 

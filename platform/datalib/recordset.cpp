@@ -1,10 +1,10 @@
-#include "recordset.h"
+#include "platform/datalib/recordset.h"
 
 #include <map>
 
-#include "find_condition.h"
-#include "sql_text.h"
-#include "variant_value.h"
+#include "platform/datalib/find_condition.h"
+#include "platform/datalib/sql_text.h"
+#include "platform/datalib/variant_value.h"
 
 namespace dl {
 

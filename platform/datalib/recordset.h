@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "com_object.h"
-#include "connection.h"
-#include "dhRichClient_h.h"
-#include "value.h"
+#include "platform/datalib/com_object.h"
+#include "platform/datalib/data_connection.h"
+#include "platform/datalib/dhRichClient_h.h"
+#include "platform/datalib/value.h"
 
 namespace dl {
 

@@ -1,9 +1,9 @@
-#include "sql_text.h"
+#include "platform/datalib/sql_text.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "value.h"
+#include "platform/datalib/value.h"
 
 namespace dl {
 

@@ -1,8 +1,8 @@
-#include "sqlite_api.h"
+#include "platform/datalib/sqlite_api.h"
 
 #include <windows.h>
 
-#include "module.h"
+#include "platform/datalib/library.h"
 
 namespace dl {
 

@@ -1,8 +1,8 @@
 // A prepared statement that finalizes itself, and value transfer to and from it.
 #pragma once
 
-#include "sqlite_api.h"
-#include "value.h"
+#include "platform/datalib/sqlite_api.h"
+#include "platform/datalib/value.h"
 
 namespace dl {
 

@@ -1,4 +1,4 @@
-#include "timer.h"
+#include "platform/datalib/timer.h"
 
 #include <olectl.h>
 
@@ -19,14 +19,7 @@ LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 bool RegisterWindowClass() {
-    static const bool registered = [] {
-        WNDCLASSEXW wc = {};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = TimerWindowProc;
-        wc.hInstance = ThisModule();
-        wc.lpszClassName = kWindowClass;
-        return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }();
+    static const bool registered = tavrin::win::RegisterWindowClass({kWindowClass, TimerWindowProc, 0, nullptr});
     return registered;
 }
 

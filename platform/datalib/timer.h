@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "com_object.h"
-#include "dhRichClient_h.h"
+#include "platform/datalib/com_object.h"
+#include "platform/datalib/dhRichClient_h.h"
 
 namespace dl {
 

@@ -1,4 +1,4 @@
-#include "value.h"
+#include "platform/datalib/value.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "variant_value.h"
+#include "platform/datalib/variant_value.h"
 
 #include <oleauto.h>
 
 #include <climits>
 #include <cstring>
 
-#include "module.h"
-#include "sql_text.h"
+#include "platform/datalib/library.h"
+#include "platform/datalib/sql_text.h"
 
 namespace dl {
 

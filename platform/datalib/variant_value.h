@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "value.h"
+#include "platform/datalib/value.h"
 
 namespace dl {
 

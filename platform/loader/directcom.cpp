@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "directcom.h"
-#include "path_rules.h"
+#include "common/win/Win32.h"
+#include "platform/loader/directcom.h"
+#include "platform/loader/path_rules.h"
 
 namespace {
 
@@ -95,15 +96,7 @@ IUnknown* Create(const wchar_t* dllPath, const wchar_t* className) {
     return object;
 }
 
-std::wstring FromAnsi(const char* s) {
-    if (!s) return std::wstring();
-    int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
-    if (n <= 0) return std::wstring();
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, s, -1, w.data(), n);
-    w.resize(static_cast<std::size_t>(n - 1));
-    return w;
-}
+std::wstring FromAnsi(const char* s) { return s ? tavrin::win::FromAnsi(s) : std::wstring(); }
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "path_rules.h"
+#include "platform/loader/path_rules.h"
 
 namespace loader {
 

@@ -1,11 +1,12 @@
-#include "OleHost.h"
+#include "platform/olehost/OleHost.h"
 
 #include <cmath>
 #include <map>
 
-#include "com/ContainedControls.h"
-#include "com/Dispatch.h"
-#include "com/Unknown.h"
+#include "common/com/ContainedControls.h"
+#include "common/com/Dispatch.h"
+#include "common/com/Unknown.h"
+#include "common/win/Win32.h"
 
 namespace tavrin::olehost {
 
@@ -434,10 +435,9 @@ void HostedItem::SetVisible(bool v) {
 }
 
 OleHost::OleHost(HWND form) : form_(form) {
-    HDC screen = GetDC(nullptr);
-    tppX_ = 1440.0 / GetDeviceCaps(screen, LOGPIXELSX);
-    tppY_ = 1440.0 / GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const win::Dpi dpi = win::ScreenDpi();
+    tppX_ = win::ExactTwipsPerPixel(dpi.x);
+    tppY_ = win::ExactTwipsPerPixel(dpi.y);
     frame_.Attach(new Frame(this));
     FONTDESC fd{sizeof(FONTDESC), const_cast<LPOLESTR>(L"宋体"), {90000, 0}, FW_NORMAL, GB2312_CHARSET, FALSE,
                 FALSE, FALSE};

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "com/ComPtr.h"
-#include "com/PropertyBag.h"
-#include "com/Variant.h"
+#include "common/com/ComPtr.h"
+#include "common/com/PropertyBag.h"
+#include "common/com/Variant.h"
 
 namespace tavrin::olehost {
 

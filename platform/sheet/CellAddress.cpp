@@ -1,4 +1,4 @@
-#include "CellAddress.h"
+#include "platform/sheet/CellAddress.h"
 
 namespace sheet {
 

@@ -1,7 +1,7 @@
 // The system's date forms for export names and footers.
 #include <windows.h>
 
-#include "ExportName.h"
+#include "platform/sheet/ExportName.h"
 
 namespace sheet {
 namespace {

@@ -1,4 +1,4 @@
-#include "ExportName.h"
+#include "platform/sheet/ExportName.h"
 
 namespace sheet {
 

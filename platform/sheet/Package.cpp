@@ -1,8 +1,8 @@
-#include "Package.h"
+#include "platform/sheet/Package.h"
 
 #include <algorithm>
 
-#include "Xml.h"
+#include "platform/sheet/Xml.h"
 
 namespace sheet {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "CellAddress.h"
-#include "SheetXml.h"
-#include "Status.h"
-#include "Zip.h"
+#include "platform/sheet/CellAddress.h"
+#include "platform/sheet/SheetXml.h"
+#include "platform/sheet/Status.h"
+#include "platform/sheet/Zip.h"
 
 namespace sheet {
 

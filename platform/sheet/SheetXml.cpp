@@ -1,10 +1,10 @@
-#include "SheetXml.h"
+#include "platform/sheet/SheetXml.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "Utf.h"
+#include "platform/sheet/Utf.h"
 
 namespace sheet {
 namespace {

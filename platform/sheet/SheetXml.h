@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "CellAddress.h"
-#include "Status.h"
-#include "Xml.h"
+#include "platform/sheet/CellAddress.h"
+#include "platform/sheet/Status.h"
+#include "platform/sheet/Xml.h"
 
 namespace sheet {
 

@@ -1,4 +1,4 @@
-#include "Utf.h"
+#include "platform/sheet/Utf.h"
 
 namespace sheet {
 namespace {

@@ -1,10 +1,11 @@
-#include "Workbook.h"
+#include "platform/sheet/Workbook.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "Utf.h"
+#include "common/win/Win32.h"
+#include "platform/sheet/Utf.h"
 
 namespace sheet {
 namespace {
@@ -30,14 +31,10 @@ private:
     HANDLE h_;
 };
 
+// The system's text for a failure, in the sheet's UTF-8.
 std::string SystemMessage(DWORD code) {
-    wchar_t* buffer = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = n && buffer ? std::wstring(buffer, n) : L"错误 " + std::to_wstring(code);
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-    return ToUtf8(text);
+    std::wstring text = tavrin::win::SystemMessage(code);
+    return ToUtf8(text.empty() ? L"错误 " + std::to_wstring(code) : text);
 }
 
 Status FileFailure(const char* what, const std::wstring& path, DWORD code) {

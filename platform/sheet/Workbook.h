@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "Package.h"
+#include "platform/sheet/Package.h"
 
 namespace sheet {
 

@@ -1,6 +1,6 @@
-#include "Xml.h"
+#include "platform/sheet/Xml.h"
 
-#include "Utf.h"
+#include "platform/sheet/Utf.h"
 
 namespace sheet::xml {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Status.h"
+#include "platform/sheet/Status.h"
 
 namespace sheet::xml {
 

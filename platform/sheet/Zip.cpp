@@ -1,4 +1,4 @@
-#include "Zip.h"
+#include "platform/sheet/Zip.h"
 
 #include <zlib.h>
 

@@ -1,16 +1,16 @@
-#include "CustomAsk.h"
+#include "stock/customers/CustomAsk.h"
 
-#include "CustomFrm.h"
-#include "FormSlots.h"
-#include "Messages.h"
-#include "Module.h"
-#include "PageLogic.h"
-#include "Startup.h"
+#include "core/Connection.h"
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "pages/Messages.h"
+#include "pages/PageLogic.h"
+#include "stock/customers/CustomFrm.h"
 
 namespace tavrin::stock {
 
 using namespace tavrin::controls;
-using app::FormSlots;
+using core::FormSlots;
 
 namespace {
 
@@ -32,7 +32,7 @@ void CustomAsk::Design() {
     CurrentRow = -1;
     TavrinForm1 = &Add<TavrinForm>(L"TavrinForm1", 0, 0, 5385, 390);
     TavrinForm1->skinpath = L"Skin\\Form0\\";
-    TavrinForm1->title = std::wstring(app::kProgramTitle) + L"-客户记录列表";
+    TavrinForm1->title = std::wstring(core::kProgramTitle) + L"-客户记录列表";
     TavrinForm1->maxenabled = false;
     TavrinForm1->canresize = false;
     TavrinForm1->bsimple = true;
@@ -64,9 +64,7 @@ void CustomAsk::Design() {
 
 void CustomAsk::Form_Load() {
     CurrentRow = -1;
-    std::wstring root = app::Module().AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    TavrinForm1->SkinRoot(root.empty() ? DefaultSkinRoot() : root);
+    TavrinForm1->SkinRoot(core::AppFolder());
     TavrinForm1->AttachForm(Hwnd());
     TavrinListA1->SetColumns(8, L"ID,单位名称,账号,联系人,电话,传真,地址,id", L"40,120,120,60,100,100,140,0",
                              L"2,0,0,0,2,2,0,0");
@@ -82,16 +80,16 @@ void CustomAsk::Form_Resize() {
 }
 
 void CustomAsk::LoadAllRecords() {
-    auto rs = db::NewRecordset(app::Builder().Get());
-    if (FAILED(db::Open(rs.Get(), L"select * from tcustom", app::DbConnection().Get(), {}, true)) || db::Eof(rs.Get()))
+    auto rs = db::NewRecordset(core::Builder().Get());
+    if (FAILED(db::Open(rs.Get(), L"select * from tcustom", core::DbConnection().Get(), {}, true)) || db::Eof(rs.Get()))
         return;
     for (; !db::Eof(rs.Get()); db::Next(rs.Get())) TavrinListA1->AddRowCells(PickerCells(rs.Get()));
     TavrinListA1->RefreshGrid();
 }
 
 bool CustomAsk::AppendCustomer(long long id) {
-    auto rs = db::NewRecordset(app::Builder().Get());
-    if (FAILED(db::Open(rs.Get(), L"select * from tcustom where id1=?", app::DbConnection().Get(), {id}, true)) ||
+    auto rs = db::NewRecordset(core::Builder().Get());
+    if (FAILED(db::Open(rs.Get(), L"select * from tcustom where id1=?", core::DbConnection().Get(), {id}, true)) ||
         db::Eof(rs.Get()))
         return false;
     TavrinListA1->AddRowCells(PickerCells(rs.Get()));
@@ -102,14 +100,14 @@ bool CustomAsk::AppendCustomer(long long id) {
 void CustomAsk::PickCustomer_Click() {
     TavrinListA1->EndEdit();
     if (CurrentRow > -1 && CurrentRow < TavrinListA1->RowCount())
-        FormSlots()[app::SlotCustomPicker].Result = TavrinListA1->CellText(CurrentRow, 1);
+        FormSlots()[core::SlotCustomPicker].Result = TavrinListA1->CellText(CurrentRow, 1);
     Unload();
 }
 
 void CustomAsk::AddRecord_Click() {
-    app::ResetFormSlot(app::SlotCustomEditor);
-    app::FormSlot& slot = FormSlots()[app::SlotCustomEditor];
-    slot.Mode = app::ModeNew;
+    core::ResetFormSlot(core::SlotCustomEditor);
+    core::FormSlot& slot = FormSlots()[core::SlotCustomEditor];
+    slot.Mode = core::ModeNew;
     Instance<CustomFrm>().ShowModal();
     // The full id: a customer past 32767 is still found, not another one.
     if (auto id = pages::RowIdOf(slot.Result)) AppendCustomer(*id);
@@ -120,15 +118,15 @@ void CustomAsk::EditCustomerChoice_Click() {
     const std::wstring cell = TavrinListA1->CellText(CurrentRow, 7);
     auto id = pages::RecordIdOf(cell);
     if (!id) {
-        // The editor's record holds 16-bit ids; a larger one would save into another row.
+        // The editor's record holds 32-bit ids; a larger one would save into another row.
         pages::ShowNotice(L"记录编号 " + cell + L" 超出范围, 不能打开.", pages::IconRefused);
         return;
     }
-    app::ResetFormSlot(app::SlotCustomEditor);
-    app::FormSlot& slot = FormSlots()[app::SlotCustomEditor];
+    core::ResetFormSlot(core::SlotCustomEditor);
+    core::FormSlot& slot = FormSlots()[core::SlotCustomEditor];
     slot.RecordId = *id;
     slot.Param = TavrinListA1->CellText(CurrentRow, 1);
-    slot.Mode = app::ModeEdit;
+    slot.Mode = core::ModeEdit;
     Instance<CustomFrm>().ShowModal();
 }
 

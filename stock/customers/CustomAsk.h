@@ -2,7 +2,7 @@
 // CustomAsk: the customer picker. Lists every customer; "确定" or a double
 // click hands the unit name of the current row back in FormSlots record 8.
 // Customers can be added and edited from here through CustomFrm.
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 namespace tavrin::stock {
 

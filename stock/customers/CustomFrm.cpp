@@ -1,6 +1,6 @@
-#include "CustomFrm.h"
+#include "stock/customers/CustomFrm.h"
 
-#include "FormSlots.h"
+#include "core/FormSlots.h"
 
 namespace tavrin::stock {
 
@@ -10,7 +10,7 @@ using pages::EditorField;
 pages::EditorDef CustomEditorDef() {
     pages::EditorDef s;
     s.formName = L"CustomFrm";
-    s.slot = app::SlotCustomEditor;
+    s.slot = core::SlotCustomEditor;
     s.table = L"tcustom";
     s.titleSuffix = L"-客户记录";
     s.width = 5985;

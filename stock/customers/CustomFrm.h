@@ -3,7 +3,7 @@
 // New and edit from the customer list and the customer picker, view from the
 // order editor. In edit mode the name is read-only: orders refer to a customer
 // by its name.
-#include "RecordEditor.h"
+#include "pages/RecordEditor.h"
 
 namespace tavrin::stock {
 

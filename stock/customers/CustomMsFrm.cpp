@@ -1,14 +1,14 @@
-#include "CustomMsFrm.h"
+#include "stock/customers/CustomMsFrm.h"
 
-#include "CustomFrm.h"
-#include "ExportName.h"
+#include "platform/sheet/ExportName.h"
+#include "stock/customers/CustomFrm.h"
 
 namespace tavrin::stock {
 
 pages::ListPageDef CustomListDef() {
     pages::ListPageDef s;
     s.formName = L"CustomMsFrm";
-    s.slot = app::SlotCustomList;
+    s.slot = core::SlotCustomList;
     s.table = L"tcustom";
     s.columnCount = 14;
     s.captions = L"ID,单位名称,账号,Ω订单数,Ω未完订单,￥订单金额,￥未付金额,联系人,电话,传真,地址,增加时间,备注,id";
@@ -20,11 +20,11 @@ pages::ListPageDef CustomListDef() {
     s.idColumn = 13;
 
     s.editor = []() -> controls::Form& { return controls::Instance<CustomFrm>(); };
-    s.editorSlot = app::SlotCustomEditor;
+    s.editorSlot = core::SlotCustomEditor;
     s.addKey = L"id1";
     // The editor finds the customer by its name; the record is not reset first.
     s.resetEditorOnEdit = false;
-    s.prepareEdit = [](app::FormSlot& slot, const controls::TavrinListA& grid, long row) {
+    s.prepareEdit = [](core::FormSlot& slot, const controls::TavrinListA& grid, long row) {
         slot.Param = grid.CellText(row, 1);
     };
 

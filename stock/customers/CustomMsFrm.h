@@ -1,7 +1,7 @@
 #pragma once
 // CustomMsFrm: the customer register, a list page of tcustom embedded in the
 // main window (FormSlots record 7), with the order totals the orders keep.
-#include "ListPage.h"
+#include "pages/ListPage.h"
 
 namespace tavrin::stock {
 

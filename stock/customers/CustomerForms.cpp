@@ -1,19 +1,24 @@
-#include "CustomerForms.h"
+#include "stock/customers/CustomerForms.h"
 
-#include "CustomAsk.h"
-#include "CustomFrm.h"
-#include "CustomMsFrm.h"
-#include "FormSlots.h"
-#include "Pages.h"
+#include "core/FormSlots.h"
+#include "core/PageRegistry.h"
+#include "stock/customers/CustomAsk.h"
+#include "stock/customers/CustomFrm.h"
+#include "stock/customers/CustomMsFrm.h"
 
 namespace tavrin::stock {
 
 void RegisterCustomerForms() {
     using controls::Form;
     using controls::Instance;
-    app::RegisterListPage(L"CustomMsFrm", app::SlotCustomList, []() -> Form& { return Instance<CustomMsFrm>(); });
-    app::RegisterEditor(L"CustomFrm", app::SlotCustomEditor, []() -> Form& { return Instance<CustomFrm>(); });
-    app::RegisterEditor(L"CustomAsk", app::SlotCustomPicker, []() -> Form& { return Instance<CustomAsk>(); });
+    using core::FormKind;
+    // The list page comes fourth when a new layout reaches the pages on show.
+    core::RegisterForm({L"CustomMsFrm", core::SlotCustomList, L"客户管理", 3, false, FormKind::ListPage,
+                        []() -> Form& { return Instance<CustomMsFrm>(); }});
+    core::RegisterForm({L"CustomFrm", core::SlotCustomEditor, L"客户记录", 0, false, FormKind::Editor,
+                        []() -> Form& { return Instance<CustomFrm>(); }});
+    core::RegisterForm({L"CustomAsk", core::SlotCustomPicker, L"客户列表查询", 0, false, FormKind::Picker,
+                        []() -> Form& { return Instance<CustomAsk>(); }});
 }
 
 }  // namespace tavrin::stock

@@ -1,5 +1,6 @@
 #pragma once
-// The customer forms made known to the main window and the query builder.
+// The customer forms made known to the main window and the query builder
+// through the page registry.
 namespace tavrin::stock {
 
 // CustomMsFrm (list page, record 7), CustomFrm (editor, record 6) and

@@ -12,18 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "AskSqlFrm.h"
-#include "CustomAsk.h"
-#include "CustomFrm.h"
-#include "CustomMsFrm.h"
-#include "CustomerForms.h"
-#include "ExportName.h"
-#include "FormSlots.h"
-#include "Gdi.h"
-#include "Module.h"
-#include "PageTesting.h"
-#include "Pages.h"
-#include "Workbook.h"
+#include "common/win/Win32.h"
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
+#include "dialogs/query/AskSqlFrm.h"
+#include "pages/testing/PageTesting.h"
+#include "platform/controls/Drawing.h"
+#include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
+#include "stock/customers/CustomAsk.h"
+#include "stock/customers/CustomFrm.h"
+#include "stock/customers/CustomMsFrm.h"
+#include "stock/customers/CustomerForms.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
     void TearDown() override {
         page().Unload();
         host.Unload();
-        app::Module().AppPath = DistDir();
+        core::Module().AppPath = DistDir();
     }
     static CustomMsFrm& page() { return Instance<CustomMsFrm>(); }
     static CustomFrm& editor() { return Instance<CustomFrm>(); }
@@ -113,7 +114,7 @@ TEST_F(CustomersTest, AddSavesTheTrimmedNameAndAppendsTheRowReadBackById) {
 
     const std::wstring id = Db(L"select id1 from tcustom where s_name=?", {L"东方纸业"});
     ASSERT_FALSE(id.empty());
-    EXPECT_EQ(app::FormSlots()[app::SlotCustomEditor].Result, id);
+    EXPECT_EQ(core::FormSlots()[core::SlotCustomEditor].Result, id);
     ASSERT_EQ(grid().RowCount(), 5);
     EXPECT_EQ(grid().CellText(4, 1), L"东方纸业");
     EXPECT_EQ(grid().CellText(4, 8), L"05718765");
@@ -150,7 +151,7 @@ TEST_F(CustomersTest, AddRefusesAnEmptyAndADuplicateNameThenDiscardAddsNothing) 
     EXPECT_TRUE(openAfterRefusals);
     EXPECT_EQ(db.Count(L"tcustom"), 4);
     EXPECT_EQ(grid().RowCount(), 4);
-    EXPECT_EQ(app::FormSlots()[app::SlotCustomEditor].Result, L"");
+    EXPECT_EQ(core::FormSlots()[core::SlotCustomEditor].Result, L"");
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"新增客户记录", L"客户窗口放弃并退出"}));
 }
 
@@ -181,7 +182,7 @@ TEST_F(CustomersTest, EditRewritesTheRowInPlaceAndTheUnchangedNamePasses) {
     EXPECT_EQ(grid().CellText(0, 8), L"010-62345678");
     EXPECT_EQ(Db(L"select s_tel from tcustom where id1=?", {ids[1]}), L"0219999");
     EXPECT_NE(Db(L"select s_addtime from tcustom where id1=?", {ids[1]}), before);
-    EXPECT_EQ(app::FormSlots()[app::SlotCustomEditor].Result, std::to_wstring(ids[1]));
+    EXPECT_EQ(core::FormSlots()[core::SlotCustomEditor].Result, std::to_wstring(ids[1]));
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"客户记录修改、查看", L"新增客户保存并退出"}));
 }
 
@@ -220,9 +221,9 @@ TEST_F(CustomersTest, ViewModeShowsTheRowButSavesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tel.begin(), c.tel.end()));
         StatusLog().clear();
-        app::ResetFormSlot(app::SlotCustomEditor);
-        app::FormSlot& slot = app::FormSlots()[app::SlotCustomEditor];
-        slot.Mode = app::ModeView;
+        core::ResetFormSlot(core::SlotCustomEditor);
+        core::FormSlot& slot = core::FormSlots()[core::SlotCustomEditor];
+        slot.Mode = core::ModeView;
         slot.Param = c.name;
         slot.RecordId = static_cast<int16_t>(ids[3]);
         bool saveEnabled = true, locked = true;
@@ -267,8 +268,8 @@ TEST_F(CustomersTest, DeleteOfTwoRowsRemovesExactlyTheirIdsInOneGo) {
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"删除所选客户记录"});
 }
 
-TEST_F(CustomersTest, DeleteRefusesAnIdPastSixteenBitsAndKeepsEveryRow) {
-    db::Execute(db.conn(), L"insert into tcustom (id1, s_name) values (40000, '远方客户')");
+TEST_F(CustomersTest, DeleteRefusesAnIdPastThirtyTwoBitsAndKeepsEveryRow) {
+    db::Execute(db.conn(), L"insert into tcustom (id1, s_name) values (2147483648, '远方客户')");
     page().SearchRecords_Click();
     ASSERT_EQ(grid().RowCount(), 5);
     TickRow(grid(), 1);
@@ -277,14 +278,40 @@ TEST_F(CustomersTest, DeleteRefusesAnIdPastSixteenBitsAndKeepsEveryRow) {
     auto missed = Play([&] { Press(button(L"TavrinButton2")); },
                        {AnswerMsgBox(nullptr, true), AnswerMsgBox(&refusal, true)});
     ASSERT_TRUE(missed.empty());
-    EXPECT_NE(refusal.find(L"40000"), std::wstring::npos);
+    EXPECT_NE(refusal.find(L"2147483648"), std::wstring::npos);
     EXPECT_EQ(db.Count(L"tcustom"), 5);
     EXPECT_EQ(grid().RowCount(), 5);
-    // Nor can it be opened for editing through a 16-bit record.
+    // Nor can it be opened for editing through a 32-bit record.
     missed = Play([&] { DoubleClickCell(grid(), 4, 1); }, {AnswerMsgBox(&refusal, true)});
     ASSERT_TRUE(missed.empty());
-    EXPECT_NE(refusal.find(L"40000"), std::wstring::npos);
+    EXPECT_NE(refusal.find(L"2147483648"), std::wstring::npos);
     EXPECT_FALSE(editor().Loaded());
+}
+
+TEST_F(CustomersTest, AnIdPastSixteenBitsIsEditedAndDeletedLikeAnyOther) {
+    db::Execute(db.conn(), L"insert into tcustom (id1, s_name) values (40000, '远方客户')");
+    page().SearchRecords_Click();
+    ASSERT_EQ(grid().RowCount(), 5);
+    ASSERT_EQ(grid().CellText(4, 13), L"40000");
+    std::wstring name;
+    auto missed = Play([&] { DoubleClickCell(grid(), 4, 1); }, {{"change and save", Shown(editor()), [&] {
+                                                                    name = editor().CorpName->Text();
+                                                                    Type(*editor().Tel, L"0571");
+                                                                    Press(*editor().BtnSave);
+                                                                }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(name, L"远方客户");
+    EXPECT_EQ(core::FormSlots()[core::SlotCustomEditor].RecordId, 40000);
+    // Written to its own row, not to a wrapped id.
+    EXPECT_EQ(Db(L"select s_tel from tcustom where id1=40000"), L"0571");
+    EXPECT_EQ(grid().CellText(4, 8), L"0571");
+
+    TickRow(grid(), 4);
+    missed = Play([&] { Press(button(L"TavrinButton2")); }, {AnswerMsgBox(nullptr, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(db.Count(L"tcustom"), 4);
+    EXPECT_EQ(Db(L"select count(*) from tcustom where id1=40000"), L"0");
+    EXPECT_EQ(grid().RowCount(), 4);
 }
 
 TEST_F(CustomersTest, NameSearchListsTheNamesContainingTheTextLiterally) {
@@ -379,7 +406,7 @@ protected:
         CreateDirectoryW((folder + L"Temple").c_str(), nullptr);
         ASSERT_TRUE(CopyFileW(sheet::TemplatePath(DistDir(), sheet::kCustomMsTemplate).c_str(),
                               sheet::TemplatePath(folder, sheet::kCustomMsTemplate).c_str(), FALSE));
-        app::Module().AppPath = folder;
+        core::Module().AppPath = folder;
     }
     void TearDown() override {
         CustomersTest::TearDown();
@@ -436,9 +463,7 @@ TEST_F(CustomersExportTest, RowsZeroAndTwoGoToSheetRowsFourAndSix) {
     const std::wstring out = OutDir() + L"customers_export.xlsx";
     ASSERT_TRUE(CopyFileW(path.c_str(), out.c_str(), FALSE));
     expect = L"A1\t客户汇总表\n" + expect;
-    std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, expect.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, expect.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
-    utf8.pop_back();
+    const std::string utf8 = win::ToUtf8(expect);
     ASSERT_TRUE(sheet::WriteFileAtomically(OutDir() + L"customers_export.expect", utf8));
 }
 
@@ -455,7 +480,7 @@ TEST_F(CustomersExportTest, AMissingTemplateIsReportedNotAnnouncedAsDone) {
 
 TEST_F(CustomersTest, PickerHandsBackTheChosenUnitName) {
     auto& picker = Instance<CustomAsk>();
-    app::FormSlot& slot = app::FormSlots()[app::SlotCustomPicker];
+    core::FormSlot& slot = core::FormSlots()[core::SlotCustomPicker];
     struct Case {
         const char* how;
         std::function<void()> act;
@@ -497,13 +522,13 @@ TEST_F(CustomersTest, PickerAddsACustomerThroughTheEditorAndPicksIt) {
                          }}});
     ASSERT_TRUE(missed.empty());
     EXPECT_EQ(lastName, L"城南印务");
-    EXPECT_EQ(app::FormSlots()[app::SlotCustomPicker].Result, L"城南印务");
+    EXPECT_EQ(core::FormSlots()[core::SlotCustomPicker].Result, L"城南印务");
     EXPECT_EQ(db.Count(L"tcustom"), 5);
 }
 
 TEST_F(CustomersTest, PickerEditsTheChosenCustomerAndKeepsItsRowAsShown) {
     auto& picker = Instance<CustomAsk>();
-    app::FormSlot& slot = app::FormSlots()[app::SlotCustomPicker];
+    core::FormSlot& slot = core::FormSlots()[core::SlotCustomPicker];
     slot.Result = L"before";
     bool editorBeforeChoice = true;
     std::wstring loaded, rowAfter;
@@ -536,7 +561,7 @@ TEST_F(CustomersTest, QueryBuilderTakesACustomerNameFromThePicker) {
     stock::RegisterCustomerForms();
     auto& builder = Instance<dialogs::AskSqlFrm>();
     auto& picker = Instance<CustomAsk>();
-    app::FormSlot& q = app::FormSlots()[app::SlotQueryBuilder];
+    core::FormSlot& q = core::FormSlots()[core::SlotQueryBuilder];
     struct Case {
         const char* how;
         std::function<void()> pick;
@@ -547,7 +572,7 @@ TEST_F(CustomersTest, QueryBuilderTakesACustomerNameFromThePicker) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        app::ResetFormSlot(q);
+        core::ResetFormSlot(q);
         q.Param = L"单位//yes//s_corp/Like,品名////s_cargoname/Like";
         std::wstring value, other;
         bool pickerFromPlainRow = true;
@@ -575,16 +600,26 @@ TEST_F(CustomersTest, QueryBuilderTakesACustomerNameFromThePicker) {
 
 TEST(CustomerForms, RegisteredForTheMainWindowAndTheQueryBuilder) {
     stock::RegisterCustomerForms();
-    const app::PageEntry* list = app::FindListPage(L"CustomMsFrm");
+    const core::FormEntry* list = core::FindForm(L"CustomMsFrm");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->slot, app::SlotCustomList);
+    EXPECT_EQ(list->kind, core::FormKind::ListPage);
+    EXPECT_EQ(list->slot, core::SlotCustomList);
+    EXPECT_EQ(list->caption, L"客户管理");
+    EXPECT_EQ(list->arrangeOrder, 3);  // after orders, accounts and stock; before movements
+    EXPECT_FALSE(list->adminOnly);
     EXPECT_EQ(&list->instance(), &Instance<CustomMsFrm>());
-    const app::PageEntry* edit = app::FindEditor(L"CustomFrm");
+    const core::FormEntry* edit = core::FindForm(L"CustomFrm");
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->slot, app::SlotCustomEditor);
-    const app::PageEntry* pick = app::FindEditor(L"CustomAsk");
+    EXPECT_EQ(edit->kind, core::FormKind::Editor);
+    EXPECT_EQ(edit->slot, core::SlotCustomEditor);
+    EXPECT_EQ(edit->caption, L"客户记录");
+    EXPECT_FALSE(edit->adminOnly);
+    EXPECT_EQ(&edit->instance(), &Instance<CustomFrm>());
+    const core::FormEntry* pick = core::FindForm(L"CustomAsk");
     ASSERT_NE(pick, nullptr);
-    EXPECT_EQ(pick->slot, app::SlotCustomPicker);
+    EXPECT_EQ(pick->kind, core::FormKind::Picker);
+    EXPECT_EQ(pick->slot, core::SlotCustomPicker);
+    EXPECT_EQ(pick->caption, L"客户列表查询");
     EXPECT_EQ(&pick->instance(), &Instance<CustomAsk>());
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ExportName.h"
-#include "Workbook.h"
-#include "Zip.h"
+#include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheet/Zip.h"
 
 namespace {
 

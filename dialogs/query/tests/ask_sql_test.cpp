@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "AskSqlFrm.h"
-#include "FormSlots.h"
-#include "ListPage.h"
-#include "PageLogic.h"
-#include "PageTesting.h"
-#include "QueryCore.h"
-#include "Startup.h"
+#include "core/Connection.h"
+#include "core/FormSlots.h"
+#include "dialogs/query/AskSqlFrm.h"
+#include "dialogs/query/QueryCore.h"
+#include "pages/testing/PageTesting.h"
 
 namespace {
 
@@ -81,11 +79,11 @@ protected:
         db.AddCustomer(L"大,小纸品", L"赵六", L"02088881", 0);
         db.AddCustomer(L"光明日报社", L"张伟", L"0208888", 120);
     }
-    std::vector<std::wstring> Select(const pages::SqlText& conditions) {
-        pages::SqlText select = pages::SelectWhere(L"tcustom", conditions);
-        select.text += L" order by id1";
-        auto rs = db::NewRecordset(app::Builder().Get());
-        EXPECT_TRUE(SUCCEEDED(db::Open(rs.Get(), select.text, db.conn(), pages::BindValues(select.values), true)));
+    // The customers a built condition selects, as a page runs it: after "where 1=1".
+    std::vector<std::wstring> Select(const query::QueryCondition& condition) {
+        const std::wstring select = L"select * from tcustom where 1=1" + condition.text + L" order by id1";
+        auto rs = db::NewRecordset(core::Builder().Get());
+        EXPECT_TRUE(SUCCEEDED(db::Open(rs.Get(), select, db.conn(), dialogs::BindValues(condition.values), true)));
         std::vector<std::wstring> names;
         for (; !db::Eof(rs.Get()); db::Next(rs.Get())) names.push_back(db::GetText(rs.Get(), L"s_name"));
         return names;
@@ -95,10 +93,10 @@ protected:
 
 TEST_F(AskSqlTest, EachCaseOffersItsRowsAndHandsBackTheTickedConditions) {
     AskSqlFrm& builder = Instance<AskSqlFrm>();
-    app::FormSlot& slot = app::FormSlots()[app::SlotQueryBuilder];
+    core::FormSlot& slot = core::FormSlots()[core::SlotQueryBuilder];
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        app::ResetFormSlot(slot);
+        core::ResetFormSlot(slot);
         slot.Param = c.spec;
         slot.Mode = 3;  // the builder changes no other field of its record
         std::vector<std::wstring> offered;
@@ -136,14 +134,14 @@ TEST_F(AskSqlTest, EachCaseOffersItsRowsAndHandsBackTheTickedConditions) {
         ASSERT_TRUE(built.ok);
         EXPECT_EQ(built.condition.text, *c.condition);
         EXPECT_EQ(built.condition.values.size(), c.ticks.size());
-        EXPECT_EQ(Select({built.condition.text, built.condition.values}), c.names);
+        EXPECT_EQ(Select(built.condition), c.names);
     }
 }
 
 TEST_F(AskSqlTest, ARowWithoutPickListIgnoresDoubleClicksAndTheValueIsTheOnlyEditableCell) {
     AskSqlFrm& builder = Instance<AskSqlFrm>();
-    app::FormSlot& slot = app::FormSlots()[app::SlotQueryBuilder];
-    app::ResetFormSlot(slot);
+    core::FormSlot& slot = core::FormSlots()[core::SlotQueryBuilder];
+    core::ResetFormSlot(slot);
     slot.Param = kSpec;
     std::wstring labelAfter, valueAfter;
     bool editingLabel = true;

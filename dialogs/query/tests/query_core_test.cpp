@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "QueryCore.h"
+#include "dialogs/query/QueryCore.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ TEST(QueryCondition, RowsFollowSelectionOrderAndNoRowsGiveNothing) {
     // The grid's selection list "4,0" ticks 欠款 first, then 订单号.
     auto items = ParseQuerySpec(kBillSpec);
     std::vector<SelectedRow> rows;
-    for (int16_t r : ParseSelection(L"4,0"))
+    for (int32_t r : ParseSelection(L"4,0"))
         rows.push_back({r == 4 ? L"100" : L"N7", items[r].column, items[r].op});
     auto out = BuildCondition(rows);
     ASSERT_TRUE(out.ok);
@@ -196,9 +196,11 @@ TEST(QueryCondition, ADamagedColumnOrOperatorFailsTheWholeBuild) {
 }
 
 TEST(QuerySelection, SelectionListToRowIndexes) {
-    EXPECT_EQ(ParseSelection(L"3,0,2"), (std::vector<int16_t>{3, 0, 2}));
-    EXPECT_EQ(ParseSelection(L""), std::vector<int16_t>{});
-    EXPECT_EQ(ParseSelection(L"1,x,40000,-1,,2,32767"), (std::vector<int16_t>{1, 2, 32767}));
+    EXPECT_EQ(ParseSelection(L"3,0,2"), (std::vector<int32_t>{3, 0, 2}));
+    EXPECT_EQ(ParseSelection(L""), std::vector<int32_t>{});
+    // Rows past 16 bits are rows too; past 32 bits there is no such row.
+    EXPECT_EQ(ParseSelection(L"1,x,40000,-1,,2,32767,2147483647,2147483648,99999999999"),
+              (std::vector<int32_t>{1, 40000, 2, 32767, 2147483647}));
 }
 
 TEST(QueryCondition, ContainsPatternEscapesTheWildcards) {

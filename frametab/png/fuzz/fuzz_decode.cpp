@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "png_core.h"
+#include "frametab/png/png_core.h"
 
 using namespace tavrin::png;
 

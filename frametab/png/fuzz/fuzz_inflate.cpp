@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "png_core.h"
+#include "frametab/png/png_core.h"
 
 using namespace tavrin::png;
 

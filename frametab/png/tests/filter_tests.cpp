@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "png_test_util.h"
+#include "frametab/png/tests/png_test_util.h"
 
 using namespace tavrin::png;
 using pngtest::Bytes;

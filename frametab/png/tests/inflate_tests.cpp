@@ -1,7 +1,7 @@
 // Inflate: the deliberate edge cases and the mended faults.
 #include <gtest/gtest.h>
 
-#include "png_test_util.h"
+#include "frametab/png/tests/png_test_util.h"
 
 using namespace tavrin::png;
 using namespace pngtest;

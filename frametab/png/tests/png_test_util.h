@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "png_core.h"
-#include "png_fixtures.inc"
+#include "frametab/png/fixtures/png_fixtures.inc"
+#include "frametab/png/png_core.h"
 
 namespace pngtest {
 

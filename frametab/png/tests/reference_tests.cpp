@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "png_test_util.h"
+#include "frametab/png/tests/png_test_util.h"
 
 using namespace tavrin::png;
 using namespace pngtest;

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "LoadPNG.h"
-#include "png_test_util.h"
+#include "frametab/png/LoadPNG.h"
+#include "frametab/png/tests/png_test_util.h"
 
 using namespace tavrin::png;
 using namespace pngtest;

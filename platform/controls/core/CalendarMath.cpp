@@ -1,4 +1,4 @@
-#include "CalendarMath.h"
+#include "platform/controls/core/CalendarMath.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "GridModel.h"
+#include "platform/controls/core/GridModel.h"
 
 #include <algorithm>
 
-#include "TextUtil.h"
+#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
 

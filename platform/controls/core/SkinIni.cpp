@@ -1,6 +1,6 @@
-#include "SkinIni.h"
+#include "platform/controls/core/SkinIni.h"
 
-#include "TextUtil.h"
+#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
 

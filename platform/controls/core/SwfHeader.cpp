@@ -1,4 +1,4 @@
-#include "SwfHeader.h"
+#include "platform/controls/core/SwfHeader.h"
 
 namespace tavrin::controls {
 

@@ -1,9 +1,9 @@
-#include "TextRules.h"
+#include "platform/controls/core/TextRules.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "TextUtil.h"
+#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
 

@@ -1,4 +1,4 @@
-#include "TextUtil.h"
+#include "platform/controls/core/TextUtil.h"
 
 #include <cwctype>
 #include <limits>

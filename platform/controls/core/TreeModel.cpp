@@ -1,6 +1,6 @@
-#include "TreeModel.h"
+#include "platform/controls/core/TreeModel.h"
 
-#include "TextUtil.h"
+#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
 

@@ -2,12 +2,12 @@
 // tab and tree models, skin descriptions.
 #include <gtest/gtest.h>
 
-#include "core/CalendarMath.h"
-#include "core/GridModel.h"
-#include "core/SkinIni.h"
-#include "core/TabModel.h"
-#include "core/TextRules.h"
-#include "core/TreeModel.h"
+#include "platform/controls/core/CalendarMath.h"
+#include "platform/controls/core/GridModel.h"
+#include "platform/controls/core/PageTabModel.h"
+#include "platform/controls/core/SkinIni.h"
+#include "platform/controls/core/TextRules.h"
+#include "platform/controls/core/TreeModel.h"
 
 using namespace tavrin::controls;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "TestSupport.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/tests/TestSupport.h"
 
 using namespace tavrin::controls;
 using namespace tavrin::controls::test;

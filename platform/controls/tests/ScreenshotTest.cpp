@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "Controls.h"
-#include "TestSupport.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/tests/TestSupport.h"
 
 using namespace tavrin::controls;
 using namespace tavrin::controls::test;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SwfHeader.h"
+#include "platform/controls/core/SwfHeader.h"
 
 using namespace tavrin::controls;
 

@@ -1,6 +1,7 @@
-#include "TestSupport.h"
+#include "platform/controls/tests/TestSupport.h"
 
-#include "Form.h"
+#include "common/win/Win32.h"
+#include "platform/controls/Form.h"
 
 namespace tavrin::controls::test {
 
@@ -8,9 +9,7 @@ namespace {
 // Without a window manager under Xvfb, Wine waits two seconds for every
 // managed window it hides; the test programs ask for unmanaged windows.
 const bool kUnmanaged = [] {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring name(exe);
+    std::wstring name = win::ModuleFileName();
     name = name.substr(name.find_last_of(L"\\/") + 1);
     std::wstring key = L"Software\\Wine\\AppDefaults\\" + name + L"\\X11 Driver";
     HKEY k = nullptr;

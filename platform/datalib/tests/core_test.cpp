@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "find_condition.h"
-#include "sql_text.h"
-#include "value.h"
+#include "platform/datalib/find_condition.h"
+#include "platform/datalib/sql_text.h"
+#include "platform/datalib/value.h"
 
 using dl::Value;
 

@@ -6,11 +6,12 @@
 #include <ole2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "db.h"
-#include "test_paths.h"
+#include "platform/datalib/db.h"
+#include "platform/datalib/tests/test_paths.h"
 
 namespace {
 
@@ -167,10 +168,10 @@ TEST_F(DataLib, RecordCountIsKnownAtOnceAndAnEmptyResultIsAtEof) {
 
     // A recordset made with a connection needs none at open.
     db::Ptr<IDataRecordset> own;
-    ASSERT_EQ(S_OK, builder->NewRecordset(db::Var::Object(conn.Get()).get(), own.Put()));
+    ASSERT_EQ(S_OK, builder->NewRecordset(*db::Var(static_cast<IDispatch*>(conn.Get())).get(), own.Put()));
     db::detail::Bstr sql(L"select * from tcustom");
     db::ValueArray noValues({});
-    ASSERT_EQ(S_OK, own->OpenRecordset(sql.get(), db::Var().get(), VARIANT_FALSE, noValues.get()));
+    ASSERT_EQ(S_OK, own->OpenRecordset(sql.get(), *db::Var().get(), VARIANT_FALSE, noValues.get()));
     EXPECT_EQ(db::Count(own.Get()), 3);
 
     db::Ptr<IDataRecordset> none = Select(L"select * from tcustom where s_name=?", {L"nobody"});
@@ -242,7 +243,7 @@ TEST_F(DataLib, AnEmptyKeySelectTakesSeveralNewRowsInOneUpdate) {
     long last = db::LastInsertId(conn.Get());
     EXPECT_GT(last, 0);
     EXPECT_EQ(db::GetInt(rs.Get(), L"id1"), last);  // the cursor is on the last added row
-    EXPECT_EQ(db::Get(rs.Get(), L"f_sumprice").type(), VT_R8);
+    EXPECT_EQ(db::Get(rs.Get(), L"f_sumprice").vt(), VT_R8);
     EXPECT_EQ(Scalar(L"select s_name from tcustom where id1=?", {last}), L"N3");
     db::First(rs.Get());
     EXPECT_EQ(db::GetInt(rs.Get(), L"id1"), last - 2);
@@ -327,19 +328,19 @@ TEST_F(DataLib, TablesWithoutKeyColumnUpdateByRowid) {
 TEST_F(DataLib, OutsideValuesAreBoundNeverPartOfTheStatement) {
     const std::wstring hostile = L"O'Brien\"; drop table tcustom; --";
     long changed = -1;
-    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"insert into tcustom (s_name) values (?)", {hostile}, &changed));
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"insert into tcustom (s_name) values (?)", {hostile}, std::addressof(changed)));
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(Rows(L"select * from tcustom where s_name=?", {hostile}), 1);
     EXPECT_EQ(Scalar(L"select s_name from tcustom"), hostile);
 
     AddCustomers();
     EXPECT_EQ(Rows(L"select * from tcustom where s_name=? or s_tel=?", {L"A", L"tel-C"}), 2);
-    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"update tcustom set n_billcount=? where s_name<>?", {9, hostile}, &changed));
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"update tcustom set n_billcount=? where s_name<>?", {9, hostile}, std::addressof(changed)));
     EXPECT_EQ(changed, 3);
     db::Ptr<IDataRecordset> rs = Select(L"select * from tcustom");
     EXPECT_TRUE(db::Find(rs.Get(), L"n_billcount=? and s_name=?", {L"9", L"B"}));
     EXPECT_EQ(db::GetText(rs.Get(), L"s_tel"), L"tel-B");
-    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"delete from tcustom where s_name=?", {hostile}, &changed));
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"delete from tcustom where s_name=?", {hostile}, std::addressof(changed)));
     EXPECT_EQ(changed, 1);
 }
 
@@ -361,7 +362,7 @@ TEST_F(DataLib, StoredValuesComeBackWithTheirTypes) {
         {"text", db::Var(L"印刷厂 O'Brien"), VT_BSTR, L"印刷厂 O'Brien"},
         {"null", db::Var::Null(), VT_NULL, L""},
         {"empty", db::Var(), VT_NULL, L""},
-        {"boolean", db::Var::Bool(true), VT_I4, L"1"},
+        {"boolean", db::Var(true), VT_I4, L"1"},
         {"date", db::Var::Date(45351.54524305555), VT_BSTR, L"2024-02-29 13:05:09"},
         {"currency", db::Var(cy), VT_R8, L"1.2345"},
     };
@@ -371,8 +372,8 @@ TEST_F(DataLib, StoredValuesComeBackWithTheirTypes) {
         // Through a statement value ...
         ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"insert into tvalues (v) values (?)", {c.in}));
         db::Var back = db::Get(Select(L"select v from tvalues").Get(), L"v");
-        EXPECT_EQ(back.type(), c.type);
-        EXPECT_EQ(back.text(), c.text);
+        EXPECT_EQ(back.vt(), c.type);
+        EXPECT_EQ(back.Text(), c.text);
         // ... and through a field of an added row.
         ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"delete from tvalues"));
         db::Ptr<IDataRecordset> rs = Select(L"select * from tvalues where rowid=?");
@@ -380,8 +381,8 @@ TEST_F(DataLib, StoredValuesComeBackWithTheirTypes) {
         db::Set(rs.Get(), L"v", c.in);
         ASSERT_EQ(S_OK, db::Update(rs.Get()));
         back = db::Get(Select(L"select v from tvalues").Get(), L"v");
-        EXPECT_EQ(back.type(), c.type);
-        EXPECT_EQ(back.text(), c.text);
+        EXPECT_EQ(back.vt(), c.type);
+        EXPECT_EQ(back.Text(), c.text);
     }
 
     // A number written as text into a number column is stored as a number.
@@ -390,8 +391,8 @@ TEST_F(DataLib, StoredValuesComeBackWithTheirTypes) {
     db::Set(rs.Get(), L"s_name", L"paper");
     db::Set(rs.Get(), L"f_price", L"0");
     ASSERT_EQ(S_OK, db::Update(rs.Get()));
-    EXPECT_EQ(db::Get(rs.Get(), L"f_price").type(), VT_R8);
-    EXPECT_EQ(db::Get(Select(L"select f_price from tstuff").Get(), 0).type(), VT_R8);
+    EXPECT_EQ(db::Get(rs.Get(), L"f_price").vt(), VT_R8);
+    EXPECT_EQ(db::Get(Select(L"select f_price from tstuff").Get(), 0).vt(), VT_R8);
 
     // The current date and time lands as "yyyy-mm-dd hh:mm:ss".
     ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"update tstuff set s_name=?", {db::Now()}));
@@ -414,7 +415,7 @@ TEST_F(DataLib, FailuresReturnErrorsThatSayWhatWentWrong) {
         db::Ptr<IDataFields> fields;
         db::Ptr<IDataField> f;
         HRESULT hr = rs->get_Fields(fields.Put());
-        return SUCCEEDED(hr) ? fields->get_Item(db::Var(name).get(), f.Put()) : hr;
+        return SUCCEEDED(hr) ? fields->get_Item(*db::Var(name).get(), f.Put()) : hr;
     };
     struct Case { const char* label; std::function<HRESULT()> op; const wchar_t* message; };
     const Case cases[] = {
@@ -464,7 +465,7 @@ TEST_F(DataLib, FailuresReturnErrorsThatSayWhatWentWrong) {
              VARIANT_BOOL found;
              db::detail::Bstr cond(L"s_nosuch=?");
              db::ValueArray none({});
-             return rs->FindFirst(cond.get(), VARIANT_TRUE, none.get(), &found);
+             return rs->FindFirst(cond.get(), VARIANT_TRUE, none.get(), std::addressof(found));
          },
          L"no such column: s_nosuch"},
         {"position", [&] { return rs->put_AbsolutePosition(99); }, L"between 1 and RecordCount"},
@@ -501,16 +502,12 @@ TEST_F(DataLib, TransactionsCommitOrRollBackTogether) {
     ASSERT_EQ(S_OK, conn->BeginTrans());
     add(L"kept");
     ASSERT_EQ(S_OK, conn->CommitTrans());
-    {
-        db::Transaction t(conn.Get());
-        ASSERT_EQ(S_OK, t.began());
-        add(L"abandoned");
-    }
-    {
-        db::Transaction t(conn.Get());
-        add(L"kept too");
-        ASSERT_EQ(S_OK, t.Commit());
-    }
+    ASSERT_EQ(S_OK, conn->BeginTrans());
+    add(L"abandoned");
+    ASSERT_EQ(S_OK, conn->RollbackTrans());
+    ASSERT_EQ(S_OK, conn->BeginTrans());
+    add(L"kept too");
+    ASSERT_EQ(S_OK, conn->CommitTrans());
     rs = Select(L"select s_name from tcustom order by id1");
     std::wstring names;
     for (; !db::Eof(rs.Get()); db::Next(rs.Get())) names += db::GetText(rs.Get(), 0) + L";";
@@ -602,7 +599,7 @@ HRESULT Call(IDispatch* d, const wchar_t* name, WORD flags, std::vector<db::Var>
     HRESULT hr = d->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id);
     if (FAILED(hr)) return hr;
     std::vector<VARIANT> reversed;
-    for (auto it = args.rbegin(); it != args.rend(); ++it) reversed.push_back(it->get());
+    for (auto it = args.rbegin(); it != args.rend(); ++it) reversed.push_back(*it->get());
     DISPPARAMS params = {reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
     DISPID put = DISPID_PROPERTYPUT;
     if (flags == DISPATCH_PROPERTYPUT) {
@@ -620,36 +617,36 @@ HRESULT Call(IDispatch* d, const wchar_t* name, WORD flags, std::vector<db::Var>
     return hr;
 }
 
-db::Var Object(IDispatch* d) { return db::Var::Object(d); }
+db::Var Object(IDispatch* d) { return db::Var(d); }
 
 TEST_F(DataLib, LateBoundCallsWorkThroughIDispatch) {
     AddCustomers();
     const WORD get = DISPATCH_PROPERTYGET, method = DISPATCH_METHOD;
     db::Var rsVar;
-    ASSERT_EQ(S_OK, Call(builder.Get(), L"NewRecordset", method, {}, &rsVar));  // optional argument left out
-    ASSERT_EQ(rsVar.type(), VT_DISPATCH);
-    IDispatch* rs = V_DISPATCH(&rsVar.get());
+    ASSERT_EQ(S_OK, Call(builder.Get(), L"NewRecordset", method, {}, std::addressof(rsVar)));  // optional argument left out
+    ASSERT_EQ(rsVar.vt(), VT_DISPATCH);
+    IDispatch* rs = V_DISPATCH(rsVar.get());
 
     // Statement values follow the fixed arguments (vararg).
     HRESULT hr = Call(rs, L"OpenRecordset", method,
-                      {L"select * from tcustom where s_name=? or s_name=?", Object(conn.Get()), db::Var::Bool(false),
+                      {L"select * from tcustom where s_name=? or s_name=?", Object(conn.Get()), db::Var(false),
                        L"B", L"C"});
     ASSERT_EQ(S_OK, hr);
     db::Var count;
-    ASSERT_EQ(S_OK, Call(rs, L"RecordCount", get, {}, &count));
-    EXPECT_EQ(count.integer(), 2);
+    ASSERT_EQ(S_OK, Call(rs, L"RecordCount", get, {}, std::addressof(count)));
+    EXPECT_EQ(count.ToInt64(), 2);
 
     db::Var found;
-    ASSERT_EQ(S_OK, Call(rs, L"FindFirst", method, {L"s_name=?", db::Var::Bool(true), L"C"}, &found));
-    EXPECT_EQ(found.type(), VT_BOOL);
-    EXPECT_TRUE(V_BOOL(&found.get()));
+    ASSERT_EQ(S_OK, Call(rs, L"FindFirst", method, {L"s_name=?", db::Var(true), L"C"}, std::addressof(found)));
+    EXPECT_EQ(found.vt(), VT_BOOL);
+    EXPECT_TRUE(V_BOOL(found.get()));
 
     db::Var fields, field, value;
-    ASSERT_EQ(S_OK, Call(rs, L"Fields", get, {}, &fields));
-    ASSERT_EQ(S_OK, Call(V_DISPATCH(&fields.get()), L"Item", get, {L"S_TEL"}, &field));
-    ASSERT_EQ(S_OK, Call(V_DISPATCH(&field.get()), L"Value", get, {}, &value));
-    EXPECT_EQ(value.text(), L"tel-C");
-    ASSERT_EQ(S_OK, Call(V_DISPATCH(&field.get()), L"Value", DISPATCH_PROPERTYPUT, {L"late"}));
+    ASSERT_EQ(S_OK, Call(rs, L"Fields", get, {}, std::addressof(fields)));
+    ASSERT_EQ(S_OK, Call(V_DISPATCH(fields.get()), L"Item", get, {L"S_TEL"}, std::addressof(field)));
+    ASSERT_EQ(S_OK, Call(V_DISPATCH(field.get()), L"Value", get, {}, std::addressof(value)));
+    EXPECT_EQ(value.Text(), L"tel-C");
+    ASSERT_EQ(S_OK, Call(V_DISPATCH(field.get()), L"Value", DISPATCH_PROPERTYPUT, {L"late"}));
     ASSERT_EQ(S_OK, Call(rs, L"Update", method, {}));
     EXPECT_EQ(Scalar(L"select s_tel from tcustom where s_name='C'"), L"late");
 
@@ -657,7 +654,7 @@ TEST_F(DataLib, LateBoundCallsWorkThroughIDispatch) {
     SAFEARRAY* sa = SafeArrayCreateVector(VT_VARIANT, 0, 1);
     LONG i = 0;
     db::Var a(L"A");
-    SafeArrayPutElement(sa, &i, const_cast<VARIANT*>(&a.get()));
+    SafeArrayPutElement(sa, &i, const_cast<VARIANT*>(a.get()));
     VARIANT arr;
     VariantInit(&arr);
     V_VT(&arr) = VT_ARRAY | VT_VARIANT;
@@ -665,12 +662,12 @@ TEST_F(DataLib, LateBoundCallsWorkThroughIDispatch) {
     db::Var list(arr);
     VariantClear(&arr);
     db::Var changed;
-    ASSERT_EQ(S_OK, Call(conn.Get(), L"Execute", method, {L"update tcustom set n_billcount=8 where s_name=?", list}, &changed));
-    EXPECT_EQ(changed.integer(), 1);
+    ASSERT_EQ(S_OK, Call(conn.Get(), L"Execute", method, {L"update tcustom set n_billcount=8 where s_name=?", list}, std::addressof(changed)));
+    EXPECT_EQ(changed.ToInt64(), 1);
 
     // A failing call reports its message through EXCEPINFO.
     std::wstring error;
-    hr = Call(rs, L"FindFirst", method, {L"s_nosuch=?", db::Var::Bool(true)}, nullptr, &error);
+    hr = Call(rs, L"FindFirst", method, {L"s_nosuch=?", db::Var(true)}, nullptr, &error);
     EXPECT_EQ(hr, DISP_E_EXCEPTION);
     EXPECT_TRUE(Contains(error, L"no such column: s_nosuch")) << std::string(error.begin(), error.end());
     hr = Call(conn.Get(), L"Execute", method, {L"select * from tnothere"}, nullptr, &error);
@@ -733,7 +730,7 @@ TEST_F(DataLib, AOneShotTimerFiresOnceOnTheMessageLoop) {
     EXPECT_EQ(onceTicks, 1);
     EXPECT_EQ(stoppedTicks, 0);
     EXPECT_FALSE(once.Enabled());
-    EXPECT_EQ(once.Tag().text(), L"Flash");
+    EXPECT_EQ(once.Tag().Text(), L"Flash");
 
     LONG interval = 0;
     once.get()->get_Interval(&interval);

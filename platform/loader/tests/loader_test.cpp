@@ -6,10 +6,11 @@
 
 #include <string>
 
-#include "db.h"
-#include "directcom.h"
-#include "path_rules.h"
-#include "test_paths.h"
+#include "common/win/Win32.h"
+#include "platform/datalib/db.h"
+#include "platform/datalib/tests/test_paths.h"
+#include "platform/loader/directcom.h"
+#include "platform/loader/path_rules.h"
 
 namespace {
 
@@ -23,13 +24,7 @@ public:
 };
 const auto* const kOle = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
 
-std::string Ansi(const std::wstring& w) {
-    int n = WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string s(n, '\0');
-    WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, s.data(), n, nullptr, nullptr);
-    s.resize(n - 1);
-    return s;
-}
+std::string Ansi(const std::wstring& w) { return tavrin::win::ToAnsi(w); }
 
 loader::GetInstanceA AnsiEntry() {
     HMODULE h = LoadLibraryExW(DistDll(L"directCOM.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "OleHost.h"
-#include "com/Dispatch.h"
+#include "common/com/Dispatch.h"
+#include "common/win/Win32.h"
+#include "platform/olehost/OleHost.h"
 
 using namespace tavrin;
 using namespace tavrin::olehost;
@@ -40,12 +41,7 @@ public:
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new Ole);
 
 HWND MakeForm() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"OleHostTestForm";
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    RegisterClassW(&wc);
+    tavrin::win::RegisterWindowClass({L"OleHostTestForm", DefWindowProcW, 0, nullptr, GetSysColorBrush(COLOR_BTNFACE)});
     // Kept hidden: closing a shown top-level window costs seconds on a display without a window manager.
     HWND f = CreateWindowW(L"OleHostTestForm", L"form", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
                            800, 600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);

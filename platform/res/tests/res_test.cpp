@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "test_paths.h"
+#include "platform/datalib/tests/test_paths.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Zip.h"
+#include "platform/sheet/Zip.h"
 
 namespace sheet::fixtures {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "CellAddress.h"
-#include "Package.h"
-#include "SheetFixtures.h"
-#include "SheetXml.h"
-#include "Utf.h"
-#include "Xml.h"
-#include "Zip.h"
+#include "platform/sheet/CellAddress.h"
+#include "platform/sheet/Package.h"
+#include "platform/sheet/SheetXml.h"
+#include "platform/sheet/Utf.h"
+#include "platform/sheet/Xml.h"
+#include "platform/sheet/Zip.h"
+#include "platform/sheet/tests/SheetFixtures.h"
 
 namespace {
 

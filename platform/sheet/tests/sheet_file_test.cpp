@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ExportName.h"
-#include "SheetFixtures.h"
-#include "Workbook.h"
+#include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheet/tests/SheetFixtures.h"
 
 namespace {
 

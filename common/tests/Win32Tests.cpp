@@ -1,0 +1,106 @@
+// The helper layer's small Win32 pieces, each against what the system itself
+// reports: folders, twips, error texts, window classes and texts, and the
+// conversions to the ANSI code page (936 under the test run) and UTF-8.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "common/win/Win32.h"
+
+using namespace tavrin::win;
+
+namespace {
+
+TEST(Win32Folders, ProgramFolderHasOneTrailingBackslash) {
+    EXPECT_EQ(FolderWithBackslash(L"C:\\TavrinAccount.exe"), L"C:\\");
+    EXPECT_EQ(FolderWithBackslash(L"C:\\Program Files\\印刷\\TavrinAccount.exe"), L"C:\\Program Files\\印刷\\");
+    EXPECT_EQ(FolderWithBackslash(L"TavrinAccount.exe"), L"\\");
+    EXPECT_EQ(WithoutTrailingBackslash(L"C:\\a\\\\"), L"C:\\a");
+    EXPECT_EQ(WithoutTrailingBackslash(L"C:\\a"), L"C:\\a");
+    EXPECT_EQ(WithoutTrailingBackslash(L"\\"), L"");
+
+    // This test program: the module whose code runs is the exe itself.
+    EXPECT_EQ(ThisModule(), GetModuleHandleW(nullptr));
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    EXPECT_EQ(ModuleFileName(), exe);
+    const std::wstring folder = ModuleFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), L'\\');
+    EXPECT_NE(folder.substr(folder.size() - 2), L"\\\\");
+    EXPECT_EQ(std::wstring(exe).rfind(folder, 0), 0u);
+}
+
+TEST(Win32Screen, TwipsPerPixelRoundsToTheNearestWholeTwip) {
+    EXPECT_EQ(TwipsPerPixel(96), 15);
+    EXPECT_EQ(TwipsPerPixel(120), 12);
+    EXPECT_EQ(TwipsPerPixel(144), 10);
+    EXPECT_EQ(TwipsPerPixel(100), 14);  // 14.4
+    EXPECT_EQ(TwipsPerPixel(0), 15);    // no answer from the screen
+    EXPECT_DOUBLE_EQ(ExactTwipsPerPixel(100), 14.4);
+    EXPECT_DOUBLE_EQ(ExactTwipsPerPixel(96), 15.0);
+    const Dpi dpi = ScreenDpi();
+    const Twips twips = ScreenTwipsPerPixel();
+    EXPECT_EQ(twips.x, TwipsPerPixel(dpi.x));
+    EXPECT_EQ(twips.y, TwipsPerPixel(dpi.y));
+}
+
+TEST(Win32Errors, SystemMessageIsTheSystemsTextWithoutItsLineEnd) {
+    const std::wstring text = SystemMessage(ERROR_FILE_NOT_FOUND);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.back(), L'\n');
+    EXPECT_NE(text.back(), L'\r');
+    EXPECT_NE(text.back(), L' ');
+    EXPECT_NE(text, SystemMessage(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(SystemMessage(0x2FFFFFFF), L"");  // no such message
+}
+
+LRESULT CALLBACK CountingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_USER) return 42;
+    return DefWindowProcW(h, m, w, l);
+}
+
+TEST(Win32Windows, AClassIsRegisteredOnceAndWindowTextsComeBackWhole) {
+    ASSERT_TRUE(RegisterWindowClass({L"Win32HelperTest", CountingProc, CS_DBLCLKS}));
+    EXPECT_TRUE(RegisterWindowClass({L"Win32HelperTest", CountingProc, CS_DBLCLKS}));  // already there
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    ASSERT_TRUE(GetClassInfoExW(ThisModule(), L"Win32HelperTest", &wc));
+    EXPECT_EQ(wc.style, static_cast<UINT>(CS_DBLCLKS));
+    EXPECT_EQ(wc.lpfnWndProc, &CountingProc);
+    EXPECT_EQ(wc.hCursor, LoadCursorW(nullptr, IDC_ARROW));
+
+    HWND w = CreateWindowExW(0, L"Win32HelperTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ThisModule(), nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(SendMessageW(w, WM_USER, 0, 0), 42);
+    EXPECT_EQ(GetWindowString(w), L"");
+    const std::wstring longText = std::wstring(600, L'长') + L"印刷账务管理";
+    SetWindowString(w, longText);
+    EXPECT_EQ(GetWindowString(w), longText);
+    SetWindowString(w, L"");
+    EXPECT_EQ(GetWindowString(w), L"");
+    DestroyWindow(w);
+    EXPECT_EQ(GetWindowString(nullptr), L"");
+}
+
+TEST(Win32Text, AnsiIsCodePage936AndUtf8RoundTrips) {
+    ASSERT_EQ(GetACP(), 936u) << "the tests run with the users' code page";
+    const std::wstring mixed = L"印刷 O'Brien 12.5";
+    const std::string ansi = ToAnsi(mixed);
+    EXPECT_EQ(ansi.size(), 2u * 2 + 13);  // two double-byte characters, thirteen single ones
+    EXPECT_EQ(ansi.substr(0, 4), "\xD3\xA1\xCB\xA2");  // 印刷 in GBK
+    EXPECT_EQ(FromAnsi(ansi), mixed);
+    EXPECT_EQ(ToUtf8(L"印"), "\xE5\x8D\xB0");
+    EXPECT_EQ(FromUtf8("\xE5\x8D\xB0\x41"), L"印A");
+    EXPECT_EQ(FromUtf8(ToUtf8(mixed)), mixed);
+    EXPECT_EQ(ToAnsi(L""), "");
+    EXPECT_EQ(FromAnsi(""), L"");
+    EXPECT_TRUE(IsDoubleByte(L'印'));
+    EXPECT_TRUE(IsDoubleByte(L'，'));
+    EXPECT_FALSE(IsDoubleByte(L'A'));
+    EXPECT_FALSE(IsDoubleByte(L' '));
+}
+
+}  // namespace

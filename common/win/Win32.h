@@ -1,0 +1,80 @@
+#pragma once
+// The small Win32 pieces every part of the system needs once: where a module
+// lives, the screen's twips per pixel, the system's text for an error code,
+// window classes, window texts, and the text conversions between UTF-16 and
+// the ANSI code page (936 on the users' systems) or UTF-8. Compiled into
+// every module that links it, so ThisModule() names that module.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace tavrin::win {
+
+// ------------------------------------------------------------ modules and folders
+
+// The module (exe, dll or ocx) whose code calls this.
+HMODULE ThisModule();
+// The full path of a module's file (null: the program's exe); empty when it cannot be had.
+std::wstring ModuleFileName(HMODULE module = nullptr);
+// The folder of a file path with exactly one trailing backslash ("C:\\" stays "C:\\").
+std::wstring FolderWithBackslash(std::wstring_view filePath);
+// The folder of a module's file, with one trailing backslash (null: the program's exe).
+std::wstring ModuleFolder(HMODULE module = nullptr);
+// A folder without its trailing backslashes ("C:\\a\\" becomes "C:\\a").
+std::wstring WithoutTrailingBackslash(std::wstring_view folder);
+
+// ------------------------------------------------------------ screen units
+
+inline constexpr int kTwipsPerInch = 1440;
+struct Dpi {
+    int x = 96, y = 96;
+};
+// Dots per inch of the screen.
+Dpi ScreenDpi();
+// Whole twips per pixel at that resolution, to the nearest (halves to even); 15 for none.
+int TwipsPerPixel(int dotsPerInch);
+// The screen's whole twips per pixel (15 at 96 dots per inch).
+struct Twips {
+    int x = 15, y = 15;
+};
+Twips ScreenTwipsPerPixel();
+// Exact twips per pixel, for the controls that keep fractions.
+double ExactTwipsPerPixel(int dotsPerInch);
+
+// ------------------------------------------------------------ error texts
+
+// The system's text for an error code, trailing blanks and line ends removed;
+// empty when the system has none.
+std::wstring SystemMessage(DWORD code);
+
+// ------------------------------------------------------------ windows
+
+struct WindowClass {
+    const wchar_t* name = nullptr;
+    WNDPROC proc = nullptr;
+    UINT style = 0;
+    LPCWSTR cursor = IDC_ARROW;   // a system cursor, or null for none
+    HBRUSH background = nullptr;
+    HICON icon = nullptr;
+    HINSTANCE instance = nullptr;  // null: ThisModule()
+};
+// Registers the class unless this module has it already; true when it is there.
+bool RegisterWindowClass(const WindowClass& c);
+
+// A window's text, whole, however long it is.
+std::wstring GetWindowString(HWND hwnd);
+void SetWindowString(HWND hwnd, const std::wstring& text);
+
+// ------------------------------------------------------------ text conversions
+
+// The ANSI code page's bytes for a text (code page 936 on the users' systems).
+std::string ToAnsi(std::wstring_view text);
+std::wstring FromAnsi(std::string_view bytes);
+std::string ToUtf8(std::wstring_view text);
+std::wstring FromUtf8(std::string_view bytes);
+// True when the character takes two bytes in the ANSI code page (a Chinese
+// character in 936); false for one-byte characters.
+bool IsDoubleByte(wchar_t c);
+
+}  // namespace tavrin::win

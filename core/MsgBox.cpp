@@ -1,0 +1,255 @@
+#include "core/MsgBox.h"
+
+#include <algorithm>
+
+#include "core/Launcher.h"
+#include "core/ModuleState.h"
+#include "core/Numbers.h"
+
+namespace tavrin::core {
+
+using namespace tavrin::controls;
+
+namespace {
+const wchar_t kHint[] = L"双击图或文字以查看或复制";
+constexpr COLORREF kPlainBack = RGB(0xF6, 0xF9, 0xFC);
+
+
+bool SaveBitmapFile(const Picture& pic, const std::wstring& file) {
+    if (!pic) return false;
+    int w = pic->width(), h = pic->height();
+    BITMAPINFOHEADER bi{};
+    bi.biSize = sizeof(bi);
+    bi.biWidth = w;
+    bi.biHeight = h;
+    bi.biPlanes = 1;
+    bi.biBitCount = 24;
+    int row = (w * 3 + 3) & ~3;
+    std::vector<BYTE> body(static_cast<size_t>(row) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = pic->Pixel(x, h - 1 - y);
+            BYTE* d = &body[static_cast<size_t>(y) * row + x * 3];
+            d[0] = p & 0xFF;
+            d[1] = (p >> 8) & 0xFF;
+            d[2] = (p >> 16) & 0xFF;
+        }
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(bi);
+    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(body.size());
+    HANDLE f = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD n = 0;
+    bool ok = WriteFile(f, &fh, sizeof(fh), &n, nullptr) && WriteFile(f, &bi, sizeof(bi), &n, nullptr) &&
+              WriteFile(f, body.data(), static_cast<DWORD>(body.size()), &n, nullptr);
+    CloseHandle(f);
+    return ok;
+}
+}  // namespace
+
+bool PaintDialogSkin(HDC dc, int W, int H, int T, const std::wstring& appPath) {
+    std::wstring file = appPath + L"skin\\msgbox\\msgbox.bmp";
+    Bitmap bmp(static_cast<HBITMAP>(LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    BITMAP info{};
+    if (!bmp || !GetObjectW(bmp.get(), sizeof(info), &info) || info.bmWidth <= 0 || info.bmHeight == 0) {
+        FillSolid(dc, RECT{0, 0, W, H}, kPlainBack);
+        return false;
+    }
+    HDC mem = CreateCompatibleDC(dc);
+    {
+        Select keep(mem, bmp.get());
+        if (info.bmWidth <= 4) FillSolid(dc, RECT{0, 0, W, H}, kPlainBack);  // too narrow to tile
+        for (const SkinBlit& b : DialogSkinBlits(info.bmWidth, std::abs(info.bmHeight), W, H, T))
+            BitBlt(dc, b.dx, b.dy, b.w, b.h, mem, b.sx, b.sy, SRCCOPY);
+    }
+    DeleteDC(mem);
+    return true;
+}
+
+bool PaintDialogSkin(Form& form, double titleTwips) {
+    HDC dc = form.hDC();
+    if (!dc) return false;
+    RECT rc;
+    GetClientRect(form.Hwnd(), &rc);
+    int T = static_cast<int>(titleTwips / TwipsY());
+    bool ok = PaintDialogSkin(dc, rc.right, rc.bottom, T, Module().AppPath);
+    form.Refresh();
+    return ok;
+}
+
+MsgBoxFrm::MsgBoxFrm() : Form(L"MsgBoxFrm") {
+    SetDesignSize(4500, 1950);
+    autoRedraw = true;
+    showInTaskbar = false;
+}
+
+MsgBoxFrm& MsgBoxForm() { return Instance<MsgBoxFrm>(); }
+
+void MsgBoxFrm::Design() {
+    laid_ = false;
+    TavrinForm1 = &Add<TavrinForm>(L"TavrinForm1", 0, 0, Width(), 435);
+    TavrinForm1->skinpath = L"Skin\\Msgbox\\";
+    TavrinForm1->titleh = 29;
+    TavrinForm1->maxenabled = false;
+    TavrinForm1->canresize = false;
+    TavrinForm1->bsimple = true;
+    TavrinForm1->toolbarbtns = L"";
+    TavrinForm1->CloseClick = [this] {
+        Module().MsgBoxResult = 0;
+        Unload();
+    };
+    Image1 = &Add<ImageBox>(L"Image1", 120, 960, 1695, 1695);
+    Image1->Visible(false);
+    Image1->DblClick = [this] { Image1_DblClick(); };
+    Label1 = &Add<Label>(L"Label1", 150, 1500, 2000, 300);
+    Label1->Caption(kHint);
+    Label1->foreColor = RGB(0x6A, 0x78, 0x8C);
+    BtnEnter = &Add<TavrinButton>(L"BtnEnter", 2400, 1500, 975, 300);
+    BtnEnter->Caption(L"确 定");
+    BtnEnter->Click = [this] {
+        Module().MsgBoxResult = 1;
+        Unload();
+    };
+    BtnCancel = &Add<TavrinButton>(L"BtnCancel", 3400, 1500, 975, 300);
+    BtnCancel->Caption(L"取 消");
+    BtnCancel->Click = [this] {
+        Module().MsgBoxResult = 0;
+        Unload();
+    };
+}
+
+void MsgBoxFrm::Form_Load() {
+    // A box closed any other way than by a button answers "no".
+    Module().MsgBoxResult = 0;
+    TavrinForm1->SkinRoot(AppFolder());
+    TavrinForm1->AttachForm(Hwnd());
+    InitTimer = &NewTimer(20, true);
+    InitTimer->Timer = [this] { InitTimer_Timer(); };
+}
+
+void MsgBoxFrm::Form_Resize() {
+    TavrinForm1->Width(Width());
+    TavrinForm1->ReLayout();
+    TavrinForm1->Redraw();
+    double px = TwipsX(), py = TwipsY();
+    double top = Height() - 6 * py - BtnEnter->Height();
+    if (ButtonStyle >= 1) {
+        BtnCancel->Move(Width() - 5 * px - BtnCancel->Width(), top, BtnCancel->Width(), BtnCancel->Height());
+        BtnEnter->Move(BtnCancel->Left() - 5 * px - BtnEnter->Width(), top, BtnEnter->Width(), BtnEnter->Height());
+    } else {
+        BtnEnter->Move(Width() - 5 * px - BtnEnter->Width(), top, BtnEnter->Width(), BtnEnter->Height());
+    }
+}
+
+void MsgBoxFrm::InitTimer_Timer() {
+    InitTimer->Enabled(false);
+    if (ButtonStyle == 0) BtnCancel->Visible(false);
+    TavrinForm1->Title(Module().MsgBoxTitle);
+    TavrinForm1->AttachForm(Hwnd());
+    PaintDialogSkin(*this, TavrinForm1->Height());
+
+    RECT rc;
+    GetClientRect(Hwnd(), &rc);
+    int W = rc.right, H = rc.bottom;
+    int T = static_cast<int>(TavrinForm1->Height() / TwipsY());
+    int tx = TwipsX(), ty = TwipsY();
+    bool placed = false;
+    controls::Picture pic = Image1->GetPicture();
+    if (pic && IconIndex == 99) {
+        int16_t boxW = PixelsToTwips16(static_cast<int>((W - 80) * PictureScale), tx);
+        int16_t boxH = PixelsToTwips16(H - T - 50, ty);
+        FitImageSize(boxW, boxH, PixelsToTwips16(pic->width(), tx), PixelsToTwips16(pic->height(), ty));
+        Image1->stretch = true;
+        Image1->Width(boxW);
+        Image1->Height(boxH);
+        placed = true;
+    } else {
+        Image1->stretch = false;
+        Image1->SetPicture(nullptr);
+        std::wstring file = Module().AppPath + L"skin\\msgbox\\ico" + std::to_wstring(IconIndex) + L".bmp";
+        if (controls::Picture icon = LoadPicture(file)) {
+            Image1->SetPicture(icon);
+            Image1->Width(icon->width() * tx);
+            Image1->Height(icon->height() * ty);
+            placed = true;
+        }
+    }
+    if (placed) {
+        int h = static_cast<int>(Image1->Height() / ty);
+        Image1->Left(10.0 * tx);
+        Image1->Top((T + ((H - T - 30) / 2 - h / 2)) * static_cast<double>(ty));
+        Image1->Visible(true);
+    }
+    int imageRight = static_cast<int>((Image1->Left() + Image1->Width()) / tx);
+    RECT textRc{imageRight + 40, T + 8, W - 10, H - 30};
+    HDC dc = hDC();
+    DrawTextIn(dc, MessageText, textRc, ForeColor(), DT_WORDBREAK | DT_EDITCONTROL | DT_LEFT | DT_NOPREFIX);
+
+    Label1->Left(10.0 * tx);
+    Label1->Top(BtnEnter->Top());
+    double leftmost = BtnCancel->Visible() ? std::min(BtnEnter->Left(), BtnCancel->Left()) : BtnEnter->Left();
+    Label1->Width(std::max(0.0, leftmost - 20.0 * tx - Label1->Left()));
+    Label1->Height(BtnEnter->Height());
+    laid_ = true;
+    Refresh();
+}
+
+void MsgBoxFrm::Form_DblClick() {
+    if (OpenClipboard(Hwnd())) {
+        EmptyClipboard();
+        size_t bytes = (MessageText.size() + 1) * sizeof(wchar_t);
+        if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+            if (void* p = GlobalLock(h)) {
+                memcpy(p, MessageText.c_str(), bytes);
+                GlobalUnlock(h);
+                if (!SetClipboardData(CF_UNICODETEXT, h)) GlobalFree(h);
+            } else {
+                GlobalFree(h);
+            }
+        }
+        CloseClipboard();
+    }
+    Label1->Caption(L"文字已复制到粘贴板.");
+}
+
+void MsgBoxFrm::Image1_DblClick() {
+    std::wstring file = Module().AppPath + L"msgboxIco.bmp";
+    if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(file.c_str());
+    if (SaveBitmapFile(Image1->GetPicture(), file))
+        Launch({L"Open", file, Module().AppPath, SW_SHOWNORMAL});
+    Label1->Caption(L"图片保存至 程序目录 MsgBoxIco.BMP");
+}
+
+void MsgBoxFrm::Form_Unload(bool&) {
+    InitTimer = nullptr;
+    laid_ = false;
+}
+
+int16_t ShowMsgBox(const std::wstring& text, const std::wstring& title, int16_t width, int16_t height, int16_t style,
+                   const Picture& picture, int16_t icon, float share) {
+    MsgBoxFrm& box = MsgBoxForm();
+    // One box at a time: a call while one is open (a timer of another window) answers "no".
+    if (box.Loaded()) return 0;
+    MsgBoxArgs a = ClampMsgBoxArgs({width, height, style, icon, share});
+    int16_t wt = PixelsToTwips16(a.width, TwipsX());
+    int16_t ht = PixelsToTwips16(a.height, TwipsY());
+    box.Load();
+    if (!box.Loaded()) return 0;
+    if (picture) {
+        box.IconIndex = 99;
+        box.Image1->SetPicture(picture);
+    } else {
+        box.IconIndex = a.icon;
+    }
+    box.PictureScale = a.share;
+    box.ButtonStyle = a.style;
+    box.Width(wt);
+    box.Height(ht);
+    Module().MsgBoxTitle = title;
+    box.MessageText = text;
+    box.ShowModal();
+    return Module().MsgBoxResult;
+}
+
+}  // namespace tavrin::core

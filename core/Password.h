@@ -1,0 +1,23 @@
+#pragma once
+// Passwords are kept only as salted PBKDF2-HMAC-SHA256 hashes:
+//   pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>
+#include <string>
+#include <string_view>
+
+namespace tavrin::core {
+
+constexpr unsigned kPasswordIterations = 60000;
+
+// A new hash with a fresh random salt; empty when the system cannot derive one.
+std::wstring HashPassword(std::wstring_view password, unsigned iterations = kPasswordIterations);
+
+bool IsPasswordHash(std::wstring_view stored);
+
+enum class PasswordCheck { Wrong, Match, MatchLegacyPlain };
+
+// Constant-time comparison against a stored hash. A stored value that is not
+// a hash is an old plain password: it matches only when equal, and the caller
+// is told so that it can replace the value by its hash at once.
+PasswordCheck VerifyPassword(std::wstring_view password, std::wstring_view stored);
+
+}  // namespace tavrin::core

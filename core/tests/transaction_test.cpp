@@ -1,0 +1,100 @@
+// The one transaction scope of the templates, on a copy of the shipped
+// database opened as the program opens it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/Connection.h"
+#include "core/ModuleState.h"
+#include "core/Transaction.h"
+
+using namespace tavrin::core;
+
+namespace {
+
+std::wstring WinPath(const char* unix) {
+    std::wstring w = L"Z:";
+    for (const char* c = unix; *c; ++c) w += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return w;
+}
+
+class TransactionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Module().AppPath = WinPath(TAVRIN_DIST_DIR) + L"\\";
+        ASSERT_NE(GetFactory(), nullptr) << "the data library did not load";
+        wchar_t tmp[MAX_PATH];
+        GetTempPathW(MAX_PATH, tmp);
+        file_ = std::wstring(tmp) + L"tavrin-tx-" + std::to_wstring(GetCurrentProcessId()) + L".sh";
+        ASSERT_TRUE(CopyFileW((Module().AppPath + L"..\\shipped\\print.sh").c_str(), file_.c_str(), FALSE));
+        auto conn = db::NewConnection(Builder().Get());
+        ASSERT_EQ(OpenDatabase(conn.Get(), file_, kDefaultDatabaseKey), L"");
+        DbConnection() = conn;
+    }
+    void TearDown() override {
+        DbConnection() = nullptr;
+        DeleteFileW(file_.c_str());
+    }
+    static HRESULT Add(const wchar_t* name) {
+        return db::Execute(DbConnection().Get(), L"insert into tcustom (s_name) values (?)", {name});
+    }
+    static std::wstring Names() {
+        auto rs = db::NewRecordset(Builder().Get());
+        db::Open(rs.Get(), L"select s_name from tcustom order by id1", DbConnection().Get(), {}, true);
+        std::wstring names;
+        for (; !db::Eof(rs.Get()); db::Next(rs.Get())) names += db::GetText(rs.Get(), 0) + L";";
+        return names;
+    }
+    std::wstring file_;
+};
+
+TEST_F(TransactionTest, OnlyACommittedScopeKeepsItsWrites) {
+    {
+        Transaction tx;  // the program's connection
+        ASSERT_EQ(tx.began(), S_OK);
+        EXPECT_EQ(tx.connection(), DbConnection().Get());
+        ASSERT_EQ(Add(L"abandoned"), S_OK);
+    }
+    {
+        Transaction tx;
+        ASSERT_EQ(Add(L"kept"), S_OK);
+        ASSERT_EQ(tx.Commit(), S_OK);
+        EXPECT_TRUE(FAILED(tx.Commit()));  // once only
+    }
+    {
+        Transaction tx;
+        ASSERT_EQ(Add(L"rolled back"), S_OK);
+        EXPECT_EQ(tx.Rollback(), S_OK);
+        EXPECT_EQ(tx.Rollback(), S_FALSE);
+        EXPECT_TRUE(FAILED(tx.Commit()));
+    }
+    EXPECT_EQ(Names(), L"kept;");
+    // No transaction is left open: a new one begins.
+    Transaction next;
+    EXPECT_EQ(next.began(), S_OK);
+}
+
+TEST_F(TransactionTest, AScopeThatCouldNotBeginLeavesTheOpenOneAlone) {
+    Transaction outer;
+    ASSERT_EQ(outer.began(), S_OK);
+    ASSERT_EQ(Add(L"outer"), S_OK);
+    {
+        Transaction inner;  // the library has no nested transactions
+        EXPECT_TRUE(FAILED(inner.began()));
+        EXPECT_EQ(inner.Commit(), inner.began());
+        ASSERT_EQ(Add(L"inner"), S_OK);
+    }
+    ASSERT_EQ(outer.Commit(), S_OK);
+    EXPECT_EQ(Names(), L"outer;inner;");
+}
+
+TEST(TransactionWithoutConnection, NothingBegins) {
+    Transaction tx(nullptr);
+    EXPECT_EQ(tx.began(), E_POINTER);
+    EXPECT_EQ(tx.Commit(), E_POINTER);
+    EXPECT_EQ(tx.Rollback(), S_FALSE);
+}
+
+}  // namespace

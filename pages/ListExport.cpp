@@ -1,0 +1,71 @@
+#include "pages/ListExport.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "pages/PageLogic.h"
+#include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
+
+namespace tavrin::pages {
+
+ExportOutcome ExportSelectedRows(const ExportLayout& layout, const std::wstring& appPath,
+                                 const controls::GridModel& rows) {
+    ExportOutcome out;
+    out.path = sheet::ExportFilePath(appPath, layout.fileName);
+
+    std::wstring folder = appPath;
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    folder += sheet::kExportFolder;
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        out.error = L"无法建立导出文件夹 " + folder;
+        return out;
+    }
+
+    std::wstring error;
+    auto book = sheet::Workbook::OpenCopy(sheet::TemplatePath(appPath, layout.templateFile), out.path, &error);
+    if (!book) {
+        out.error = error.empty() ? L"无法打开模板 " + layout.templateFile : error;
+        return out;
+    }
+    sheet::Worksheet* ws = book->FirstSheet();
+    bool written = ws != nullptr;
+    if (written) {
+        written = ws->SetCell(L"A1", layout.title) &&
+                  ws->SetCell(L"A2", std::wstring(sheet::kExportFooter) + sheet::GeneralDateTimeText() + layout.footerSuffix);
+    }
+    for (long i = 0; written && i < rows.RowCount(); ++i) {
+        if (!rows.IsRowSelected(i)) continue;
+        const std::wstring row = std::to_wstring(SheetRowOf(i));
+        written = ws->SetCell(L"A" + row, static_cast<double>(i + 1));
+        for (int j = 1; written && j <= layout.lastCell; ++j) {
+            const std::wstring address = ColumnLetter(j) + row;
+            const std::wstring text = rows.CellText(i, j);
+            const bool number = std::find(layout.numberCells.begin(), layout.numberCells.end(), j) != layout.numberCells.end();
+            auto value = number ? query::NumberValue(text) : std::nullopt;
+            if (value && value->kind == BoundValue::Kind::Integer) {
+                written = ws->SetCell(address, static_cast<double>(value->integer));
+            } else if (value && value->kind == BoundValue::Kind::Real) {
+                written = ws->SetCell(address, value->real);
+            } else {
+                written = ws->SetCell(address, text);
+            }
+        }
+    }
+    if (!written) {
+        out.error = book->LastError().empty() ? L"写入表格失败" : book->LastError();
+        book->Close();
+        return out;
+    }
+    if (!book->Save()) {
+        out.error = book->LastError();
+        book->Close();
+        return out;
+    }
+    book->Close();
+    out.ok = true;
+    return out;
+}
+
+}  // namespace tavrin::pages

@@ -1,0 +1,34 @@
+#pragma once
+// The list export: the selected rows of a list page's grid into a copy of the
+// page's spreadsheet template under the program folder's Export\ folder.
+#include <string>
+#include <vector>
+
+#include "platform/controls/core/GridModel.h"
+
+namespace tavrin::pages {
+
+struct ExportLayout {
+    std::wstring templateFile;     // in Temple\ of the program folder ("CustomMs.xlsx")
+    std::wstring fileName;         // after the date in the file name ("客户汇总表.xlsx")
+    std::wstring title;            // A1
+    int lastCell = 0;              // grid cells 1 to lastCell go to columns B onwards
+    std::wstring statusPrefix;     // status text before the file's path
+    std::wstring footerSuffix;     // after the date and time in A2 (the order page's unit note)
+    std::vector<int> numberCells;  // grid cells written as numbers when they read as one
+};
+
+struct ExportOutcome {
+    bool ok = false;
+    std::wstring path;   // the file written (or that would have been)
+    std::wstring error;  // why nothing usable was written
+};
+
+// Writes every selected row i of `rows` into sheet row i + 4 (A: i + 1, then the
+// cells), title into A1, footer and the current date and time into A2, and saves.
+// A missing template, an unwritable folder or a failed save gives ok false and
+// leaves no half-written file.
+ExportOutcome ExportSelectedRows(const ExportLayout& layout, const std::wstring& appPath,
+                                 const controls::GridModel& rows);
+
+}  // namespace tavrin::pages

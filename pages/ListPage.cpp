@@ -1,0 +1,411 @@
+#include "pages/ListPage.h"
+
+#include <shellapi.h>
+
+#include "core/Connection.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
+#include "core/Transaction.h"
+#include "dialogs/query/AskSqlFrm.h"
+#include "pages/Messages.h"
+
+namespace tavrin::pages {
+
+using namespace tavrin::controls;
+using core::FormSlots;
+using core::Module;
+
+void ShowNotice(const std::wstring& text, int16_t icon) {
+    core::ShowMsgBox(text, kMessageTitle, 300, 130, 0, nullptr, icon, 0.4f);
+}
+
+bool AskOkCancel(const std::wstring& text) {
+    return core::ShowMsgBox(text, kMessageTitle, 300, 130, 1, nullptr, IconQuestion, 0.4f) == 1;
+}
+
+double PixelsX(int n) { return static_cast<double>(n) * core::TwipsX(); }
+double PixelsY(int n) { return static_cast<double>(n) * core::TwipsY(); }
+
+std::vector<ToolItem> FrameToolbar(const std::wstring& searchLabel, bool dateRange) {
+    std::vector<ToolItem> t = {
+        {L"TavrinButton1", ToolKind::Button, L"增加", 120, 120, 735, 315, PageOp::Add},
+        {L"TavrinButton2", ToolKind::Button, L"删除", 840, 120, 735, 315, PageOp::Delete},
+        {L"TavrinButton4", ToolKind::Button, L"打印", 1560, 120, 735, 315, PageOp::None},
+        {L"TavrinButton5", ToolKind::Button, L"导出", 2280, 120, 735, 315, PageOp::Export},
+    };
+    double x = 3120;
+    if (dateRange) {
+        t.push_back({L"StartDate", ToolKind::DateBox, L"", x, 120, 1335, 300});
+        t.push_back({L"btnStart", ToolKind::Button, L"", x + 1320, 120, 255, 300, PageOp::StartCalendar, L"calendar.png"});
+        t.push_back({L"Label1", ToolKind::Label, L"-", x + 1620, 180, 90, 180});
+        t.push_back({L"EndDate", ToolKind::DateBox, L"", x + 1740, 120, 1335, 300});
+        t.push_back({L"BtnEnd", ToolKind::Button, L"", x + 3060, 120, 255, 300, PageOp::EndCalendar, L"calendar.png"});
+        x += 3420;
+    }
+    t.push_back({L"TavrinCheck1", ToolKind::Check, L"全选", x, 180, 955, 255, PageOp::CheckAll});
+    t.push_back({L"Label2", ToolKind::Label, searchLabel, x + 960, 180, 450, 180});
+    t.push_back({L"AskTxt", ToolKind::SearchBox, L"", x + 1440, 120, 975, 300});
+    t.push_back({L"TavrinButton3", ToolKind::Button, L"查询", x + 2400, 120, 495, 300, PageOp::Search});
+    t.push_back({L"TavrinButton6", ToolKind::Button, L"", x + 2880, 120, 255, 300, PageOp::Query, L"arrowdown.png"});
+    return t;
+}
+
+ListPage::ListPage(ListPageDef def) : Form(def.formName), def_(std::move(def)) {
+    SetDesignSize(def_.designWidth, def_.designHeight);
+    showInTaskbar = false;
+    centerOnScreen = false;
+    resizable = true;
+}
+
+void ListPage::Design() {
+    TavrinFrame1 = nullptr;
+    TavrinCheck1 = nullptr;
+    AskTxt = StartDate = EndDate = nullptr;
+    TavrinCalendar1 = nullptr;
+    CurrentRow = 0;
+
+    TavrinListA1 = &Add<TavrinListA>(L"TavrinListA1", 0, 0, Width(), Height() - def_.frameHeight);
+    TavrinListA1->itemheight = 16;
+    TavrinListA1->RowDblClick = [this](int, int, long, long) { EditRecord_DblClick(); };
+    TavrinListA1->RowChange = [this](long, long& row, long) { CurrentRow = row; };
+
+    Control* holder = nullptr;
+    if (def_.framedToolbar) {
+        TavrinFrame1 = &Add<TavrinFrame>(L"TavrinFrame1", 0, Height() - def_.frameHeight, Width(), def_.frameHeight);
+        holder = TavrinFrame1;
+    }
+    for (const ToolItem& item : def_.tools) {
+        switch (item.kind) {
+            case ToolKind::Button: {
+                auto& b = Add<TavrinButton>(item.name, item.left, item.top, item.width, item.height, holder);
+                if (!item.caption.empty()) b.Caption(item.caption);
+                if (!item.picture.empty()) b.Picture(item.picture);
+                PageOp op = item.op;
+                b.Click = [this, op] { Run(op); };
+                break;
+            }
+            case ToolKind::Check: {
+                TavrinCheck1 = &Add<TavrinCheck>(item.name, item.left, item.top, item.width, item.height, holder);
+                TavrinCheck1->Caption(item.caption);
+                TavrinCheck1->Click = [this] { CheckAll_Click(); };
+                break;
+            }
+            case ToolKind::Label:
+                Add<Label>(item.name, item.left, item.top, item.width, item.height, holder).Caption(item.caption);
+                break;
+            case ToolKind::SearchBox: {
+                AskTxt = &Add<TavrinText>(item.name, item.left, item.top, item.width, item.height, holder);
+                AskTxt->srulea = L"*";
+                AskTxt->ApplySettings();
+                break;
+            }
+            case ToolKind::DateBox: {
+                auto& box = Add<TavrinText>(item.name, item.left, item.top, item.width, item.height, holder);
+                box.srulea = L"n";
+                box.sruleb = L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1";
+                box.textmaxcount = 11;
+                box.tipicokey = L"Date0";
+                box.ApplySettings();
+                (item.name == L"StartDate" ? StartDate : EndDate) = &box;
+                break;
+            }
+        }
+    }
+    if (StartDate) {
+        TavrinCalendar1 = &Add<TavrinCalendar>(L"TavrinCalendar1", 0, 0, 300, 300);
+        TavrinCalendar1->DateSelect = [this](const std::wstring& y, const std::wstring& m, const std::wstring& d) {
+            SetDateText(y, m, d);
+        };
+    }
+}
+
+void ListPage::Run(PageOp op) {
+    switch (op) {
+        case PageOp::Add: AddRecord_Click(); break;
+        case PageOp::Delete: DeleteRecords_Click(); break;
+        case PageOp::Search: SearchRecords_Click(); break;
+        case PageOp::Export: ExportRecords_Click(); break;
+        case PageOp::Query: QueryRecords_Click(); break;
+        case PageOp::CheckAll: CheckAll_Click(); break;
+        case PageOp::StartCalendar: ShowCalendarFor(StartDate); break;
+        case PageOp::EndCalendar: ShowCalendarFor(EndDate); break;
+        case PageOp::None: break;  // the print button has no work
+    }
+}
+
+void ListPage::Form_Load() {
+    TavrinListA1->SetColumns(def_.columnCount, def_.captions, def_.widths, def_.aligns);
+    TavrinListA1->ShowGrid();
+    LoadAllRecords();
+    if (TavrinCalendar1) {
+        TavrinCalendar1->OwnerDC(hDC());
+        TavrinCalendar1->OwnerHwnd(Hwnd());
+        TavrinCalendar1->SkinPath(Module().AppPath + L"skin\\calendar");
+        TavrinCalendar1->SkinFile(L"skin.ini");
+    }
+    if (TavrinCheck1) {
+        TavrinCheck1->SkinPath(core::AppFolder() + L"\\skin\\checkbox\\");
+        TavrinCheck1->LoadSkin();
+    }
+}
+
+void ListPage::Form_Resize() {
+    if (Minimized()) return;
+    if (def_.framedToolbar) {
+        ArrangeList();
+        TavrinFrame1->Top(Height() - TavrinFrame1->Height() - PixelsY(3));
+        TavrinFrame1->Width(Width() - PixelsX(2));
+    } else {
+        ArrangeToolbar();
+        ArrangeList();
+    }
+}
+
+void ListPage::ArrangeList() {
+    double below = def_.framedToolbar ? TavrinFrame1->Height() + PixelsY(5) : def_.frameHeight + 100;
+    TavrinListA1->Move(0, 0, Width(), std::max(0.0, Height() - below));
+    TavrinListA1->ShowGrid();
+    TavrinListA1->ReLayout();
+}
+
+void ListPage::ArrangeToolbar() {
+    double height = def_.frameHeight;
+    for (const ToolItem& item : def_.tools)
+        if (item.name == L"TavrinButton1") height = item.height;
+    const double top = Height() - height - 50;
+    for (const ToolItem& item : def_.tools)
+        if (Control* c = Controls(item.name)) c->Top(top + (item.kind == ToolKind::Check ? 30 : 0));
+}
+
+void ListPage::Status(const std::wstring& text) const { core::SetStatusText(Module().StatusPanelInfo, text); }
+
+std::vector<std::wstring> ListPage::RowCells(IDataRecordset* rs, bool loading) const {
+    std::vector<std::wstring> cells;
+    cells.reserve(def_.cells.size());
+    for (const CellSource& c : def_.cells) {
+        const std::wstring& field = loading && !c.loadField.empty() ? c.loadField : c.field;
+        db::Var v = db::Get(rs, field);
+        cells.push_back(c.format ? c.format(v) : v.Text());
+    }
+    return cells;
+}
+
+void ListPage::LoadAllRecords() {
+    std::wstring sql = L"select * from " + def_.table;
+    if (!def_.loadOrder.empty()) sql += L" order by " + def_.loadOrder;
+    auto rs = db::NewRecordset(core::Builder().Get());
+    HRESULT hr = db::Open(rs.Get(), sql, core::DbConnection().Get(), {}, true);
+    TavrinListA1->ClearRows();
+    if (FAILED(hr)) {
+        ShowNotice(L"读取数据失败: " + db::ErrorText(hr), IconRefused);
+        return;
+    }
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
+        std::vector<std::wstring> cells = RowCells(rs.Get(), true);
+        cells.insert(cells.begin(), std::wstring());
+        TavrinListA1->AddRowCells(std::move(cells));
+    }
+    TavrinListA1->RefreshGrid();
+}
+
+bool ListPage::FillListBySql(const SqlText& select) {
+    auto rs = db::NewRecordset(core::Builder().Get());
+    HRESULT hr = db::Open(rs.Get(), select.text, core::DbConnection().Get(), dialogs::BindValues(select.values), true);
+    if (FAILED(hr)) {
+        ShowNotice(L"查询失败: " + db::ErrorText(hr), IconRefused);
+        return false;
+    }
+    TavrinListA1->ClearRows();
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
+        std::vector<std::wstring> cells = RowCells(rs.Get(), false);
+        cells.insert(cells.begin(), std::wstring());
+        TavrinListA1->AddRowCells(std::move(cells));
+    }
+    TavrinListA1->RefreshGrid();
+    return true;
+}
+
+std::optional<std::vector<std::wstring>> ListPage::ReadRow(const std::wstring& keyColumn, const std::wstring& key) {
+    if (key.empty()) return std::nullopt;
+    db::ValueList values;
+    if (keyColumn == L"id1") {
+        auto id = RowIdOf(key);
+        if (!id) return std::nullopt;
+        values.emplace_back(static_cast<long long>(*id));
+    } else {
+        values.emplace_back(key);
+    }
+    auto rs = db::NewRecordset(core::Builder().Get());
+    HRESULT hr = db::Open(rs.Get(), L"select * from " + def_.table + L" where " + keyColumn + L"=?",
+                          core::DbConnection().Get(), values, true);
+    if (FAILED(hr) || db::Eof(rs.Get())) return std::nullopt;
+    return RowCells(rs.Get(), false);
+}
+
+void ListPage::AddRecord_Click() {
+    Status(def_.addStatus);
+    core::ResetFormSlot(def_.editorSlot);
+    core::FormSlot& slot = FormSlots()[def_.editorSlot];
+    slot.Mode = core::ModeNew;
+    def_.editor().ShowModal();
+    if (auto cells = ReadRow(def_.addKey, slot.Result)) {
+        cells->insert(cells->begin(), std::wstring());
+        TavrinListA1->AddRowCells(std::move(*cells));
+        TavrinListA1->RefreshGrid();
+    }
+    AfterAdd();
+}
+
+void ListPage::EditRecord_DblClick() {
+    const long row = CurrentRow;
+    if (row < 0 || row >= TavrinListA1->RowCount()) return;
+    const std::wstring cell = TavrinListA1->CellText(row, def_.idColumn);
+    auto id = RecordIdOf(cell);
+    if (!id) {
+        // The editors' records hold 32-bit ids; a larger one would name another row.
+        if (RowIdOf(cell)) ShowNotice(L"记录编号 " + cell + L" 超出范围, 不能打开.", IconRefused);
+        return;
+    }
+    Status(def_.editStatus);
+    core::FormSlot& slot = FormSlots()[def_.editorSlot];
+    if (def_.resetEditorOnEdit) core::ResetFormSlot(slot);
+    slot.Mode = core::ModeEdit;
+    slot.RecordId = *id;
+    if (def_.prepareEdit) def_.prepareEdit(slot, *TavrinListA1, row);
+    def_.editor().ShowModal();
+    auto cells = def_.editRereadsByResult ? ReadRow(L"s_name", slot.Result) : ReadRow(L"id1", std::to_wstring(*id));
+    if (cells && row < TavrinListA1->RowCount()) TavrinListA1->SetRowCells(row, *cells);
+    AfterEdit(cells.has_value());
+}
+
+void ListPage::DeleteRecords_Click() {
+    std::vector<long> rows;
+    for (int32_t r : query::ParseSelection(TavrinListA1->GetSelectedRows())) rows.push_back(r);
+    if (def_.deleteStatusAt == DeleteStatusAt::BeforeQuestion) Status(def_.deleteStatus);
+    if (!AskOkCancel(L"是否确定删除？")) return;
+
+    std::vector<std::wstring> idCells;
+    for (long r : rows) idCells.push_back(TavrinListA1->CellText(r, def_.idColumn));
+    IdList ids = CollectIds(idCells);
+    if (!ids.refused.empty()) {
+        ShowNotice(L"记录编号 " + ids.refused.front() + L" 无效或超出范围, 未删除任何记录.", IconRefused);
+        return;
+    }
+    if (def_.deleteStatusAt == DeleteStatusAt::AfterOk) Status(def_.deleteStatus);
+
+    // Nothing selected: nothing to delete, and nothing the page's extras could follow.
+    if (!rows.empty()) {
+        std::optional<std::wstring> failure;
+        {
+            // The page's rows and whatever they carry with them go together or
+            // not at all; the message waits until the transaction is over.
+            core::Transaction tx;
+            HRESULT hr = tx.began();
+            // The engine takes at most 32,766 values in one statement: a select-all
+            // of a large table deletes in slices, all inside this one transaction.
+            constexpr size_t kSlice = 500;
+            for (size_t at = 0; SUCCEEDED(hr) && at < ids.ids.size(); at += kSlice) {
+                db::ValueList values;
+                for (size_t i = at; i < std::min(ids.ids.size(), at + kSlice); ++i)
+                    values.emplace_back(static_cast<long>(ids.ids[i]));
+                hr = db::Execute(tx.connection(),
+                                 L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) + L")",
+                                 values);
+            }
+            if (FAILED(hr)) {
+                failure = db::ErrorText(hr);
+            } else if (HookResult extras = DeleteExtras(tx.connection(), rows); !extras.ok()) {
+                failure = extras.reason();
+            } else if (hr = tx.Commit(); FAILED(hr)) {
+                failure = db::ErrorText(hr);
+            }
+        }
+        if (failure) {
+            ShowNotice(L"删除失败, 未删除任何记录: " + *failure, IconRefused);
+            return;
+        }
+    }
+    TavrinListA1->DeleteSelectedRows();
+    if (def_.deleteStatusAt == DeleteStatusAt::AfterRemoved) Status(def_.deleteStatus);
+}
+
+void ListPage::SearchRecords_Click() {
+    SqlText conditions;
+    const std::wstring typed = AskTxt ? AskTxt->Text() : std::wstring();
+    if (!def_.dateColumn.empty() && StartDate && EndDate)
+        conditions = DateCondition(def_.dateColumn, StartDate->Text(), EndDate->Text(), DateRange::Search);
+    // An empty box matches every row, those without a name included.
+    if (!def_.nameColumn.empty() && !typed.empty()) conditions.Append(ContainsCondition(def_.nameColumn, typed));
+    if (FillListBySql(SelectWhere(def_.table, conditions)))
+        Status(def_.searchPrefix + std::to_wstring(TavrinListA1->RowCount()));
+}
+
+void ListPage::QueryRecords_Click() {
+    if (def_.querySpec.empty()) return;
+    core::FormSlot& q = FormSlots()[core::SlotQueryBuilder];
+    core::ResetFormSlot(q);
+    q.Param = def_.querySpec;
+    Instance<dialogs::AskSqlFrm>().ShowModal();
+    if (q.Result == query::kCancelled) return;
+    auto rows = query::DecodeSelection(q.Result);
+    if (!rows) {
+        ShowNotice(L"查询条件无效, 未执行查询.", IconRefused);
+        return;
+    }
+    auto built = query::BuildConditionForSpec(*rows, query::ParseQuerySpec(def_.querySpec));
+    if (!built.ok) {
+        ShowNotice(built.error, IconRefused);
+        return;
+    }
+    SqlText conditions;
+    if (!def_.compoundDateColumn.empty() && StartDate && EndDate)
+        conditions = DateCondition(def_.compoundDateColumn, StartDate->Text(), EndDate->Text(), DateRange::Compound);
+    conditions.Append({built.condition.text, built.condition.values});
+    if (FillListBySql(SelectWhere(def_.table, conditions)) && !def_.compoundStatusPrefix.empty())
+        Status(def_.compoundStatusPrefix + std::to_wstring(TavrinListA1->RowCount()));
+}
+
+void ListPage::ExportRecords_Click() {
+    if (TavrinListA1->GetSelectedRows().empty()) {
+        ShowNotice(L"未选定任何记录, 不能导出.", IconRefused);
+        return;
+    }
+    ExportOutcome out = ExportSelectedRows(def_.exportLayout, Module().AppPath, TavrinListA1->Model());
+    PumpMessages();
+    if (!out.ok) {
+        ShowNotice(L"导出失败: " + out.error, IconRefused);
+        return;
+    }
+    Status(def_.exportLayout.statusPrefix + out.path);
+    if (AskOkCancel(L"是否打开已导出文件？"))
+        ShellExecuteW(Hwnd(), L"open", out.path.c_str(), nullptr, Module().AppPath.c_str(), SW_SHOWNORMAL);
+}
+
+void ListPage::CheckAll_Click() {
+    if (TavrinCheck1) TavrinListA1->SelectAllRows(TavrinCheck1->Value());
+}
+
+void ListPage::ShowCalendarFor(TavrinText* box) {
+    if (!box || !TavrinCalendar1) return;
+    TavrinCalendar1->Tag(box->Name());
+    TavrinCalendar1->SetYearRange(2010, 2050);
+    double left = box->Left(), top = box->Top();
+    if (Control* holder = box->Container()) {
+        left += holder->Left();
+        top += holder->Top();
+    }
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    TavrinCalendar1->ShowCalendar(left + box->Width() - 2900, top - 3400, static_cast<int16_t>(now.wYear),
+                                  static_cast<int16_t>(now.wMonth), static_cast<int16_t>(now.wDay));
+}
+
+void ListPage::SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day) {
+    auto* box = Find<TavrinText>(TavrinCalendar1 ? TavrinCalendar1->Tag() : std::wstring());
+    if (!box) return;
+    auto y = RowIdOf(year), m = RowIdOf(month), d = RowIdOf(day);
+    // Picks are stored padded so that the stored texts order as the dates do.
+    if (y && m && d) box->Text(PaddedDate(static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d)));
+}
+
+}  // namespace tavrin::pages

@@ -1,0 +1,236 @@
+#include "pages/testing/PageTesting.h"
+
+#include <filesystem>
+
+#include "core/Connection.h"
+#include "core/ModuleState.h"
+#include "platform/controls/tests/TestSupport.h"
+
+namespace tavrin::pages::testing {
+
+using namespace tavrin::controls;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring WinPath(const char* unix) {
+    std::wstring w = L"Z:";
+    for (const char* c = unix; *c; ++c) w += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return w;
+}
+
+}  // namespace
+
+// The window tests' own support asks Wine for unmanaged windows before the first one.
+std::wstring DistDir() { return controls::test::DistDir() + L"\\"; }
+
+std::wstring OutDir() {
+    std::wstring dir = WinPath(TAVRIN_TEST_OUT_DIR) + L"\\";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
+}
+
+std::vector<std::wstring>& StatusLog() {
+    static std::vector<std::wstring> log;
+    return log;
+}
+
+void UseBuildProgramFolder() {
+    core::Module().AppPath = DistDir();
+    core::Module().CurrentUser = L"admin";
+    core::Module().TwipsPerPixelX = core::Module().TwipsPerPixelY = 15;
+    core::Module().StatusPanelInfo = 2;
+    SetTwipsPerPixel(15, 15);
+    std::wstring root = DistDir();
+    root.pop_back();
+    SetDefaultSkinRoot(root);
+    core::SetStatusWriter([](int16_t panel, int16_t, const std::wstring& text) {
+        // Every panel but 3 gets five leading blanks from the status writer.
+        if (panel == core::Module().StatusPanelInfo) StatusLog().push_back(text.size() >= 5 ? text.substr(5) : text);
+    });
+}
+
+DbCopy::DbCopy() {
+    UseBuildProgramFolder();
+    if (!core::GetFactory()) {
+        error_ = L"the data library did not load";
+        return;
+    }
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    static int n = 0;
+    file_ = std::wstring(tmp) + L"tavrin-pages-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++n) + L".sh";
+    if (!CopyFileW((DistDir() + L"..\\shipped\\print.sh").c_str(), file_.c_str(), FALSE)) {
+        error_ = L"cannot copy db\\print.sh";
+        return;
+    }
+    conn_ = db::NewConnection(core::Builder().Get());
+    if (!db::OpenDatabase(conn_.Get(), file_, core::kDefaultDatabaseKey)) {
+        error_ = L"cannot open the copy: " + db::LastError(conn_.Get());
+        return;
+    }
+    previous_ = core::DbConnection();
+    core::DbConnection() = conn_;
+}
+
+DbCopy::~DbCopy() {
+    core::DbConnection() = previous_;
+    conn_ = nullptr;
+    if (!file_.empty()) DeleteFileW(file_.c_str());
+}
+
+long long DbCopy::AddCustomer(const std::wstring& name, const std::wstring& contact, const std::wstring& tel,
+                              double unpaid, const std::wstring& memo) {
+    db::Execute(conn_.Get(),
+                L"insert into tcustom (s_name, s_account, s_contactname, s_tel, s_fax, s_address, s_memo, s_addtime, "
+                L"n_billcount, n_nobillcount, f_sumprice, f_nosumprice) values (?,?,?,?,?,?,?,?,?,?,?,?)",
+                {name, L"6222 0200 " + std::to_wstring(4100 + db::LastInsertId(conn_.Get())), contact, tel, L"", L"",
+                 memo, L"2024-05-03 09:30:00", 2L, unpaid > 0 ? 1L : 0L, 1200.5 + unpaid, unpaid});
+    return db::LastInsertId(conn_.Get());
+}
+
+std::wstring DbCopy::Text(const std::wstring& sql, db::Values values) const {
+    auto rs = db::NewRecordset(core::Builder().Get());
+    if (FAILED(db::Open(rs.Get(), sql, conn_.Get(), values, true)) || db::Eof(rs.Get())) return {};
+    return db::GetText(rs.Get(), 0L);
+}
+
+long long DbCopy::Count(const std::wstring& table) const {
+    return std::stoll(L"0" + Text(L"select count(*) from " + table));
+}
+
+namespace {
+
+struct Player {
+    std::vector<Step> steps;
+    size_t next = 0;
+    int idle = 0, maxIdle = 0;
+    bool gaveUp = false;
+};
+Player* g_player = nullptr;
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    Player* p = g_player;
+    if (!p || p->gaveUp || p->next >= p->steps.size()) return;
+    if (++p->idle > p->maxIdle) {
+        p->gaveUp = true;
+        auto forms = LoadedForms();
+        for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+            if ((*it)->IsModal()) (*it)->Unload();
+        return;
+    }
+    if (!p->steps[p->next].ready()) return;
+    // Move on before acting: the act may run a modal loop in which the next steps play.
+    auto act = p->steps[p->next++].act;
+    p->idle = 0;
+    act();
+}
+
+}  // namespace
+
+std::vector<std::string> Play(const std::function<void()>& run, std::vector<Step> steps, int maxIdleTicks) {
+    Player player;
+    player.steps = std::move(steps);
+    player.maxIdle = maxIdleTicks;
+    Player* previous = g_player;
+    g_player = &player;
+    UINT_PTR id = SetTimer(nullptr, 0, 10, Tick);
+    run();
+    KillTimer(nullptr, id);
+    g_player = previous;
+    std::vector<std::string> missed;
+    for (size_t i = player.next; i < player.steps.size(); ++i) missed.push_back(player.steps[i].what);
+    return missed;
+}
+
+std::function<bool()> Shown(Form& form) {
+    return [&form] { return form.Loaded() && IsWindowVisible(form.Hwnd()); };
+}
+
+std::function<bool()> MsgBoxShown() {
+    return [] {
+        core::MsgBoxFrm& box = core::MsgBoxForm();
+        return box.Loaded() && box.Visible() && box.Laid();
+    };
+}
+
+Step AnswerMsgBox(std::wstring* text, bool ok) {
+    return {ok ? "message box OK" : "message box cancel", MsgBoxShown(), [text, ok] {
+                core::MsgBoxFrm& box = core::MsgBoxForm();
+                if (text) *text = box.MessageText;
+                Press(ok ? *box.BtnEnter : *box.BtnCancel);
+            }};
+}
+
+void Press(Control& c) {
+    SendMessageW(c.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    SendMessageW(c.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(c.Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+void PressCloseBox(TavrinForm& frame) {
+    for (const auto& h : frame.Buttons())
+        if (h.kind == TavrinForm::Hit::Close) {
+            int x = (h.rc.left + h.rc.right) / 2, y = (h.rc.top + h.rc.bottom) / 2;
+            SendMessageW(frame.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+            SendMessageW(frame.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+            SendMessageW(frame.Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+            return;
+        }
+}
+
+namespace {
+POINT CellCenter(TavrinListA& grid, long row, long column) {
+    RECT r = grid.CellRect(row, column);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+}  // namespace
+
+void ClickCell(TavrinListA& grid, long row, long column) {
+    POINT p = CellCenter(grid, row, column);
+    SendMessageW(grid.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    SendMessageW(grid.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageW(grid.Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+
+void DoubleClickCell(TavrinListA& grid, long row, long column) {
+    ClickCell(grid, row, column);
+    POINT p = CellCenter(grid, row, column);
+    SendMessageW(grid.Hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageW(grid.Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+
+void TickRow(TavrinListA& grid, long row) {
+    RECT tick = grid.CellRect(row, 0);
+    int x = tick.left + 8, y = (tick.top + tick.bottom) / 2;
+    SendMessageW(grid.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(grid.Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void Type(TavrinText& box, const std::wstring& text) {
+    HWND edit = box.EditHwnd();
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CLEAR, 0, 0);
+    for (wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 1);
+}
+
+void Pump() {
+    MSG m;
+    for (int i = 0; i < 100 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+void PageHost::Embed(Form& page) {
+    Show();
+    page.SetParentWindow(Hwnd());
+    RECT rc;
+    GetClientRect(Hwnd(), &rc);
+    page.Move(0, 0, rc.right * 15.0, rc.bottom * 15.0);
+    page.Show();
+    Pump();
+}
+
+}  // namespace tavrin::pages::testing

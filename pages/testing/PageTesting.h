@@ -1,0 +1,90 @@
+#pragma once
+// What the window tests of pages, editors and dialogs share: the build's
+// program folder, a scratch copy of the shipped database installed as the
+// program's connection, the status texts written, and a script that drives
+// modal windows from inside their loops the way a user would.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/MsgBox.h"
+#include "platform/controls/Controls.h"
+#include "platform/datalib/db.h"
+
+namespace tavrin::pages::testing {
+
+// The build's program folder as a Windows path, with one trailing backslash.
+std::wstring DistDir();
+// A folder for files a test writes, outside the program folder (created).
+std::wstring OutDir();
+
+// Module state and skins from the build's program folder, 15 twips per pixel,
+// the status bar captured (StatusLog), user "admin".
+void UseBuildProgramFolder();
+std::vector<std::wstring>& StatusLog();
+
+// A copy of db\print.sh in a scratch folder, opened through the data library
+// with the shipped key and installed as DbConnection(); put back on destruction.
+class DbCopy {
+public:
+    DbCopy();
+    ~DbCopy();
+    DbCopy(const DbCopy&) = delete;
+    DbCopy& operator=(const DbCopy&) = delete;
+    bool ok() const { return error_.empty(); }
+    const std::wstring& error() const { return error_; }
+    IDataConnection* conn() const { return conn_.Get(); }
+    // Inserts a customer and returns its id1.
+    long long AddCustomer(const std::wstring& name, const std::wstring& contact, const std::wstring& tel,
+                          double unpaid = 0, const std::wstring& memo = L"");
+    // The first column of the first row, as text ("" when there is none).
+    std::wstring Text(const std::wstring& sql, db::Values values = {}) const;
+    long long Count(const std::wstring& table) const;
+
+private:
+    std::wstring file_;
+    db::Ptr<IDataConnection> conn_;
+    db::Ptr<IDataConnection> previous_;
+    std::wstring error_;
+};
+
+// A step of a script: once `ready` holds, `act` runs (it may open further
+// modal windows, whose steps follow in the same list).
+struct Step {
+    std::string what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+// Runs `run` while a thread timer plays the steps in order. After a bounded
+// number of ticks without progress every modal window is unloaded so nothing
+// is left hanging. Returns the names of the steps that never ran.
+std::vector<std::string> Play(const std::function<void()>& run, std::vector<Step> steps, int maxIdleTicks = 400);
+
+// Ready when the form is loaded and on screen.
+std::function<bool()> Shown(controls::Form& form);
+// Ready when the message box is laid out.
+std::function<bool()> MsgBoxShown();
+// A step that reads the message box's text into `text` and presses OK (or cancel).
+Step AnswerMsgBox(std::wstring* text, bool ok);
+
+// User input sent as window messages.
+void Press(controls::Control& c);
+void PressCloseBox(controls::TavrinForm& frame);
+void ClickCell(controls::TavrinListA& grid, long row, long column);
+void DoubleClickCell(controls::TavrinListA& grid, long row, long column);
+void TickRow(controls::TavrinListA& grid, long row);
+// Replaces the text of a text box by typing: select all, then one WM_CHAR each.
+void Type(controls::TavrinText& box, const std::wstring& text);
+void Pump();
+
+// A form that stands in for the main window's page area.
+class PageHost : public controls::Form {
+public:
+    PageHost() : Form(L"PageHost") { SetDesignSize(12000, 6600); }
+    // Embeds the page as the main window does and gives it the host's client size.
+    void Embed(controls::Form& page);
+};
+
+}  // namespace tavrin::pages::testing
