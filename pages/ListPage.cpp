@@ -67,7 +67,7 @@ void ListPage::Design() {
     TavrinListA1 = &Add<TavrinListA>(L"TavrinListA1", 0, 0, Width(), Height() - def_.frameHeight);
     TavrinListA1->itemheight = 16;
     TavrinListA1->RowDblClick = [this](int, int, long, long) { EditRecord_DblClick(); };
-    TavrinListA1->RowChange = [this](long, int16_t& row, long) { CurrentRow = row; };
+    TavrinListA1->RowChange = [this](long, long& row, long) { CurrentRow = row; };
 
     Control* holder = nullptr;
     if (def_.framedToolbar) {
@@ -322,12 +322,17 @@ void ListPage::DeleteRecords_Click() {
 }
 
 HookResult ListPage::DeleteRows(IDataConnection* conn, const std::vector<int32_t>& ids, const std::vector<long>&) {
-    if (ids.empty()) return HookResult::Ok();
-    db::ValueList values;
-    for (int32_t id : ids) values.emplace_back(static_cast<long>(id));
-    HRESULT hr = db::Execute(conn, L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) + L")",
-                             values);
-    return FAILED(hr) ? HookResult::Refuse(db::ErrorText(hr)) : HookResult::Ok();
+    // The engine takes at most 32,766 values in one statement: a select-all
+    // of a large table deletes in slices, all inside the delete's one transaction.
+    constexpr size_t kSlice = 500;
+    for (size_t at = 0; at < ids.size(); at += kSlice) {
+        db::ValueList values;
+        for (size_t i = at; i < std::min(ids.size(), at + kSlice); ++i) values.emplace_back(static_cast<long>(ids[i]));
+        HRESULT hr = db::Execute(conn, L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) + L")",
+                                 values);
+        if (FAILED(hr)) return HookResult::Refuse(db::ErrorText(hr));
+    }
+    return HookResult::Ok();
 }
 
 void ListPage::SearchRecords_Click() {
