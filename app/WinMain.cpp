@@ -6,6 +6,7 @@
 
 #include "app/ProgramWindows.h"
 #include "app/Startup.h"
+#include "stock/StockForms.h"
 #include "stock/customers/CustomerForms.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -16,6 +17,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     tavrin::app::InstallProgramWindows();
     // Each register makes its forms known to the main window before it opens.
     tavrin::stock::RegisterCustomerForms();
+    tavrin::stock::RegisterStockForms();
     int code = 0;
     if (tavrin::app::Main()) code = tavrin::app::RunUntilLastWindowCloses();
     tavrin::app::CloseProgramWindows();

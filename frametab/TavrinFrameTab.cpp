@@ -683,6 +683,15 @@ LRESULT FrameTab::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
             handled = true;
             return 0;
         }
+        case WM_PRINTCLIENT: {
+            // Child windows on the strip without a background of their own (a
+            // form's labels) ask for what lies behind them.
+            const SIZE sz = ClientSize();
+            pcMemDC& surface = painter_.Surface();
+            if (surface.hdc()) surface.Draw(reinterpret_cast<HDC>(wp), 0, 0, sz.cx, sz.cy, 0, 0, false);
+            handled = true;
+            return 0;
+        }
         case WM_SIZE:
             Rebuild();
             break;

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "core/Connection.h"
 #include "core/ModuleState.h"
 #include "core/MsgBox.h"
@@ -301,19 +303,10 @@ void ListPage::DeleteRecords_Click() {
             // not at all; the message waits until the transaction is over.
             core::Transaction tx;
             HRESULT hr = tx.began();
-            // The engine takes at most 32,766 values in one statement: a select-all
-            // of a large table deletes in slices, all inside this one transaction.
-            constexpr size_t kSlice = 500;
-            for (size_t at = 0; SUCCEEDED(hr) && at < ids.ids.size(); at += kSlice) {
-                db::ValueList values;
-                for (size_t i = at; i < std::min(ids.ids.size(), at + kSlice); ++i)
-                    values.emplace_back(static_cast<long>(ids.ids[i]));
-                hr = db::Execute(tx.connection(),
-                                 L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) + L")",
-                                 values);
-            }
             if (FAILED(hr)) {
                 failure = db::ErrorText(hr);
+            } else if (HookResult deleted = DeleteRows(tx.connection(), ids.ids, rows); !deleted.ok()) {
+                failure = deleted.reason();
             } else if (HookResult extras = DeleteExtras(tx.connection(), rows); !extras.ok()) {
                 failure = extras.reason();
             } else if (hr = tx.Commit(); FAILED(hr)) {
@@ -327,6 +320,22 @@ void ListPage::DeleteRecords_Click() {
     }
     TavrinListA1->DeleteSelectedRows();
     if (def_.deleteStatusAt == DeleteStatusAt::AfterRemoved) Status(def_.deleteStatus);
+    AfterDelete();
+}
+
+HookResult ListPage::DeleteRows(IDataConnection* conn, const std::vector<int32_t>& ids, const std::vector<long>&) {
+    // The engine takes at most 32,766 values in one statement: a select-all of a
+    // large table deletes in slices, all inside the caller's one transaction.
+    constexpr size_t kSlice = 500;
+    for (size_t at = 0; at < ids.size(); at += kSlice) {
+        db::ValueList values;
+        for (size_t i = at; i < std::min(ids.size(), at + kSlice); ++i) values.emplace_back(static_cast<long>(ids[i]));
+        HRESULT hr = db::Execute(conn, L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) +
+                                           L")",
+                                 values);
+        if (FAILED(hr)) return HookResult::Refuse(db::ErrorText(hr));
+    }
+    return HookResult::Ok();
 }
 
 void ListPage::SearchRecords_Click() {

@@ -156,6 +156,12 @@ protected:
     virtual void ArrangeList();
     // Loose toolbars: every control on one row along the bottom edge.
     virtual void ArrangeToolbar();
+    // Deletes the records of the selected rows inside the delete's transaction
+    // (at least one row selected; `ids` from their id cells): the page's table by
+    // id1, unless a page deletes more with them and reads what it needs first
+    // (an order's rows and its customer's share). A refusal undoes it all.
+    virtual HookResult DeleteRows(IDataConnection* conn, const std::vector<int32_t>& ids,
+                                  const std::vector<long>& rows);
     // Runs inside the delete's transaction after the page's rows are deleted,
     // for a selection of at least one row; the selected rows are still in the
     // grid. A refusal (with its reason) undoes it all.
@@ -164,6 +170,8 @@ protected:
     }
     virtual void AfterAdd() {}
     virtual void AfterEdit(bool /*found*/) {}
+    // After a delete was committed and its rows left the grid.
+    virtual void AfterDelete() {}
 
 private:
     void Run(PageOp op);

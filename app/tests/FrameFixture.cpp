@@ -42,11 +42,20 @@ void FrameTest::SetUp() {
     Exec(L"update tset set memo1=? where keyword='AdminPass'", {HashPassword(L"888888", 1000)});
 
     // The registers are linked into the program, not into these tests: the
-    // customer forms, built already, stand in here the way the others do.
+    // customer, material and movement forms, built already, stand in here the
+    // way the others do.
     RegisterForm({L"CustomMsFrm", SlotCustomList, L"客户管理", 3, false, FormKind::ListPage,
                   []() -> Form& { return EmptyPageFor(L"CustomMsFrm", L"客户管理"); }});
     RegisterForm({L"CustomFrm", SlotCustomEditor, L"客户记录", 0, false, FormKind::Editor,
                   []() -> Form& { return EmptyEditorFor(L"CustomFrm", L"客户记录"); }});
+    RegisterForm({L"WareHouseMsFrm", SlotStuffList, L"库存耗材管理", 2, false, FormKind::ListPage,
+                  []() -> Form& { return EmptyPageFor(L"WareHouseMsFrm", L"库存耗材管理"); }});
+    RegisterForm({L"WareHouseFrm", SlotStuffEditor, L"库存耗材记录", 0, false, FormKind::Editor,
+                  []() -> Form& { return EmptyEditorFor(L"WareHouseFrm", L"库存耗材记录"); }});
+    RegisterForm({L"CostMsFrm", SlotCostList, L"耗材进出管理", 4, false, FormKind::ListPage,
+                  []() -> Form& { return EmptyPageFor(L"CostMsFrm", L"耗材进出管理"); }});
+    RegisterForm({L"CostFrm", SlotCostEditor, L"耗材进出记录", 0, false, FormKind::Editor,
+                  []() -> Form& { return EmptyEditorFor(L"CostFrm", L"耗材进出记录"); }});
 
     SetTimerFactory(MakeDataTimerFactory());
     SetLauncher([this](const LaunchRequest& r) { launched.push_back(r); });

@@ -210,6 +210,25 @@ TEST_F(HostedStrip, ThePictureShowsWhereTheControlIsTransparent) {
     ExpectPiece(*img, 197, 0, 4, 22, [](int i, int j) { return POINT{39 + i, j}; }, pic, "active right edge");
 }
 
+// A child window without a background of its own (a label of the editors) asks its
+// parent to print what lies behind it: the strip prints the image it shows.
+TEST_F(HostedStrip, PrintsItsImageForTheWindowsOnIt) {
+    Make(300, 200, kFourTabs, true);
+    Captions({L"一", L"二", L"三", L"四"});
+    auto img = Render(strip);
+    Dib printed(300, 200);
+    printed.Fill(0x123456);
+    SendMessageW(strip->Window(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(printed.dc()), PRF_CLIENT);
+    GdiFlush();
+    int bad = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (printed.At(x, y) != img->At(x, y) && bad++ < 3)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << printed.At(x, y) << " instead of "
+                              << img->At(x, y);
+    EXPECT_EQ(bad, 0);
+}
+
 TEST_F(HostedStrip, BodiesOnTheOtherBarSides) {
     struct Case {
         int tabPos;

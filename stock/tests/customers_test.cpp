@@ -4,24 +4,20 @@
 // and the customer picker.
 #include <gtest/gtest.h>
 
-#include <objidl.h>
-#include <propidl.h>
-#include <gdiplus.h>
-
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "common/win/Win32.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
 #include "dialogs/query/AskSqlFrm.h"
+#include "pages/testing/PageChecks.h"
 #include "pages/testing/PageTesting.h"
 #include "platform/controls/Drawing.h"
 #include "platform/controls/tests/TestSupport.h"
 #include "platform/sheet/ExportName.h"
-#include "platform/sheet/Workbook.h"
 #include "stock/customers/CustomAsk.h"
 #include "stock/customers/CustomFrm.h"
 #include "stock/customers/CustomMsFrm.h"
@@ -35,19 +31,6 @@ using controls::Instance;
 using stock::CustomAsk;
 using stock::CustomFrm;
 using stock::CustomMsFrm;
-
-std::vector<std::wstring> Column(const controls::TavrinListA& grid, long column) {
-    std::vector<std::wstring> cells;
-    for (long r = 0; r < grid.RowCount(); ++r) cells.push_back(grid.CellText(r, column));
-    return cells;
-}
-
-bool SavePng(HBITMAP bmp, const std::wstring& file) {
-    controls::EnsureGdiplus();
-    Gdiplus::Bitmap image(bmp, nullptr);
-    CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    return image.Save(file.c_str(), &png, nullptr) == Gdiplus::Ok;
-}
 
 class CustomersTest : public ::testing::Test {
 protected:
@@ -434,24 +417,14 @@ class CustomersExportTest : public CustomersTest {
 protected:
     void SetUp() override {
         CustomersTest::SetUp();
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        folder = std::wstring(tmp) + L"tavrin-export-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        CreateDirectoryW((folder + L"Temple").c_str(), nullptr);
-        ASSERT_TRUE(CopyFileW(sheet::TemplatePath(DistDir(), sheet::kCustomMsTemplate).c_str(),
-                              sheet::TemplatePath(folder, sheet::kCustomMsTemplate).c_str(), FALSE));
-        core::Module().AppPath = folder;
+        folder = std::make_unique<ExportFolder>(sheet::kCustomMsTemplate);
+        ASSERT_TRUE(folder->ok());
     }
     void TearDown() override {
         CustomersTest::TearDown();
-        DeleteFileW(sheet::ExportFilePath(folder, L"客户汇总表.xlsx").c_str());
-        DeleteFileW(sheet::TemplatePath(folder, sheet::kCustomMsTemplate).c_str());
-        RemoveDirectoryW((folder + L"Export").c_str());
-        RemoveDirectoryW((folder + L"Temple").c_str());
-        RemoveDirectoryW(folder.c_str());
+        folder.reset();
     }
-    std::wstring folder;
+    std::unique_ptr<ExportFolder> folder;
 };
 
 TEST_F(CustomersExportTest, RowsZeroAndTwoGoToSheetRowsFourAndSix) {
@@ -466,51 +439,29 @@ TEST_F(CustomersExportTest, RowsZeroAndTwoGoToSheetRowsFourAndSix) {
     missed = Play([&] { Press(button(L"TavrinButton5")); }, {AnswerMsgBox(&open, false)});
     ASSERT_TRUE(missed.empty());
     EXPECT_EQ(open, L"是否打开已导出文件？");
-    const std::wstring path = sheet::ExportFilePath(folder, L"客户汇总表.xlsx");
+    const std::wstring path = folder->ExportPath(L"客户汇总表.xlsx");
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"导出客户汇总表, 路径:" + path});
-
-    std::wstring error;
-    auto book = sheet::Workbook::Open(path, &error);
-    ASSERT_TRUE(book) << std::string(error.begin(), error.end());
-    sheet::Worksheet* ws = book->FirstSheet();
-    EXPECT_EQ(ws->Text(L"A1"), L"客户汇总表");
-    EXPECT_EQ(ws->Text(L"A2").rfind(std::wstring(sheet::kExportFooter), 0), 0u);
-    struct Cell {
-        const wchar_t* address;
-        std::wstring text;
-    } cells[] = {
-        {L"A4", L"1"}, {L"B4", L"华印包装有限公司"}, {L"C4", L"6222 0200 4100"}, {L"D4", L"2"},
-        {L"F4", L"1200.5"}, {L"H4", L"张三"}, {L"I4", L"010-62345678"}, {L"L4", L"2024-05-03 09:30:00"},
-        {L"M4", L""},  // the memo is not exported
-        {L"A5", L""}, {L"B5", L""},  // row 1 was not selected
-        {L"A6", L"3"}, {L"B6", L"50%_特价印刷"}, {L"H6", L"王五"}, {L"M6", L""},
-    };
-    std::wstring expect;
-    for (const auto& c : cells) {
-        EXPECT_EQ(ws->Text(c.address), c.text) << std::string(c.address, c.address + 2);
-        expect += std::wstring(c.address) + L"\t" + c.text + L"\n";
-    }
-    EXPECT_EQ(ws->Cell(L"D4").kind, sheet::CellKind::Number);
-    EXPECT_EQ(ws->Cell(L"I4").kind, sheet::CellKind::Text);
-    book->Close();
-
-    // For the check in an independent reader (a CTest entry after this one).
-    const std::wstring out = OutDir() + L"customers_export.xlsx";
-    ASSERT_TRUE(CopyFileW(path.c_str(), out.c_str(), FALSE));
-    expect = L"A1\t客户汇总表\n" + expect;
-    const std::string utf8 = win::ToUtf8(expect);
-    ASSERT_TRUE(sheet::WriteFileAtomically(OutDir() + L"customers_export.expect", utf8));
+    CheckExport(path,
+                {
+                    {L"A1", L"客户汇总表"},
+                    {L"A4", L"1", true}, {L"B4", L"华印包装有限公司"}, {L"C4", L"6222 0200 4100"}, {L"D4", L"2", true},
+                    {L"F4", L"1200.5", true}, {L"H4", L"张三"}, {L"I4", L"010-62345678"}, {L"L4", L"2024-05-03 09:30:00"},
+                    {L"M4", L""},  // the memo is not exported
+                    {L"A5", L""}, {L"B5", L""},  // row 1 was not selected
+                    {L"A6", L"3", true}, {L"B6", L"50%_特价印刷"}, {L"H6", L"王五"}, {L"M6", L""},
+                },
+                L"customers_export");
 }
 
 TEST_F(CustomersExportTest, AMissingTemplateIsReportedNotAnnouncedAsDone) {
-    DeleteFileW(sheet::TemplatePath(folder, sheet::kCustomMsTemplate).c_str());
+    DeleteFileW(folder->TemplatePath().c_str());
     TickRow(grid(), 1);
     std::wstring failure;
     auto missed = Play([&] { Press(button(L"TavrinButton5")); }, {AnswerMsgBox(&failure, true)});
     ASSERT_TRUE(missed.empty());
     EXPECT_EQ(failure.rfind(L"导出失败", 0), 0u);
     EXPECT_TRUE(StatusLog().empty());
-    EXPECT_EQ(GetFileAttributesW(sheet::ExportFilePath(folder, L"客户汇总表.xlsx").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(folder->ExportPath(L"客户汇总表.xlsx").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(CustomersTest, PickerHandsBackTheChosenUnitName) {
@@ -622,29 +573,13 @@ TEST_F(CustomersTest, ScreenshotOfThePageWithChineseRows) {
     TickRow(grid(), 1);
     ClickCell(grid(), 3, 1);
     Type(*page().AskTxt, L"印刷");
-    for (int i = 0; i < 10; ++i) {
-        host.Refresh();
-        page().Refresh();
-        Pump();
-        Sleep(10);
-    }
-    RECT r;
-    GetWindowRect(host.Hwnd(), &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    controls::Surface shot(w, h);
-    BitBlt(shot.dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
+    auto shot = CaptureWindow(host.Hwnd());
+    const int w = shot->width();
     // The grid's header row is drawn, and the frame at the bottom differs from the grid's white.
-    const uint32_t* px = shot.bits();
+    const uint32_t* px = shot->bits();
     const RECT g = {0, 0, static_cast<LONG>(grid().PixelWidth()), static_cast<LONG>(grid().PixelHeight())};
     EXPECT_NE(px[5 * w + g.right / 2] & 0xFFFFFF, px[(g.bottom - 5) * w + g.right / 2] & 0xFFFFFF);
-    std::string dir = TAVRIN_SOURCE_DIR;
-    std::wstring out = L"Z:";
-    for (char ch : dir) out += ch == '/' ? L'\\' : static_cast<wchar_t>(ch);
-    CreateDirectoryW((out + L"\\docs").c_str(), nullptr);
-    CreateDirectoryW((out + L"\\docs\\screens").c_str(), nullptr);
-    EXPECT_TRUE(SavePng(shot.bitmap(), out + L"\\docs\\screens\\customers.png"));
+    EXPECT_TRUE(SaveScreen(*shot, L"customers.png"));
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#include "pages/testing/PageChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <objidl.h>
+#include <propidl.h>
+#include <gdiplus.h>
+
+#include "common/win/Win32.h"
+#include "core/ModuleState.h"
+#include "pages/testing/PageTesting.h"
+#include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
+
+namespace tavrin::pages::testing {
+
+std::vector<std::wstring> Column(const controls::TavrinListA& grid, long column) {
+    std::vector<std::wstring> cells;
+    for (long r = 0; r < grid.RowCount(); ++r) cells.push_back(grid.CellText(r, column));
+    return cells;
+}
+
+std::vector<std::wstring> RowText(const controls::TavrinListA& grid, long row) {
+    std::vector<std::wstring> cells;
+    for (size_t c = 1; c < grid.Model().ColumnCount(); ++c) cells.push_back(grid.CellText(row, static_cast<long>(c)));
+    return cells;
+}
+
+ExportFolder::ExportFolder(std::wstring_view templateFile) : template_(templateFile) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    static int n = 0;
+    folder_ = std::wstring(tmp) + L"tavrin-export-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+              std::to_wstring(++n) + L"\\";
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    CreateDirectoryW((folder_ + L"Temple").c_str(), nullptr);
+    ok_ = CopyFileW(sheet::TemplatePath(DistDir(), template_).c_str(), TemplatePath().c_str(), FALSE) != FALSE;
+    core::Module().AppPath = folder_;
+}
+
+ExportFolder::~ExportFolder() {
+    core::Module().AppPath = DistDir();
+    WIN32_FIND_DATAW f;
+    HANDLE h = FindFirstFileW((folder_ + L"Export\\*").c_str(), &f);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            DeleteFileW((folder_ + L"Export\\" + f.cFileName).c_str());
+        } while (FindNextFileW(h, &f));
+        FindClose(h);
+    }
+    DeleteFileW(TemplatePath().c_str());
+    RemoveDirectoryW((folder_ + L"Export").c_str());
+    RemoveDirectoryW((folder_ + L"Temple").c_str());
+    RemoveDirectoryW(folder_.c_str());
+}
+
+std::wstring ExportFolder::TemplatePath() const { return sheet::TemplatePath(folder_, template_); }
+
+std::wstring ExportFolder::ExportPath(std::wstring_view fileName) const {
+    return sheet::ExportFilePath(folder_, fileName);
+}
+
+void CheckExport(const std::wstring& path, const std::vector<SheetCell>& cells, const std::wstring& name) {
+    std::wstring error;
+    auto book = sheet::Workbook::Open(path, &error);
+    ASSERT_TRUE(book) << win::ToUtf8(error);
+    sheet::Worksheet* ws = book->FirstSheet();
+    EXPECT_EQ(ws->Text(L"A2").rfind(std::wstring(sheet::kExportFooter), 0), 0u);
+    std::wstring expect;
+    for (const SheetCell& c : cells) {
+        SCOPED_TRACE(win::ToUtf8(c.address));
+        EXPECT_EQ(ws->Text(c.address), c.text);
+        if (!c.text.empty())
+            EXPECT_EQ(ws->Cell(c.address).kind, c.number ? sheet::CellKind::Number : sheet::CellKind::Text);
+        expect += std::wstring(c.address) + L"\t" + c.text + L"\n";
+    }
+    book->Close();
+    ASSERT_TRUE(CopyFileW(path.c_str(), (OutDir() + name + L".xlsx").c_str(), FALSE));
+    ASSERT_TRUE(sheet::WriteFileAtomically(OutDir() + name + L".expect", win::ToUtf8(expect)));
+}
+
+std::unique_ptr<controls::Surface> CaptureWindow(HWND window) {
+    for (int i = 0; i < 10; ++i) {
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+        Sleep(10);
+    }
+    RECT r;
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    auto shot = std::make_unique<controls::Surface>(w, h);
+    HDC screen = GetDC(nullptr);
+    BitBlt(shot->dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    return shot;
+}
+
+bool SaveScreen(const controls::Surface& shot, const std::wstring& file) {
+    controls::EnsureGdiplus();
+    std::wstring out = L"Z:";
+    for (const char* ch = TAVRIN_SOURCE_DIR; *ch; ++ch) out += *ch == '/' ? L'\\' : static_cast<wchar_t>(*ch);
+    CreateDirectoryW((out + L"\\docs").c_str(), nullptr);
+    CreateDirectoryW((out + L"\\docs\\screens").c_str(), nullptr);
+    Gdiplus::Bitmap image(shot.bitmap(), nullptr);
+    CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    return image.Save((out + L"\\docs\\screens\\" + file).c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+bool SaveScreenshot(HWND window, const std::wstring& file) { return SaveScreen(*CaptureWindow(window), file); }
+
+}  // namespace tavrin::pages::testing

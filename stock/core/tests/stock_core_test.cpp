@@ -1,0 +1,163 @@
+// The posting arithmetic and the editor's amounts, without a database.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "stock/core/MovementAmounts.h"
+#include "stock/core/StockPosting.h"
+
+namespace {
+
+using namespace tavrin::stock;
+
+constexpr MovementType In = MovementType::Receipt;
+constexpr MovementType Out = MovementType::Issue;
+
+// The price as the rule states it, computed here without the code under test.
+double Rule(double value, int64_t stock) {
+    const double d = stock == 0 ? 1.0 : static_cast<double>(stock);
+    return std::floor(value / d * 100 + 0.5) / 100;
+}
+
+TEST(StockPosting, AveragePriceDividesByOneForAnEmptyStockAndRoundsHalfUp) {
+    struct Case {
+        double value;
+        int64_t stock;
+        double price;
+    } cases[] = {
+        {25, 10, 2.5},       {0, 0, 0},          {5.125, 0, 5.13},  // stock 0: the value itself, rounded
+        {30.49, 10, 3.05},   {-15.26, -5, 3.05}, {-23.25, -6, 3.88},  // negative stock used as it is
+        {10, 3, 3.33},       {20, 3, 6.67},      {1, 40000, 0},
+        {100, -4, -25},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(AveragePrice(c.value, c.stock), c.price) << c.value << "/" << c.stock;
+}
+
+// Each step posts, edits or reverses one movement; the expected figures are
+// the worked examples of the movement editor and the movement list.
+TEST(StockPosting, StepsGiveTheWorkedFigures) {
+    enum Op { New, Edit, Delete };
+    struct Step {
+        const char* what;
+        StockFigures before;
+        Op op;
+        MovementEffect old, now;
+        StockFigures after;
+    } steps[] = {
+        {"receipt of 10 at 2.5 onto nothing", {0, 0, 0}, New, {}, {In, 10, 25}, {10, 25, 2.5}},
+        {"issue of the whole stock", {10, 25, 2.5}, New, {}, {Out, 10, 25}, {0, 0, 0}},
+        {"issue of 4 from 10 worth 25", {10, 25, 2.5}, New, {}, {Out, 4, 10}, {6, 15, 2.5}},
+        {"receipt edited from 10 to 12", {10, 25, 2.5}, Edit, {In, 10, 25}, {In, 12, 30}, {12, 30, 2.5}},
+        {"issue edited from 4 to 3", {6, 15, 2.5}, Edit, {Out, 4, 10}, {Out, 3, 7.5}, {7, 17.5, 2.5}},
+        {"receipt of 10 worth 50 deleted", {30, 150, 5}, Delete, {In, 10, 50}, {}, {20, 100, 5}},
+        {"issue of 4 worth 20 deleted", {20, 100, 5}, Delete, {Out, 4, 20}, {}, {24, 120, 5}},
+        {"the only receipt deleted", {10, 50, 5}, Delete, {In, 10, 50}, {}, {0, 0, 0}},
+        {"an issue larger than the stock", {6, 15, 2.5}, New, {}, {Out, 10, 25}, {-4, -10, 2.5}},
+        {"a paper stock past 16 bits", {30000, 1500, 0.05}, New, {}, {In, 40000, 2000}, {70000, 3500, 0.05}},
+        {"stock 0 with a value left", {3, 10, 3.33}, New, {}, {Out, 3, 5}, {0, 5, 5}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Posted p = s.op == New ? PostMovement(s.before, s.now)
+                 : s.op == Edit ? RepostMovement(s.before, s.old, s.now)
+                                : ReverseMovement(s.before, s.old);
+        ASSERT_TRUE(p.ok());
+        EXPECT_EQ(p.figures.stock, s.after.stock);
+        EXPECT_DOUBLE_EQ(p.figures.value, s.after.value);
+        EXPECT_DOUBLE_EQ(p.figures.price, s.after.price);
+        EXPECT_DOUBLE_EQ(p.figures.price, Rule(s.after.value, s.after.stock));
+    }
+}
+
+TEST(StockPosting, PostingThenReversingEveryMovementAgreesWithARecomputation) {
+    const std::vector<MovementEffect> all = {{In, 500, 1250.5}, {Out, 120, 300.12}, {In, 37, 99.9},
+                                             {Out, 600, 1500},  {In, 70000, 3500},  {Out, 1, 0.01}};
+    StockFigures f;
+    std::vector<MovementEffect> so_far;
+    for (const MovementEffect& m : all) {
+        f = PostMovement(f, m).figures;
+        so_far.push_back(m);
+        const StockFigures r = RecomputeFigures(so_far);
+        EXPECT_EQ(f.stock, r.stock);
+        EXPECT_NEAR(f.value, r.value, 1e-9);
+        EXPECT_DOUBLE_EQ(f.price, Rule(f.value, f.stock));
+    }
+    EXPECT_EQ(f.stock, 500 - 120 + 37 - 600 + 70000 - 1);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) f = ReverseMovement(f, *it).figures;
+    EXPECT_EQ(f.stock, 0);
+    EXPECT_NEAR(f.value, 0, 1e-9);
+}
+
+TEST(StockPosting, CountsAndStockBeyondThirtyTwoBitsAreRefusedAndChangeNothing) {
+    const StockFigures full{2147483600, 100, 0};
+    struct Case {
+        const char* what;
+        Posted got;
+        StockCheck check;
+    } cases[] = {
+        {"receipt over the top", PostMovement(full, {In, 48, 1}), StockCheck::StockOutOfRange},
+        {"issue under the bottom", PostMovement({-2147483600, 0, 0}, {Out, 49, 1}), StockCheck::StockOutOfRange},
+        {"reversed issue over the top", ReverseMovement(full, {Out, 48, 1}), StockCheck::StockOutOfRange},
+        {"edit that grows past it", RepostMovement(full, {In, 10, 1}, {In, 58, 1}), StockCheck::StockOutOfRange},
+        {"count of 2^31", PostMovement({}, {In, 2147483648LL, 1}), StockCheck::CountOutOfRange},
+        {"stored count beyond", RepostMovement({}, {In, -2147483649LL, 1}, {In, 1, 1}), StockCheck::CountOutOfRange},
+        {"count far beyond", ReverseMovement({}, {Out, INT64_MIN, 0}), StockCheck::CountOutOfRange},
+        {"stored stock beyond", PostMovement({INT64_MAX, 0, 0}, {In, 1, 1}), StockCheck::StockOutOfRange},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.got.check, c.check);
+        EXPECT_FALSE(c.got.ok());
+    }
+    // Right at the edges it still posts.
+    Posted top = PostMovement(full, {In, 47, 1});
+    ASSERT_TRUE(top.ok());
+    EXPECT_EQ(top.figures.stock, 2147483647);
+    Posted bottom = PostMovement({0, 0, 0}, {Out, 2147483647, 0});
+    ASSERT_TRUE(bottom.ok());
+    EXPECT_EQ(PostMovement(bottom.figures, {Out, 1, 0}).figures.stock, -2147483648LL);
+    // A refusal hands back the figures it was given.
+    EXPECT_EQ(cases[0].got.figures.stock, full.stock);
+}
+
+TEST(StockPosting, StoredTypeOneIsAReceiptAnythingElseAnIssue) {
+    EXPECT_EQ(TypeOfStored(1), In);
+    for (int64_t t : {0LL, 2LL, -1LL, 100LL}) EXPECT_EQ(TypeOfStored(t), Out) << t;
+}
+
+TEST(MovementAmounts, MoneyTextShowsCentsWithoutTrailingZeros) {
+    struct Case {
+        double value;
+        const wchar_t* text;
+    } cases[] = {
+        {12345 * 9.99, L"123326.55"}, {25, L"25"},   {2.5, L"2.5"},     {0, L"0"},          {-0.0, L"0"},
+        {-0.001, L"0"},               {-10, L"-10"}, {0.375, L"0.38"},  {1.005, L"1"},      // 1.005 lies below
+        {2147483647 * 99.99, L"214726889863.53"},    {0.1 + 0.2, L"0.3"}, {NAN, L"0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MoneyText(c.value), c.text) << c.value;
+}
+
+TEST(MovementAmounts, ReceiptAmountFollowsPriceAndCount) {
+    struct Case {
+        const wchar_t *price, *count, *amount;
+    } cases[] = {
+        {L"2.5", L"10", L"25"},       {L"9.99", L"12345", L"123326.55"}, {L"0.42", L"5000", L"2100"},
+        {L"", L"10", L"0"},           {L"2.5", L"", L"0"},               {L"abc", L"3", L"0"},
+        {L"2.5", L"2147483648", L"0"},  // a count beyond 32 bits counts as 0 here; the save refuses it
+        {L"0.125", L"3", L"0.38"},    {L"1.1", L"40000", L"44000"},  {L"2", L"1,234", L"2468"},  {L"2", L"2.5", L"4"},  // halves to even
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReceiptAmountText(c.price, c.count), c.amount);
+}
+
+TEST(MovementAmounts, IssueAmountFollowsTheCountOnlyWhileItIsANumber) {
+    EXPECT_EQ(IssueAmountText(L"2.5", L"4").value_or(L"-"), L"10");
+    EXPECT_EQ(IssueAmountText(L"0.00", L"4").value_or(L"-"), L"0");  // counted before a material was picked
+    EXPECT_EQ(IssueAmountText(L"9.99", L"12345").value_or(L"-"), L"123326.55");
+    EXPECT_FALSE(IssueAmountText(L"2.5", L"").has_value());
+    EXPECT_FALSE(IssueAmountText(L"2.5", L"四").has_value());
+    EXPECT_FALSE(IssueAmountText(L"2.5", L"9999999999").has_value());
+}
+
+}  // namespace

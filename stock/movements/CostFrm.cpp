@@ -1,0 +1,341 @@
+#include "stock/movements/CostFrm.h"
+
+#include "core/Connection.h"
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "pages/Messages.h"
+#include "pages/PageLogic.h"
+#include "stock/core/MovementAmounts.h"
+#include "stock/materials/WareHouseFrm.h"
+
+namespace tavrin::stock {
+
+using namespace tavrin::controls;
+using com::Variant;
+
+namespace {
+
+// The pitch between the strip's pages: a control of page 1 is designed this
+// far left of its place.
+constexpr double kPage = 10000;
+constexpr double kLabelLeft = 120, kLabelWidth = 1380;     // left column labels, right-aligned
+constexpr double kRightLabelLeft = 3180, kRightLabelWidth = 1230;
+constexpr double kBoxLeft = 1560, kRightBoxLeft = 4440, kBoxWidth = 1575;
+constexpr const wchar_t* kDateRuleB = L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1";
+
+std::wstring Today() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return pages::PaddedDate(t.wYear, t.wMonth, t.wDay);
+}
+
+}  // namespace
+
+pages::EditorDef MovementEditorDef() {
+    pages::EditorDef s;
+    s.formName = L"CostFrm";
+    s.slot = core::SlotCostEditor;
+    s.table = L"tcost";
+    s.titleSuffix = L"-耗材进出记录";
+    s.width = 9000;
+    s.height = 4935;
+    s.loadBy = pages::LoadKey::RecordId;
+    s.result = pages::ResultKind::NewRowId;
+    s.missingRow = pages::MissingRow::CloseAsSaved;
+    s.saveName = L"MacButton1";
+    s.exitName = L"MacButton2";
+    return s;
+}
+
+CostFrm::CostFrm() : RecordEditor(MovementEditorDef()) {}
+
+TavrinText& CostFrm::StripBox(const wchar_t* name, double left, double top, double width) {
+    auto& box = Add<TavrinText>(name, left, top, width, 300);
+    box.srulea = L"*";
+    box.ApplySettings();
+    TavrinFrmTab1.Contain(box);
+    return box;
+}
+
+Label& CostFrm::StripLabel(const wchar_t* name, const wchar_t* caption, double left, double top, double width) {
+    auto& label = Add<Label>(name, left, top + 45, width, 240);
+    label.Caption(caption);
+    label.alignment = DT_RIGHT;
+    TavrinFrmTab1.Contain(label);
+    return label;
+}
+
+TavrinButton& CostFrm::StripButton(const wchar_t* name, double left, double top) {
+    auto& b = Add<TavrinButton>(name, left, top, 375, 300);
+    TavrinFrmTab1.Contain(b);
+    return b;
+}
+
+void CostFrm::DesignExtras() {
+    MacButton1 = SaveButton;
+    MacButton2 = ExitButton;
+    SaveButton->Click = [this] { SaveMovement_Click(); };
+
+    TavrinFrmTab1.Create(
+        *this, L"TavrinFrmTab1", {120, 480, 8760, 3660},
+        {{L"TabCount", Variant(short(2))},
+         {L"ActiveTab", Variant(short(0))},
+         {L"TabBarPos", Variant(1)},
+         {L"BarWidth", Variant(short(80))},
+         {L"CaptionPos", Variant(1)},
+         {L"CaptionColor0", Variant(static_cast<long>(RGB(128, 128, 128)))},
+         {L"DelButton", Variant(false)},
+         {L"SkinPath", Variant(L"Temp")},
+         // The controls that stay in place on both pages.
+         {L"FixOcxList", Variant(L"txtMemo,label23,label1,txtinname,tavrinbutton1,btnnewstuff,label4,billno,tavrinbutton2")}});
+
+    // Both pages: the material, the order and the memo.
+    StripLabel(L"Label1", L"耗材名称：", kLabelLeft, 600, kLabelWidth);
+    txtInName = &StripBox(L"txtInName", kBoxLeft, 600, 2535);
+    TavrinButton1 = &StripButton(L"TavrinButton1", 4140, 600);
+    TavrinButton1->Caption(L"...");
+    TavrinButton1->Click = [this] { PickMaterial_Click(); };
+    BtnNewStuff = &StripButton(L"BtnNewStuff", 4560, 600);
+    BtnNewStuff->Picture(L"newstuff.png");
+    BtnNewStuff->Click = [this] { NewMaterial_Click(); };
+
+    // Page 0, the receipt.
+    StripLabel(L"Label5", L"  ￥单价：", kLabelLeft, 1080, kLabelWidth);
+    txtInPrice = &StripBox(L"txtInPrice", kBoxLeft, 1080, kBoxWidth);
+    StripLabel(L"Label6", L"  Ω数量：", kRightLabelLeft, 1080, kRightLabelWidth);
+    txtInCount = &StripBox(L"txtInCount", kRightBoxLeft, 1080, kBoxWidth);
+    StripLabel(L"Label7", L"  ￥总价：", kLabelLeft, 1440, kLabelWidth);
+    txtInSumPrice = &StripBox(L"txtInSumPrice", kBoxLeft, 1440, kBoxWidth);
+    StripLabel(L"Label8", L"进货单位：", kRightLabelLeft, 1440, kRightLabelWidth);
+    txtInCorp = &StripBox(L"txtInCorp", kRightBoxLeft, 1440, kBoxWidth);
+    StripLabel(L"Label9", L"  进货人：", kLabelLeft, 1800, kLabelWidth);
+    txtInMan = &StripBox(L"txtInMan", kBoxLeft, 1800, kBoxWidth);
+    StripLabel(L"Label10", L"进货时间：", kRightLabelLeft, 1800, kRightLabelWidth);
+    txtInDate = &StripBox(L"txtInDate", kRightBoxLeft, 1800, kBoxWidth);
+    BtnInDate = &StripButton(L"BtnInDate", kRightBoxLeft + kBoxWidth + 45, 1800);
+    for (TavrinText* money : {txtInPrice, txtInSumPrice}) {
+        money->srulea = L"n.";
+        money->sruleb = L"n\\0";
+        money->srulec = L"(.),n\\0,n\\0";
+    }
+    txtInCount->srulea = L"n";
+    txtInCount->sruleb = L"n\\0";
+
+    // Page 1, the issue, designed one page pitch to the left.
+    StripLabel(L"Label12", L"  ￥存货单价：", kLabelLeft - kPage, 1080, kLabelWidth);
+    capPrice = &Add<Label>(L"capPrice", kBoxLeft - kPage, 1125, kBoxWidth, 240);
+    capPrice->Caption(L"0.00");
+    TavrinFrmTab1.Contain(*capPrice);
+    StripLabel(L"Label13", L"  Ω支出数量：", kRightLabelLeft - kPage, 1080, kRightLabelWidth);
+    txtOutCount = &StripBox(L"txtOutCount", kRightBoxLeft - kPage, 1080, kBoxWidth);
+    txtOutCount->srulea = L"n";
+    txtOutCount->sruleb = L"n\\0";
+    txtOutCount->numbergroup = true;
+    StripLabel(L"Label14", L"  ￥总价：", kLabelLeft - kPage, 1440, kLabelWidth);
+    capSumPrice = &Add<Label>(L"capSumPrice", kBoxLeft - kPage, 1485, kBoxWidth, 240);
+    capSumPrice->Caption(L"0");
+    TavrinFrmTab1.Contain(*capSumPrice);
+    StripLabel(L"Label15", L"  支出人：", kRightLabelLeft - kPage, 1440, kRightLabelWidth);
+    txtOutMan = &StripBox(L"txtOutMan", kRightBoxLeft - kPage, 1440, kBoxWidth);
+    txtOutMan->tipicokey = L"person";
+    StripLabel(L"Label16", L"支出时间：", kLabelLeft - kPage, 1800, kLabelWidth);
+    txtOutDate = &StripBox(L"txtOutDate", kBoxLeft - kPage, 1800, kBoxWidth);
+    txtOutDate->textmaxcount = 11;
+    BtnOutDate = &StripButton(L"BtnOutDate", kBoxLeft - kPage + kBoxWidth + 45, 1800);
+    for (TavrinText* date : {txtInDate, txtOutDate}) {
+        date->tipicokey = L"Date0";
+        date->srulea = L"n";
+        date->sruleb = kDateRuleB;
+    }
+    for (TavrinButton* b : {BtnInDate, BtnOutDate}) b->Picture(L"calendar.png");
+    BtnInDate->Click = [this] { BtnInDate_Click(); };
+    BtnOutDate->Click = [this] { BtnOutDate_Click(); };
+
+    StripLabel(L"Label4", L"＃订单号：", kLabelLeft, 2400, kLabelWidth);
+    BillNo = &StripBox(L"BillNo", kBoxLeft, 2400, kBoxWidth);
+    BillNo->tipicokey = L"card";
+    BillNo->srulea = L"n";
+    BillNo->sruleb = L"n\\1";
+    TavrinButton2 = &StripButton(L"TavrinButton2", kBoxLeft + kBoxWidth + 45, 2400);
+    TavrinButton2->Caption(L"...");
+    TavrinButton2->Click = [this] { PickOrder_Click(); };
+    StripLabel(L"Label23", L"备注：", kLabelLeft, 2880, kLabelWidth);
+    txtMemo = &StripBox(L"txtMemo", kBoxLeft, 2880, 4455);
+    for (TavrinText* box : {txtInPrice, txtInCount, txtInSumPrice, txtInDate, txtOutCount, txtOutMan, txtOutDate, BillNo})
+        box->ApplySettings();
+
+    txtInPrice->Change = [this] { txtInPrice_Change(); };
+    txtInCount->Change = [this] { txtInPrice_Change(); };
+    txtOutCount->Change = [this] { txtOutCount_Change(); };
+
+    TavrinFrmTab1.SetBarCaption(0, L"耗材购进", true);
+    TavrinFrmTab1.SetBarCaption(1, L"耗材支出", true);
+
+    Label11 = &Add<Label>(L"Label11", 240, Height() - 510, 4500, 240);
+    Label11->Caption(L"修改状态, 耗材名不可修改. 不可切换Tab");
+    Label11->foreColor = RGB(0x80, 0x80, 0x80);
+
+    TavrinCalendar1 = &Add<TavrinCalendar>(L"TavrinCalendar1", 0, 0, 300, 300);
+    TavrinCalendar1->DateSelect = [this](const std::wstring& y, const std::wstring& m, const std::wstring& d) {
+        SetDateText(y, m, d);
+    };
+    TavrinCalendar1->OwnerDC(hDC());
+    TavrinCalendar1->OwnerHwnd(Hwnd());
+    TavrinCalendar1->SkinPath(core::Module().AppPath + L"skin\\calendar");
+    TavrinCalendar1->SkinFile(L"skin.ini");
+    txtInDate->Text(Today());
+}
+
+void CostFrm::Form_Load() {
+    RecordEditor::Form_Load();
+    if (Slot().Mode == core::ModeNew) return;
+    // An edited movement stays on the page of its kind; the other cannot be opened.
+    const bool issue = Slot().Kind == 0;
+    TavrinFrmTab1.ActiveTab(issue ? 1 : 0);
+    PumpMessages();
+    TavrinFrmTab1.SetBarEnable(issue ? 0 : 1, false);
+}
+
+void CostFrm::Form_Unload(bool&) { TavrinFrmTab1.Destroy(); }
+
+void CostFrm::LoadExtras(IDataRecordset* rs) {
+    // The material of a saved movement cannot be changed.
+    TavrinButton1->Enabled(false);
+    txtInName->Text(db::GetText(rs, L"s_name"));
+    txtInName->Locked(true);
+    txtMemo->Text(db::GetText(rs, L"s_memo"));
+    BillNo->Text(db::GetText(rs, L"s_billno"));
+    if (Slot().Kind != 0) {
+        // The stored amount comes last: the price and count boxes recompute it as they fill.
+        txtInPrice->Text(db::GetText(rs, L"f_price"));
+        txtInCount->Text(db::GetText(rs, L"n_count"));
+        txtInSumPrice->Text(db::GetText(rs, L"f_sumprice"));
+        txtInCorp->Text(db::GetText(rs, L"s_supplier"));
+        txtInDate->Text(db::GetText(rs, L"s_date"));
+        txtInMan->Text(db::GetText(rs, L"s_man"));
+    } else {
+        txtOutCount->Text(db::GetText(rs, L"n_count"));
+        txtOutMan->Text(db::GetText(rs, L"s_man"));
+        capPrice->Caption(db::GetText(rs, L"f_price"));  // the unit price stored with the movement
+        capSumPrice->Caption(db::GetText(rs, L"f_sumprice"));
+        txtOutDate->Text(db::GetText(rs, L"s_date"));
+    }
+}
+
+void CostFrm::txtInPrice_Change() { txtInSumPrice->Text(ReceiptAmountText(txtInPrice->Text(), txtInCount->Text())); }
+
+void CostFrm::txtOutCount_Change() {
+    if (auto amount = IssueAmountText(capPrice->Caption(), txtOutCount->Text())) capSumPrice->Caption(*amount);
+}
+
+void CostFrm::ShowItemPicker() {
+    // The item picker (AskSeleBoxFrm) is not part of the program yet: no pick is made.
+}
+
+void CostFrm::PickMaterial_Click() {
+    Status(L"耗材名称选取, 若为新耗材请先在库存材料中新增");
+    core::ResetFormSlot(core::SlotItemPicker);
+    core::FormSlot& pick = core::FormSlots()[core::SlotItemPicker];
+    pick.Param = L"select s_name,s_type,n_stock from tstuff";
+    pick.ColumnSpec = L"材料名称/100,规格/80,库存/60";
+    pick.RecordId = 1;
+    pick.Extra = 2;
+    ShowItemPicker();
+    txtInName->Text(pick.Result);  // a cancelled pick empties the box
+    if (pick.Result.empty()) return;
+    // The price is looked up the way the posting finds the material.
+    if (auto m = FindMaterial(core::DbConnection().Get(), pick.Result)) capPrice->Caption(db::Var(m->figures.price).Text());
+}
+
+void CostFrm::PickOrder_Click() {
+    core::FormSlot& pick = core::FormSlots()[core::SlotItemPicker];
+    pick.Param = L"select s_no,s_corp,s_cargoname from tbill";
+    pick.ColumnSpec = L"订单号/60,单位名称/120,品名/100";
+    pick.RecordId = 1;
+    pick.Extra = 2;
+    ShowItemPicker();
+    BillNo->Text(pick.Result);
+}
+
+void CostFrm::NewMaterial_Click() {
+    core::ResetFormSlot(core::SlotStuffEditor);
+    core::FormSlots()[core::SlotStuffEditor].Mode = core::ModeNew;
+    Instance<WareHouseFrm>().ShowModal();
+}
+
+std::optional<MovementEntry> CostFrm::PageEntry() const {
+    const bool receipt = TavrinFrmTab1.ActiveTab() == 0;
+    const std::wstring countText = (receipt ? txtInCount : txtOutCount)->Text();
+    if (core::IsBeyondInt32(countText)) return std::nullopt;
+    MovementEntry e;
+    e.type = receipt ? MovementType::Receipt : MovementType::Issue;
+    e.billNo = BillNo->Text();
+    e.name = txtInName->Text();
+    e.memo = txtMemo->Text();
+    e.count = core::ParseCount(countText);
+    if (receipt) {
+        e.price = core::ParseDouble(txtInPrice->Text());
+        e.amount = core::ParseDouble(txtInSumPrice->Text());
+        e.supplier = txtInCorp->Text();
+        e.man = txtInMan->Text();
+        e.date = txtInDate->Text();
+    } else {
+        e.price = core::ParseDouble(capPrice->Caption());
+        e.amount = core::ParseDouble(capSumPrice->Caption());
+        e.man = txtOutMan->Text();
+        e.date = txtOutDate->Text();
+    }
+    return e;
+}
+
+void CostFrm::SaveMovement_Click() {
+    if (!MacButton1->Enabled()) return;
+    const bool receipt = TavrinFrmTab1.ActiveTab() == 0;
+    const std::optional<MovementEntry> entry = PageEntry();
+    if (!entry) {
+        pages::ShowNotice(StockCheckMessage(StockCheck::CountOutOfRange), pages::IconInput);
+        (receipt ? txtInCount : txtOutCount)->SetFocus();
+        return;
+    }
+    core::FormSlot& slot = Slot();
+    const bool isNew = slot.Mode == core::ModeNew;
+    IDataConnection* conn = core::DbConnection().Get();
+    const SaveOutcome out = isNew ? SaveNewMovement(conn, *entry, core::Module().CurrentUser, pages::NowStamp())
+                                  : SaveMovementEdit(conn, slot.RecordId, *entry);
+    if (out.status == SaveOutcome::Refused || out.status == SaveOutcome::Failed) {
+        pages::ShowNotice(out.message, pages::IconRefused);
+        return;  // nothing was written; what the user typed stays
+    }
+    if (out.written()) {
+        if (isNew) slot.Result = std::to_wstring(out.id);
+        if (!out.stockMoved)
+            pages::ShowNotice(L"材料「" + entry->name + L"」不在库存材料中, 记录已保存, 库存未变动.", pages::IconInfo);
+    }
+    Status(receipt ? (isNew ? L"耗材进料保存并退出" : L"耗材进料修改并退出")
+                   : (isNew ? L"耗材出料保存并退出" : L"耗材出料修改并退出"));
+    Unload();
+}
+
+void CostFrm::ShowCalendarUnder(TavrinText* box, TavrinButton* button) {
+    TavrinCalendar1->Tag(box->Name());
+    TavrinCalendar1->SetYearRange(2010, 2050);
+    // The date boxes sit on the strip: their places are the strip's.
+    const double x = TavrinFrmTab1.Left() + TavrinFrmTab1.LeftOf(*box);
+    const double y = TavrinFrmTab1.Top() + TavrinFrmTab1.TopOf(*button) + button->Height();
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    TavrinCalendar1->ShowCalendar(x, y, static_cast<int16_t>(now.wYear), static_cast<int16_t>(now.wMonth),
+                                  static_cast<int16_t>(now.wDay));
+}
+
+void CostFrm::BtnInDate_Click() { ShowCalendarUnder(txtInDate, BtnInDate); }
+void CostFrm::BtnOutDate_Click() { ShowCalendarUnder(txtOutDate, BtnOutDate); }
+
+void CostFrm::SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day) {
+    auto* box = Find<TavrinText>(TavrinCalendar1->Tag());
+    auto y = pages::RowIdOf(year), m = pages::RowIdOf(month), d = pages::RowIdOf(day);
+    // Picks are stored padded, so that the date searches compare them as dates.
+    if (box && y && m && d) box->Text(pages::PaddedDate(static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d)));
+}
+
+}  // namespace tavrin::stock

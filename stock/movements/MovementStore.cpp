@@ -1,0 +1,261 @@
+#include "stock/movements/MovementStore.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/Connection.h"
+#include "core/Transaction.h"
+#include "pages/PageLogic.h"
+
+namespace tavrin::stock {
+namespace {
+
+// Ids per statement: far below the engine's limit on bound values.
+constexpr size_t kIdsPerStatement = 500;
+
+struct StoredMovement {
+    int64_t id = 0;
+    std::wstring name;
+    MovementEffect effect;
+};
+
+SaveOutcome Failure(SaveOutcome::Status status, std::wstring message) {
+    SaveOutcome out;
+    out.status = status;
+    out.message = std::move(message);
+    return out;
+}
+
+std::wstring DbFailure(HRESULT hr) { return L"数据库写入失败, 未保存: " + db::ErrorText(hr); }
+
+HRESULT WriteFigures(IDataConnection* conn, const MaterialRow& m, const StockFigures& f) {
+    return db::Execute(conn, L"update tstuff set n_stock=?, f_sumprice=?, f_price=? where id1=?",
+                       {static_cast<long long>(f.stock), f.value, f.price, static_cast<long long>(m.id)});
+}
+
+std::optional<StoredMovement> ReadMovement(IDataConnection* conn, int64_t id, HRESULT& hr) {
+    auto rs = db::NewRecordset(core::Builder().Get());
+    hr = db::Open(rs.Get(), L"select id1, n_type, s_name, n_count, f_sumprice from tcost where id1=?", conn,
+                  {static_cast<long long>(id)}, true);
+    if (FAILED(hr) || db::Eof(rs.Get())) return std::nullopt;
+    return StoredMovement{id, db::GetText(rs.Get(), L"s_name"),
+                          {TypeOfStored(db::GetInt(rs.Get(), L"n_type")), db::GetInt(rs.Get(), L"n_count"),
+                           db::GetReal(rs.Get(), L"f_sumprice")}};
+}
+
+// The columns a save writes, in the order of the statements below.
+db::ValueList EntryValues(const MovementEntry& e) {
+    db::ValueList v{e.billNo, e.name, static_cast<long long>(e.type == MovementType::Receipt ? 1 : 0), e.price,
+                    static_cast<long long>(e.count), e.amount};
+    if (e.type == MovementType::Receipt) v.emplace_back(e.supplier);
+    v.emplace_back(e.man);
+    v.emplace_back(e.date);
+    v.emplace_back(e.memo);
+    return v;
+}
+
+// Counts beyond 32 bits never reach a row.
+std::optional<SaveOutcome> RefuseCount(const MovementEntry& e) {
+    if (e.count >= kCountMin && e.count <= kCountMax) return std::nullopt;
+    return Failure(SaveOutcome::Refused, StockCheckMessage(StockCheck::CountOutOfRange));
+}
+
+}  // namespace
+
+std::wstring StockCheckMessage(StockCheck check) {
+    switch (check) {
+        case StockCheck::Ok: return {};
+        case StockCheck::CountOutOfRange: return L"数量超出范围 (-2147483648 至 2147483647), 未保存.";
+        case StockCheck::StockOutOfRange: return L"库存量将超出范围 (-2147483648 至 2147483647), 未保存.";
+    }
+    return {};
+}
+
+std::optional<MaterialRow> FindMaterial(IDataConnection* conn, const std::wstring& name, HRESULT* hrOut) {
+    auto rs = db::NewRecordset(core::Builder().Get());
+    HRESULT hr = db::Open(rs.Get(),
+                          L"select id1, n_stock, f_sumprice, f_price from tstuff where s_name=? order by id1 limit 1",
+                          conn, {name}, true);
+    if (hrOut) *hrOut = hr;
+    if (FAILED(hr) || db::Eof(rs.Get())) return std::nullopt;
+    return MaterialRow{db::GetInt(rs.Get(), L"id1"),
+                       {db::GetInt(rs.Get(), L"n_stock"), db::GetReal(rs.Get(), L"f_sumprice"),
+                        db::GetReal(rs.Get(), L"f_price")}};
+}
+
+SaveOutcome SaveNewMovement(IDataConnection* conn, const MovementEntry& e, const std::wstring& user,
+                            const std::wstring& stamp) {
+    if (auto refused = RefuseCount(e)) return *refused;
+    core::Transaction tx(conn);
+    if (FAILED(tx.began())) return Failure(SaveOutcome::Failed, DbFailure(tx.began()));
+
+    HRESULT hr = S_OK;
+    const std::optional<MaterialRow> material = FindMaterial(conn, e.name, &hr);
+    if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
+    std::optional<Posted> posted;
+    if (material) {
+        posted = PostMovement(material->figures, {e.type, e.count, e.amount});
+        if (!posted->ok()) return Failure(SaveOutcome::Refused, StockCheckMessage(posted->check));
+    }
+
+    db::ValueList values = EntryValues(e);
+    values.emplace_back(user);
+    values.emplace_back(stamp);
+    const std::wstring columns = e.type == MovementType::Receipt
+                                     ? L"s_billno, s_name, n_type, f_price, n_count, f_sumprice, s_supplier, s_man, "
+                                       L"s_date, s_memo, s_adder, s_addtime"
+                                     : L"s_billno, s_name, n_type, f_price, n_count, f_sumprice, s_man, s_date, "
+                                       L"s_memo, s_adder, s_addtime";
+    hr = db::Execute(conn, L"insert into tcost (" + columns + L") values (" + pages::Placeholders(values.size()) + L")",
+                     values);
+    if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
+    SaveOutcome out;
+    out.id = db::LastInsertId(conn);
+    if (posted) {
+        hr = WriteFigures(conn, *material, posted->figures);
+        if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
+    }
+    hr = tx.Commit();
+    if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
+    out.status = SaveOutcome::Saved;
+    out.stockMoved = material.has_value();
+    return out;
+}
+
+SaveOutcome SaveMovementEdit(IDataConnection* conn, int64_t id, const MovementEntry& e) {
+    if (auto refused = RefuseCount(e)) return *refused;
+    core::Transaction tx(conn);
+    if (FAILED(tx.began())) return Failure(SaveOutcome::Failed, DbFailure(tx.began()));
+
+    HRESULT hr = S_OK;
+    const std::optional<StoredMovement> old = ReadMovement(conn, id, hr);
+    if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
+    if (!old) {
+        SaveOutcome gone;
+        gone.status = SaveOutcome::Gone;
+        gone.id = id;
+        return gone;
+    }
+
+    // The stored movement comes off the material it names, the new one goes
+    // onto the material it names: one and the same in every edit the editor
+    // allows, so the stock moves by the difference and is repriced once.
+    const MovementEffect now{e.type, e.count, e.amount};
+    std::vector<std::pair<MaterialRow, StockFigures>> writes;
+    bool moved = false;
+    if (old->name == e.name) {
+        if (auto m = FindMaterial(conn, e.name, &hr)) {
+            Posted p = RepostMovement(m->figures, old->effect, now);
+            if (!p.ok()) return Failure(SaveOutcome::Refused, StockCheckMessage(p.check));
+            writes.emplace_back(*m, p.figures);
+            moved = true;
+        }
+    } else {
+        if (auto m = FindMaterial(conn, old->name, &hr)) {
+            Posted p = ReverseMovement(m->figures, old->effect);
+            if (!p.ok()) return Failure(SaveOutcome::Refused, StockCheckMessage(p.check));
+            writes.emplace_back(*m, p.figures);
+            moved = true;
+        }
+        if (SUCCEEDED(hr)) {
+            if (auto m = FindMaterial(conn, e.name, &hr)) {
+                Posted p = PostMovement(m->figures, now);
+                if (!p.ok()) return Failure(SaveOutcome::Refused, StockCheckMessage(p.check));
+                writes.emplace_back(*m, p.figures);
+                moved = true;
+            }
+        }
+    }
+    if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
+
+    db::ValueList values = EntryValues(e);
+    values.emplace_back(static_cast<long long>(id));
+    const std::wstring sets = e.type == MovementType::Receipt
+                                  ? L"s_billno=?, s_name=?, n_type=?, f_price=?, n_count=?, f_sumprice=?, "
+                                    L"s_supplier=?, s_man=?, s_date=?, s_memo=?"
+                                  : L"s_billno=?, s_name=?, n_type=?, f_price=?, n_count=?, f_sumprice=?, s_man=?, "
+                                    L"s_date=?, s_memo=?";
+    hr = db::Execute(conn, L"update tcost set " + sets + L" where id1=?", values);
+    for (size_t i = 0; SUCCEEDED(hr) && i < writes.size(); ++i) hr = WriteFigures(conn, writes[i].first, writes[i].second);
+    if (SUCCEEDED(hr)) hr = tx.Commit();
+    if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
+    SaveOutcome out;
+    out.status = SaveOutcome::Saved;
+    out.id = id;
+    out.stockMoved = moved;
+    return out;
+}
+
+DeleteOutcome DeleteMovements(IDataConnection* conn, const std::vector<int64_t>& ids) {
+    core::Transaction tx(conn);
+    if (FAILED(tx.began())) return DeleteOutcome{false, 0, 0, db::ErrorText(tx.began())};
+    DeleteOutcome out = DeleteMovementsIn(conn, ids);
+    if (!out.ok) return out;
+    if (HRESULT hr = tx.Commit(); FAILED(hr)) return DeleteOutcome{false, 0, 0, db::ErrorText(hr)};
+    return out;
+}
+
+DeleteOutcome DeleteMovementsIn(IDataConnection* conn, const std::vector<int64_t>& ids) {
+    auto fail = [](std::wstring why) { return DeleteOutcome{false, 0, 0, std::move(why)}; };
+
+    // Each movement as stored, read by its id before it goes: what is
+    // reversed is what the table held, not what a grid showed.
+    std::vector<StoredMovement> gone;
+    for (size_t first = 0; first < ids.size(); first += kIdsPerStatement) {
+        const size_t n = std::min(kIdsPerStatement, ids.size() - first);
+        db::ValueList values;
+        for (size_t i = 0; i < n; ++i) values.emplace_back(static_cast<long long>(ids[first + i]));
+        const std::wstring in = L" where id1 in (" + pages::Placeholders(n) + L")";
+        auto rs = db::NewRecordset(core::Builder().Get());
+        HRESULT hr = db::Open(rs.Get(), L"select id1, n_type, s_name, n_count, f_sumprice from tcost" + in + L" order by id1",
+                              conn, values, true);
+        if (FAILED(hr)) return fail(db::ErrorText(hr));
+        const size_t before = gone.size();
+        for (; !db::Eof(rs.Get()); db::Next(rs.Get()))
+            gone.push_back({db::GetInt(rs.Get(), L"id1"), db::GetText(rs.Get(), L"s_name"),
+                            {TypeOfStored(db::GetInt(rs.Get(), L"n_type")), db::GetInt(rs.Get(), L"n_count"),
+                             db::GetReal(rs.Get(), L"f_sumprice")}});
+        long deleted = 0;
+        hr = db::Execute(conn, L"delete from tcost" + in, values, &deleted);
+        if (FAILED(hr)) return fail(db::ErrorText(hr));
+        // Only rows actually deleted are reversed: what was read is what went.
+        if (static_cast<size_t>(deleted) != gone.size() - before) return fail(L"记录在删除时已被改动, 请重新查询.");
+    }
+
+    // Several movements of one material accumulate on its row, each from the
+    // figures the one before left; the row is written once.
+    std::map<std::wstring, std::vector<const StoredMovement*>> byMaterial;
+    std::vector<std::wstring> order;
+    for (const StoredMovement& m : gone) {
+        auto& list = byMaterial[m.name];
+        if (list.empty()) order.push_back(m.name);
+        list.push_back(&m);
+    }
+    DeleteOutcome out;
+    for (const std::wstring& name : order) {
+        HRESULT hr = S_OK;
+        const std::optional<MaterialRow> material = FindMaterial(conn, name, &hr);
+        if (FAILED(hr)) return fail(db::ErrorText(hr));
+        const auto& list = byMaterial[name];
+        if (!material) {
+            out.withoutMaterial += static_cast<long>(list.size());
+            continue;
+        }
+        StockFigures figures = material->figures;
+        for (const StoredMovement* m : list) {
+            Posted p = ReverseMovement(figures, m->effect);
+            if (!p.ok())
+                return fail(L"材料「" + name + L"」" +
+                            (p.check == StockCheck::CountOutOfRange ? L"有记录的数量超出范围" : L"的库存量将超出范围") +
+                            L" (-2147483648 至 2147483647).");
+            figures = p.figures;
+        }
+        hr = WriteFigures(conn, *material, figures);
+        if (FAILED(hr)) return fail(db::ErrorText(hr));
+    }
+    out.ok = true;
+    out.deleted = static_cast<long>(gone.size());
+    return out;
+}
+
+}  // namespace tavrin::stock

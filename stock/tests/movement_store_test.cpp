@@ -1,0 +1,322 @@
+// Receipts and issues with their posting, over a copy of the shipped
+// database: a table of steps, each checked against the posting rules and
+// against a recomputation from every movement of the material, and saves and
+// deletes made to fail half-way.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pages/testing/PageTesting.h"
+#include "stock/movements/MovementStore.h"
+
+namespace {
+
+using namespace tavrin;
+using namespace tavrin::stock;
+using pages::testing::DbCopy;
+
+constexpr MovementType In = MovementType::Receipt;
+constexpr MovementType Out = MovementType::Issue;
+
+double Rule(double value, long long stock) {
+    const double d = stock == 0 ? 1.0 : static_cast<double>(stock);
+    return std::floor(value / d * 100 + 0.5) / 100;
+}
+
+MovementEntry Entry(MovementType type, const std::wstring& name, long long count, double amount, double price = 0) {
+    MovementEntry e;
+    e.type = type;
+    e.name = name;
+    e.count = count;
+    e.amount = amount;
+    e.price = price;
+    e.billNo = L"7";
+    e.man = L"张三";
+    e.date = L"2024-05-03";
+    e.supplier = L"东方纸业";
+    e.memo = L"备注";
+    return e;
+}
+
+class MovementStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << std::string(db.error().begin(), db.error().end());
+        for (const auto& [name, opening] : openings) AddMaterial(name, opening);
+    }
+    long long AddMaterial(const std::wstring& name, const StockFigures& f) {
+        db::Execute(db.conn(),
+                    L"insert into tstuff (s_name, s_type, n_stock, f_sumprice, f_price, s_adder, s_addtime) "
+                    L"values (?, '', ?, ?, ?, 'admin', '2024-05-01 08:00:00')",
+                    {name, static_cast<long long>(f.stock), f.value, f.price});
+        return db::LastInsertId(db.conn());
+    }
+    double Number(const std::wstring& sql, const std::wstring& name) {
+        const std::wstring t = db.Text(sql, {name});
+        return t.empty() ? 0 : std::stod(t);
+    }
+    StockFigures Figures(const std::wstring& name) {
+        return {static_cast<int64_t>(Number(L"select n_stock from tstuff where s_name=?", name)),
+                Number(L"select f_sumprice from tstuff where s_name=?", name),
+                Number(L"select f_price from tstuff where s_name=?", name)};
+    }
+    bool HasMaterial(const std::wstring& name) {
+        return db.Text(L"select count(*) from tstuff where s_name=?", {name}) == L"1";
+    }
+    // The figures recomputed by the database from the opening figures and
+    // every movement of the material that the table holds now.
+    StockFigures Recomputed(const std::wstring& name) {
+        const StockFigures o = openings.at(name);
+        const long long stock = std::stoll(db.Text(
+            L"select ? + coalesce(sum(case when n_type=1 then n_count else -n_count end), 0) from tcost where s_name=?",
+            {static_cast<long long>(o.stock), name}));
+        const double value = std::stod(db.Text(
+            L"select ? + coalesce(sum(case when n_type=1 then f_sumprice else -f_sumprice end), 0.0) from tcost "
+            L"where s_name=?",
+            {o.value, name}));
+        return {stock, value, Rule(value, stock)};
+    }
+    long long Movements() { return db.Count(L"tcost"); }
+
+    DbCopy db;
+    const std::map<std::wstring, StockFigures> openings = {
+        {L"铜版纸157g", {0, 0, 0}}, {L"双胶纸70g", {0, 0, 0}}, {L"不干胶", {2147483600, 100, 0}}};
+};
+
+TEST_F(MovementStoreTest, EveryStepMovesTheStockByTheRulesAndAgreesWithARecomputation) {
+    const std::wstring A = L"铜版纸157g", B = L"双胶纸70g", C = L"不干胶";
+    std::map<std::string, long long> id;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::map<std::wstring, StockFigures> expect;
+        long long movements;
+    };
+    auto saveNew = [&](const char* key, const MovementEntry& e, bool moves) {
+        return [&, key, e, moves] {
+            SaveOutcome out = SaveNewMovement(db.conn(), e, L"admin", L"2024-05-03 10:00:00");
+            ASSERT_EQ(out.status, SaveOutcome::Saved) << std::string(out.message.begin(), out.message.end());
+            EXPECT_EQ(out.stockMoved, moves);
+            EXPECT_EQ(std::to_wstring(out.id), db.Text(L"select max(id1) from tcost"));
+            id[key] = out.id;
+        };
+    };
+    auto edit = [&](const char* key, const MovementEntry& e) {
+        return [&, key, e] {
+            SaveOutcome out = SaveMovementEdit(db.conn(), id.at(key), e);
+            ASSERT_EQ(out.status, SaveOutcome::Saved);
+            EXPECT_TRUE(out.stockMoved);
+        };
+    };
+    auto refused = [&](std::function<SaveOutcome()> save, const wchar_t* message) {
+        return [save, message] {
+            SaveOutcome out = save();
+            EXPECT_EQ(out.status, SaveOutcome::Refused);
+            EXPECT_EQ(out.message, message);
+        };
+    };
+    auto remove = [&](std::vector<const char*> keys, long deleted, long withoutMaterial) {
+        return [&, keys, deleted, withoutMaterial] {
+            std::vector<int64_t> ids;
+            for (const char* k : keys) ids.push_back(id.at(k));
+            DeleteOutcome out = DeleteMovements(db.conn(), ids);
+            ASSERT_TRUE(out.ok) << std::string(out.message.begin(), out.message.end());
+            EXPECT_EQ(out.deleted, deleted);
+            EXPECT_EQ(out.withoutMaterial, withoutMaterial);
+        };
+    };
+    const StockFigures cOpen = openings.at(C);
+    const Step steps[] = {
+        {"new receipt of 10 at 2.5", saveNew("r1", Entry(In, A, 10, 25, 2.5), true), {{A, {10, 25, 2.5}}}, 1},
+        {"new issue of 4", saveNew("i1", Entry(Out, A, 4, 10, 2.5), true), {{A, {6, 15, 2.5}}}, 2},
+        {"receipt edited to 12 for 30", edit("r1", Entry(In, A, 12, 30, 2.5)), {{A, {8, 20, 2.5}}}, 2},
+        {"issue edited to 3 for 7.5", edit("i1", Entry(Out, A, 3, 7.5, 2.5)), {{A, {9, 22.5, 2.5}}}, 2},
+        {"receipt of 40000 sheets", saveNew("r2", Entry(In, B, 40000, 2000, 0.05), true),
+         {{B, {40000, 2000, 0.05}}}, 3},
+        {"issue running the stock negative", saveNew("i2", Entry(Out, B, 45000, 2250, 0.05), true),
+         {{B, {-5000, -250, 0.05}}}, 4},
+        {"a material nobody registered", saveNew("u1", Entry(In, L"无此材料", 5, 10, 2), false),
+         {{A, {9, 22.5, 2.5}}, {B, {-5000, -250, 0.05}}, {C, cOpen}}, 5},
+        {"a stock past 32 bits",
+         refused([&] { return SaveNewMovement(db.conn(), Entry(In, C, 48, 1), L"admin", L"-"); },
+                 L"库存量将超出范围 (-2147483648 至 2147483647), 未保存."),
+         {{C, cOpen}}, 5},
+        {"a count past 32 bits",
+         refused([&] { return SaveNewMovement(db.conn(), Entry(In, A, 2147483648LL, 1), L"admin", L"-"); },
+                 L"数量超出范围 (-2147483648 至 2147483647), 未保存."),
+         {{A, {9, 22.5, 2.5}}}, 5},
+        {"an edit past 32 bits",
+         refused([&] { return SaveMovementEdit(db.conn(), id.at("r1"), Entry(In, A, 3000000000LL, 1)); },
+                 L"数量超出范围 (-2147483648 至 2147483647), 未保存."),
+         {{A, {9, 22.5, 2.5}}}, 5},
+        {"right up to the 32-bit edge", saveNew("c1", Entry(In, C, 47, 1), true), {{C, {2147483647, 101, 0}}}, 6},
+        {"receipt deleted", remove({"r1"}, 1, 0), {{A, {-3, -7.5, 2.5}}}, 5},
+        {"issue deleted", remove({"i1"}, 1, 0), {{A, {0, 0, 0}}}, 4},
+        {"two movements of one material in one delete", remove({"i2", "r2"}, 2, 0), {{B, {0, 0, 0}}}, 2},
+        {"the unknown material's movement deleted", remove({"u1"}, 1, 1), {{C, {2147483647, 101, 0}}}, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(Movements(), s.movements);
+        for (const auto& [name, want] : s.expect) {
+            const StockFigures got = Figures(name), again = Recomputed(name);
+            EXPECT_EQ(got.stock, want.stock);
+            EXPECT_NEAR(got.value, want.value, 1e-9);
+            EXPECT_DOUBLE_EQ(got.price, want.price);
+            EXPECT_DOUBLE_EQ(got.price, Rule(got.value, got.stock));
+            EXPECT_EQ(got.stock, again.stock);
+            EXPECT_NEAR(got.value, again.value, 1e-6);
+            EXPECT_DOUBLE_EQ(got.price, again.price);
+        }
+    }
+    // What a save writes: the page's columns, the creator on insert only.
+    EXPECT_EQ(db.Text(L"select s_supplier from tcost where id1=?", {id.at("c1")}), L"东方纸业");
+    EXPECT_EQ(db.Text(L"select s_adder || ' ' || s_addtime from tcost where id1=?", {id.at("c1")}),
+              L"admin 2024-05-03 10:00:00");
+}
+
+TEST_F(MovementStoreTest, AnIssueKeepsNoSupplierAndAnEditKeepsTheCreator) {
+    SaveOutcome out = SaveNewMovement(db.conn(), Entry(Out, L"铜版纸157g", 2, 5, 2.5), L"李四", L"2024-05-03 10:00:00");
+    ASSERT_TRUE(out.written());
+    EXPECT_EQ(db.Text(L"select count(*) from tcost where id1=? and s_supplier is null and n_type=0 and n_count=2 "
+                      L"and f_sumprice=5 and f_price=2.5 and s_man='张三' and s_date='2024-05-03' and s_memo='备注' "
+                      L"and s_billno='7'",
+                      {static_cast<long long>(out.id)}),
+              L"1");
+    MovementEntry e = Entry(Out, L"铜版纸157g", 1, 2.5, 2.5);
+    e.man = L"王五";
+    ASSERT_TRUE(SaveMovementEdit(db.conn(), out.id, e).written());
+    EXPECT_EQ(db.Text(L"select s_adder || '/' || s_addtime || '/' || s_man from tcost where id1=?",
+                      {static_cast<long long>(out.id)}),
+              L"李四/2024-05-03 10:00:00/王五");
+    EXPECT_EQ(Figures(L"铜版纸157g").stock, -1);
+}
+
+TEST_F(MovementStoreTest, AnEditOfAGoneRowWritesNothing) {
+    SaveOutcome out = SaveMovementEdit(db.conn(), 999999, Entry(In, L"铜版纸157g", 10, 25));
+    EXPECT_EQ(out.status, SaveOutcome::Gone);
+    EXPECT_EQ(Movements(), 0);
+    EXPECT_EQ(Figures(L"铜版纸157g").stock, 0);
+}
+
+TEST_F(MovementStoreTest, TheMaterialIsFoundByItsExactNameForPostingAndReversalAlike) {
+    // A name differing in case or by a blank is another material.
+    AddMaterial(L"PP纸", {0, 0, 0});
+    AddMaterial(L"pp纸", {0, 0, 0});
+    AddMaterial(L"PP纸 ", {0, 0, 0});
+    SaveOutcome out = SaveNewMovement(db.conn(), Entry(In, L"pp纸", 8, 16), L"admin", L"-");
+    ASSERT_TRUE(out.written());
+    EXPECT_EQ(db.Text(L"select group_concat(n_stock, '/') from (select n_stock from tstuff where s_name like 'pp纸%' "
+                      L"order by id1)"),
+              L"0/8/0");
+    ASSERT_TRUE(DeleteMovements(db.conn(), {out.id}).ok);
+    EXPECT_EQ(db.Text(L"select group_concat(n_stock, '/') from (select n_stock from tstuff where s_name like 'pp纸%' "
+                      L"order by id1)"),
+              L"0/0/0");
+}
+
+TEST_F(MovementStoreTest, ReversalTakesWhatTheTableHoldsAndSkipsIdsThatNameNoRow) {
+    const std::wstring A = L"铜版纸157g";
+    SaveOutcome r = SaveNewMovement(db.conn(), Entry(In, A, 30, 150), L"admin", L"-");
+    SaveOutcome i = SaveNewMovement(db.conn(), Entry(Out, A, 4, 20), L"admin", L"-");
+    ASSERT_TRUE(r.written() && i.written());
+    // Changed behind the page's back: the delete reverses the stored 6, not a stale 4.
+    db::Execute(db.conn(), L"update tcost set n_count=6, f_sumprice=30 where id1=?", {static_cast<long long>(i.id)});
+    db::Execute(db.conn(), L"update tstuff set n_stock=24, f_sumprice=120 where s_name=?", {A});
+    DeleteOutcome out = DeleteMovements(db.conn(), {i.id, 777777, i.id});
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.deleted, 1);
+    EXPECT_EQ(Figures(A).stock, 30);
+    EXPECT_DOUBLE_EQ(Figures(A).value, 150);
+    EXPECT_DOUBLE_EQ(Figures(A).price, 5);
+    // Nothing at all to delete.
+    out = DeleteMovements(db.conn(), {777777});
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.deleted, 0);
+    EXPECT_EQ(Movements(), 1);
+}
+
+TEST_F(MovementStoreTest, AMovementWhoseMaterialWasDeletedMovesNoStock) {
+    const std::wstring A = L"铜版纸157g";
+    SaveOutcome r = SaveNewMovement(db.conn(), Entry(In, A, 5, 10), L"admin", L"-");
+    ASSERT_TRUE(r.stockMoved);
+    db::Execute(db.conn(), L"delete from tstuff where s_name=?", {A});
+    SaveOutcome e = SaveMovementEdit(db.conn(), r.id, Entry(In, A, 7, 14));
+    EXPECT_TRUE(e.written());
+    EXPECT_FALSE(e.stockMoved);
+    const std::wstring before = db.Text(L"select group_concat(s_name || n_stock || f_sumprice || f_price) from tstuff");
+    DeleteOutcome d = DeleteMovements(db.conn(), {r.id});
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.deleted, 1);
+    EXPECT_EQ(d.withoutMaterial, 1);
+    EXPECT_EQ(db.Text(L"select group_concat(s_name || n_stock || f_sumprice || f_price) from tstuff"), before);
+}
+
+TEST_F(MovementStoreTest, ADeleteThatWouldTakeTheStockPastThirtyTwoBitsDeletesNothing) {
+    const std::wstring C = L"不干胶";
+    SaveOutcome i = SaveNewMovement(db.conn(), Entry(Out, C, 10, 1), L"admin", L"-");
+    ASSERT_TRUE(i.written());
+    db::Execute(db.conn(), L"update tstuff set n_stock=2147483640 where s_name=?", {C});
+    DeleteOutcome d = DeleteMovements(db.conn(), {i.id});
+    EXPECT_FALSE(d.ok);
+    EXPECT_NE(d.message.find(C), std::wstring::npos);
+    EXPECT_EQ(Movements(), 1);
+    EXPECT_EQ(Figures(C).stock, 2147483640);
+}
+
+// A trigger that refuses every write of a material row: the save or delete
+// fails after its movement row was written or deleted.
+class FailingPostingTest : public MovementStoreTest {
+protected:
+    void Arm() {
+        ASSERT_TRUE(SUCCEEDED(db::Execute(db.conn(), L"create trigger refuse_stock before update on tstuff "
+                                                     L"begin select raise(abort, 'stock row refused'); end")));
+    }
+    void Disarm() { db::Execute(db.conn(), L"drop trigger refuse_stock"); }
+};
+
+TEST_F(FailingPostingTest, ASaveThatFailsAfterItsRowLeavesNeitherTheRowNorAStockChange) {
+    const std::wstring A = L"铜版纸157g";
+    SaveOutcome first = SaveNewMovement(db.conn(), Entry(In, A, 10, 25), L"admin", L"-");
+    ASSERT_TRUE(first.written());
+    Arm();
+    SaveOutcome out = SaveNewMovement(db.conn(), Entry(In, A, 5, 12.5), L"admin", L"-");
+    EXPECT_EQ(out.status, SaveOutcome::Failed);
+    EXPECT_NE(out.message.find(L"stock row refused"), std::wstring::npos);
+    EXPECT_EQ(Movements(), 1);
+    out = SaveMovementEdit(db.conn(), first.id, Entry(In, A, 99, 1));
+    EXPECT_EQ(out.status, SaveOutcome::Failed);
+    EXPECT_EQ(db.Text(L"select n_count from tcost where id1=?", {static_cast<long long>(first.id)}), L"10");
+    EXPECT_EQ(Figures(A).stock, 10);
+    EXPECT_DOUBLE_EQ(Figures(A).value, 25);
+    // Nothing was left open: the next save goes through.
+    Disarm();
+    EXPECT_TRUE(SaveNewMovement(db.conn(), Entry(In, A, 5, 12.5), L"admin", L"-").written());
+    EXPECT_EQ(Figures(A).stock, 15);
+}
+
+TEST_F(FailingPostingTest, ADeleteThatFailsAfterItsRowsWentKeepsThemAndTheStock) {
+    const std::wstring A = L"铜版纸157g", B = L"双胶纸70g";
+    SaveOutcome r = SaveNewMovement(db.conn(), Entry(In, A, 10, 25), L"admin", L"-");
+    SaveOutcome s = SaveNewMovement(db.conn(), Entry(In, B, 3, 6), L"admin", L"-");
+    ASSERT_TRUE(r.written() && s.written());
+    Arm();
+    DeleteOutcome d = DeleteMovements(db.conn(), {r.id, s.id});
+    EXPECT_FALSE(d.ok);
+    EXPECT_NE(d.message.find(L"stock row refused"), std::wstring::npos);
+    EXPECT_EQ(Movements(), 2);
+    EXPECT_EQ(Figures(A).stock, 10);
+    EXPECT_EQ(Figures(B).stock, 3);
+    Disarm();
+    d = DeleteMovements(db.conn(), {r.id, s.id});
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(Figures(A).stock, 0);
+    EXPECT_EQ(Figures(B).stock, 0);
+}
+
+}  // namespace

@@ -1,0 +1,475 @@
+// Receipts and issues driven like a user: the movement list embedded in a
+// host window over a copy of the shipped database, the movement editor with
+// its tab strip driven from inside its modal loop, the searches, the delete
+// with its reversal, and the export read back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
+#include "dialogs/query/AskSqlFrm.h"
+#include "pages/testing/PageChecks.h"
+#include "pages/testing/PageTesting.h"
+#include "platform/sheet/ExportName.h"
+#include "stock/StockForms.h"
+#include "stock/materials/WareHouseFrm.h"
+#include "stock/movements/CostFrm.h"
+#include "stock/movements/CostMsFrm.h"
+#include "stock/tests/StockTesting.h"
+
+namespace {
+
+using namespace tavrin;
+using namespace tavrin::pages::testing;
+using namespace tavrin::stock::testing;
+using controls::Instance;
+using stock::CostFrm;
+using stock::CostMsFrm;
+
+std::wstring Today() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    wchar_t buf[16];
+    swprintf(buf, 16, L"%04u-%02u-%02u", t.wYear, t.wMonth, t.wDay);
+    return buf;
+}
+
+class MovementsTest : public ::testing::Test {
+protected:
+    // The editor hosts its tab strip as an ActiveX control.
+    static void SetUpTestSuite() { OleInitialize(nullptr); }
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << std::string(db.error().begin(), db.error().end());
+        StatusLog().clear();
+        AddMaterial(db, L"铜版纸157g", L"787*1092", 30, 150, L"");
+        AddMaterial(db, L"双胶纸70g", L"正度", 0, 0, L"");
+        ids.push_back(AddMovement(db, L"12", L"铜版纸157g", 1, 5, 10, 50, L"东方纸业", L"张三", L"2024-05-03"));
+        ids.push_back(AddMovement(db, L"", L"铜版纸157g", 0, 5, 4, 20, L"", L"李四", L"2024-05-10"));
+        ids.push_back(AddMovement(db, L"13", L"铜版纸157g", 1, 5, 24, 120, L"华南纸业", L"王五", L"2024-05-20"));
+        ids.push_back(AddMovement(db, L"", L"旧材料", 1, 2, 5, 10, L"", L"张三", L"2024-04-01"));
+        host.Embed(page());
+    }
+    void TearDown() override {
+        page().Unload();
+        host.Unload();
+        core::Module().AppPath = DistDir();
+    }
+    static CostMsFrm& page() { return Instance<CostMsFrm>(); }
+    static CostFrm& editor() { return Instance<CostFrm>(); }
+    controls::TavrinListA& grid() { return *page().TavrinListA1; }
+    controls::TavrinButton& button(const wchar_t* name) { return *page().Button(name); }
+    std::wstring Db(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
+    std::wstring Stock(const std::wstring& name) {
+        return Db(L"select n_stock || '/' || f_sumprice || '/' || f_price from tstuff where s_name=?", {name});
+    }
+    // A click on a tab of the editor's strip: two tabs of 80 pixels, centred.
+    static void ClickTab(int index) {
+        HWND w = editor().TavrinFrmTab1.Item()->Window();
+        RECT rc;
+        GetClientRect(w, &rc);
+        const LPARAM at = MAKELPARAM((rc.right - 160) / 2 + 80 * index + 40, 10);
+        SendMessageW(w, WM_MOUSEMOVE, 0, at);
+        SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(w, WM_LBUTTONUP, 0, at);
+    }
+    // Where a control of the strip stands now, within the strip.
+    static double StripLeft(const controls::Control& c) { return editor().TavrinFrmTab1.LeftOf(c); }
+
+    DbCopy db;
+    PageHost host;
+    std::vector<long long> ids;
+};
+
+TEST_F(MovementsTest, LoadShowsEachMovementWithItsKindHandlerAndDate) {
+    ASSERT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(grid().Model().ColumnCount(), 11u);
+    EXPECT_EQ(RowText(grid(), 0), (std::vector<std::wstring>{L"12", L"铜版纸157g", L"进", L"5", L"10", L"50", L"东方纸业",
+                                                             L"张三", L"2024-05-03", std::to_wstring(ids[0])}));
+    EXPECT_EQ(Column(grid(), 3), (std::vector<std::wstring>{L"进", L"出", L"进", L"进"}));
+    EXPECT_EQ(Column(grid(), 8), (std::vector<std::wstring>{L"张三", L"李四", L"王五", L"张三"}));
+    const wchar_t* captions[][2] = {{L"TavrinButton1", L"增加"}, {L"TavrinButton2", L"删除"}, {L"TavrinButton3", L"查询"},
+                                    {L"TavrinButton4", L"打印"}, {L"TavrinButton5", L"导出"}};
+    for (const auto& c : captions) EXPECT_EQ(button(c[0]).Caption(), c[1]);
+    ASSERT_NE(page().StartDate, nullptr);
+    ASSERT_NE(page().EndDate, nullptr);
+    ASSERT_NE(page().AskTxt, nullptr);
+    ASSERT_NE(page().TavrinFrame1, nullptr);
+    EXPECT_EQ(page().StartDate->Container(), page().TavrinFrame1);
+}
+
+TEST_F(MovementsTest, ANewReceiptFollowsPriceAndCountAndPostsTheAmountAsTyped) {
+    std::wstring date, amounts;
+    int16_t tab = -1;
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); },
+                       {{"fill the receipt page", Shown(editor()), [&] {
+                             tab = editor().TavrinFrmTab1.ActiveTab();
+                             date = editor().txtInDate->Text();
+                             Type(*editor().txtInName, L"双胶纸70g");
+                             Type(*editor().txtInPrice, L"2.5");
+                             Type(*editor().txtInCount, L"10");
+                             amounts = editor().txtInSumPrice->Text();
+                             Type(*editor().txtInPrice, L"9.99");
+                             Type(*editor().txtInCount, L"12345");
+                             amounts += L"|" + editor().txtInSumPrice->Text();
+                             Type(*editor().txtInSumPrice, L"123000");  // typed over by hand
+                             Type(*editor().txtInCorp, L"东方纸业");
+                             Type(*editor().txtInMan, L"赵六");
+                             Type(*editor().BillNo, L"15");
+                             Type(*editor().txtMemo, L"月底结算, 含税");
+                             Press(*editor().MacButton1);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(tab, 0);
+    EXPECT_EQ(date, Today());
+    EXPECT_EQ(amounts, L"25|123326.55");
+    const std::wstring id = Db(L"select max(id1) from tcost");
+    EXPECT_EQ(core::FormSlots()[core::SlotCostEditor].Result, id);
+    EXPECT_EQ(Db(L"select s_billno || '/' || n_type || '/' || f_price || '/' || n_count || '/' || f_sumprice || '/' || "
+                 L"s_supplier || '/' || s_man || '/' || s_date || '/' || s_memo || '/' || s_adder from tcost where id1=?",
+                 {std::stoll(id)}),
+              L"15/1/9.99/12345/123000.0/东方纸业/赵六/" + Today() + L"/月底结算, 含税/admin");
+    EXPECT_EQ(Stock(L"双胶纸70g"), L"12345/123000.0/9.96");
+    ASSERT_EQ(grid().RowCount(), 5);
+    EXPECT_EQ(RowText(grid(), 4), (std::vector<std::wstring>{L"15", L"双胶纸70g", L"进", L"9.99", L"12345", L"123000",
+                                                             L"东方纸业", L"赵六", Today(), id}));
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"新增耗材进出料记录", L"耗材进料保存并退出"}));
+}
+
+TEST_F(MovementsTest, TheIssuePageShowsItsControlsInPlaceAndSavesAnIssue) {
+    double countLeft = 0, priceLeft = 0, nameLeft = 0;
+    std::wstring amount;
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); },
+                       {{"switch to the issue page and fill it", Shown(editor()), [&] {
+                             ClickTab(1);
+                             countLeft = StripLeft(*editor().txtOutCount);
+                             priceLeft = StripLeft(*editor().txtInPrice);
+                             nameLeft = StripLeft(*editor().txtInName);
+                             Type(*editor().txtInName, L"铜版纸157g");
+                             // No material picked yet: the price reads 0.00, so does the amount.
+                             Type(*editor().txtOutCount, L"4");
+                             amount = editor().capSumPrice->Caption();
+                             Type(*editor().txtOutMan, L"李四");
+                             Press(*editor().MacButton1);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(countLeft, 4440);
+    EXPECT_EQ(priceLeft, 1560 + 10000);
+    EXPECT_EQ(nameLeft, 1560);
+    EXPECT_EQ(amount, L"0");
+    EXPECT_EQ(Db(L"select n_type || '/' || n_count || '/' || f_sumprice || '/' || ifnull(s_supplier, 'none') || '/' || "
+                 L"s_man from tcost where id1=(select max(id1) from tcost)"),
+              L"0/4/0.0/none/李四");
+    EXPECT_EQ(Stock(L"铜版纸157g"), L"26/150.0/5.77");
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"新增耗材进出料记录", L"耗材出料保存并退出"}));
+}
+
+TEST_F(MovementsTest, AnEditedIssueStaysOnItsPageKeepsItsMaterialAndMovesTheStockByTheDifference) {
+    int16_t tabBefore = -1, tabAfterClick = -1;
+    bool locked = false, pickerEnabled = true;
+    std::wstring loaded, amount;
+    auto missed = Play([&] { DoubleClickCell(grid(), 1, 2); },
+                       {{"change the count", Shown(editor()), [&] {
+                             tabBefore = editor().TavrinFrmTab1.ActiveTab();
+                             ClickTab(0);
+                             tabAfterClick = editor().TavrinFrmTab1.ActiveTab();
+                             locked = editor().txtInName->Locked();
+                             pickerEnabled = editor().TavrinButton1->Enabled();
+                             loaded = editor().txtInName->Text() + L"|" + editor().txtOutCount->Text() + L"|" +
+                                      editor().capPrice->Caption() + L"|" + editor().capSumPrice->Caption() + L"|" +
+                                      editor().txtOutMan->Text() + L"|" + editor().txtOutDate->Text();
+                             Type(*editor().txtOutCount, L"3");
+                             amount = editor().capSumPrice->Caption();
+                             Press(*editor().MacButton1);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(tabBefore, 1);
+    EXPECT_EQ(tabAfterClick, 1);
+    EXPECT_TRUE(locked);
+    EXPECT_FALSE(pickerEnabled);
+    EXPECT_EQ(loaded, L"铜版纸157g|4|5|20|李四|2024-05-10");
+    EXPECT_EQ(amount, L"15");
+    EXPECT_EQ(Stock(L"铜版纸157g"), L"31/155.0/5.0");
+    // The same row, re-read, with the same columns as at load.
+    ASSERT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(RowText(grid(), 1), (std::vector<std::wstring>{L"", L"铜版纸157g", L"出", L"5", L"3", L"15", L"", L"李四",
+                                                             L"2024-05-10", std::to_wstring(ids[1])}));
+    EXPECT_EQ(core::FormSlots()[core::SlotCostEditor].Result, L"");  // an edit hands back nothing
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"耗材进出料记录修改、查看", L"耗材出料修改并退出"}));
+}
+
+TEST_F(MovementsTest, AnEditedReceiptLoadsItsPageAndTheIssueTabCannotBeOpened) {
+    int16_t tab = -1;
+    std::wstring loaded, amount;
+    auto missed = Play([&] { DoubleClickCell(grid(), 0, 2); },
+                       {{"change the count", Shown(editor()), [&] {
+                             ClickTab(1);
+                             tab = editor().TavrinFrmTab1.ActiveTab();
+                             loaded = editor().txtInPrice->Text() + L"|" + editor().txtInCount->Text() + L"|" +
+                                      editor().txtInSumPrice->Text() + L"|" + editor().txtInCorp->Text() + L"|" +
+                                      editor().txtInMan->Text() + L"|" + editor().txtInDate->Text() + L"|" +
+                                      editor().BillNo->Text();
+                             Type(*editor().txtInCount, L"12");
+                             amount = editor().txtInSumPrice->Text();
+                             Press(*editor().MacButton1);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(tab, 0);
+    EXPECT_EQ(loaded, L"5|10|50|东方纸业|张三|2024-05-03|12");
+    EXPECT_EQ(amount, L"60");
+    EXPECT_EQ(Stock(L"铜版纸157g"), L"32/160.0/5.0");
+    EXPECT_EQ(grid().CellText(0, 5), L"12");
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"耗材进出料记录修改、查看", L"耗材进料修改并退出"}));
+}
+
+TEST_F(MovementsTest, AnUnknownMaterialIsSavedWithANoteACountPastThirtyTwoBitsIsRefused) {
+    std::wstring refusal, note;
+    bool stillOpen = false;
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); },
+                       {{"a count too large", Shown(editor()), [&] {
+                             Type(*editor().txtInName, L"无此材料");
+                             Type(*editor().txtInPrice, L"1");
+                             Type(*editor().txtInCount, L"3000000000");
+                             Press(*editor().MacButton1);
+                         }},
+                        AnswerMsgBox(&refusal, true),
+                        {"a count that fits", Shown(editor()), [&] {
+                             stillOpen = editor().Loaded();
+                             Type(*editor().txtInCount, L"40000");
+                             Press(*editor().MacButton1);
+                         }},
+                        AnswerMsgBox(&note, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(refusal, L"数量超出范围 (-2147483648 至 2147483647), 未保存.");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(note, L"材料「无此材料」不在库存材料中, 记录已保存, 库存未变动.");
+    EXPECT_EQ(db.Count(L"tcost"), 5);
+    EXPECT_EQ(Db(L"select n_count from tcost where s_name='无此材料'"), L"40000");
+    EXPECT_EQ(Stock(L"铜版纸157g"), L"30/150.0/5.0");
+    EXPECT_EQ(grid().RowCount(), 5);
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"新增耗材进出料记录", L"耗材进料保存并退出"}));
+}
+
+TEST_F(MovementsTest, ASaveTheDatabaseRefusesHalfWayWritesNothingAndKeepsTheEditorOpen) {
+    db::Execute(db.conn(), L"create trigger refuse_stock before update on tstuff begin select raise(abort, 'locked'); end");
+    std::wstring failure;
+    bool stillOpen = false;
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); },
+                       {{"save", Shown(editor()), [&] {
+                             Type(*editor().txtInName, L"铜版纸157g");
+                             Type(*editor().txtInPrice, L"5");
+                             Type(*editor().txtInCount, L"2");
+                             Press(*editor().MacButton1);
+                         }},
+                        AnswerMsgBox(&failure, true),
+                        {"still open with what was typed", Shown(editor()), [&] {
+                             stillOpen = editor().txtInCount->Text() == L"2";
+                             Press(*editor().MacButton2);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_NE(failure.find(L"locked"), std::wstring::npos);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(db.Count(L"tcost"), 4);
+    EXPECT_EQ(Stock(L"铜版纸157g"), L"30/150.0/5.0");
+    EXPECT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"新增耗材进出料记录"});  // the discard writes none
+}
+
+TEST_F(MovementsTest, DeleteReversesWhatTheTableHoldsAndTellsOfMovementsWithoutAMaterial) {
+    TickRow(grid(), 0);
+    TickRow(grid(), 3);
+    // A cell that disagrees with the table: the reversal reads the stored count.
+    grid().SetRow(0, L"999", 5);
+    auto missed = Play([&] { Press(button(L"TavrinButton2")); }, {AnswerMsgBox(nullptr, false)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(db.Count(L"tcost"), 4);
+    EXPECT_TRUE(StatusLog().empty());
+
+    std::wstring note;
+    missed = Play([&] { Press(button(L"TavrinButton2")); }, {AnswerMsgBox(nullptr, true), AnswerMsgBox(&note, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(note, L"1 条记录的材料已不在库存材料中, 记录已删除, 库存未变动.");
+    EXPECT_EQ(Stock(L"铜版纸157g"), L"20/100.0/5.0");
+    EXPECT_EQ(db.Count(L"tcost"), 2);
+    EXPECT_EQ(Column(grid(), 10), (std::vector<std::wstring>{std::to_wstring(ids[1]), std::to_wstring(ids[2])}));
+    EXPECT_EQ(StatusLog(),
+              std::vector<std::wstring>{L"删除耗材进出料记录, 注意:将回影响库存耗材数量、金额、单价"});
+}
+
+TEST_F(MovementsTest, ADeleteTheDatabaseRefusesHalfWayKeepsEveryRow) {
+    db::Execute(db.conn(), L"create trigger refuse_stock before update on tstuff begin select raise(abort, 'locked'); end");
+    TickRow(grid(), 1);
+    TickRow(grid(), 2);
+    std::wstring failure;
+    auto missed = Play([&] { Press(button(L"TavrinButton2")); }, {AnswerMsgBox(nullptr, true), AnswerMsgBox(&failure, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(failure.rfind(L"删除失败, 未删除任何记录", 0), 0u);
+    EXPECT_EQ(db.Count(L"tcost"), 4);
+    EXPECT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(Stock(L"铜版纸157g"), L"30/150.0/5.0");
+}
+
+TEST_F(MovementsTest, TheSimpleSearchTakesTheDateRangeAndTheName) {
+    struct Case {
+        const wchar_t *start, *end, *name;
+        std::vector<std::wstring> dates;
+    } cases[] = {
+        {L"2024-05-01", L"2024-05-20", L"", {L"2024-05-03", L"2024-05-10"}},  // the end day left out
+        {L"", L"2024-05-10", L"", {L"2024-05-03", L"2024-05-10", L"2024-04-01"}},  // alone it is included
+        {L"2024-05-04", L"", L"", {L"2024-05-10", L"2024-05-20"}},
+        {L"", L"", L"旧", {L"2024-04-01"}},
+        {L"2024-05", L"", L"铜版", {L"2024-05-03", L"2024-05-10", L"2024-05-20"}},
+        {L"", L"", L"", {L"2024-05-03", L"2024-05-10", L"2024-05-20", L"2024-04-01"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "search #" << (&c - cases));
+        StatusLog().clear();
+        Type(*page().StartDate, c.start);
+        Type(*page().EndDate, c.end);
+        Type(*page().AskTxt, c.name);
+        Press(button(L"TavrinButton3"));
+        EXPECT_EQ(Column(grid(), 9), c.dates);
+        EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"查询结果:" + std::to_wstring(c.dates.size())});
+    }
+    // A searched row shows the same handler as at load.
+    EXPECT_EQ(grid().CellText(1, 8), L"李四");
+}
+
+TEST_F(MovementsTest, TheCompoundSearchOffersOrderKindAndHandler) {
+    auto& builder = Instance<dialogs::AskSqlFrm>();
+    auto typeValue = [&](long row, const std::wstring& value) {
+        ClickCell(*builder.TavrinListA1, row, 2);
+        HWND edit = GetFocus();
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (wchar_t ch : value) SendMessageW(edit, WM_CHAR, ch, 1);
+    };
+    struct Case {
+        const wchar_t *start, *end;
+        std::vector<std::pair<long, std::wstring>> ticks;  // builder row, value typed (empty: the default)
+        std::vector<std::wstring> ids;
+    } cases[] = {
+        {L"", L"", {{1, L""}}, {std::to_wstring(ids[1])}},                             // 类型 = 0: the issues
+        {L"", L"", {{1, L"1"}, {2, L"张"}}, {std::to_wstring(ids[0]), std::to_wstring(ids[3])}},
+        {L"", L"", {{0, L"13"}}, {std::to_wstring(ids[2])}},                            // 订单号 as text
+        {L"2024-05-03", L"2024-05-20", {{1, L"1"}}, {std::to_wstring(ids[0]), std::to_wstring(ids[2])}},  // both days in
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "query #" << (&c - cases));
+        StatusLog().clear();
+        Type(*page().StartDate, c.start);
+        Type(*page().EndDate, c.end);
+        std::vector<std::wstring> labels;
+        auto missed = Play([&] { Press(button(L"TavrinButton6")); },
+                           {{"tick and confirm", Shown(builder), [&] {
+                                 for (long r = 0; r < builder.TavrinListA1->RowCount(); ++r)
+                                     labels.push_back(builder.TavrinListA1->CellText(r, 1));
+                                 for (const auto& [row, value] : c.ticks) {
+                                     TickRow(*builder.TavrinListA1, row);
+                                     if (!value.empty()) typeValue(row, value);
+                                 }
+                                 Press(*builder.MacButton1);
+                             }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(labels, (std::vector<std::wstring>{L"订单号", L"类型", L"经办人"}));
+        EXPECT_EQ(Column(grid(), 10), c.ids);
+        EXPECT_TRUE(StatusLog().empty());
+    }
+}
+
+TEST_F(MovementsTest, ExportWritesOrderToDateOfTheSelectedRows) {
+    ExportFolder folder(sheet::kCostMsTemplate);
+    ASSERT_TRUE(folder.ok());
+    TickRow(grid(), 0);
+    TickRow(grid(), 2);
+    auto missed = Play([&] { Press(button(L"TavrinButton5")); }, {AnswerMsgBox(nullptr, false)});
+    ASSERT_TRUE(missed.empty());
+    const std::wstring path = folder.ExportPath(L"耗材收支汇总表.xlsx");
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"导出耗材进出料记录, 路径:" + path});
+    const std::vector<SheetCell> cells = {
+        {L"A1", L"耗料收支记录", false},
+        {L"A4", L"1", true},        {L"B4", L"12", false},       {L"C4", L"铜版纸157g", false}, {L"D4", L"进", false},
+        {L"E4", L"5", true},        {L"F4", L"10", true},        {L"G4", L"50", true},          {L"H4", L"东方纸业", false},
+        {L"I4", L"张三", false},    {L"J4", L"2024-05-03", false}, {L"K4", L"", false},
+        {L"A5", L"", false},
+        {L"A6", L"3", true},        {L"C6", L"铜版纸157g", false}, {L"F6", L"24", true},        {L"J6", L"2024-05-20", false},
+    };
+    CheckExport(path, cells, L"movements_export");
+}
+
+TEST_F(MovementsTest, TheDateButtonsPopTheCalendarUnderTheirBoxAndAPickIsStoredPadded) {
+    bool open = false;
+    double x = 0;
+    std::wstring picked;
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); },
+                       {{"pick a receipt date", Shown(editor()), [&] {
+                             Press(*editor().BtnInDate);
+                             open = editor().TavrinCalendar1->IsOpen();
+                             RECT r;
+                             GetWindowRect(editor().TavrinCalendar1->PopupHwnd(), &r);
+                             POINT origin{0, 0};
+                             ClientToScreen(editor().Hwnd(), &origin);
+                             x = (r.left - origin.x) * 15.0;
+                             editor().TavrinCalendar1->Pick({2024, 5, 3});
+                             picked = editor().txtInDate->Text();
+                             PressCloseBox(*editor().TavrinForm1);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_TRUE(open);
+    EXPECT_NEAR(x, 120 + 4440, 30);  // the strip's left plus the box's
+    EXPECT_EQ(picked, L"2024-05-03");
+    EXPECT_EQ(db.Count(L"tcost"), 4);
+}
+
+TEST_F(MovementsTest, TheNewMaterialButtonOpensTheMaterialEditorOverTheMovement) {
+    auto& material = Instance<stock::WareHouseFrm>();
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); },
+                       {{"new material", Shown(editor()), [&] { Press(*editor().BtnNewStuff); }},
+                        {"save it", Shown(material), [&] {
+                             Type(*material.Stuffname, L"哑粉纸");
+                             Press(*material.Save);
+                         }},
+                        {"back in the movement", [&] { return !material.Loaded() && editor().Loaded(); },
+                         [&] { Press(*editor().MacButton2); }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(Db(L"select n_stock from tstuff where s_name='哑粉纸'"), L"0");
+    EXPECT_EQ(db.Count(L"tcost"), 4);
+}
+
+TEST(MovementForms, RegisteredForTheMainWindow) {
+    stock::RegisterStockForms();
+    const core::FormEntry* list = core::FindForm(L"CostMsFrm");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->slot, core::SlotCostList);
+    EXPECT_EQ(list->caption, L"耗材进出管理");
+    EXPECT_EQ(list->arrangeOrder, 4);
+    EXPECT_FALSE(list->adminOnly);
+    EXPECT_EQ(list->kind, core::FormKind::ListPage);
+    EXPECT_EQ(&list->instance(), &Instance<CostMsFrm>());
+    const core::FormEntry* edit = core::FindForm(L"CostFrm");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->slot, core::SlotCostEditor);
+    EXPECT_EQ(edit->caption, L"耗材进出记录");
+    EXPECT_EQ(edit->kind, core::FormKind::Editor);
+    EXPECT_EQ(&edit->instance(), &Instance<CostFrm>());
+}
+
+TEST_F(MovementsTest, ScreenshotOfAFilledReceipt) {
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); },
+                       {{"fill and take the picture", Shown(editor()), [&] {
+                             SetWindowPos(editor().Hwnd(), HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE);
+                             Type(*editor().txtInName, L"铜版纸157g");
+                             Type(*editor().txtInPrice, L"0.42");
+                             Type(*editor().txtInCount, L"5000");
+                             Type(*editor().txtInCorp, L"东方纸业");
+                             Type(*editor().txtInMan, L"张三");
+                             Type(*editor().BillNo, L"12");
+                             Type(*editor().txtMemo, L"157克双面铜版, 大度");
+                             EXPECT_TRUE(SaveScreenshot(editor().Hwnd(), L"movement-editor.png"));
+                             Press(*editor().MacButton2);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+}
+
+}  // namespace
