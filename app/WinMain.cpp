@@ -6,6 +6,8 @@
 
 #include "app/ProgramWindows.h"
 #include "app/Startup.h"
+#include "app/settings/Setting.h"
+#include "stock/accounts/AccountForms.h"
 #include "stock/customers/CustomerForms.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -16,6 +18,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     tavrin::app::InstallProgramWindows();
     // Each register makes its forms known to the main window before it opens.
     tavrin::stock::RegisterCustomerForms();
+    tavrin::stock::RegisterAccountForms();
+    tavrin::app::RegisterSettingsForm();
     int code = 0;
     if (tavrin::app::Main()) code = tavrin::app::RunUntilLastWindowCloses();
     tavrin::app::CloseProgramWindows();
