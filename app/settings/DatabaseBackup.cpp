@@ -2,8 +2,12 @@
 
 #include "app/Startup.h"
 #include "app/settings/SettingsRules.h"
+#include "common/win/Win32.h"
+#include "core/Connection.h"
 
 namespace tavrin::app {
+
+using core::Builder;
 
 namespace {
 
@@ -18,14 +22,8 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
 }
 
 std::wstring SystemText(DWORD code) {
-    wchar_t* buf = nullptr;
-    DWORD n =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-    std::wstring text = n && buf ? std::wstring(buf, n) : L"错误 " + std::to_wstring(code);
-    if (buf) LocalFree(buf);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    return text;
+    std::wstring text = win::SystemMessage(code);
+    return text.empty() ? L"错误 " + std::to_wstring(code) : text;
 }
 
 // A name beside `path` that no file has yet.

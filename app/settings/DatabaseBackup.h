@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "db.h"
+#include "platform/datalib/db.h"
 
 namespace tavrin::app {
 

@@ -2,18 +2,20 @@
 
 #include <shlobj.h>
 
-#include "app/Launcher.h"
-#include "app/Module.h"
-#include "app/MsgBox.h"
-#include "app/Pages.h"
-#include "app/Password.h"
-#include "app/Startup.h"
 #include "app/settings/DatabaseBackup.h"
-#include "orders/template/ListPage.h"
+#include "core/Connection.h"
+#include "core/Launcher.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
+#include "core/PageRegistry.h"
+#include "core/Password.h"
+#include "core/Transaction.h"
+#include "pages/ListPage.h"
 
 namespace tavrin::app {
 
-using namespace tavrin::controls;
+using namespace core;
+using namespace controls;
 
 namespace {
 
@@ -33,12 +35,6 @@ B& PlaceButton(Form& form, const wchar_t* name, const wchar_t* caption, TwipsRec
     b.Caption(caption);
     b.Click = std::move(click);
     return b;
-}
-
-std::wstring ProgramFolderWithoutBackslash() {
-    std::wstring root = Module().AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    return root.empty() ? DefaultSkinRoot() : root;
 }
 
 // memo1 of a tset row; none when the row is missing or unreadable.
@@ -181,7 +177,7 @@ void Setting::Design() {
 }
 
 void Setting::Form_Load() {
-    TavrinForm1->SkinRoot(ProgramFolderWithoutBackslash());
+    TavrinForm1->SkinRoot(AppFolder());
     TavrinForm1->AttachForm(Hwnd());
     for (TavrinOption* o : OptBookType.items()) o->BackColor(kChoiceBack);
     for (TavrinOption* o : OptLoginType.items()) o->BackColor(kChoiceBack);
@@ -221,7 +217,7 @@ void Setting::PaintBackground() {
 }
 
 void Setting::LoadChoiceSkins() {
-    const std::wstring root = ProgramFolderWithoutBackslash();
+    const std::wstring root = AppFolder();
     for (auto* options : {&OptLoginType, &OptBookType})
         for (TavrinOption* o : options->items()) {
             o->SkinPath(root + L"\\Skin\\Option");
@@ -317,7 +313,7 @@ void Setting::ClearRecords_Click() {
     std::vector<std::wstring> notes;
     std::wstring failure;
     {
-        db::Transaction tx(conn);
+        core::Transaction tx(conn);
         HRESULT hr = tx.began();
         for (const ClearingStep& step : ClearingSteps(choice)) {
             for (const std::wstring& sql : step.statements)
@@ -408,7 +404,7 @@ void Setting::SavePass_Click() {
 }
 
 void RegisterSettingsForm() {
-    RegisterEditor(L"Setting", -1, []() -> Form& { return Instance<Setting>(); });
+    RegisterForm({L"Setting", -1, L"综合设置", 0, true, FormKind::Settings, []() -> Form& { return Instance<Setting>(); }});
 }
 
 }  // namespace tavrin::app

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 #include "app/settings/SettingsRules.h"
 
 namespace tavrin::app {

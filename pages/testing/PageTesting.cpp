@@ -1,10 +1,18 @@
 #include "pages/testing/PageTesting.h"
 
+#include <objidl.h>
+#include <propidl.h>
+#include <gdiplus.h>
+
 #include <filesystem>
 
+#include "common/win/Win32.h"
 #include "core/Connection.h"
 #include "core/ModuleState.h"
+#include "platform/controls/Drawing.h"
 #include "platform/controls/tests/TestSupport.h"
+#include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
 
 namespace tavrin::pages::testing {
 
@@ -28,6 +36,49 @@ std::wstring OutDir() {
     std::wstring dir = WinPath(TAVRIN_TEST_OUT_DIR) + L"\\";
     CreateDirectoryW(dir.c_str(), nullptr);
     return dir;
+}
+
+ScratchProgramFolder::ScratchProgramFolder(std::wstring_view templateFile) : previous_(core::Module().AppPath) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    static int n = 0;
+    path_ = std::wstring(tmp) + L"tavrin-program-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++n) + L"\\";
+    std::error_code ec;
+    fs::create_directories(path_ + L"Temple", ec);
+    ok_ = !ec && CopyFileW(sheet::TemplatePath(DistDir(), templateFile).c_str(),
+                           sheet::TemplatePath(path_, templateFile).c_str(), FALSE);
+    core::Module().AppPath = path_;
+}
+
+ScratchProgramFolder::~ScratchProgramFolder() {
+    core::Module().AppPath = previous_;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+bool WriteExportCheck(const std::wstring& workbook, const std::wstring& name,
+                      const std::vector<std::pair<std::wstring, std::wstring>>& cells) {
+    std::wstring expect;
+    for (const auto& [address, text] : cells) expect += address + L"\t" + text + L"\n";
+    return CopyFileW(workbook.c_str(), (OutDir() + name + L".xlsx").c_str(), FALSE) &&
+           sheet::WriteFileAtomically(OutDir() + name + L".expect", win::ToUtf8(expect));
+}
+
+bool SaveScreenshot(const RECT& rect, const std::wstring& file, std::vector<uint32_t>* pixels) {
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (w <= 0 || h <= 0 || !EnsureGdiplus()) return false;
+    Surface shot(w, h);
+    HDC screen = GetDC(nullptr);
+    BitBlt(shot.dc(), 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    if (pixels) pixels->assign(shot.bits(), shot.bits() + static_cast<size_t>(w) * h);
+    const std::wstring folder = WinPath(TAVRIN_SOURCE_DIR) + L"\\docs\\screens";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    Gdiplus::Bitmap image(shot.bitmap(), nullptr);
+    const CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    return image.Save((folder + L"\\" + file).c_str(), &png, nullptr) == Gdiplus::Ok;
 }
 
 std::vector<std::wstring>& StatusLog() {

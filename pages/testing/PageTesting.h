@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/MsgBox.h"
@@ -19,6 +21,34 @@ namespace tavrin::pages::testing {
 std::wstring DistDir();
 // A folder for files a test writes, outside the program folder (created).
 std::wstring OutDir();
+
+// A scratch program folder that holds only `templateFile` under Temple\,
+// made the module's AppPath while it lives, so that a list export writes
+// nothing beside the build's program. Removed with what was written into it.
+class ScratchProgramFolder {
+public:
+    explicit ScratchProgramFolder(std::wstring_view templateFile);
+    ~ScratchProgramFolder();
+    ScratchProgramFolder(const ScratchProgramFolder&) = delete;
+    ScratchProgramFolder& operator=(const ScratchProgramFolder&) = delete;
+    bool ok() const { return ok_; }
+    // With one trailing backslash, as AppPath has it.
+    const std::wstring& path() const { return path_; }
+
+private:
+    std::wstring path_, previous_;
+    bool ok_ = false;
+};
+
+// For the check in an independent reader (scripts/check_xlsx.py, a CTest entry
+// after the test): a copy of `workbook` as OutDir()\<name>.xlsx and the cells it
+// should show (address, text) as OutDir()\<name>.expect.
+bool WriteExportCheck(const std::wstring& workbook, const std::wstring& name,
+                      const std::vector<std::pair<std::wstring, std::wstring>>& cells);
+
+// What the screen shows inside `rect`, saved as docs\screens\<file> of the
+// source tree; its pixels (0xAARRGGBB, rows top-down) in `pixels` if given.
+bool SaveScreenshot(const RECT& rect, const std::wstring& file, std::vector<uint32_t>* pixels = nullptr);
 
 // Module state and skins from the build's program folder, 15 twips per pixel,
 // the status bar captured (StatusLog), user "admin".

@@ -1,7 +1,7 @@
 #include "stock/accounts/AccountForms.h"
 
-#include "app/FormSlots.h"
-#include "app/Pages.h"
+#include "core/FormSlots.h"
+#include "core/PageRegistry.h"
 #include "stock/accounts/UserFrm.h"
 #include "stock/accounts/UserMsFrm.h"
 
@@ -10,8 +10,13 @@ namespace tavrin::stock {
 void RegisterAccountForms() {
     using controls::Form;
     using controls::Instance;
-    app::RegisterListPage(L"UserMsFrm", app::SlotUserList, []() -> Form& { return Instance<UserMsFrm>(); });
-    app::RegisterEditor(L"UserFrm", app::SlotUserEditor, []() -> Form& { return Instance<UserFrm>(); });
+    using core::FormKind;
+    // Both are the administrator's while login is on; the list page comes
+    // second when a new layout reaches the pages on show.
+    core::RegisterForm({L"UserMsFrm", core::SlotUserList, L"帐户管理", 1, true, FormKind::ListPage,
+                        []() -> Form& { return Instance<UserMsFrm>(); }});
+    core::RegisterForm({L"UserFrm", core::SlotUserEditor, L"帐户记录", 0, true, FormKind::Editor,
+                        []() -> Form& { return Instance<UserFrm>(); }});
 }
 
 }  // namespace tavrin::stock

@@ -1,10 +1,9 @@
 #include "stock/accounts/UserFrm.h"
 
-#include "app/FormSlots.h"
-#include "app/MainMenus.h"
-#include "app/Module.h"
-#include "app/Password.h"
-#include "orders/template/Messages.h"
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "core/Password.h"
+#include "pages/Messages.h"
 
 namespace tavrin::stock {
 
@@ -19,7 +18,7 @@ const wchar_t kDateRule[] = L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1";
 pages::EditorDef AccountEditorDef() {
     pages::EditorDef s;
     s.formName = L"UserFrm";
-    s.slot = app::SlotUserEditor;
+    s.slot = core::SlotUserEditor;
     s.table = L"toperator";
     s.titleSuffix = L"-帐户记录";
     s.width = 5985;
@@ -44,9 +43,11 @@ pages::EditorDef AccountEditorDef() {
     s.duplicateMessage = L"已存在该帐号, 请重新填写.";
     s.loadBy = pages::LoadKey::RecordId;
     s.lockNameInEdit = false;
-    // The name as stored: the list page reads the row again by it.
-    s.result = pages::ResultKind::NameAsTyped;
+    // Names are stored and handed back as the login compares them: without
+    // the blanks round them. The list page reads the row again by that name.
+    s.nameTrim = core::TrimBlanks;
     s.storeNameTrimmed = true;
+    s.result = pages::ResultKind::StoredName;
     s.missingRow = pages::MissingRow::StayOpen;
     s.stampColumn = L"s_addtime";
     s.stampWhen = pages::StampWhen::Insert;
@@ -69,12 +70,6 @@ void UserFrm::DesignExtras() {
     Memo = Box(L"Memo");
     BtnSave = SaveButton;
     BtnExit = ExitButton;
-    // The name is stored, handed back and compared at login without the
-    // blanks round it: the box shows it so before the save runs.
-    BtnSave->Click = [this] {
-        AccountName->Text(app::TrimBlanks(AccountName->Text()));
-        SaveRecord_Click();
-    };
     const pages::EditorDef& d = Def();
 
     auto label = [&](const wchar_t* name, const wchar_t* caption, double top) {
@@ -105,15 +100,13 @@ void UserFrm::DesignExtras() {
 void UserFrm::Form_Load() {
     RecordEditor::Form_Load();
     // A stored password is never shown; in edit mode the box only takes a new one.
-    PasswordHint->Visible(Slot().Mode != app::ModeNew);
+    PasswordHint->Visible(Slot().Mode != core::ModeNew);
     InitOptionSkin();
 }
 
 void UserFrm::InitOptionSkin() {
-    std::wstring root = app::Module().AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
     for (int i = 0; i <= 1; ++i) {
-        optGendar[i].SkinPath((root.empty() ? DefaultSkinRoot() : root) + L"\\Skin\\Option");
+        optGendar[i].SkinPath(core::AppFolder() + L"\\Skin\\Option");
         optGendar[i].LoadSkin();
     }
 }
@@ -124,28 +117,28 @@ void UserFrm::LoadExtras(IDataRecordset* rs) {
     optGendar[1].Value(!male);
 }
 
-bool UserFrm::CheckExtras(const std::wstring& name) {
-    if (app::IsAdministrator(name)) {
+pages::HookResult UserFrm::CheckExtras(const std::wstring& name) {
+    if (core::IsAdministrator(name)) {
+        // A refusal of its own kind: shown here, so that the template shows nothing more.
         pages::ShowNotice(L"帐号名不能为admin, 请重新填写.", pages::IconRefused);
         AccountName->SetFocus();
-        return false;
+        return pages::HookResult::Refuse({});
     }
     newPassword_.reset();
-    const std::wstring typed = app::TrimBlanks(Password->Text());
-    if (Slot().Mode == app::ModeNew || !typed.empty()) {
-        std::wstring hash = app::HashPassword(typed);
-        if (hash.empty()) {
-            pages::ShowNotice(L"口令无法加密, 帐户未保存.", pages::IconRefused);
-            return false;
-        }
+    const std::wstring typed = core::TrimBlanks(Password->Text());
+    if (Slot().Mode == core::ModeNew || !typed.empty()) {
+        std::wstring hash = core::HashPassword(typed);
+        if (hash.empty()) return pages::HookResult::Refuse(L"口令无法加密, 帐户未保存.");
         newPassword_ = std::move(hash);
     }
-    return true;
+    return pages::HookResult::Ok();
 }
 
-void UserFrm::WriteExtras(IDataRecordset* rs, bool /*isNew*/) {
-    db::Set(rs, L"s_gendar", optGendar[0].Value() ? L"男" : L"女");
-    if (newPassword_) db::Set(rs, L"s_password", *newPassword_);
+pages::HookResult UserFrm::WriteExtras(IDataRecordset* rs, bool /*isNew*/) {
+    HRESULT hr = db::Set(rs, L"s_gendar", optGendar[0].Value() ? L"男" : L"女");
+    if (SUCCEEDED(hr) && newPassword_) hr = db::Set(rs, L"s_password", *newPassword_);
+    if (FAILED(hr)) return pages::HookResult::Refuse(L"保存失败: " + db::ErrorText(hr));
+    return pages::HookResult::Ok();
 }
 
 }  // namespace tavrin::stock

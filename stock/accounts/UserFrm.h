@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "orders/template/RecordEditor.h"
+#include "pages/RecordEditor.h"
 
 namespace tavrin::stock {
 
@@ -34,8 +34,8 @@ protected:
     void DesignExtras() override;
     void Form_Load() override;
     void LoadExtras(IDataRecordset* rs) override;
-    bool CheckExtras(const std::wstring& name) override;
-    void WriteExtras(IDataRecordset* rs, bool isNew) override;
+    pages::HookResult CheckExtras(const std::wstring& name) override;
+    pages::HookResult WriteExtras(IDataRecordset* rs, bool isNew) override;
 
 private:
     void InitOptionSkin();

@@ -8,7 +8,7 @@ namespace tavrin::stock {
 pages::ListPageDef AccountListDef() {
     pages::ListPageDef s;
     s.formName = L"UserMsFrm";
-    s.slot = app::SlotUserList;
+    s.slot = core::SlotUserList;
     s.table = L"toperator";
     s.columnCount = 9;
     s.captions = L"ID,用户名,姓名,性别,电话,登陆次数,增加时间,备注,id";
@@ -19,12 +19,12 @@ pages::ListPageDef AccountListDef() {
     s.idColumn = 8;
 
     s.editor = []() -> controls::Form& { return controls::Instance<UserFrm>(); };
-    s.editorSlot = app::SlotUserEditor;
+    s.editorSlot = core::SlotUserEditor;
     // The editor hands back the account's name; the row is read again by it.
     s.addKey = L"s_name";
     s.editRereadsByResult = true;
     s.resetEditorOnEdit = true;
-    s.prepareEdit = [](app::FormSlot& slot, const controls::TavrinListA& grid, long row) {
+    s.prepareEdit = [](core::FormSlot& slot, const controls::TavrinListA& grid, long row) {
         slot.Param = grid.CellText(row, 1);
     };
 

@@ -2,7 +2,7 @@
 // UserMsFrm: the operator accounts, a list page of toperator embedded in the
 // main window (FormSlots record 11). The built-in "admin" is no row of the
 // table and never shows here.
-#include "orders/template/ListPage.h"
+#include "pages/ListPage.h"
 
 namespace tavrin::stock {
 

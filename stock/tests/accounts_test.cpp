@@ -1,25 +1,21 @@
 // The operator accounts driven like a user: the list page embedded in a host
 // window over a copy of the shipped database, the account editor driven from
-// inside its modal loop, the login window checking what the editor stored,
+// inside its modal loop, the login's check admitting what the editor stored,
 // and the export read back from the file.
 #include <gtest/gtest.h>
 
-#include <objidl.h>
-#include <propidl.h>
-#include <gdiplus.h>
-
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "Gdi.h"
-#include "app/FormSlots.h"
-#include "app/LoginFrm.h"
-#include "app/Module.h"
-#include "app/Pages.h"
-#include "app/Password.h"
+#include "core/FormSlots.h"
+#include "core/LoginCheck.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
+#include "core/Password.h"
 #include "dialogs/query/AskSqlFrm.h"
-#include "orders/template/testing/PageTesting.h"
+#include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 #include "stock/accounts/AccountForms.h"
@@ -58,10 +54,9 @@ protected:
         host.Embed(page());
     }
     void TearDown() override {
-        if (Instance<app::SysLoginFrm>().Loaded()) Instance<app::SysLoginFrm>().Unload();
         page().Unload();
         host.Unload();
-        app::Module().AppPath = DistDir();
+        core::Module().AppPath = DistDir();
     }
     long long Add(const std::wstring& name, const std::wstring& password, const std::wstring& real,
                   const std::wstring& gendar, const std::wstring& tel, long logs, const std::wstring& added,
@@ -69,7 +64,7 @@ protected:
         db::Execute(db.conn(),
                     L"insert into toperator (s_name, s_password, s_realname, s_gendar, s_tel, n_logcount, s_addtime, "
                     L"s_memo) values (?,?,?,?,?,?,?,?)",
-                    {name, app::HashPassword(password, 1000), real, gendar, tel, logs, added, memo});
+                    {name, core::HashPassword(password, 1000), real, gendar, tel, logs, added, memo});
         return db::LastInsertId(db.conn());
     }
     static UserMsFrm& page() { return Instance<UserMsFrm>(); }
@@ -78,19 +73,9 @@ protected:
     controls::TavrinButton& button(const wchar_t* name) { return *page().Button(name); }
     std::wstring Db(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
 
-    // The login window as an operator uses it: true when the name and
-    // password get in; a refusal's message box is answered.
-    bool LogsIn(const std::wstring& name, const std::wstring& password) {
-        auto& login = Instance<app::SysLoginFrm>();
-        int entered = 0;
-        login.AfterLogin = [&] { ++entered; };
-        login.Show();
-        login.TavrinCombox1->Text(name);
-        login.TavrinTBox1->Text(password);
-        app::LoginOutcome outcome = app::LoginOutcome::Nothing;
-        Play([&] { outcome = login.LogIn(); }, {AnswerMsgBox(nullptr, true)});
-        if (login.Loaded()) login.Unload();
-        return outcome == app::LoginOutcome::LoggedIn && entered == 1;
+    // What the login window decides for a name and a password as typed.
+    static bool LogsIn(const std::wstring& name, const std::wstring& password) {
+        return core::CheckLogin(name, password).check == core::LoginCheck::Admitted;
     }
 
     DbCopy db;
@@ -139,15 +124,15 @@ TEST_F(AccountsTest, NewAccountIsStoredTrimmedWithAHashAndLogsIn) {
     ASSERT_FALSE(id.empty());
     const long long row = std::stoll(id);
     const std::wstring stored = Db(L"select s_password from toperator where id1=?", {row});
-    EXPECT_TRUE(app::IsPasswordHash(stored));
-    EXPECT_EQ(app::VerifyPassword(L"s3cret", stored), app::PasswordCheck::Match);
+    EXPECT_TRUE(core::IsPasswordHash(stored));
+    EXPECT_EQ(core::VerifyPassword(L"s3cret", stored), core::PasswordCheck::Match);
     EXPECT_EQ(Db(L"select s_gendar||'|'||s_realname||'|'||n_logcount||'|'||s_memo from toperator where id1=?", {row}),
               L"女|赵六|7|新来的");
     const std::wstring added = Db(L"select s_addtime from toperator where id1=?", {row});
     EXPECT_TRUE(std::regex_match(added, std::wregex(L"\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d")));
     EXPECT_NE(added.substr(0, 4), L"1999");
 
-    EXPECT_EQ(app::FormSlots()[app::SlotUserEditor].Result, L"zhao");
+    EXPECT_EQ(core::FormSlots()[core::SlotUserEditor].Result, L"zhao");
     ASSERT_EQ(grid().RowCount(), 4);
     EXPECT_EQ(grid().CellText(3, 1), L"zhao");
     EXPECT_EQ(grid().CellText(3, 8), id);
@@ -155,7 +140,7 @@ TEST_F(AccountsTest, NewAccountIsStoredTrimmedWithAHashAndLogsIn) {
 
     // The login trims name and password the way the editor stored them.
     EXPECT_TRUE(LogsIn(L" zhao ", L"s3cret  "));
-    EXPECT_EQ(app::Module().CurrentUser, L"zhao");
+    EXPECT_EQ(core::CheckLogin(L"zhao", L"s3cret").user, L"zhao");
     EXPECT_FALSE(LogsIn(L"zhao", L"S3CRET"));
 }
 
@@ -194,7 +179,7 @@ TEST_F(AccountsTest, SaveRefusals) {
         EXPECT_TRUE(focused);
         EXPECT_EQ(db.Count(L"toperator"), 3);
         EXPECT_EQ(grid().RowCount(), 3);
-        EXPECT_EQ(app::FormSlots()[app::SlotUserEditor].Result, L"");
+        EXPECT_EQ(core::FormSlots()[core::SlotUserEditor].Result, L"");
         EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"新增帐户记录", L"帐户窗口放弃并退出"}));
     }
 }
@@ -237,7 +222,7 @@ TEST_F(AccountsTest, EditWithANewPasswordAndNameReplacesBoth) {
     std::wstring duplicate;
     auto missed = Play([&] { DoubleClickCell(grid(), 0, 1); },
                        {{"rename onto another account", Shown(editor()), [&] {
-                             EXPECT_EQ(app::FormSlots()[app::SlotUserEditor].Param, L"zhang");
+                             EXPECT_EQ(core::FormSlots()[core::SlotUserEditor].Param, L"zhang");
                              Type(*editor().AccountName, L"li");
                              Press(*editor().BtnSave);
                          }},
@@ -251,7 +236,7 @@ TEST_F(AccountsTest, EditWithANewPasswordAndNameReplacesBoth) {
     ASSERT_TRUE(missed.empty());
     EXPECT_EQ(duplicate, L"已存在该帐号, 请重新填写.");
     EXPECT_EQ(Db(L"select s_name from toperator where id1=?", {ids[0]}), L"zhang3");
-    EXPECT_EQ(app::FormSlots()[app::SlotUserEditor].Result, L"zhang3");
+    EXPECT_EQ(core::FormSlots()[core::SlotUserEditor].Result, L"zhang3");
     EXPECT_EQ(grid().CellText(0, 1), L"zhang3");
     EXPECT_EQ(grid().CellText(0, 8), std::to_wstring(ids[0]));
     EXPECT_EQ(db.Count(L"toperator"), 3);
@@ -279,7 +264,7 @@ TEST_F(AccountsTest, ARowDeletedMeanwhileIsNotSavedAndTheEditorStaysOpen) {
 }
 
 TEST_F(AccountsTest, DiscardLeavesTheRecordAndTheRowAsTheyWere) {
-    app::FormSlots()[app::SlotUserEditor].Result = L"left by the caller";
+    core::FormSlots()[core::SlotUserEditor].Result = L"left by the caller";
     auto missed = Play([&] { DoubleClickCell(grid(), 0, 1); },
                        {{"type, discard", Shown(editor()), [&] {
                              Type(*editor().AccountName, L"changed");
@@ -287,17 +272,17 @@ TEST_F(AccountsTest, DiscardLeavesTheRecordAndTheRowAsTheyWere) {
                          }}});
     ASSERT_TRUE(missed.empty());
     // The page reset the record before the edit; a discard writes nothing into it.
-    EXPECT_EQ(app::FormSlots()[app::SlotUserEditor].Result, L"");
+    EXPECT_EQ(core::FormSlots()[core::SlotUserEditor].Result, L"");
     EXPECT_EQ(grid().CellText(0, 1), L"zhang");
     EXPECT_EQ(Db(L"select s_name from toperator where id1=?", {ids[0]}), L"zhang");
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"帐户记录修改、查看", L"帐户窗口放弃并退出"}));
 }
 
 TEST_F(AccountsTest, ViewModeSavesNothing) {
-    app::ResetFormSlot(app::SlotUserEditor);
-    app::FormSlot& slot = app::FormSlots()[app::SlotUserEditor];
-    slot.Mode = app::ModeView;
-    slot.RecordId = static_cast<int16_t>(ids[0]);
+    core::ResetFormSlot(core::SlotUserEditor);
+    core::FormSlot& slot = core::FormSlots()[core::SlotUserEditor];
+    slot.Mode = core::ModeView;
+    slot.RecordId = static_cast<int32_t>(ids[0]);
     bool saveEnabled = true;
     std::wstring name;
     auto missed = Play([&] { editor().ShowModal(); }, {{"look, try to save", Shown(editor()), [&] {
@@ -376,14 +361,26 @@ TEST_F(AccountsTest, CompoundSearchOffersTheFourItemsWithMalePreset) {
 
 TEST(AccountForms, RegisteredForTheMainWindow) {
     stock::RegisterAccountForms();
-    const app::PageEntry* list = app::FindListPage(L"UserMsFrm");
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->slot, app::SlotUserList);
-    EXPECT_EQ(&list->instance(), &Instance<UserMsFrm>());
-    const app::PageEntry* edit = app::FindEditor(L"UserFrm");
-    ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->slot, app::SlotUserEditor);
-    EXPECT_EQ(&edit->instance(), &Instance<UserFrm>());
+    struct Case {
+        const wchar_t* form;
+        int slot;
+        const wchar_t* caption;
+        core::FormKind kind;
+        controls::Form* instance;
+    } cases[] = {
+        {L"UserMsFrm", core::SlotUserList, L"帐户管理", core::FormKind::ListPage, &Instance<UserMsFrm>()},
+        {L"UserFrm", core::SlotUserEditor, L"帐户记录", core::FormKind::Editor, &Instance<UserFrm>()},
+    };
+    for (const auto& c : cases) {
+        const core::FormEntry* e = core::FindForm(c.form);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->slot, c.slot);
+        EXPECT_EQ(e->caption, c.caption);
+        EXPECT_EQ(e->kind, c.kind);
+        EXPECT_TRUE(e->adminOnly);  // the administrator's while login is on
+        EXPECT_EQ(&e->instance(), c.instance);
+    }
+    EXPECT_EQ(core::FindForm(L"UserMsFrm")->arrangeOrder, 1);
 }
 
 // Export into a scratch program folder that holds only the template.
@@ -391,24 +388,14 @@ class AccountsExportTest : public AccountsTest {
 protected:
     void SetUp() override {
         AccountsTest::SetUp();
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        folder = std::wstring(tmp) + L"tavrin-accounts-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        CreateDirectoryW((folder + L"Temple").c_str(), nullptr);
-        ASSERT_TRUE(CopyFileW(sheet::TemplatePath(DistDir(), sheet::kUserMsTemplate).c_str(),
-                              sheet::TemplatePath(folder, sheet::kUserMsTemplate).c_str(), FALSE));
-        app::Module().AppPath = folder;
+        program = std::make_unique<ScratchProgramFolder>(sheet::kUserMsTemplate);
+        ASSERT_TRUE(program->ok());
     }
     void TearDown() override {
         AccountsTest::TearDown();
-        DeleteFileW(sheet::ExportFilePath(folder, L"帐户汇总表.xlsx").c_str());
-        DeleteFileW(sheet::TemplatePath(folder, sheet::kUserMsTemplate).c_str());
-        RemoveDirectoryW((folder + L"Export").c_str());
-        RemoveDirectoryW((folder + L"Temple").c_str());
-        RemoveDirectoryW(folder.c_str());
+        program.reset();
     }
-    std::wstring folder;
+    std::unique_ptr<ScratchProgramFolder> program;
 };
 
 TEST_F(AccountsExportTest, SelectedRowsGoToTheirSheetRowsWithTheIdInColumnI) {
@@ -418,7 +405,7 @@ TEST_F(AccountsExportTest, SelectedRowsGoToTheirSheetRowsWithTheIdInColumnI) {
     auto missed = Play([&] { Press(button(L"TavrinButton5")); }, {AnswerMsgBox(&open, false)});
     ASSERT_TRUE(missed.empty());
     EXPECT_EQ(open, L"是否打开已导出文件？");
-    const std::wstring path = sheet::ExportFilePath(folder, L"帐户汇总表.xlsx");
+    const std::wstring path = sheet::ExportFilePath(program->path(), L"帐户汇总表.xlsx");
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"导出帐户汇总表, 路径:" + path});
 
     std::wstring error;
@@ -435,26 +422,15 @@ TEST_F(AccountsExportTest, SelectedRowsGoToTheirSheetRowsWithTheIdInColumnI) {
         {L"J4", L""},    {L"A5", L""}, {L"B5", L""},  // row 1 was not selected
         {L"A6", L"3"},   {L"B6", L"wang"}, {L"H6", L"夜班,周末"}, {L"I6", std::to_wstring(ids[2])},
     };
-    std::wstring expect = L"A1\t帐号汇总表\n";
+    std::vector<std::pair<std::wstring, std::wstring>> expect = {{L"A1", L"帐号汇总表"}};
     for (const auto& c : cells) {
         EXPECT_EQ(ws->Text(c.address), c.text) << Narrow(c.address);
-        expect += std::wstring(c.address) + L"\t" + c.text + L"\n";
+        expect.emplace_back(c.address, c.text);
     }
     EXPECT_EQ(ws->Cell(L"F4").kind, sheet::CellKind::Number);
     EXPECT_EQ(ws->Cell(L"E4").kind, sheet::CellKind::Text);
     book->Close();
-
-    // For the check in an independent reader (a CTest entry after this one).
-    const std::wstring out = OutDir() + L"accounts_export.xlsx";
-    ASSERT_TRUE(CopyFileW(path.c_str(), out.c_str(), FALSE));
-    ASSERT_TRUE(sheet::WriteFileAtomically(OutDir() + L"accounts_export.expect", Narrow(expect)));
-}
-
-bool SavePng(HBITMAP bmp, const std::wstring& file) {
-    controls::EnsureGdiplus();
-    Gdiplus::Bitmap image(bmp, nullptr);
-    CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    return image.Save(file.c_str(), &png, nullptr) == Gdiplus::Ok;
+    ASSERT_TRUE(WriteExportCheck(path, L"accounts_export", expect));
 }
 
 // The page with an account open in its editor, taken from the screen.
@@ -476,16 +452,7 @@ TEST_F(AccountsTest, ScreenshotOfThePageWithTheEditorOpen) {
                              GetWindowRect(host.Hwnd(), &a);
                              GetWindowRect(editor().Hwnd(), &b);
                              UnionRect(&r, &a, &b);
-                             const int w = r.right - r.left, h = r.bottom - r.top;
-                             HDC screen = GetDC(nullptr);
-                             controls::Surface shot(w, h);
-                             BitBlt(shot.dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-                             ReleaseDC(nullptr, screen);
-                             std::string dir = TAVRIN_SOURCE_DIR;
-                             std::wstring out = L"Z:";
-                             for (char ch : dir) out += ch == '/' ? L'\\' : static_cast<wchar_t>(ch);
-                             CreateDirectoryW((out + L"\\docs\\screens").c_str(), nullptr);
-                             saved = SavePng(shot.bitmap(), out + L"\\docs\\screens\\accounts.png");
+                             saved = SaveScreenshot(r, L"accounts.png");
                              Press(*editor().BtnExit);
                          }}});
     ASSERT_TRUE(missed.empty());

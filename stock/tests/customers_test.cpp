@@ -4,21 +4,16 @@
 // and the customer picker.
 #include <gtest/gtest.h>
 
-#include <objidl.h>
-#include <propidl.h>
-#include <gdiplus.h>
-
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "common/win/Win32.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "pages/testing/PageTesting.h"
-#include "platform/controls/Drawing.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 #include "stock/customers/CustomAsk.h"
@@ -39,13 +34,6 @@ std::vector<std::wstring> Column(const controls::TavrinListA& grid, long column)
     std::vector<std::wstring> cells;
     for (long r = 0; r < grid.RowCount(); ++r) cells.push_back(grid.CellText(r, column));
     return cells;
-}
-
-bool SavePng(HBITMAP bmp, const std::wstring& file) {
-    controls::EnsureGdiplus();
-    Gdiplus::Bitmap image(bmp, nullptr);
-    CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    return image.Save(file.c_str(), &png, nullptr) == Gdiplus::Ok;
 }
 
 class CustomersTest : public ::testing::Test {
@@ -399,23 +387,15 @@ class CustomersExportTest : public CustomersTest {
 protected:
     void SetUp() override {
         CustomersTest::SetUp();
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        folder = std::wstring(tmp) + L"tavrin-export-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        CreateDirectoryW((folder + L"Temple").c_str(), nullptr);
-        ASSERT_TRUE(CopyFileW(sheet::TemplatePath(DistDir(), sheet::kCustomMsTemplate).c_str(),
-                              sheet::TemplatePath(folder, sheet::kCustomMsTemplate).c_str(), FALSE));
-        core::Module().AppPath = folder;
+        program = std::make_unique<ScratchProgramFolder>(sheet::kCustomMsTemplate);
+        ASSERT_TRUE(program->ok());
+        folder = program->path();
     }
     void TearDown() override {
         CustomersTest::TearDown();
-        DeleteFileW(sheet::ExportFilePath(folder, L"客户汇总表.xlsx").c_str());
-        DeleteFileW(sheet::TemplatePath(folder, sheet::kCustomMsTemplate).c_str());
-        RemoveDirectoryW((folder + L"Export").c_str());
-        RemoveDirectoryW((folder + L"Temple").c_str());
-        RemoveDirectoryW(folder.c_str());
+        program.reset();
     }
+    std::unique_ptr<ScratchProgramFolder> program;
     std::wstring folder;
 };
 
@@ -450,21 +430,15 @@ TEST_F(CustomersExportTest, RowsZeroAndTwoGoToSheetRowsFourAndSix) {
         {L"A5", L""}, {L"B5", L""},  // row 1 was not selected
         {L"A6", L"3"}, {L"B6", L"50%_特价印刷"}, {L"H6", L"王五"}, {L"M6", L""},
     };
-    std::wstring expect;
+    std::vector<std::pair<std::wstring, std::wstring>> expect = {{L"A1", L"客户汇总表"}};
     for (const auto& c : cells) {
         EXPECT_EQ(ws->Text(c.address), c.text) << std::string(c.address, c.address + 2);
-        expect += std::wstring(c.address) + L"\t" + c.text + L"\n";
+        expect.emplace_back(c.address, c.text);
     }
     EXPECT_EQ(ws->Cell(L"D4").kind, sheet::CellKind::Number);
     EXPECT_EQ(ws->Cell(L"I4").kind, sheet::CellKind::Text);
     book->Close();
-
-    // For the check in an independent reader (a CTest entry after this one).
-    const std::wstring out = OutDir() + L"customers_export.xlsx";
-    ASSERT_TRUE(CopyFileW(path.c_str(), out.c_str(), FALSE));
-    expect = L"A1\t客户汇总表\n" + expect;
-    const std::string utf8 = win::ToUtf8(expect);
-    ASSERT_TRUE(sheet::WriteFileAtomically(OutDir() + L"customers_export.expect", utf8));
+    ASSERT_TRUE(WriteExportCheck(path, L"customers_export", expect));
 }
 
 TEST_F(CustomersExportTest, AMissingTemplateIsReportedNotAnnouncedAsDone) {
@@ -636,21 +610,12 @@ TEST_F(CustomersTest, ScreenshotOfThePageWithChineseRows) {
     }
     RECT r;
     GetWindowRect(host.Hwnd(), &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    controls::Surface shot(w, h);
-    BitBlt(shot.dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
+    const int w = r.right - r.left;
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(SaveScreenshot(r, L"customers.png", &px));
     // The grid's header row is drawn, and the frame at the bottom differs from the grid's white.
-    const uint32_t* px = shot.bits();
     const RECT g = {0, 0, static_cast<LONG>(grid().PixelWidth()), static_cast<LONG>(grid().PixelHeight())};
     EXPECT_NE(px[5 * w + g.right / 2] & 0xFFFFFF, px[(g.bottom - 5) * w + g.right / 2] & 0xFFFFFF);
-    std::string dir = TAVRIN_SOURCE_DIR;
-    std::wstring out = L"Z:";
-    for (char ch : dir) out += ch == '/' ? L'\\' : static_cast<wchar_t>(ch);
-    CreateDirectoryW((out + L"\\docs").c_str(), nullptr);
-    CreateDirectoryW((out + L"\\docs\\screens").c_str(), nullptr);
-    EXPECT_TRUE(SavePng(shot.bitmap(), out + L"\\docs\\screens\\customers.png"));
 }
 
 }  // namespace

@@ -5,26 +5,23 @@
 // folder with the program going on without a restart.
 #include <gtest/gtest.h>
 
-#include <objidl.h>
-#include <propidl.h>
-#include <gdiplus.h>
-
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "Gdi.h"
-#include "app/Launcher.h"
 #include "app/LoginFrm.h"
-#include "app/Module.h"
-#include "app/Pages.h"
-#include "app/Password.h"
 #include "app/Startup.h"
 #include "app/settings/DatabaseBackup.h"
 #include "app/settings/Setting.h"
-#include "orders/template/testing/PageTesting.h"
-#include "stock/customers/CustomMsFrm.h"
+#include "core/Connection.h"
+#include "core/Launcher.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
+#include "core/PageRegistry.h"
+#include "core/Password.h"
+#include "pages/ListPage.h"
+#include "pages/testing/PageTesting.h"
 
 namespace {
 
@@ -70,8 +67,8 @@ void PrintTo(const Seen& s, std::ostream* os) { *os << "[" << Narrow(s.title) <<
 
 Step Answer(std::vector<Seen>& log, bool ok) {
     return {ok ? "answer OK" : "answer cancel", MsgBoxShown(), [&log, ok] {
-                app::MsgBoxFrm& box = app::MsgBoxForm();
-                log.push_back({box.MessageText, app::Module().MsgBoxTitle});
+                core::MsgBoxFrm& box = core::MsgBoxForm();
+                log.push_back({box.MessageText, core::Module().MsgBoxTitle});
                 Press(ok ? *box.BtnEnter : *box.BtnCancel);
             }};
 }
@@ -108,7 +105,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.ok()) << Narrow(db.error());
-        app::SetLauncher([this](const app::LaunchRequest& r) { launched.push_back(r); });
+        core::SetLauncher([this](const core::LaunchRequest& r) { launched.push_back(r); });
         setting().ChooseFolder = [this](const std::wstring& tip) {
             tips.push_back(tip);
             return chosen;
@@ -117,7 +114,7 @@ protected:
     void TearDown() override {
         if (setting().Loaded()) setting().Unload();
         if (Instance<app::SysLoginFrm>().Loaded()) Instance<app::SysLoginFrm>().Unload();
-        app::SetLauncher(nullptr);
+        core::SetLauncher(nullptr);
     }
     static Setting& setting() { return Instance<Setting>(); }
     std::wstring Db(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
@@ -149,7 +146,7 @@ protected:
     }
 
     DbCopy db;
-    std::vector<app::LaunchRequest> launched;
+    std::vector<core::LaunchRequest> launched;
     std::vector<std::wstring> tips;
     std::wstring chosen = L"-1";
 };
@@ -189,9 +186,11 @@ TEST_F(SettingsTest, OpensWithTheControlsOfItsDesign) {
 
 TEST(SettingsForm, RegisteredAsTheMainWindowExpects) {
     app::RegisterSettingsForm();
-    const app::PageEntry* e = app::FindEditor(L"Setting");
+    const core::FormEntry* e = core::FindForm(L"Setting");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->slot, -1);
+    EXPECT_EQ(e->kind, core::FormKind::Settings);
+    EXPECT_TRUE(e->adminOnly);  // the main window asks for the administrator while login is on
     EXPECT_EQ(&e->instance(), &Instance<Setting>());
 }
 
@@ -232,10 +231,10 @@ TEST_F(SettingsTest, LoginModeShownIsWhatTheStartUpDoesAndSavingRoundTrips) {
         EXPECT_EQ(seen, (std::vector<Seen>{{c.message, L"系统提示"}}));
         EXPECT_EQ(Db(L"select coalesce(max(memo1), '-') from tset where keyword='LogType'"), c.after);
         // The next start-up acts on what is stored.
-        app::Module().CurrentUser = L"admin";
+        core::Module().CurrentUser = L"admin";
         const bool login = app::LoginRequired();
         EXPECT_EQ(login, c.after != L"0");
-        EXPECT_EQ(app::Module().CurrentUser, login ? L"admin" : L"Custom");
+        EXPECT_EQ(core::Module().CurrentUser, login ? L"admin" : L"Custom");
     }
 }
 
@@ -469,7 +468,7 @@ TEST_F(SettingsTest, AdministratorPasswordChange) {
         EXPECT_EQ(seen, (std::vector<Seen>{{c.message, L"系统提示"}}));
         const std::wstring after = Db(L"select memo1 from tset where keyword='AdminPass'");
         if (c.changed) {
-            EXPECT_TRUE(app::IsPasswordHash(after));
+            EXPECT_TRUE(core::IsPasswordHash(after));
             EXPECT_EQ(boxes, (std::vector<std::wstring>{L"", L"", L""}));
         } else {
             EXPECT_EQ(after, before);
@@ -498,16 +497,37 @@ TEST_F(SettingsTest, AMissingAdministratorRowIsAnUnexpectedError) {
 
 // ------------------------------------------------------------ backup and restore
 
+// A list page of the customers, as a register would make one: a restore has
+// to bring it to the restored rows.
+pages::ListPageDef ProbeCustomers() {
+    pages::ListPageDef s;
+    s.formName = L"ProbeCustomers";
+    s.slot = core::SlotCustomList;
+    s.table = L"tcustom";
+    s.columnCount = 3;
+    s.captions = L"ID,单位名称,id";
+    s.widths = L"30,120,0";
+    s.aligns = L"2,0,0";
+    s.cells = {{L"s_name"}, {L"id1"}};
+    s.idColumn = 2;
+    s.tools = pages::FrameToolbar(L"单位:");
+    return s;
+}
+class ProbePage : public pages::ListPage {
+public:
+    ProbePage() : ListPage(ProbeCustomers()) {}
+};
+
 class BackupTest : public SettingsTest {
 protected:
     std::wstring current() { return db::FileName(db.conn()); }
-    std::wstring key() { return app::kDefaultDatabaseKey; }
+    std::wstring key() { return core::kDefaultDatabaseKey; }
     Scratch folder{L"backup"};
 };
 
 TEST_F(BackupTest, BackupThenRestoreRoundTripWithoutARestart) {
     db.AddCustomer(L"备份前的客户", L"张三", L"010-1");
-    auto& page = Instance<stock::CustomMsFrm>();
+    auto& page = Instance<ProbePage>();
     PageHost host;
     host.Embed(page);
     ASSERT_EQ(page.TavrinListA1->RowCount(), 1);
@@ -578,9 +598,9 @@ TEST_F(BackupTest, ABackupReplacesAnOlderOneOnlyWithAProvenCopy) {
     ASSERT_TRUE(r.ok) << Narrow(r.error);
     EXPECT_EQ(r.path, folder.file(L"print.sh"));
     {
-        db::Ptr<IDataConnection> other = db::NewConnection(app::Builder().Get());
+        db::Ptr<IDataConnection> other = db::NewConnection(core::Builder().Get());
         ASSERT_TRUE(db::OpenDatabase(other.Get(), r.path, key(), false));
-        auto rs = db::NewRecordset(app::Builder().Get());
+        auto rs = db::NewRecordset(core::Builder().Get());
         db::Open(rs.Get(), L"select count(*) from tcustom", other.Get(), {}, true);
         EXPECT_EQ(db::GetText(rs.Get(), 0L), L"1");
     }
@@ -597,7 +617,7 @@ TEST_F(BackupTest, ABackupReplacesAnOlderOneOnlyWithAProvenCopy) {
     {
         Scratch own(L"own");
         ASSERT_TRUE(CopyFileW(current().c_str(), own.file(L"print.sh").c_str(), FALSE));
-        db::Ptr<IDataConnection> live = db::NewConnection(app::Builder().Get());
+        db::Ptr<IDataConnection> live = db::NewConnection(core::Builder().Get());
         ASSERT_TRUE(db::OpenDatabase(live.Get(), own.file(L"print.sh"), key()));
         const std::string bytes = FileBytes(own.file(L"print.sh"));
         app::BackupResult refused = app::BackupDatabase(live.Get(), own.path() + L"\\.", key());
@@ -617,7 +637,7 @@ TEST_F(BackupTest, ABackupReplacesAnOlderOneOnlyWithAProvenCopy) {
 
 // A database file made with `key` holding the tables named.
 void MakeDatabase(const std::wstring& path, const std::wstring& key, const std::vector<std::wstring>& tables) {
-    db::Ptr<IDataConnection> c = db::NewConnection(app::Builder().Get());
+    db::Ptr<IDataConnection> c = db::NewConnection(core::Builder().Get());
     db::detail::Bstr p(path), k(key);
     VARIANT_BOOL created = VARIANT_FALSE;
     ASSERT_EQ(c->CreateDatabase(p.get(), k.get(), &created), S_OK);
@@ -678,13 +698,6 @@ TEST_F(BackupTest, ASwapThatCannotHappenPutsEverythingBack) {
 
 // ------------------------------------------------------------ screenshot
 
-bool SavePng(HBITMAP bmp, const std::wstring& file) {
-    controls::EnsureGdiplus();
-    Gdiplus::Bitmap image(bmp, nullptr);
-    CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    return image.Save(file.c_str(), &png, nullptr) == Gdiplus::Ok;
-}
-
 TEST_F(SettingsTest, Screenshot) {
     bool saved = false;
     int ticks = 0;
@@ -697,22 +710,17 @@ TEST_F(SettingsTest, Screenshot) {
             Type(*s.txtOldPass, L"888888");
         },
         {{"let it paint, then shoot", [&] { return ++ticks > 20; }, [&] {
-              Setting& s = setting();
               RECT r;
-              GetWindowRect(s.Hwnd(), &r);
+              GetWindowRect(setting().Hwnd(), &r);
+              std::vector<uint32_t> px;
+              saved = SaveScreenshot(r, L"settings.png", &px);
+              // The skin is painted: beside the controls the body is not the form's plain colour.
+              const COLORREF back = setting().BackColor();
+              const uint32_t plain = (GetRValue(back) << 16) | (GetGValue(back) << 8) | GetBValue(back);
               const int w = r.right - r.left, h = r.bottom - r.top;
-              HDC screen = GetDC(nullptr);
-              controls::Surface shot(w, h);
-              BitBlt(shot.dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-              ReleaseDC(nullptr, screen);
-              // The skin is painted: the body is not the plain window colour.
-              const uint32_t body = shot.bits()[(h / 2) * w + 8] & 0xFFFFFF;
-              EXPECT_NE(body, static_cast<uint32_t>(0xF0F0F0));
-              std::string dir = TAVRIN_SOURCE_DIR;
-              std::wstring out = L"Z:";
-              for (char ch : dir) out += ch == '/' ? L'\\' : static_cast<wchar_t>(ch);
-              CreateDirectoryW((out + L"\\docs\\screens").c_str(), nullptr);
-              saved = SavePng(shot.bitmap(), out + L"\\docs\\screens\\settings.png");
+              if (saved) {
+                  EXPECT_NE(px[(h / 2) * w + 8] & 0xFFFFFF, plain);
+              }
           }}});
     ASSERT_TRUE(missed.empty());
     EXPECT_TRUE(saved);

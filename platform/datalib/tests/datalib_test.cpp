@@ -6,7 +6,6 @@
 #include <ole2.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -590,9 +589,13 @@ TEST_F(DataLib, BackupToWritesAConsistentEncryptedCopyOrNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.target.begin(), c.target.end()));
-        std::unique_ptr<db::Transaction> t;
-        if (c.inTransaction) t = std::make_unique<db::Transaction>(conn.Get());
+        if (c.inTransaction) {
+            ASSERT_EQ(S_OK, conn->BeginTrans());
+        }
         EXPECT_FALSE(db::BackupTo(conn.Get(), c.target));
+        if (c.inTransaction) {
+            ASSERT_EQ(S_OK, conn->RollbackTrans());
+        }
         EXPECT_TRUE(Contains(db::LastError(conn.Get()), c.reason)) << std::string(c.reason, c.reason + 3);
         if (c.target != copy && !c.target.empty()) {
             EXPECT_EQ(GetFileAttributesW(c.target.c_str()), INVALID_FILE_ATTRIBUTES);
