@@ -41,6 +41,37 @@ function(tavrin_idl idl base)
     COMMENT "widl ${idl}")
 endfunction()
 
+# tavrin_control_typelib(IDL idl BASE base GENERATOR target SOURCE gen.cpp TLB out.tlb [ANSI_936])
+# A control library's interface: widl makes <base>_h.h and <base>_i.c (the C++ header and
+# the GUIDs) from the IDL; the shipped type library comes from the library's generator
+# (run under Wine), which writes the member tables the control dispatches with. With
+# ANSI_936 it runs in code page 936: its help strings are stored in the ANSI code page.
+function(tavrin_control_typelib)
+  cmake_parse_arguments(T "ANSI_936" "IDL;BASE;GENERATOR;SOURCE;TLB" "" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR})
+  set(src ${CMAKE_CURRENT_SOURCE_DIR}/${T_IDL})
+  set(flags ${WIDL_FLAGS} -I${CMAKE_CURRENT_SOURCE_DIR} -m64)
+  add_custom_command(
+    OUTPUT ${out}/${T_BASE}_h.h ${out}/${T_BASE}_i.c
+    COMMAND ${WIDL} ${flags} -h -o ${out}/${T_BASE}_h.h ${src}
+    COMMAND ${WIDL} ${flags} -u -o ${out}/${T_BASE}_i.c ${src}
+    DEPENDS ${src}
+    COMMENT "widl ${T_IDL}")
+  add_executable(${T_GENERATOR} ${T_SOURCE})
+  target_link_libraries(${T_GENERATOR} PRIVATE tavrin_tlbgen)
+  target_link_options(${T_GENERATOR} PRIVATE -municode)
+  set(env WINEDEBUG=-all)
+  if(T_ANSI_936)
+    list(APPEND env LC_ALL=zh_CN.UTF-8)
+  endif()
+  add_custom_command(
+    OUTPUT ${out}/${T_TLB}
+    COMMAND ${CMAKE_COMMAND} -E env ${env} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_GENERATOR}> ${T_TLB}
+    WORKING_DIRECTORY ${out}
+    DEPENDS ${T_GENERATOR}
+    COMMENT "tlbgen ${T_TLB}")
+endfunction()
+
 # Place a deliverable in the program folder (subdir "" or "dll").
 function(tavrin_dist target subdir)
   set_target_properties(${target} PROPERTIES

@@ -67,11 +67,6 @@ COLORREF ColorOf(uint32_t ole) {
     return c;
 }
 
-void DeleteKept(intptr_t& h) {
-    if (h != -1) DeleteObject(reinterpret_cast<HGDIOBJ>(h));
-    h = -1;
-}
-
 }  // namespace
 
 void StripPainter::SetFont(const LOGFONTW& lf) {
@@ -92,15 +87,9 @@ HFONT StripPainter::CaptionFont(bool bold) {
     return f.get();
 }
 
-void StripPainter::ReleaseIconBitmaps() {
-    for (auto& r : skin_.Icons)
-        for (auto& b : r.Bitmaps) DeleteKept(b);
-}
+void StripPainter::ReleaseIconBitmaps() { kept_.ReleaseAll(); }
 
-void StripPainter::ReleaseDeleteIconBitmaps() {
-    if (skin_.Icon(skin_.DeleteIcon))
-        for (auto& b : skin_.Icons[static_cast<size_t>(skin_.DeleteIcon)].Bitmaps) DeleteKept(b);
-}
+void StripPainter::ReleaseDeleteIconBitmaps() { kept_.Release(skin_.DeleteIcon); }
 
 void StripPainter::Invalidate(const RECT* r) {
     if (HWND w = site_.PaintWindow()) InvalidateRect(w, r, TRUE);
@@ -235,15 +224,13 @@ void StripPainter::PaintTab(int16_t index, uint8_t state) {
     // body, before the caption, so no caption of that moment stays inside them. What is
     // drawn here is painted over by the steps below.
     if (props_.DelButton && skin_.Icon(skin_.DeleteIcon)) {
-        const auto& kept = skin_.Icons[static_cast<size_t>(skin_.DeleteIcon)].Bitmaps;
         for (uint8_t look : {uint8_t(3), uint8_t(0)})
-            if (kept[static_cast<size_t>(CloseButtonSlot(state, look))] == -1) DrawCloseButton(index, 0, look);
+            if (!kept_.Get(skin_.DeleteIcon, CloseButtonSlot(state, look))) DrawCloseButton(index, 0, look);
     }
     const int16_t icon = skin_.FindIcon(model_.Tabs()[static_cast<size_t>(index)].BarIco);
     if (icon >= 0) {
         const bool enabled = model_.Tabs()[static_cast<size_t>(index)].BarEnable;
-        if (skin_.Icons[static_cast<size_t>(icon)].Bitmaps[static_cast<size_t>(IconStateSlot(state, enabled))] == -1)
-            PaintTabIcon(index, state);
+        if (!kept_.Get(icon, IconStateSlot(state, enabled))) PaintTabIcon(index, state);
     }
     PaintTabCaption(index, state);
     PaintTabIcon(index, state);
@@ -328,16 +315,16 @@ void StripPainter::PaintTabIcon(int16_t index, uint8_t state) {
     IconRecord& rec = skin_.Icons[static_cast<size_t>(icon)];
     const int slot = IconStateSlot(state, tab.BarEnable);
     PointI at;
-    if (rec.Bitmaps[static_cast<size_t>(slot)] != -1) {
+    if (HBITMAP kept = kept_.Get(icon, slot)) {
         at = IconOrigin(layout_, props_, skin_, r, state, rec.Width, rec.Height);
-        CopyKept(reinterpret_cast<HBITMAP>(rec.Bitmaps[static_cast<size_t>(slot)]), at.x, at.y);
+        CopyKept(kept, at.x, at.y);
     } else {
         ReadPngSize(rec.Path);
         at = IconOrigin(layout_, props_, skin_, r, state, skin_.PngWidth, skin_.PngHeight);
         // Style 3 draws the icon's own colours, style 0 a grey look for a disabled tab.
-        HBITMAP bmp = DrawPngIcon(rec.Path, at.x, at.y, tab.BarEnable ? 3 : 0, layout_.HorizontalBar ? 0 : 90);
+        gdi::Bitmap bmp = DrawPngIcon(rec.Path, at.x, at.y, tab.BarEnable ? 3 : 0, layout_.HorizontalBar ? 0 : 90);
         if (!bmp) return;  // nothing decoded: the next painting tries again
-        rec.Bitmaps[static_cast<size_t>(slot)] = reinterpret_cast<intptr_t>(bmp);
+        kept_.Keep(icon, slot, std::move(bmp));
         rec.Width = skin_.PngWidth;
         rec.Height = skin_.PngHeight;
     }
@@ -357,13 +344,12 @@ void StripPainter::DrawCloseButton(int16_t index, uint8_t, uint8_t look) {
     IconRecord& rec = skin_.Icons[static_cast<size_t>(skin_.DeleteIcon)];
     // The kept image holds the tab body it was blended over, so it is kept per body look.
     const int slot = CloseButtonSlot(PaintedState(index), look);
-    intptr_t& kept = rec.Bitmaps[static_cast<size_t>(slot)];
-    if (kept != -1) {
-        CopyKept(reinterpret_cast<HBITMAP>(kept), rc.Left, rc.Top);
+    if (HBITMAP kept = kept_.Get(skin_.DeleteIcon, slot)) {
+        CopyKept(kept, rc.Left, rc.Top);
     } else {
         ReadPngSize(rec.Path);
-        HBITMAP bmp = DrawPngIcon(rec.Path, rc.Left, rc.Top, look, layout_.HorizontalBar ? 0 : 90);
-        if (bmp) kept = reinterpret_cast<intptr_t>(bmp);
+        kept_.Keep(skin_.DeleteIcon, slot,
+                   DrawPngIcon(rec.Path, rc.Left, rc.Top, look, layout_.HorizontalBar ? 0 : 90));
     }
     RECT inv{rc.Left, rc.Top, rc.Right, rc.Bottom};
     Invalidate(&inv);
@@ -386,17 +372,17 @@ void StripPainter::DrawNavButton(NavButton b, uint8_t style) {
     // darken with every press.
     if (underNav_.hdc() && at.Width > 0 && at.Height > 0)
         BitBlt(surface_.hdc(), at.Left, at.Top, at.Width, at.Height, underNav_.hdc(), at.Left, at.Top, SRCCOPY);
-    if (HBITMAP bmp = DrawPngIcon(rec.Path, at.Left, at.Top, style, nav.Direction[b])) {
-        DeleteKept(rec.Bitmaps[0]);
-        rec.Bitmaps[0] = reinterpret_cast<intptr_t>(bmp);
+    if (gdi::Bitmap bmp = DrawPngIcon(rec.Path, at.Left, at.Top, style, nav.Direction[b])) {
+        kept_.Keep(which[b], 0, std::move(bmp));
         rec.Width = skin_.PngWidth;
         rec.Height = skin_.PngHeight;
     }
 }
 
-HBITMAP StripPainter::DrawPngIcon(const std::wstring& path, int32_t x, int32_t y, uint8_t style, int16_t direction) {
+gdi::Bitmap StripPainter::DrawPngIcon(const std::wstring& path, int32_t x, int32_t y, uint8_t style,
+                                     int16_t direction) {
     HDC dc = surface_.hdc();
-    if (!dc) return nullptr;
+    if (!dc) return {};
     png::LoadPNG png;
     png.Direct(direction);
     png.Style(style);
@@ -409,7 +395,7 @@ HBITMAP StripPainter::DrawPngIcon(const std::wstring& path, int32_t x, int32_t y
     png.SetAlpha(true);
     png.SetTrans(true);
     png.OpenPNG(path);
-    HBITMAP built = png.Bitmap();
+    gdi::Bitmap built(png.Bitmap());
     if (built) {
         // The decoder reports the drawn size (turned where it turned the image).
         RECT r{x, y, x + png.width(), y + png.height()};

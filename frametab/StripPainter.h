@@ -10,6 +10,7 @@
 
 #include "common/gdi/GdiHandles.h"
 #include "common/memdc/MemDC.h"
+#include "frametab/KeptIcons.h"
 #include "frametab/core/Layout.h"
 #include "frametab/core/Properties.h"
 #include "frametab/core/Skin.h"
@@ -35,7 +36,6 @@ public:
     StripPainter(const TabModel& model, const FrameTabProperties& props, SkinData& skin, const LayoutState& layout,
                  PaintSite& site)
         : model_(model), props_(props), skin_(skin), layout_(layout), site_(site) {}
-    ~StripPainter() { ReleaseIconBitmaps(); }
     StripPainter(const StripPainter&) = delete;
     StripPainter& operator=(const StripPainter&) = delete;
 
@@ -70,8 +70,8 @@ public:
 private:
     void PaintTabCaption(int16_t index, uint8_t state);
     // Decodes a skin PNG over what the surface holds at (x, y) and draws it there;
-    // answers the bitmap the decoder built (the caller owns it), or null.
-    HBITMAP DrawPngIcon(const std::wstring& path, int32_t x, int32_t y, uint8_t style, int16_t direction);
+    // answers the bitmap the decoder built, or none.
+    gdi::Bitmap DrawPngIcon(const std::wstring& path, int32_t x, int32_t y, uint8_t style, int16_t direction);
     void CopyKept(HBITMAP bmp, int32_t x, int32_t y);
     void CopyPicture(int32_t x, int32_t y, int32_t w, int32_t h);
     void Invalidate(const RECT* r);
@@ -95,6 +95,7 @@ private:
     double twipsX_ = 15, twipsY_ = 15;
     // Visual state each tab's body was last painted in: the close button is blended over it.
     std::vector<uint8_t> painted_;
+    KeptIcons kept_;
 };
 
 // Text in the system's ANSI code page (the strip's captions are measured in its bytes).

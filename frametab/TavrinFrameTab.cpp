@@ -1,108 +1,47 @@
-// The tab-strip control object: its dual interface, hand-written Invoke, events,
+// The tab-strip control object: the handlers of its dual interface, events,
 // persistence and the window side of the tab model.
 #include "frametab/TavrinFrameTab.h"
 
 #include <olectl.h>
 #include <oleauto.h>
 
+#include <array>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include "common/com/ComPtr.h"
-#include "common/com/ContainedControls.h"
-#include "common/com/Dispatch.h"
-#include "common/com/OleControl.h"
-#include "common/com/PropertyBag.h"
-#include "common/com/Variant.h"
-#include "common/memdc/MemDC.h"
-#include "common/subclass/Subclass.h"
-#include "common/win/Win32.h"
 #include "frametab/SkinIO.h"
 #include "frametab/StripPainter.h"
 #include "frametab/TavrinFrmTab_h.h"
+#include "common/com/ComPtr.h"
+#include "common/com/ContainedControls.h"
+#include "common/com/Dispatch.h"
+#include "common/com/DualDispatch.h"
+#include "common/com/Picture.h"
+#include "common/com/OleControl.h"
+#include "common/com/PropertyBag.h"
+#include "common/com/Variant.h"
 #include "frametab/core/Input.h"
 #include "frametab/core/Layout.h"
 #include "frametab/core/Properties.h"
 #include "frametab/core/Skin.h"
 #include "frametab/core/TabModel.h"
 #include "frametab/core/TabPaint.h"
+#include "frametab/FrameTabMembers.h"
+#include "common/memdc/MemDC.h"
 #include "frametab/resource.h"
+#include "common/subclass/Subclass.h"
+#include "common/win/Win32.h"
 
 namespace tavrin::frametab {
 namespace {
 
 using tavrin::ComPtr;
-using com::DispArgs;
+using com::Call;
 using com::Variant;
-
-// Dispatch identifiers of the default interface.
-enum : DISPID {
-    kSubclassProc = 0x6003001C,
-    kTabCount = 0x6803001B,
-    kActiveTab = 0x6803001A,
-    kPicture = 0x68030019,
-    kTabBarPos = 0x68030018,
-    kTabPos = 0x68030017,
-    kBarWidth = 0x68030016,
-    kTabBarPosXJust = 0x68030015,
-    kTabBarPosYJust = 0x68030014,
-    kTabOffSet = 0x68030013,
-    kDefaultCaption = 0x68030012,
-    kFont = DISPID_FONT,
-    kCaptionPos = 0x68030011,
-    kCaptionColor0 = 0x68030010,
-    kCaptionColor1 = 0x6803000F,
-    kCaptionXjust = 0x6803000E,
-    kCaptionYjust = 0x6803000D,
-    kIcoXjust = 0x6803000C,
-    kIcoYjust = 0x6803000B,
-    kDelButton = 0x6803000A,
-    kDelBtnXJust = 0x68030009,
-    kDelBtnYJust = 0x68030008,
-    kNavBtnYjust = 0x68030007,
-    kNavBtnXjust = 0x68030006,
-    kFixOcxList = 0x68030005,
-    kTabToTab = 0x68030004,
-    kTabBorder = 0x68030003,
-    kInsertTab = 0x60030043,
-    kRemoveTab = 0x60030044,
-    kSetBarIco = 0x60030046,
-    kSetBarCaption = 0x60030048,
-    kSetBarEnable = 0x60030049,
-    kFrameDist = 0x68030002,
-    kGetTabCaption = 0x6003005F,
-    kGetTabEnable = 0x60030060,
-    kGetTabIco = 0x60030061,
-    kSkinFile = 0x68030001,
-    kAbout = DISPID_ABOUTBOX,
-    kSkinPath = 0x68030000,
-};
-
-enum : DISPID { kEvDownBarDown = 1, kEvPreTabDown, kEvNextTabDown, kEvTabMove, kEvTabDown, kEvTabClose };
 
 constexpr UINT kWheel = 522;
 
-DISPID IdOfProperty(const wchar_t* name) {
-    struct Entry { const wchar_t* n; DISPID id; };
-    static const Entry table[] = {
-        {L"TabCount", kTabCount}, {L"ActiveTab", kActiveTab}, {L"Picture", kPicture}, {L"TabBarPos", kTabBarPos},
-        {L"TabPos", kTabPos}, {L"BarWidth", kBarWidth}, {L"TabBarPosXJust", kTabBarPosXJust},
-        {L"TabBarPosYJust", kTabBarPosYJust}, {L"TabOffSet", kTabOffSet}, {L"DefaultCaption", kDefaultCaption},
-        {L"Font", kFont}, {L"CaptionPos", kCaptionPos}, {L"CaptionColor0", kCaptionColor0},
-        {L"CaptionColor1", kCaptionColor1}, {L"CaptionXjust", kCaptionXjust}, {L"CaptionYjust", kCaptionYjust},
-        {L"IcoXjust", kIcoXjust}, {L"IcoYjust", kIcoYjust}, {L"DelButton", kDelButton},
-        {L"DelBtnXJust", kDelBtnXJust}, {L"DelBtnYJust", kDelBtnYJust}, {L"NavBtnYjust", kNavBtnYjust},
-        {L"NavBtnXjust", kNavBtnXjust}, {L"FixOcxList", kFixOcxList}, {L"TabToTab", kTabToTab},
-        {L"TabBorder", kTabBorder}, {L"FrameDist", kFrameDist}, {L"SkinFile", kSkinFile}, {L"SkinPath", kSkinPath},
-    };
-    for (const auto& e : table)
-        if (wcscmp(e.n, name) == 0) return e.id;
-    return DISPID_UNKNOWN;
-}
-
-std::wstring FromBstr(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
-BSTR ToBstr(const std::wstring& s) { return SysAllocStringLen(s.data(), static_cast<UINT>(s.size())); }
-VARIANT_BOOL VB(bool b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
 
 // The contained controls as the container's extenders report them.
 class ExtenderList final : public ContainedControls {
@@ -214,30 +153,16 @@ bool PictureHasImage(IPictureDisp* p) {
 }
 
 ComPtr<IPicture> LoadPictureFile(SkinFiles& files, const std::wstring& path) {
-    ComPtr<IPicture> out;
-    auto bytes = files.ReadFile(path);
-    if (!bytes || bytes->empty()) return out;
-    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, bytes->size());
-    if (!g) return out;
-    if (void* p = GlobalLock(g)) {
-        memcpy(p, bytes->data(), bytes->size());
-        GlobalUnlock(g);
-    }
-    ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(g, TRUE, stream.Put()))) {
-        GlobalFree(g);
-        return out;
-    }
-    OleLoadPicture(stream.Get(), static_cast<LONG>(bytes->size()), FALSE, IID_IPicture, out.PutVoid());
-    return out;
+    const auto bytes = files.ReadFile(path);
+    return bytes ? com::LoadPicture(bytes->data(), bytes->size()) : ComPtr<IPicture>();
 }
 
 const com::OleControlInfo kInfo{CLSID_TavrinFrameTab, DIID___TavrinFrameTab, L"TavrinFrameTabWnd",
                                 OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
                                     OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | OLEMISC_SIMPLEFRAME};
 
-class FrameTab final : public _TavrinFrameTab,
-                       public com::OleControlBase,
+class FrameTab final : public com::OleControlBase,
+                       public com::DualInterface<FrameTab, kFrameTabMembers>,
                        public TabModelHost,
                        public StripInputHost,
                        public PaintSite,
@@ -245,6 +170,7 @@ class FrameTab final : public _TavrinFrameTab,
 public:
     FrameTab()
         : com::OleControlBase(kInfo),
+          DualInterface(Identity(), IID__TavrinFrameTab, L"TavrinFrameTabProject.TavrinFrameTab"),
           model_(*this),
           painter_(model_, props_, skin_, layout_, *this),
           input_(model_, *this, layout_, props_, skin_),
@@ -257,16 +183,13 @@ public:
         painter_.SetTwipsPerPixel(twipsX_, twipsY_);
         painter_.SetFont(LogFontOf(nullptr));
     }
-    ~FrameTab() override {
-        engine_.UnsubclassAll();
-        painter_.ReleaseIconBitmaps();
-    }
+    ~FrameTab() override { engine_.UnsubclassAll(); }
 
     // IUnknown: one identity for every interface.
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         if (iid == IID_IDispatch || iid == IID__TavrinFrameTab) {
-            *out = static_cast<_TavrinFrameTab*>(this);
+            *out = DualInterfacePointer();
             AddRef();
             return S_OK;
         }
@@ -275,162 +198,65 @@ public:
     STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
     STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
 
-    // IDispatch
-    STDMETHODIMP GetTypeInfoCount(UINT* n) override {
-        if (!n) return E_POINTER;
-        *n = 1;
-        return S_OK;
+    // The handlers of the default interface, one per member of kFrameTabMembers.
+    static constexpr Bindings MakeBindings() {
+        return {{
+            {kSubclassProc, [](FrameTab& t, Call& c) { return t.CallSubclassProc(c); }},
+            {kTabCount, To<&TabModel::TabCount>(), To<&TabModel::PutTabCount>()},
+            {kActiveTab, To<&TabModel::ActiveTab>(), To<&TabModel::PutActiveTab>()},
+            Held<&FrameTab::picture_, &FrameTab::PutPicture>(kPicture),
+            Stored<&FrameTabProperties::TabBarPos, kRebuild>(kTabBarPos),
+            Stored<&FrameTabProperties::TabPos, kNewLook>(kTabPos),
+            Stored<&FrameTabProperties::BarWidth, kRebuild>(kBarWidth),
+            Stored<&FrameTabProperties::TabBarPosXJust, kRebuild>(kTabBarPosXJust),
+            Stored<&FrameTabProperties::TabBarPosYJust, kRebuild>(kTabBarPosYJust),
+            Stored<&TabModel::TabOffSet, kNone>(kTabOffSet),
+            Stored<&TabModel::DefaultCaption, kNone>(kDefaultCaption),
+            Held<&FrameTab::font_, &FrameTab::PutFont>(kFont),
+            Stored<&FrameTabProperties::CaptionPos, kRedraw>(kCaptionPos),
+            Stored<&FrameTabProperties::CaptionColor0, kRedraw>(kCaptionColor0),
+            Stored<&FrameTabProperties::CaptionColor1, kRedraw>(kCaptionColor1),
+            Stored<&FrameTabProperties::CaptionXjust, kRedraw>(kCaptionXjust),
+            Stored<&FrameTabProperties::CaptionYjust, kRedraw>(kCaptionYjust),
+            Stored<&FrameTabProperties::IcoXjust, kRedraw>(kIcoXjust),
+            Stored<&FrameTabProperties::IcoYjust, kRedraw>(kIcoYjust),
+            Stored<&FrameTabProperties::DelButton, kRedraw>(kDelButton),
+            Stored<&FrameTabProperties::DelBtnXJust, kCloseButton>(kDelBtnXJust),
+            Stored<&FrameTabProperties::DelBtnYJust, kCloseButton>(kDelBtnYJust),
+            Stored<&FrameTabProperties::NavBtnYjust, kRebuild>(kNavBtnYjust),
+            Stored<&FrameTabProperties::NavBtnXjust, kRebuild>(kNavBtnXjust),
+            Stored<&TabModel::FixOcxList, kNone>(kFixOcxList),
+            Stored<&FrameTabProperties::TabToTab, kFrameLines>(kTabToTab),
+            Stored<&FrameTabProperties::TabBorder, kNewLook>(kTabBorder),
+            {kInsertTab,
+             [](FrameTab& t, Call& c) {
+                 // A blank caption comes back as the one generated for the new tab.
+                 std::wstring caption = c.Str(1);
+                 const std::wstring before = caption;
+                 t.model_.InsertTab(c.I2(0), caption);
+                 if (c.Has(1) && caption != before) c.WriteBack(1, Variant(caption));
+                 return S_OK;
+             }},
+            {kRemoveTab, To<&TabModel::RemoveTab>()},
+            {kSetBarIco, To<&TabModel::SetBarIco>()},
+            {kSetBarCaption, To<&TabModel::SetBarCaption>()},
+            {kSetBarEnable, To<&TabModel::SetBarEnable>()},
+            Stored<&FrameTabProperties::FrameDist, kNone>(kFrameDist),
+            {kGetTabCaption, To<&TabModel::GetTabCaption>()},
+            {kGetTabEnable, To<&TabModel::GetTabEnable>()},
+            {kGetTabIco, To<&TabModel::GetTabIco>()},
+            {kSkinFile, Read<&FrameTabProperties::SkinFile>(), To<&FrameTab::PutSkinFile>()},
+            {kAbout, To<&FrameTab::About>()},
+            {kSkinPath, Read<&FrameTabProperties::SkinPath>(), To<&FrameTab::PutSkinPath>()},
+        }};
     }
-    STDMETHODIMP GetTypeInfo(UINT i, LCID, ITypeInfo** out) override {
-        if (i != 0) return DISP_E_BADINDEX;
-        return com::ModuleTypeInfo(IID__TavrinFrameTab, out);
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT n, LCID, DISPID* ids) override {
-        ComPtr<ITypeInfo> ti;
-        HRESULT hr = com::ModuleTypeInfo(IID__TavrinFrameTab, ti.Put());
-        if (FAILED(hr)) return hr;
-        return DispGetIDsOfNames(ti.Get(), names, n, ids);
-    }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                        UINT* argErr) override;
 
-    // _TavrinFrameTab
-    STDMETHODIMP zSubclass_Proc(VARIANT_BOOL bBefore, VARIANT_BOOL* bHandled, LONG* lReturn, LONG* lng_hWnd,
-                                LONG* uMsg, LONG* wParam, LONG* lParam) override {
-        if (!bHandled || !lReturn || !lng_hWnd || !uMsg || !wParam || !lParam) return E_POINTER;
-        bool handled = *bHandled != VARIANT_FALSE;
-        LRESULT ret = *lReturn;
-        HWND h = reinterpret_cast<HWND>(static_cast<LONG_PTR>(*lng_hWnd));
-        UINT m = static_cast<UINT>(*uMsg);
-        WPARAM w = static_cast<WPARAM>(static_cast<ULONG>(*wParam));
-        LPARAM l = *lParam;
-        zSubclass_Proc(bBefore != VARIANT_FALSE, handled, ret, h, m, w, l);
-        *bHandled = VB(handled);
-        *lReturn = static_cast<LONG>(ret);
-        return S_OK;
+    // For com::Forward: the object a member function runs on.
+    template <class C, class F>
+    static C& Target(FrameTab& t, F C::*) {
+        if constexpr (std::is_same_v<C, TabModel>) return t.model_;
+        else return t;
     }
-    STDMETHODIMP get_TabCount(short* v) override { return Out(v, model_.TabCount()); }
-    STDMETHODIMP put_TabCount(short v) override { model_.PutTabCount(v); return S_OK; }
-    STDMETHODIMP get_ActiveTab(short* v) override { return Out(v, model_.ActiveTab()); }
-    STDMETHODIMP put_ActiveTab(short v) override { model_.PutActiveTab(v); return S_OK; }
-    STDMETHODIMP get_Picture(IPictureDisp** v) override {
-        if (!v) return E_POINTER;
-        *v = picture_.Get();
-        if (*v) (*v)->AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP putref_Picture(IPictureDisp* v) override { PutPicture(v); return S_OK; }
-    STDMETHODIMP get_TabBarPos(dTabBarPos* v) override { return Out(v, static_cast<dTabBarPos>(props_.TabBarPos)); }
-    STDMETHODIMP put_TabBarPos(dTabBarPos v) override { return Store(props_.TabBarPos, int32_t(v), kTabBarPos, kRebuild); }
-    STDMETHODIMP get_TabPos(dTabPos* v) override { return Out(v, static_cast<dTabPos>(props_.TabPos)); }
-    STDMETHODIMP put_TabPos(dTabPos v) override { return Store(props_.TabPos, int32_t(v), kTabPos, kNewLook); }
-    STDMETHODIMP get_BarWidth(short* v) override { return Out(v, props_.BarWidth); }
-    STDMETHODIMP put_BarWidth(short v) override { return Store(props_.BarWidth, v, kBarWidth, kRebuild); }
-    STDMETHODIMP get_TabBarPosXJust(short* v) override { return Out(v, props_.TabBarPosXJust); }
-    STDMETHODIMP put_TabBarPosXJust(short v) override { return Store(props_.TabBarPosXJust, v, kTabBarPosXJust, kRebuild); }
-    STDMETHODIMP get_TabBarPosYJust(short* v) override { return Out(v, props_.TabBarPosYJust); }
-    STDMETHODIMP put_TabBarPosYJust(short v) override { return Store(props_.TabBarPosYJust, v, kTabBarPosYJust, kRebuild); }
-    STDMETHODIMP get_TabOffSet(LONG* v) override { return Out(v, LONG(model_.TabOffSet)); }
-    STDMETHODIMP put_TabOffSet(LONG v) override { return Store(model_.TabOffSet, int32_t(v), kTabOffSet, kNone); }
-    STDMETHODIMP get_DefaultCaption(BSTR* v) override { return OutStr(v, model_.DefaultCaption); }
-    STDMETHODIMP put_DefaultCaption(BSTR v) override {
-        return Store(model_.DefaultCaption, FromBstr(v), kDefaultCaption, kNone);
-    }
-    STDMETHODIMP get_Font(IFontDisp** v) override {
-        if (!v) return E_POINTER;
-        *v = font_.Get();
-        if (*v) (*v)->AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP putref_Font(IFontDisp* v) override { PutFont(v); return S_OK; }
-    STDMETHODIMP get_CaptionPos(FontPos* v) override { return Out(v, static_cast<FontPos>(props_.CaptionPos)); }
-    STDMETHODIMP put_CaptionPos(FontPos v) override { return Store(props_.CaptionPos, int32_t(v), kCaptionPos, kRedraw); }
-    STDMETHODIMP get_CaptionColor0(OLE_COLOR* v) override { return Out(v, OLE_COLOR(props_.CaptionColor0)); }
-    STDMETHODIMP put_CaptionColor0(OLE_COLOR v) override {
-        return Store(props_.CaptionColor0, uint32_t(v), kCaptionColor0, kRedraw);
-    }
-    STDMETHODIMP get_CaptionColor1(OLE_COLOR* v) override { return Out(v, OLE_COLOR(props_.CaptionColor1)); }
-    STDMETHODIMP put_CaptionColor1(OLE_COLOR v) override {
-        return Store(props_.CaptionColor1, uint32_t(v), kCaptionColor1, kRedraw);
-    }
-    STDMETHODIMP get_CaptionXjust(short* v) override { return Out(v, props_.CaptionXjust); }
-    STDMETHODIMP put_CaptionXjust(short v) override { return Store(props_.CaptionXjust, v, kCaptionXjust, kRedraw); }
-    STDMETHODIMP get_CaptionYjust(short* v) override { return Out(v, props_.CaptionYjust); }
-    STDMETHODIMP put_CaptionYjust(short v) override { return Store(props_.CaptionYjust, v, kCaptionYjust, kRedraw); }
-    STDMETHODIMP get_IcoXjust(short* v) override { return Out(v, props_.IcoXjust); }
-    STDMETHODIMP put_IcoXjust(short v) override { return Store(props_.IcoXjust, v, kIcoXjust, kRedraw); }
-    STDMETHODIMP get_IcoYjust(short* v) override { return Out(v, props_.IcoYjust); }
-    STDMETHODIMP put_IcoYjust(short v) override { return Store(props_.IcoYjust, v, kIcoYjust, kRedraw); }
-    STDMETHODIMP get_DelButton(VARIANT_BOOL* v) override { return Out(v, VB(props_.DelButton)); }
-    STDMETHODIMP put_DelButton(VARIANT_BOOL v) override { return Store(props_.DelButton, v != VARIANT_FALSE, kDelButton, kRedraw); }
-    STDMETHODIMP get_DelBtnXJust(short* v) override { return Out(v, props_.DelBtnXJust); }
-    STDMETHODIMP put_DelBtnXJust(short v) override { return Store(props_.DelBtnXJust, v, kDelBtnXJust, kCloseButton); }
-    STDMETHODIMP get_DelBtnYJust(short* v) override { return Out(v, props_.DelBtnYJust); }
-    STDMETHODIMP put_DelBtnYJust(short v) override { return Store(props_.DelBtnYJust, v, kDelBtnYJust, kCloseButton); }
-    STDMETHODIMP get_NavBtnYjust(short* v) override { return Out(v, props_.NavBtnYjust); }
-    STDMETHODIMP put_NavBtnYjust(short v) override { return Store(props_.NavBtnYjust, v, kNavBtnYjust, kRebuild); }
-    STDMETHODIMP get_NavBtnXjust(short* v) override { return Out(v, props_.NavBtnXjust); }
-    STDMETHODIMP put_NavBtnXjust(short v) override { return Store(props_.NavBtnXjust, v, kNavBtnXjust, kRebuild); }
-    STDMETHODIMP get_FixOcxList(BSTR* v) override { return OutStr(v, model_.FixOcxList); }
-    STDMETHODIMP put_FixOcxList(BSTR v) override { return Store(model_.FixOcxList, FromBstr(v), kFixOcxList, kNone); }
-    STDMETHODIMP get_TabToTab(short* v) override { return Out(v, props_.TabToTab); }
-    STDMETHODIMP put_TabToTab(short v) override { return Store(props_.TabToTab, v, kTabToTab, kFrameLines); }
-    STDMETHODIMP get_TabBorder(VARIANT_BOOL* v) override { return Out(v, VB(props_.TabBorder)); }
-    STDMETHODIMP put_TabBorder(VARIANT_BOOL v) override {
-        return Store(props_.TabBorder, v != VARIANT_FALSE, kTabBorder, kNewLook);
-    }
-    STDMETHODIMP InsertTab(short after, BSTR* caption) override {
-        std::wstring c = caption ? FromBstr(*caption) : std::wstring();
-        const std::wstring before = c;
-        model_.InsertTab(after, c);
-        if (caption && c != before) {
-            SysFreeString(*caption);
-            *caption = ToBstr(c);
-        }
-        return S_OK;
-    }
-    STDMETHODIMP RemoveTab(short index) override { model_.RemoveTab(index); return S_OK; }
-    STDMETHODIMP SetBarIco(short* index, BSTR* key) override {
-        if (!index || !key) return E_POINTER;
-        model_.SetBarIco(*index, FromBstr(*key));
-        return S_OK;
-    }
-    STDMETHODIMP SetBarCaption(short* index, BSTR* caption, VARIANT_BOOL* refresh) override {
-        if (!index) return E_POINTER;
-        model_.SetBarCaption(*index, caption ? FromBstr(*caption) : std::wstring(),
-                             refresh && *refresh != VARIANT_FALSE);
-        return S_OK;
-    }
-    STDMETHODIMP SetBarEnable(short* index, VARIANT_BOOL* enable) override {
-        if (!index || !enable) return E_POINTER;
-        model_.SetBarEnable(*index, *enable != VARIANT_FALSE);
-        return S_OK;
-    }
-    STDMETHODIMP get_FrameDist(short* v) override { return Out(v, props_.FrameDist); }
-    STDMETHODIMP put_FrameDist(short v) override { return Store(props_.FrameDist, v, kFrameDist, kNone); }
-    STDMETHODIMP GetTabCaption(short* index, BSTR* v) override {
-        if (!index) return E_POINTER;
-        return OutStr(v, model_.GetTabCaption(*index));
-    }
-    STDMETHODIMP GetTabEnable(short* index, VARIANT_BOOL* v) override {
-        if (!index) return E_POINTER;
-        return Out(v, VB(model_.GetTabEnable(*index)));
-    }
-    STDMETHODIMP GetTabIco(short* index, BSTR* v) override {
-        if (!index) return E_POINTER;
-        return OutStr(v, model_.GetTabIco(*index));
-    }
-    STDMETHODIMP get_SkinFile(BSTR* v) override { return OutStr(v, props_.SkinFile); }
-    STDMETHODIMP put_SkinFile(BSTR v) override { PutSkinFile(FromBstr(v)); return S_OK; }
-    STDMETHODIMP About() override {
-        HBITMAP pic = static_cast<HBITMAP>(
-            LoadImageW(win::ThisModule(), MAKEINTRESOURCEW(IDB_ABOUT), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-        com::ShowAboutBox(Window(), pic, L"TavrinFrameTab");
-        if (pic) DeleteObject(pic);
-        return S_OK;
-    }
-    STDMETHODIMP get_SkinPath(BSTR* v) override { return OutStr(v, props_.SkinPath); }
-    STDMETHODIMP put_SkinPath(BSTR v) override { PutSkinPath(FromBstr(v)); return S_OK; }
 
     // SubclassOwner: the mouse wheel steps the active tab, after the window's own procedure.
     void zSubclass_Proc(bool, bool&, LRESULT&, HWND&, UINT& uMsg, WPARAM& wParam, LPARAM&) override {
@@ -441,7 +267,7 @@ public:
     }
 
     // TabModelHost and StripInputHost
-    void ReportChange(const wchar_t* property) override { NotifyChanged(IdOfProperty(property)); }
+    void ReportChange(const wchar_t* property) override { NotifyChanged(com::IdOfMember(kFrameTabMembers, property)); }
     void Rebuild() override;
     void RedrawBar() override { painter_.RedrawBar(); }
     // A new icon or enabled flag: the whole tab is painted again, so the icon is blended
@@ -515,23 +341,69 @@ private:
         FrameTab* t_;
     };
 
-    template <class T, class V>
-    static HRESULT Out(T* p, V v) {
-        if (!p) return E_POINTER;
-        *p = static_cast<T>(v);
+    // The field behind a plain property: the tab model's or the painter's settings.
+    template <class C, class T>
+    T& Of(T C::*field) {
+        if constexpr (std::is_same_v<C, TabModel>) return model_.*field;
+        else return props_.*field;
+    }
+    // A property kept in a field: the get answers it; the put stores the value, reports
+    // the change and then takes the property's effect.
+    template <auto Field>
+    static constexpr Binding::Handler Read() {
+        return [](FrameTab& t, Call& c) {
+            c.Return(t.Of(Field));
+            return S_OK;
+        };
+    }
+    // An object property: the get answers the object held, the put hands the new one
+    // (by value or by reference) to its setter.
+    template <class I>
+    static void PutObject(FrameTab& t, void (FrameTab::*put)(I*), const Call& c) {
+        (t.*put)(c.Object<I>(c.ValueIndex()).Get());
+    }
+    template <auto Object, auto Put>
+    static constexpr Binding Held(DISPID id) {
+        return {id,
+                [](FrameTab& t, Call& c) {
+                    c.Return(static_cast<IDispatch*>((t.*Object).Get()));
+                    return S_OK;
+                },
+                [](FrameTab& t, Call& c) {
+                    PutObject(t, Put, c);
+                    return S_OK;
+                }};
+    }
+    template <auto Field, Effect E>
+    static constexpr Binding Stored(DISPID id) {
+        return {id, Read<Field>(), [](FrameTab& t, Call& c) {
+                    auto& field = t.Of(Field);
+                    field = c.As<std::remove_reference_t<decltype(field)>>(c.ValueIndex());
+                    t.NotifyChanged(c.Id());
+                    t.Apply(E);
+                    return S_OK;
+                }};
+    }
+    HRESULT CallSubclassProc(Call& c) {
+        bool handled = c.Bool(1);
+        LRESULT ret = c.I4(2);
+        HWND h = reinterpret_cast<HWND>(static_cast<LONG_PTR>(c.I4(3)));
+        UINT m = static_cast<UINT>(c.I4(4));
+        WPARAM w = static_cast<WPARAM>(static_cast<ULONG>(c.I4(5)));
+        LPARAM l = c.I4(6);
+        zSubclass_Proc(c.Bool(0), handled, ret, h, m, w, l);
+        c.WriteBack(1, Variant(handled));
+        c.WriteBack(2, Variant(static_cast<long>(ret)));
+        c.WriteBack(3, Variant(static_cast<long>(reinterpret_cast<LONG_PTR>(h))));
+        c.WriteBack(4, Variant(static_cast<long>(m)));
+        c.WriteBack(5, Variant(static_cast<long>(w)));
+        c.WriteBack(6, Variant(static_cast<long>(l)));
         return S_OK;
     }
-    static HRESULT OutStr(BSTR* p, const std::wstring& s) {
-        if (!p) return E_POINTER;
-        *p = ToBstr(s);
-        return S_OK;
-    }
-    template <class T, class V>
-    HRESULT Store(T& field, V value, DISPID id, Effect effect) {
-        field = static_cast<T>(value);
-        NotifyChanged(id);
-        Apply(effect);
-        return S_OK;
+    void About() {
+        gdi::Bitmap pic(static_cast<HBITMAP>(
+            LoadImageW(win::ThisModule(), MAKEINTRESOURCEW(IDB_ABOUT), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        com::ShowAboutBox(Window(), pic.get(), L"TavrinFrameTab");
     }
     void Apply(Effect e) {
         switch (e) {
@@ -854,175 +726,6 @@ LRESULT FrameTab::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
             break;
     }
     return com::OleControlBase::WindowProc(msg, wp, lp, handled);
-}
-
-// --- late binding ---
-
-bool IsPut(WORD f) { return (f & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0; }
-bool IsGet(WORD f) { return (f & (DISPATCH_PROPERTYGET | DISPATCH_METHOD)) != 0; }
-
-STDMETHODIMP FrameTab::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                              EXCEPINFO*, UINT* argErr) {
-    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-    DISPPARAMS none{nullptr, nullptr, 0, 0};
-    DispArgs a(params ? params : &none, argErr);
-    HRESULT hr;
-
-    // Plain properties: get with no argument, put with one (coerced to the property's type).
-#define TAVRIN_PROP(GETEXPR, PUTCALL, READ, TYPE)                  \
-    do {                                                           \
-        if (IsPut(flags)) {                                        \
-            if (FAILED(hr = a.Check(1, 1))) return hr;             \
-            TYPE v{};                                              \
-            if (FAILED(hr = a.READ(0, v))) return hr;              \
-            PUTCALL;                                               \
-            return S_OK;                                           \
-        }                                                          \
-        if (!IsGet(flags)) return DISP_E_MEMBERNOTFOUND;           \
-        if (FAILED(hr = a.Check(0, 0))) return hr;                 \
-        com::SetResult(result, GETEXPR);                           \
-        return S_OK;                                               \
-    } while (0)
-
-    switch (id) {
-        case kSubclassProc: {
-            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-            if (FAILED(hr = a.Check(7, 7))) return hr;
-            bool before, handled;
-            long ret, hwnd, msg, wParam, lParam;
-            if (FAILED(hr = a.Bool(0, before)) || FAILED(hr = a.Bool(1, handled)) || FAILED(hr = a.I4(2, ret)) ||
-                FAILED(hr = a.I4(3, hwnd)) || FAILED(hr = a.I4(4, msg)) || FAILED(hr = a.I4(5, wParam)) ||
-                FAILED(hr = a.I4(6, lParam)))
-                return hr;
-            VARIANT_BOOL vh = VB(handled);
-            LONG r = ret, h = hwnd, m = msg, w = wParam, l = lParam;
-            zSubclass_Proc(VB(before), &vh, &r, &h, &m, &w, &l);
-            a.WriteBool(1, vh != VARIANT_FALSE);
-            a.WriteI4(2, r);
-            a.WriteI4(3, h);
-            a.WriteI4(4, m);
-            a.WriteI4(5, w);
-            a.WriteI4(6, l);
-            return S_OK;
-        }
-        case kTabCount: TAVRIN_PROP(model_.TabCount(), model_.PutTabCount(v), I2, short);
-        case kActiveTab: TAVRIN_PROP(model_.ActiveTab(), model_.PutActiveTab(v), I2, short);
-        case kPicture:
-        case kFont: {
-            if (IsPut(flags)) {
-                if (FAILED(hr = a.Check(1, 1))) return hr;
-                ComPtr<IUnknown> obj;
-                if (FAILED(hr = a.Object(0, id == kFont ? IID_IFontDisp : IID_IPictureDisp, obj.PutVoid()))) return hr;
-                if (id == kFont) PutFont(obj.As<IFontDisp>().Get());
-                else PutPicture(obj.As<IPictureDisp>().Get());
-                return S_OK;
-            }
-            if (!IsGet(flags)) return DISP_E_MEMBERNOTFOUND;
-            if (FAILED(hr = a.Check(0, 0))) return hr;
-            com::SetResultObject(result, id == kFont ? static_cast<IDispatch*>(font_.Get())
-                                                     : static_cast<IDispatch*>(picture_.Get()));
-            return S_OK;
-        }
-        case kTabBarPos: TAVRIN_PROP(long(props_.TabBarPos), put_TabBarPos(dTabBarPos(v)), I4, long);
-        case kTabPos: TAVRIN_PROP(long(props_.TabPos), put_TabPos(dTabPos(v)), I4, long);
-        case kBarWidth: TAVRIN_PROP(props_.BarWidth, put_BarWidth(v), I2, short);
-        case kTabBarPosXJust: TAVRIN_PROP(props_.TabBarPosXJust, put_TabBarPosXJust(v), I2, short);
-        case kTabBarPosYJust: TAVRIN_PROP(props_.TabBarPosYJust, put_TabBarPosYJust(v), I2, short);
-        case kTabOffSet: TAVRIN_PROP(long(model_.TabOffSet), put_TabOffSet(v), I4, long);
-        case kDefaultCaption:
-            TAVRIN_PROP(model_.DefaultCaption, Store(model_.DefaultCaption, v, kDefaultCaption, kNone), Str,
-                        std::wstring);
-        case kCaptionPos: TAVRIN_PROP(long(props_.CaptionPos), put_CaptionPos(FontPos(v)), I4, long);
-        case kCaptionColor0:
-            TAVRIN_PROP(long(props_.CaptionColor0), put_CaptionColor0(OLE_COLOR(v)), I4, long);
-        case kCaptionColor1:
-            TAVRIN_PROP(long(props_.CaptionColor1), put_CaptionColor1(OLE_COLOR(v)), I4, long);
-        case kCaptionXjust: TAVRIN_PROP(props_.CaptionXjust, put_CaptionXjust(v), I2, short);
-        case kCaptionYjust: TAVRIN_PROP(props_.CaptionYjust, put_CaptionYjust(v), I2, short);
-        case kIcoXjust: TAVRIN_PROP(props_.IcoXjust, put_IcoXjust(v), I2, short);
-        case kIcoYjust: TAVRIN_PROP(props_.IcoYjust, put_IcoYjust(v), I2, short);
-        case kDelButton: TAVRIN_PROP(props_.DelButton, put_DelButton(VB(v)), Bool, bool);
-        case kDelBtnXJust: TAVRIN_PROP(props_.DelBtnXJust, put_DelBtnXJust(v), I2, short);
-        case kDelBtnYJust: TAVRIN_PROP(props_.DelBtnYJust, put_DelBtnYJust(v), I2, short);
-        case kNavBtnYjust: TAVRIN_PROP(props_.NavBtnYjust, put_NavBtnYjust(v), I2, short);
-        case kNavBtnXjust: TAVRIN_PROP(props_.NavBtnXjust, put_NavBtnXjust(v), I2, short);
-        case kFixOcxList:
-            TAVRIN_PROP(model_.FixOcxList, Store(model_.FixOcxList, v, kFixOcxList, kNone), Str, std::wstring);
-        case kTabToTab: TAVRIN_PROP(props_.TabToTab, put_TabToTab(v), I2, short);
-        case kTabBorder: TAVRIN_PROP(props_.TabBorder, put_TabBorder(VB(v)), Bool, bool);
-        case kFrameDist: TAVRIN_PROP(props_.FrameDist, put_FrameDist(v), I2, short);
-        case kSkinFile: TAVRIN_PROP(props_.SkinFile, PutSkinFile(v), Str, std::wstring);
-        case kSkinPath: TAVRIN_PROP(props_.SkinPath, PutSkinPath(v), Str, std::wstring);
-
-        case kInsertTab: {
-            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-            if (FAILED(hr = a.Check(1, 2))) return hr;
-            short after;
-            if (FAILED(hr = a.I2(0, after))) return hr;
-            std::wstring caption;
-            if (a.Has(1) && FAILED(hr = a.Str(1, caption))) return hr;
-            const std::wstring before = caption;
-            model_.InsertTab(after, caption);
-            if (a.Has(1) && caption != before) a.WriteStr(1, caption);
-            return S_OK;
-        }
-        case kRemoveTab: {
-            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-            if (FAILED(hr = a.Check(1, 1))) return hr;
-            short index;
-            if (FAILED(hr = a.I2(0, index))) return hr;
-            model_.RemoveTab(index);
-            return S_OK;
-        }
-        case kSetBarIco: {
-            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-            if (FAILED(hr = a.Check(2, 2))) return hr;
-            short index;
-            std::wstring key;
-            if (FAILED(hr = a.I2(0, index)) || FAILED(hr = a.Str(1, key))) return hr;
-            model_.SetBarIco(index, key);
-            return S_OK;
-        }
-        case kSetBarCaption: {
-            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-            if (FAILED(hr = a.Check(1, 3))) return hr;
-            short index;
-            std::wstring caption;
-            bool refresh = false;
-            if (FAILED(hr = a.I2(0, index))) return hr;
-            if (a.Has(1) && FAILED(hr = a.Str(1, caption))) return hr;
-            if (a.Has(2) && FAILED(hr = a.Bool(2, refresh))) return hr;
-            model_.SetBarCaption(index, caption, refresh);
-            return S_OK;
-        }
-        case kSetBarEnable: {
-            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-            if (FAILED(hr = a.Check(2, 2))) return hr;
-            short index;
-            bool enable;
-            if (FAILED(hr = a.I2(0, index)) || FAILED(hr = a.Bool(1, enable))) return hr;
-            model_.SetBarEnable(index, enable);
-            return S_OK;
-        }
-        case kGetTabCaption:
-        case kGetTabEnable:
-        case kGetTabIco: {
-            if (!IsGet(flags)) return DISP_E_MEMBERNOTFOUND;
-            if (FAILED(hr = a.Check(1, 1))) return hr;
-            short index;
-            if (FAILED(hr = a.I2(0, index))) return hr;
-            if (id == kGetTabEnable) com::SetResult(result, model_.GetTabEnable(index));
-            else com::SetResult(result, id == kGetTabIco ? model_.GetTabIco(index) : model_.GetTabCaption(index));
-            return S_OK;
-        }
-        case kAbout:
-            if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-            if (FAILED(hr = a.Check(0, 0))) return hr;
-            return About();
-        default:
-            return DISP_E_MEMBERNOTFOUND;
-    }
-#undef TAVRIN_PROP
 }
 
 }  // namespace

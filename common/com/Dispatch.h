@@ -31,6 +31,8 @@ public:
     HRESULT Str(UINT i, std::wstring& out) const;
     // Objects: VT_UNKNOWN, VT_DISPATCH (or by reference); VT_EMPTY/VT_NULL/Nothing give null.
     HRESULT Object(UINT i, REFIID iid, void** out) const;
+    // Argument i converted to vt into out (initialised here; the caller clears it).
+    HRESULT Coerce(UINT i, VARTYPE vt, VARIANT& out) const;
 
     // Writes a value back into a by-reference argument; by-value arguments are left alone.
     void WriteI2(UINT i, short v) const;
@@ -39,7 +41,6 @@ public:
     void WriteStr(UINT i, const std::wstring& v) const;
 
 private:
-    HRESULT Coerce(UINT i, VARTYPE vt, VARIANT& out) const;
     void WriteBack(UINT i, VARIANT& value) const;
     DISPPARAMS* p_;
     UINT* argErr_;

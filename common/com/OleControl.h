@@ -2,8 +2,8 @@
 // The OLE control side shared by the control libraries: client site, in-place
 // activation with a child window, view drawing, property-bag persistence, class
 // info and connection points (the default source and IPropertyNotifySink).
-// A control derives from this and from its own dual interface, answers its own
-// interface in QueryInterface and hands the rest to QueryOle.
+// A control derives from this and from com::DualInterface (DualDispatch.h), answers
+// IDispatch and its own interface in QueryInterface and hands the rest to QueryOle.
 #include <windows.h>
 #include <ocidl.h>
 #include <olectl.h>

@@ -151,10 +151,19 @@ public:
         h_ = h;
         return true;
     }
+    // Selects a font for the text drawn on the surface until the surface is made again or
+    // dropped, when the DC's own font goes back in (the caller keeps f alive that long).
+    void UseFont(HFONT f) {
+        if (!dc_ || !f) return;
+        const HGDIOBJ before = SelectObject(dc_.get(), f);
+        if (!oldFont_ && before != HGDI_ERROR) oldFont_ = before;
+    }
     void Reset() {
+        if (dc_ && oldFont_) SelectObject(dc_.get(), oldFont_);
         if (dc_ && old_) SelectObject(dc_.get(), old_);
         bmp_.reset();
         dc_.reset();
+        oldFont_ = nullptr;
         old_ = nullptr;
         bits_ = nullptr;
         w_ = h_ = 0;
@@ -178,6 +187,7 @@ private:
     OwnedDC dc_;
     Bitmap bmp_;
     HGDIOBJ old_ = nullptr;
+    HGDIOBJ oldFont_ = nullptr;
     uint32_t* bits_ = nullptr;
     int32_t w_ = 0, h_ = 0;
 };

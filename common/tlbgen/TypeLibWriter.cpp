@@ -117,7 +117,7 @@ HRESULT AddFunc(ICreateTypeInfo* ti, UINT index, const Member& m, Kind kind, boo
     std::vector<std::unique_ptr<ParamBuild>> builds;
     std::vector<ELEMDESC> elems;
     std::vector<const Param*> all;
-    for (const Param& p : m.params) all.push_back(&p);
+    for (const Param& p : m.Params()) all.push_back(&p);
     Param value{L"value", m.result, false};
     if (put) all.push_back(&value);
     struct ClearDefaults {
@@ -180,7 +180,7 @@ HRESULT AddFunc(ICreateTypeInfo* ti, UINT index, const Member& m, Kind kind, boo
     std::vector<LPOLESTR> names;
     names.push_back(const_cast<LPOLESTR>(m.name));
     // A property put names only its real arguments, not the value.
-    for (const Param& p : m.params) names.push_back(const_cast<LPOLESTR>(p.name));
+    for (const Param& p : m.Params()) names.push_back(const_cast<LPOLESTR>(p.name));
     if (hasRetval && retvalName) names.push_back(const_cast<LPOLESTR>(retvalName));
     TRY(ti->SetFuncAndParamNames(index, names.data(), static_cast<UINT>(names.size())));
     if (m.help) TRY(ti->SetFuncDocString(index, const_cast<LPOLESTR>(m.help)));
@@ -284,7 +284,7 @@ HRESULT Write(const Library& lib, const std::wstring& path) {
         if (t.vt == VT_USERDEFINED) used.push_back(t.ref);
     };
     for (const Member& m : lib.members) {
-        for (const Param& p : m.params) note(p.ty);
+        for (const Param& p : m.Params()) note(p.ty);
         note(m.result);
     }
     HREFTYPE ignored = 0;

@@ -14,6 +14,7 @@ struct SkinRect {
 };
 
 constexpr int kSkinRectCount = 26;
+// The looks a painter keeps of each icon (see KeptIcons.h).
 constexpr int kIconBitmapSlots = 6;
 
 struct IconRecord {
@@ -21,7 +22,6 @@ struct IconRecord {
     std::wstring Path;
     int16_t Width = -1;
     int16_t Height = -1;
-    std::array<intptr_t, kIconBitmapSlots> Bitmaps{-1, -1, -1, -1, -1, -1};  // cached bitmap handles, -1 none
 };
 
 struct SkinData {
@@ -39,7 +39,7 @@ struct SkinData {
     }
     // First record whose key equals key exactly; -1 when none.
     int16_t FindIcon(const std::wstring& key) const;
-    // Clears the tables of a new control; the caller deletes cached bitmaps first.
+    // Clears the tables of a new control; the painter drops the images it kept of the icons.
     void Reset() { *this = SkinData(); }
 };
 

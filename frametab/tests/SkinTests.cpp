@@ -110,7 +110,6 @@ TEST(SkinFileTest, IconTableAndSpecialIcons) {
     ASSERT_EQ(s.IconCount(), 6);
     EXPECT_EQ(s.Icons[0].Key, L"SUN");
     EXPECT_EQ(s.Icons[0].Width, -1);
-    EXPECT_EQ(s.Icons[0].Bitmaps[5], -1);
     EXPECT_EQ(s.DeleteIcon, 1);
     EXPECT_EQ(s.Icons[1].Width, 12);
     EXPECT_EQ(s.LeftIcon, 2);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -325,6 +326,49 @@ TEST(ListViewPaint, ToolbarHoverAndHiddenToolbar) {
     h.M().Display();
     const BmpFile& tb = Skin("TOOLBAR");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(h.Px(300 - 120 + 24 * i + 8, 11), tb.At(3, 11)) << i;
+}
+
+// Pictures named by file are read again at every drawing: a file that is a picture is
+// drawn, one that is not shows image 0, and neither leaves a handle behind.
+TEST(ListViewPaint, PictureFilesDrawnEveryTimeLeaveNoHandles) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring red = std::wstring(dir) + L"lv_red_" + std::to_wstring(GetCurrentProcessId()) + L".bmp";
+    const std::wstring junk = std::wstring(dir) + L"lv_junk_" + std::to_wstring(GetCurrentProcessId()) + L".bmp";
+    {
+        // An 8 x 8 red 24-bit BMP, and a file that only bears the extension.
+        std::string bmp(54 + 8 * 8 * 3, '\0');
+        const int32_t info[] = {40, 8, 8, 1 | (24 << 16), 0, 8 * 8 * 3, 0, 0, 0, 0};
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        const int32_t size = static_cast<int32_t>(bmp.size()), offset = 54;
+        memcpy(&bmp[2], &size, 4);
+        memcpy(&bmp[10], &offset, 4);
+        memcpy(&bmp[14], info, sizeof info);
+        for (size_t i = 54; i < bmp.size(); i += 3) bmp[i + 2] = static_cast<char>(0xFF);
+        for (auto [path, bytes] : {std::pair{red, bmp}, std::pair{junk, std::string("no picture here")}}) {
+            HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD done = 0;
+            WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+            CloseHandle(f);
+        }
+    }
+    ListHost h;
+    h.Add(L"红", red, red);
+    h.Add(L"坏", junk, junk);
+    h.Add(L"默认");
+    h.M().Start();
+    h.M().Display();
+    // Icons of 32 x 32 at x = 10 + 18 (+ 68 for each further cell), y = 26.
+    const auto icon = [&](int cell, int x, int y) { return h.Px(28 + 68 * cell + x, 26 + y); };
+    EXPECT_EQ(icon(0, 16, 16), 0xFF0000u);
+    for (auto [x, y] : {std::pair{6, 27}, std::pair{16, 4}, std::pair{16, 16}})
+        EXPECT_EQ(icon(1, x, y), icon(2, x, y)) << "the unreadable file shows image 0 at " << x << "," << y;
+    const DWORD before = handles::Gdi();
+    for (int i = 0; i < 20; ++i) h.M().Display();
+    EXPECT_EQ(handles::Gdi(), before);
+    DeleteFileW(red.c_str());
+    DeleteFileW(junk.c_str());
 }
 
 TEST(ListViewPaint, DefaultTitleBeforeSetHeader) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/com/Picture.h"
 #include "common/win/Win32.h"
 #include "listview/win/Resources.h"
 
@@ -26,35 +27,6 @@ int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 bool FileExists(const std::wstring& path) {
     DWORD a = GetFileAttributesW(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Loads a picture file (BMP, JPG, GIF ... whatever OLE reads) through a stream.
-
-IPicture* LoadPictureFile(const std::wstring& path) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return nullptr;
-    IPicture* pic = nullptr;
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(f, &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 30)) {
-        HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(size.QuadPart));
-        if (mem) {
-            void* p = GlobalLock(mem);
-            DWORD got = 0;
-            const bool ok = p && ReadFile(f, p, static_cast<DWORD>(size.QuadPart), &got, nullptr) &&
-                            got == static_cast<DWORD>(size.QuadPart);
-            if (p) GlobalUnlock(mem);
-            IStream* stream = nullptr;
-            if (ok && SUCCEEDED(CreateStreamOnHGlobal(mem, TRUE, &stream))) {
-                OleLoadPicture(stream, static_cast<LONG>(size.QuadPart), FALSE, IID_IPicture,
-                               reinterpret_cast<void**>(&pic));
-                stream->Release();
-            } else {
-                GlobalFree(mem);
-            }
-        }
-    }
-    CloseHandle(f);
-    return pic;
 }
 
 // Pixel size of a picture's bitmap.
@@ -90,7 +62,7 @@ ListViewWindow::ListViewWindow(ListEvents* events)
     boxFont_.reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体"));
     measure_.Create(1, 1);
-    SelectObject(measure_.dc(), font_.get());
+    measure_.UseFont(font_.get());
     SIZE a{};
     GetTextExtentPoint32W(measure_.dc(), L"A", 1, &a);
     TextMetrics& m = model_.Metrics();
@@ -197,7 +169,7 @@ void ListViewWindow::Resize(int32_t w, int32_t h) {
     surface_.Create(w, h);
     SetStretchBltMode(surface_.dc(), COLORONCOLOR);
     SetBkMode(surface_.dc(), TRANSPARENT);
-    SelectObject(surface_.dc(), font_.get());
+    surface_.UseFont(font_.get());
     FillSolid(0, 0, w, h, kWhite);
     model_.SetSize(w, h, w, h);
     model_.Start();
@@ -349,11 +321,10 @@ void ListViewWindow::DrawPicture(const std::wstring& picText, int32_t x, int32_t
     const PictureRef r = model_.Store().ResolvePicture(s, ImageCount(), &FileExists);
     if (r.kind == PictureRef::File) {
         // Loaded again at every drawing; a file the loader cannot read shows image 0.
-        if (IPicture* pic = LoadPictureFile(r.path)) {
+        if (const ComPtr<IPicture> pic = com::LoadPictureFile(r.path)) {
             int32_t pw = 0, ph = 0;
-            const bool sized = PictureSize(pic, pw, ph);
-            filePicture_.CreateFromPicture(pic);
-            pic->Release();
+            const bool sized = PictureSize(pic.Get(), pw, ph);
+            filePicture_.CreateFromPicture(pic.Get());
             if (sized && pw > 0 && ph > 0) {
                 filePicture_.StretchDraw(dc, x, y, w, h, 0, 0, pw, ph);
                 return;

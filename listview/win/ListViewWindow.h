@@ -120,10 +120,11 @@ private:
     ListModel model_;
     subclass::SubclassEngine engine_{*this};
     HWND hwnd_ = nullptr;
-    DibSurface surface_;
-    DibSurface measure_;  // a DC for text widths before the window exists
+    // The fonts before the surfaces that use them: the surfaces give them back first.
     Font font_;
     Font boxFont_;
+    DibSurface surface_;
+    DibSurface measure_;  // a DC for text widths before the window exists
     std::unique_ptr<ScrollbarWindow> left_, bottom_;
     bool visible_[2] = {false, false};
     TextBox find_, edit_;

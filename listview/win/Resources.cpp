@@ -4,15 +4,15 @@
 
 namespace tavrin::listview {
 
-HBITMAP LoadSkinBitmapHandle(const wchar_t* name) {
-    return static_cast<HBITMAP>(LoadImageW(win::ThisModule(), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+gdi::Bitmap LoadSkinBitmapHandle(const wchar_t* name) {
+    return gdi::Bitmap(
+        static_cast<HBITMAP>(LoadImageW(win::ThisModule(), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 }
 
 bool LoadSkinBitmap(const wchar_t* name, pcMemDC& into) {
-    HBITMAP bmp = LoadSkinBitmapHandle(name);
+    const gdi::Bitmap bmp = LoadSkinBitmapHandle(name);
     if (!bmp) return false;
-    into.CreateFromBitmap(bmp);
-    DeleteObject(bmp);
+    into.CreateFromBitmap(bmp.get());
     return into.hdc() != nullptr;
 }
 

@@ -10,7 +10,7 @@
 namespace tavrin::controls {
 
 namespace {
-constexpr int kTick = 13;
+constexpr int kTick = GridView::kTick;
 }
 
 void TavrinListA::OnCreate() {
@@ -77,7 +77,7 @@ void TavrinListA::SetRowCells(long row, const std::vector<std::wstring>& cells) 
 void TavrinListA::ClearRows() {
     CancelEdit();
     model_.ClearRows();
-    scrollY_ = 0;
+    view_.ScrollToTop();
     RefreshGrid();
 }
 
@@ -92,66 +92,31 @@ void TavrinListA::SelectAllRows(long state) {
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
-int TavrinListA::ColumnWidth(size_t col) const {
-    if (col >= model_.ColumnCount()) return 0;
-    int w = model_.Column(col).width;
-    if (col == 0 && checkbox) w += kTick + 4;
-    return w;
-}
-
-int TavrinListA::TotalWidth() const {
-    int w = 0;
-    for (size_t c = 0; c < model_.ColumnCount(); ++c) w += ColumnWidth(c);
-    return w;
-}
-
-int TavrinListA::VisibleRows() const {
+GridView& TavrinListA::View() const {
     RECT rc{};
     if (Hwnd()) GetClientRect(Hwnd(), &rc);
-    return std::max(1, static_cast<int>((rc.bottom - HeaderHeight()) / RowHeight()));
+    view_.SetClientSize(rc.right, rc.bottom);
+    view_.checkbox = checkbox;
+    view_.itemHeight = itemheight;
+    return view_;
 }
 
 void TavrinListA::UpdateScroll() {
     if (!Hwnd()) return;
-    RECT rc;
-    GetClientRect(Hwnd(), &rc);
-    int rows = static_cast<int>(model_.RowCount());
-    scrollY_ = std::clamp(scrollY_, 0, std::max(0, rows - VisibleRows()));
-    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, std::max(0, rows - 1), static_cast<UINT>(VisibleRows()), scrollY_, 0};
+    GridView& v = View();
+    v.Clamp();
+    const GridView::Bar vert = v.Vertical();
+    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, vert.max, static_cast<UINT>(vert.page), vert.pos, 0};
     SetScrollInfo(Hwnd(), SB_VERT, &si, TRUE);
-    int total = TotalWidth();
-    scrollX_ = std::clamp(scrollX_, 0, std::max(0, total - static_cast<int>(rc.right)));
-    SCROLLINFO sh{sizeof(sh), SIF_ALL, 0, std::max(0, total - 1), static_cast<UINT>(std::max<LONG>(1, rc.right)), scrollX_, 0};
+    const GridView::Bar horz = v.Horizontal();
+    SCROLLINFO sh{sizeof(sh), SIF_ALL, 0, horz.max, static_cast<UINT>(horz.page), horz.pos, 0};
     SetScrollInfo(Hwnd(), SB_HORZ, &sh, TRUE);
-    ShowScrollBar(Hwnd(), SB_HORZ, total > rc.right);
+    ShowScrollBar(Hwnd(), SB_HORZ, horz.shown);
 }
 
 RECT TavrinListA::CellRect(long row, long col) const {
-    int x = -scrollX_;
-    for (long c = 0; c < col && c < static_cast<long>(model_.ColumnCount()); ++c) x += ColumnWidth(c);
-    int y = HeaderHeight() + static_cast<int>(row - scrollY_) * RowHeight();
-    return RECT{x, y, x + ColumnWidth(col), y + RowHeight()};
-}
-
-bool TavrinListA::HitCell(POINT p, long& row, long& col, bool& onTick) const {
-    row = col = -1;
-    onTick = false;
-    if (p.y < HeaderHeight()) return false;
-    long r = scrollY_ + (p.y - HeaderHeight()) / RowHeight();
-    if (r < 0 || r >= model_.RowCount()) return false;
-    int x = -scrollX_;
-    for (size_t c = 0; c < model_.ColumnCount(); ++c) {
-        int w = ColumnWidth(c);
-        if (w > 0 && p.x >= x && p.x < x + w) {
-            row = r;
-            col = static_cast<long>(c);
-            onTick = c == 0 && checkbox && p.x < x + kTick + 6;
-            return true;
-        }
-        x += w;
-    }
-    row = r;
-    return false;
+    const GridView::Rect r = View().CellRect(row, col);
+    return RECT{r.left, r.top, r.right, r.bottom};
 }
 
 void TavrinListA::OnResize(int, int) {
@@ -164,10 +129,11 @@ void TavrinListA::Paint(HDC dc, const RECT& rc) {
     FillSolid(dc, rc, theme::White);
     auto header = SkinImage(SkinPath(L"skin\\grid", L"header.png"));
     auto tick = SkinImage(SkinPath(L"skin\\grid", L"tick.png"));
-    int hh = HeaderHeight(), rh = RowHeight();
+    const GridView& v = View();
+    int hh = HeaderHeight(), rh = v.RowHeight();
     COLORREF line = RGB(0xE2, 0xE8, 0xF0);
     // Rows.
-    long first = scrollY_, last = std::min<long>(model_.RowCount(), scrollY_ + VisibleRows() + 1);
+    long first = v.FirstRow(), last = v.PaintEnd();
     for (long r = first; r < last; ++r) {
         int y = hh + static_cast<int>(r - first) * rh;
         RECT rr{0, y, rc.right, y + rh};
@@ -177,9 +143,9 @@ void TavrinListA::Paint(HDC dc, const RECT& rc) {
         if (current) bg = ticked ? RGB(0xB9, 0xD5, 0xF5) : theme::Hot;
         FillSolid(dc, rr, bg);
         if (current && bselearrow) FillSolid(dc, RECT{0, y, 3, y + rh}, theme::Accent);
-        int x = -scrollX_;
+        int x = -v.ScrollX();
         for (size_t c = 0; c < model_.ColumnCount(); ++c) {
-            int w = ColumnWidth(c);
+            int w = v.ColumnWidth(c);
             if (w <= 0) continue;
             RECT cell{x, y, x + w, y + rh};
             RECT textRc{cell.left + 4, cell.top, cell.right - 4, cell.bottom};
@@ -205,9 +171,9 @@ void TavrinListA::Paint(HDC dc, const RECT& rc) {
     RECT hr{0, 0, rc.right, hh};
     if (header) header->DrawFrame(dc, hr, 0, 2, true, 2);
     else FillGradient(dc, hr, theme::HeaderTop, theme::HeaderBottom);
-    int x = -scrollX_;
+    int x = -v.ScrollX();
     for (size_t c = 0; c < model_.ColumnCount(); ++c) {
-        int w = ColumnWidth(c);
+        int w = v.ColumnWidth(c);
         if (w <= 0) continue;
         RECT cell{x, 0, x + w, hh};
         if (header) header->DrawFrame(dc, RECT{cell.right - 2, 0, cell.right, hh}, 1, 2, true, 0);
@@ -221,9 +187,7 @@ void TavrinListA::Paint(HDC dc, const RECT& rc) {
 }
 
 void TavrinListA::EnsureVisible(long row) {
-    if (row < 0) return;
-    if (row < scrollY_) scrollY_ = row;
-    else if (row >= scrollY_ + VisibleRows()) scrollY_ = row - VisibleRows() + 1;
+    View().EnsureVisible(row);
     UpdateScroll();
 }
 
@@ -312,9 +276,9 @@ LRESULT TavrinListA::OnMessage(UINT m, WPARAM wp, LPARAM lp) {
             POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
             EndEdit();
             ::SetFocus(Hwnd());
-            long row, col;
-            bool onTick;
-            bool hit = HitCell(p, row, col, onTick);
+            const GridView::Hit at = View().HitTest(p.x, p.y);
+            const long row = at.row, col = at.col;
+            const bool onTick = at.onTick, hit = col >= 0;
             int button = m == WM_LBUTTONDOWN ? 1 : 2;
             if (hit) {
                 if (onTick && button == 1) {
@@ -332,10 +296,10 @@ LRESULT TavrinListA::OnMessage(UINT m, WPARAM wp, LPARAM lp) {
         }
         case WM_LBUTTONDBLCLK: {
             POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            long row, col;
-            bool onTick;
-            if (HitCell(p, row, col, onTick)) {
-                if (onTick) {
+            const GridView::Hit at = View().HitTest(p.x, p.y);
+            const long row = at.row, col = at.col;
+            if (col >= 0) {
+                if (at.onTick) {
                     model_.ToggleRow(row);
                     InvalidateRect(Hwnd(), nullptr, FALSE);
                     return 0;
@@ -351,15 +315,15 @@ LRESULT TavrinListA::OnMessage(UINT m, WPARAM wp, LPARAM lp) {
         }
         case WM_KEYDOWN: {
             long cur = model_.CurrentRow();
-            long n = model_.RowCount();
-            if (n == 0) return 0;
+            if (model_.RowCount() == 0) return 0;
+            const auto move = [&](GridView::Key k) { MoveCurrent(View().KeyTarget(k, cur), 0); };
             switch (wp) {
-                case VK_UP: MoveCurrent(std::max(0L, cur - 1), 0); break;
-                case VK_DOWN: MoveCurrent(std::min(n - 1, cur + 1), 0); break;
-                case VK_PRIOR: MoveCurrent(std::max(0L, cur - VisibleRows()), 0); break;
-                case VK_NEXT: MoveCurrent(std::min(n - 1, cur + VisibleRows()), 0); break;
-                case VK_HOME: MoveCurrent(0, 0); break;
-                case VK_END: MoveCurrent(n - 1, 0); break;
+                case VK_UP: move(GridView::Key::Up); break;
+                case VK_DOWN: move(GridView::Key::Down); break;
+                case VK_PRIOR: move(GridView::Key::PageUp); break;
+                case VK_NEXT: move(GridView::Key::PageDown); break;
+                case VK_HOME: move(GridView::Key::Home); break;
+                case VK_END: move(GridView::Key::End); break;
                 case VK_SPACE:
                     if (cur >= 0 && checkbox) {
                         model_.ToggleRow(cur);
@@ -377,53 +341,38 @@ LRESULT TavrinListA::OnMessage(UINT m, WPARAM wp, LPARAM lp) {
             }
             return 0;
         }
-        case WM_VSCROLL: {
-            SCROLLINFO si{};
-            si.cbSize = sizeof(si);
-            si.fMask = SIF_ALL;
-            GetScrollInfo(Hwnd(), SB_VERT, &si);
-            int y = scrollY_;
-            switch (LOWORD(wp)) {
-                case SB_LINEUP: --y; break;
-                case SB_LINEDOWN: ++y; break;
-                case SB_PAGEUP: y -= VisibleRows(); break;
-                case SB_PAGEDOWN: y += VisibleRows(); break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: y = si.nTrackPos; break;
-                case SB_TOP: y = 0; break;
-                case SB_BOTTOM: y = static_cast<int>(model_.RowCount()); break;
-                default: break;
-            }
-            EndEdit();
-            scrollY_ = y;
-            UpdateScroll();
-            InvalidateRect(Hwnd(), nullptr, FALSE);
-            return 0;
-        }
+        case WM_VSCROLL:
         case WM_HSCROLL: {
+            const bool rows = m == WM_VSCROLL;
             SCROLLINFO si{};
             si.cbSize = sizeof(si);
             si.fMask = SIF_ALL;
-            GetScrollInfo(Hwnd(), SB_HORZ, &si);
-            int x = scrollX_;
+            GetScrollInfo(Hwnd(), rows ? SB_VERT : SB_HORZ, &si);
+            using S = GridView::Scroll;
+            std::optional<S> s;
             switch (LOWORD(wp)) {
-                case SB_LINELEFT: x -= 20; break;
-                case SB_LINERIGHT: x += 20; break;
-                case SB_PAGELEFT: x -= static_cast<int>(si.nPage); break;
-                case SB_PAGERIGHT: x += static_cast<int>(si.nPage); break;
+                case SB_LINEUP: s = S::LineBack; break;  // SB_LINELEFT too
+                case SB_LINEDOWN: s = S::LineForward; break;
+                case SB_PAGEUP: s = S::PageBack; break;
+                case SB_PAGEDOWN: s = S::PageForward; break;
                 case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: x = si.nTrackPos; break;
+                case SB_THUMBPOSITION: s = S::To; break;
+                // Only the rows have a first and a last stop.
+                case SB_TOP: if (rows) s = S::First; break;
+                case SB_BOTTOM: if (rows) s = S::Last; break;
                 default: break;
             }
             EndEdit();
-            scrollX_ = x;
+            GridView& v = View();
+            if (s && rows) v.ScrollRows(*s, si.nTrackPos);
+            else if (s) v.ScrollColumns(*s, si.nTrackPos);
             UpdateScroll();
             InvalidateRect(Hwnd(), nullptr, FALSE);
             return 0;
         }
         case WM_MOUSEWHEEL:
             EndEdit();
-            scrollY_ -= GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3;
+            View().Wheel(GET_WHEEL_DELTA_WPARAM(wp));
             UpdateScroll();
             InvalidateRect(Hwnd(), nullptr, FALSE);
             return 0;

@@ -58,8 +58,8 @@ public:
 
     // Geometry, client pixels (for tests and pop-ups).
     RECT CellRect(long row, long column) const;
-    int HeaderHeight() const { return 24; }
-    int RowHeight() const { return std::max(itemheight, 14) + 6; }
+    int HeaderHeight() const { return GridView::kHeaderHeight; }
+    int RowHeight() const { return View().RowHeight(); }
 
 protected:
     bool TabStop() const override { return true; }
@@ -71,15 +71,14 @@ protected:
 
 private:
     GridModel model_;
-    int scrollY_ = 0, scrollX_ = 0;  // first row on show, pixels scrolled right
+    // The scroll positions and the arithmetic of what shows where.
+    mutable GridView view_{model_};
     HWND edit_ = nullptr;
     long editRow_ = -1, editCol_ = -1;
     bool focused_ = false;
-    int ColumnWidth(size_t col) const;
-    int TotalWidth() const;
-    int VisibleRows() const;
+    // The view with the window's current client size and settings.
+    GridView& View() const;
     void UpdateScroll();
-    bool HitCell(POINT p, long& row, long& col, bool& onTick) const;
     void BeginEdit(long row, long col);
     void CancelEdit();
     void MoveCurrent(long row, long col);

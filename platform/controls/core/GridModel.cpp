@@ -141,4 +141,118 @@ bool GridModel::SetCurrentRow(long row) {
     return true;
 }
 
+// --- the grid as shown ---
+
+int GridView::RowHeight() const { return std::max(itemHeight, 14) + 6; }
+
+int GridView::ColumnWidth(size_t col) const {
+    if (col >= model_.ColumnCount()) return 0;
+    int w = model_.Column(col).width;
+    if (col == 0 && checkbox) w += kTick + 4;
+    return w;
+}
+
+int GridView::TotalWidth() const {
+    int w = 0;
+    for (size_t c = 0; c < model_.ColumnCount(); ++c) w += ColumnWidth(c);
+    return w;
+}
+
+int GridView::VisibleRows() const { return std::max(1, (height_ - kHeaderHeight) / RowHeight()); }
+
+long GridView::PaintEnd() const { return std::min<long>(model_.RowCount(), firstRow_ + VisibleRows() + 1); }
+
+GridView::Rect GridView::CellRect(long row, long col) const {
+    int x = -scrollX_;
+    for (long c = 0; c < col && c < static_cast<long>(model_.ColumnCount()); ++c) x += ColumnWidth(static_cast<size_t>(c));
+    const int y = kHeaderHeight + static_cast<int>(row - firstRow_) * RowHeight();
+    return {x, y, x + ColumnWidth(static_cast<size_t>(col)), y + RowHeight()};
+}
+
+GridView::Hit GridView::HitTest(int x, int y) const {
+    Hit hit;
+    if (y < kHeaderHeight) return hit;
+    const long r = firstRow_ + (y - kHeaderHeight) / RowHeight();
+    if (r < 0 || r >= model_.RowCount()) return hit;
+    hit.row = r;
+    int left = -scrollX_;
+    for (size_t c = 0; c < model_.ColumnCount(); ++c) {
+        const int w = ColumnWidth(c);
+        if (w > 0 && x >= left && x < left + w) {
+            hit.col = static_cast<long>(c);
+            hit.onTick = c == 0 && checkbox && x < left + kTick + 6;
+            return hit;
+        }
+        left += w;
+    }
+    return hit;
+}
+
+GridView::Bar GridView::Vertical() const {
+    return {static_cast<int>(std::max(0L, model_.RowCount() - 1)), VisibleRows(), static_cast<int>(firstRow_), true};
+}
+
+GridView::Bar GridView::Horizontal() const {
+    const int total = TotalWidth();
+    return {std::max(0, total - 1), std::max(1, width_), scrollX_, total > width_};
+}
+
+void GridView::Clamp() {
+    firstRow_ = std::clamp(firstRow_, 0L, std::max(0L, model_.RowCount() - VisibleRows()));
+    scrollX_ = std::clamp(scrollX_, 0, std::max(0, TotalWidth() - width_));
+}
+
+void GridView::EnsureVisible(long row) {
+    if (row < 0) return;
+    if (row < firstRow_) firstRow_ = row;
+    else if (row >= firstRow_ + VisibleRows()) firstRow_ = row - VisibleRows() + 1;
+    Clamp();
+}
+
+long GridView::KeyTarget(Key key, long current) const {
+    const long n = model_.RowCount();
+    if (n == 0) return -1;
+    switch (key) {
+        case Key::Up: return std::max(0L, current - 1);
+        case Key::Down: return std::min(n - 1, current + 1);
+        case Key::PageUp: return std::max(0L, current - VisibleRows());
+        case Key::PageDown: return std::min(n - 1, current + VisibleRows());
+        case Key::Home: return 0;
+        case Key::End: return n - 1;
+    }
+    return current;
+}
+
+void GridView::ScrollRows(Scroll s, int to) {
+    switch (s) {
+        case Scroll::LineBack: --firstRow_; break;
+        case Scroll::LineForward: ++firstRow_; break;
+        case Scroll::PageBack: firstRow_ -= VisibleRows(); break;
+        case Scroll::PageForward: firstRow_ += VisibleRows(); break;
+        case Scroll::To: firstRow_ = to; break;
+        case Scroll::First: firstRow_ = 0; break;
+        case Scroll::Last: firstRow_ = model_.RowCount(); break;
+    }
+    Clamp();
+}
+
+void GridView::ScrollColumns(Scroll s, int to) {
+    const int page = Horizontal().page;
+    switch (s) {
+        case Scroll::LineBack: scrollX_ -= 20; break;
+        case Scroll::LineForward: scrollX_ += 20; break;
+        case Scroll::PageBack: scrollX_ -= page; break;
+        case Scroll::PageForward: scrollX_ += page; break;
+        case Scroll::To: scrollX_ = to; break;
+        case Scroll::First: scrollX_ = 0; break;
+        case Scroll::Last: scrollX_ = TotalWidth(); break;
+    }
+    Clamp();
+}
+
+void GridView::Wheel(int delta) {
+    firstRow_ -= delta / kWheelDelta * 3;
+    Clamp();
+}
+
 }  // namespace tavrin::controls

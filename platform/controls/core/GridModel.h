@@ -72,4 +72,79 @@ private:
     bool Valid(long row) const { return row >= 0 && row < RowCount(); }
 };
 
+// The grid as shown, in client pixels: the header, the rows below it scrolled by whole
+// rows, the columns scrolled by pixels; where each cell lies, what a point hits, and
+// where the keys, the scroll bars and the wheel move. Only the arithmetic: the window
+// gives it its client size and settings and draws what it answers.
+class GridView {
+public:
+    static constexpr int kHeaderHeight = 24;
+    static constexpr int kTick = 13;  // the tick box's side
+    static constexpr int kWheelDelta = 120;
+
+    explicit GridView(const GridModel& model) : model_(model) {}
+
+    // Settings of the window, and its client size.
+    bool checkbox = true;
+    int itemHeight = 16;
+    void SetClientSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+
+    int RowHeight() const;
+    // Column 0 also carries the tick box when there is one.
+    int ColumnWidth(size_t col) const;
+    int TotalWidth() const;
+    // Rows that fit below the header; at least one.
+    int VisibleRows() const;
+
+    long FirstRow() const { return firstRow_; }
+    int ScrollX() const { return scrollX_; }
+    // The rows to paint: from FirstRow() up to this one, not included.
+    long PaintEnd() const;
+
+    struct Rect {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
+    Rect CellRect(long row, long col) const;
+    struct Hit {
+        long row = -1;     // a row under the point (also beside the last column)
+        long col = -1;     // -1 unless the point is on a cell
+        bool onTick = false;
+    };
+    Hit HitTest(int x, int y) const;
+
+    // Scroll bar ranges, as the window's scroll bars take them.
+    struct Bar {
+        int max = 0, page = 1, pos = 0;
+        bool shown = true;
+    };
+    Bar Vertical() const;
+    Bar Horizontal() const;
+
+    // Keeps both scroll positions inside what the rows and columns allow.
+    void Clamp();
+    // Scrolls as little as shows `row`.
+    void EnsureVisible(long row);
+
+    enum class Key { Up, Down, PageUp, PageDown, Home, End };
+    // The row a key makes current, from `current` (-1: none yet); -1 when there are no rows.
+    long KeyTarget(Key key, long current) const;
+
+    enum class Scroll { LineBack, LineForward, PageBack, PageForward, To, First, Last };
+    // The scroll bars' commands (`to` is the thumb's position); the result is clamped.
+    void ScrollRows(Scroll s, int to = 0);
+    void ScrollColumns(Scroll s, int to = 0);
+    // A wheel turn: three rows a notch, towards the top for a positive delta.
+    void Wheel(int delta);
+    void ScrollToTop() { firstRow_ = 0; }
+
+private:
+    const GridModel& model_;
+    int width_ = 0, height_ = 0;
+    long firstRow_ = 0;
+    int scrollX_ = 0;
+};
+
 }  // namespace tavrin::controls

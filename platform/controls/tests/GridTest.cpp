@@ -124,4 +124,23 @@ TEST_F(GridTest, KeyboardMovesTheCurrentRowAndSpaceTicks) {
     EXPECT_EQ(log, (std::vector<std::wstring>{L"row0", L"row1", L"row3"}));
 }
 
+TEST_F(GridTest, WheelScrollBarAndKeysMoveTheRowsOnShow) {
+    for (int i = 0; i < 40; ++i) grid->AddRow(L",r" + std::to_wstring(i));
+    const int header = grid->HeaderHeight();
+    SendMessageW(grid->Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(grid->CellRect(3, 1).top, header) << "three rows a notch";
+    SendMessageW(grid->Hwnd(), WM_VSCROLL, SB_BOTTOM, 0);
+    RECT client;
+    GetClientRect(grid->Hwnd(), &client);
+    EXPECT_LE(grid->CellRect(39, 1).bottom, client.bottom) << "the last row on show";
+    EXPECT_GT(grid->CellRect(39, 1).bottom + grid->RowHeight(), client.bottom) << "and nothing below it";
+    SendMessageW(grid->Hwnd(), WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(grid->CellRect(0, 1).top, header);
+    Key(grid->Hwnd(), VK_END);
+    EXPECT_EQ(grid->GetCurrentRow(), 39);
+    EXPECT_LE(grid->CellRect(39, 1).bottom, client.bottom) << "the current row scrolled into view";
+    Key(grid->Hwnd(), VK_HOME);
+    EXPECT_EQ(grid->CellRect(0, 1).top, header);
+}
+
 }  // namespace
