@@ -611,6 +611,27 @@ def build(out):
                              ('8', 'usb', ACCENT)):
         write_png(sk('Tree', 'ico_%s.png' % key), small_icon(kind, 16, color))
 
+    # Item pictures of the item picker (numbers 1 to 14 in the picker's order): each
+    # kind as a row's picture (0) and as the chosen row's (1), 24 x 24 on white.
+    for name, kind, color in (('map', 'address', ACCENT), ('zone', 'warehouse', GREEN), ('card', 'card', ORANGE),
+                              ('person', 'person', ACCENT), ('path', 'folder', GOLD), ('alam', 'tip', ORANGE),
+                              ('log', 'memo', hexc('5B6B80'))):
+        for state, back, tint in (('0', WHITE, color), ('1', hexc('DCE9F8'), hexc('245892'))):
+            cv = Canvas(24, 24, back)
+            cv.paste(badge(kind, tint, 22), 1, 1)
+            write_bmp(sk('ask', '%s%s.bmp' % (name, state)), cv, key=None)
+
+    # File pictures of the folder browser's file view: a page with a coloured band per
+    # kind, 48 x 48, normal (0) and chosen (1).
+    for name, color in (('bmp', ACCENT), ('jpg', GREEN), ('gif', ORANGE)):
+        for state, back in (('0', WHITE), ('1', hexc('DCE9F8'))):
+            cv = Canvas(48, 48, back)
+            cv.rrect(9, 3, 39, 45, 3, hexc('A9BCD6'))
+            cv.rrect(10, 4, 38, 44, 2.5, WHITE)
+            cv.rect(10, 28, 38, 40, color)
+            cv.paste(small_icon('para', 16, color), 16, 8)
+            write_bmp(sk('ListView', '%s%s.bmp' % (name, state)), cv, key=None)
+
     # Login decorations and banner.
     write_png(sk('login', 'man.png'), badge('user', ACCENT, 24))
     write_png(sk('login', 'key.png'), badge('key', GOLD, 24))

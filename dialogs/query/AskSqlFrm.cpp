@@ -3,7 +3,8 @@
 #include "core/Connection.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
-#include "core/PageRegistry.h"
+#include "dialogs/common/DialogFrame.h"
+#include "dialogs/picker/AskSeleBoxFrm.h"
 #include "dialogs/query/QueryCore.h"
 
 namespace tavrin::dialogs {
@@ -65,8 +66,7 @@ void AskSqlFrm::Design() {
 }
 
 void AskSqlFrm::Form_Load() {
-    TavrinForm1->SkinRoot(core::AppFolder());
-    TavrinForm1->AttachForm(Hwnd());
+    AttachDialogFrame(*TavrinForm1, *this);
     InitQueryGrid();
     LoadQuerySpec();
 }
@@ -112,25 +112,7 @@ void AskSqlFrm::PickQueryValue() {
     // Only the customer name has a list to pick from; other columns offer none.
     if (column != L"s_corp") return;
 
-    std::wstring picked;
-    if (const core::FormEntry* picker = core::FindForm(L"AskSeleBoxFrm")) {
-        core::FormSlot& slot = FormSlots()[core::SlotItemPicker];
-        slot.Param = L"select s_name,s_tel from tcustom";
-        slot.ColumnSpec = L"单位名/100,电话/100";
-        slot.Mode = 4;
-        slot.RecordId = 1;
-        slot.Extra = 2;
-        picker->instance().ShowModal();
-        picked = slot.Result;
-    } else if (const core::FormEntry* customers = core::FindForm(L"CustomAsk")) {
-        // Until the item picker is there, the customer picker lists the same names.
-        core::FormSlot& slot = FormSlots()[customers->slot];
-        slot.Result.clear();
-        customers->instance().ShowModal();
-        picked = slot.Result;
-    } else {
-        return;
-    }
+    const std::wstring picked = PickItem(kCustomerPick);
     if (row < TavrinListA1->RowCount()) TavrinListA1->SetRow(row, picked, query::kValueColumn);
 }
 

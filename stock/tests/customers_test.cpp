@@ -531,47 +531,6 @@ TEST_F(CustomersTest, PickerEditsTheChosenCustomerAndKeepsItsRowAsShown) {
     EXPECT_EQ(slot.Result, L"before");
 }
 
-TEST_F(CustomersTest, QueryBuilderTakesACustomerNameFromThePicker) {
-    stock::RegisterCustomerForms();
-    auto& builder = Instance<dialogs::AskSqlFrm>();
-    auto& picker = Instance<CustomAsk>();
-    core::FormSlot& q = core::FormSlots()[core::SlotQueryBuilder];
-    struct Case {
-        const char* how;
-        std::function<void()> pick;
-        std::wstring value;
-    } cases[] = {
-        {"row then 确定", [&] { ClickCell(*picker.TavrinListA1, 3, 1); Press(*picker.MacButton1); }, L"光明日报社"},
-        {"退出", [&] { Press(*picker.MacButton2); }, L""},  // a cancelled pick empties the value
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.how);
-        core::ResetFormSlot(q);
-        q.Param = L"单位//yes//s_corp/Like,品名////s_cargoname/Like";
-        std::wstring value, other;
-        bool pickerFromPlainRow = true;
-        auto missed = Play([&] { builder.ShowModal(); },
-                           {{"mark and open the pick list", Shown(builder), [&] {
-                                 builder.TavrinListA1->SetRow(0, L"旧值", 2);
-                                 EXPECT_EQ(builder.TavrinListA1->CellText(0, 3), L"√");
-                                 DoubleClickCell(*builder.TavrinListA1, 0, 1);
-                             }},
-                            {c.how, Shown(picker), c.pick},
-                            {"a row without a list", [&] { return !picker.Loaded(); }, [&] {
-                                 value = builder.TavrinListA1->CellText(0, 2);
-                                 DoubleClickCell(*builder.TavrinListA1, 1, 1);
-                                 pickerFromPlainRow = picker.Loaded();
-                                 other = builder.TavrinListA1->CellText(1, 2);
-                                 Press(*builder.MacButton2);
-                             }}});
-        ASSERT_TRUE(missed.empty());
-        EXPECT_EQ(value, c.value);
-        EXPECT_FALSE(pickerFromPlainRow);
-        EXPECT_EQ(other, L"");
-        EXPECT_EQ(q.Result, L"-1");
-    }
-}
-
 TEST(CustomerForms, RegisteredForTheMainWindowAndTheQueryBuilder) {
     stock::RegisterCustomerForms();
     const core::FormEntry* list = core::FindForm(L"CustomMsFrm");

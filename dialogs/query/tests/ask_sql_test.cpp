@@ -4,12 +4,15 @@
 // a copy of the shipped database.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Connection.h"
 #include "core/FormSlots.h"
+#include "dialogs/common/testing/DialogTesting.h"
+#include "dialogs/picker/AskSeleBoxFrm.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "dialogs/query/QueryCore.h"
 #include "pages/testing/PageTesting.h"
@@ -20,6 +23,9 @@ using namespace tavrin;
 using namespace tavrin::pages::testing;
 using controls::Instance;
 using dialogs::AskSqlFrm;
+using dialogs::AskSeleBoxFrm;
+
+const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new dialogs::testing::OleEnvironment);
 
 // Every comparison over the customers' unpaid sums and names.
 const std::wstring kSpec =
@@ -160,6 +166,61 @@ TEST_F(AskSqlTest, ARowWithoutPickListIgnoresDoubleClicksAndTheValueIsTheOnlyEdi
     EXPECT_EQ(labelAfter, L"未付款");
     EXPECT_EQ(valueAfter, L"0");
     EXPECT_EQ(slot.Result, L"");
+}
+
+TEST_F(AskSqlTest, TheCustomerRowTakesItsValueFromTheItemPicker) {
+    using namespace dialogs::testing;
+    auto& builder = Instance<AskSqlFrm>();
+    auto& picker = Instance<AskSeleBoxFrm>();
+    core::FormSlot& q = core::FormSlots()[core::SlotQueryBuilder];
+    auto item = [&](size_t i) {
+        auto at = Find(RenderControl(*picker.TavrinListView1), ReadBitmapFile(DistDir() + L"Skin\\ask\\map0.bmp"));
+        return at.size() > i ? POINT{at[i].x + 12, at[i].y + 12} : POINT{-100, -100};
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> pick;
+        std::wstring value;
+    } cases[] = {
+        {"row then 确定", [&] { ClickAt(picker.TavrinListView1->ControlWindow(), item(4)); Press(*picker.BtnEnter); },
+         L"光明日报社"},
+        {"a name holding a comma, double click", [&] { DoubleClickAt(picker.TavrinListView1->ControlWindow(), item(3)); },
+         L"大,小纸品"},
+        {"退出", [&] { Press(*picker.BtnCancel); }, L""},  // a cancelled pick empties the value
+        {"close box", [&] { PressCloseBox(*picker.TavrinForm1); }, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        core::ResetFormSlot(q);
+        q.Param = L"单位//yes//s_corp/Like,品名////s_cargoname/Like";
+        std::wstring value, other, pickList, pickColumns;
+        bool pickerFromPlainRow = true;
+        auto missed = Play([&] { builder.ShowModal(); },
+                           {{"mark and open the pick list", Shown(builder), [&] {
+                                 builder.TavrinListA1->SetRow(0, L"旧值", 2);
+                                 EXPECT_EQ(builder.TavrinListA1->CellText(0, 3), L"√");
+                                 DoubleClickCell(*builder.TavrinListA1, 0, 1);
+                             }},
+                            {c.how, Shown(picker), [&] {
+                                 pickList = core::FormSlots()[core::SlotItemPicker].Param;
+                                 pickColumns = core::FormSlots()[core::SlotItemPicker].ColumnSpec;
+                                 c.pick();
+                             }},
+                            {"a row without a list", [&] { return !picker.Loaded(); }, [&] {
+                                 value = builder.TavrinListA1->CellText(0, 2);
+                                 DoubleClickCell(*builder.TavrinListA1, 1, 1);
+                                 pickerFromPlainRow = picker.Loaded();
+                                 other = builder.TavrinListA1->CellText(1, 2);
+                                 Press(*builder.MacButton2);
+                             }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(pickList, L"select s_name,s_tel from tcustom");
+        EXPECT_EQ(pickColumns, L"单位名/100,电话/100");
+        EXPECT_EQ(value, c.value);
+        EXPECT_FALSE(pickerFromPlainRow);
+        EXPECT_EQ(other, L"");
+        EXPECT_EQ(q.Result, L"-1");
+    }
 }
 
 }  // namespace

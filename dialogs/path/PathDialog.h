@@ -1,0 +1,76 @@
+#pragma once
+// Module PathDialog: the folder browser's shared state and its helpers over the
+// shell and the file system. Every call uses the wide-character forms.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavrin::dialogs {
+
+// Shared state of the folder browser (one for the program).
+std::wstring& StartPath();     // folder to open the tree at; nothing in the program sets it
+std::wstring& TipText();       // shown after "提示：" at load
+int16_t& ShowHiddenFolders();  // non-zero: listings also admit system folders
+// The browser's answer: the chosen folder (or file), "-1" when cancelled or closed.
+std::wstring& SelectedPath();
+
+// An item identifier list of the shell, freed when dropped.
+struct PidlFree {
+    void operator()(ITEMIDLIST* p) const { CoTaskMemFree(p); }
+};
+using Pidl = std::unique_ptr<ITEMIDLIST, PidlFree>;
+
+// The special folder's identifier list (no owner window is passed); null on any failure.
+Pidl GetSpecialFolderPidl(HWND owner, int csidl);
+// The item's file-system path, empty when it has none.
+std::wstring GetPidlPath(const ITEMIDLIST* pidl);
+// The name the shell shows for the item, empty when it cannot say.
+std::wstring GetPidlDisplayName(const ITEMIDLIST* pidl);
+
+struct SpecialFolder {
+    std::wstring path, name;  // both empty when the folder cannot be resolved
+};
+SpecialFolder ResolveSpecialFolder(int csidl);
+// The same as one text: path "," name (a lone "," when unresolved).
+std::wstring GetSpecialFolder(int csidl);
+// The folders that are never deleted: the resolved system and user special folders.
+const std::vector<std::wstring>& ProtectedFolders();
+
+// The logical drives ("C:\", ...).
+std::vector<std::wstring> GetDriveList();
+// The volume name of a drive ("C:"), asked of its root ("C:\"); empty when it cannot be read.
+std::wstring GetVolumeLabel(const std::wstring& drive);
+int DriveTypeOf(const std::wstring& piece);
+// The environment variable SystemDrive ("C:").
+std::wstring SystemDrive();
+
+struct FolderEntry {
+    std::wstring name;
+    uint32_t attributes = 0;
+    unsigned long long size = 0;
+};
+// The entries of a folder (with its trailing backslash) that the mask admits, in the
+// file system's order; stops at an entry that cannot be read.
+std::vector<FolderEntry> ListFolder(const std::wstring& folder, int16_t mask);
+// True when the folder holds at least one admitted subfolder.
+bool HasSubfolders(const std::wstring& path, int16_t mask);
+bool PathExists(const std::wstring& path);
+bool IsPlainFileAt(const std::wstring& path);
+
+// Moves a folder to the recycle bin through one shell delete operation (the shell asks
+// and shows its own progress). Refuses a path holding a wildcard. True only when the
+// shell reports success and the folder is gone.
+bool DeleteFolder(const std::wstring& path, int16_t flags);
+
+// Creation, last write and last access time of a file, local time, as the file view
+// writes them; the zero file time when they cannot be read.
+struct FileTimes {
+    std::wstring created, written, accessed;
+};
+FileTimes GetFileTimes(const std::wstring& file);
+
+}  // namespace tavrin::dialogs

@@ -1,0 +1,429 @@
+// The folder browser under Wine, driven like a user, working only inside a scratch
+// folder each test makes on drive C: (the test prefix's own): the roots, relocation
+// and lazy expansion, choosing a folder, creating folders (and each refused name),
+// deleting folders through the shell (and each refusal), the ways out, CapTip.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
+#include "dialogs/common/testing/DialogTesting.h"
+#include "dialogs/path/PathFrm.h"
+#include "pages/testing/PageTesting.h"
+
+namespace {
+
+using namespace tavrin;
+using namespace tavrin::pages::testing;
+using namespace tavrin::dialogs::testing;
+using controls::Instance;
+using dialogs::PathFrm;
+using dialogs::SelectedPath;
+
+const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
+
+// Answers the shell's questions (its confirmation of a delete) with yes or no while a
+// call runs.
+class ShellAnswers {
+public:
+    explicit ShellAnswers(bool yes) {
+        yes_ = yes;
+        asked_ = 0;
+        timer_ = SetTimer(nullptr, 0, 20, Tick);
+    }
+    ~ShellAnswers() { KillTimer(nullptr, timer_); }
+    static int Asked() { return asked_; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND w, LPARAM) -> BOOL {
+                wchar_t cls[16] = {};
+                GetClassNameW(w, cls, 16);
+                if (!IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
+                const int id = GetDlgItem(w, yes_ ? IDYES : IDNO) ? (yes_ ? IDYES : IDNO) : (yes_ ? IDOK : IDCANCEL);
+                ++asked_;
+                PostMessageW(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, id)));
+                return TRUE;
+            },
+            0);
+    }
+    static inline bool yes_ = true;
+    static inline int asked_ = 0;
+    UINT_PTR timer_ = 0;
+};
+
+class PathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseBuildProgramFolder();
+        static int n = 0;
+        scratch = L"C:\\tavrin-path-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++n);
+        for (const wchar_t* sub : {L"", L"\\alpha", L"\\beta", L"\\beta\\inner", L"\\gamma"})
+            ASSERT_TRUE(CreateDirectoryW((scratch + sub).c_str(), nullptr));
+        dialogs::StartPath() = scratch;
+        dialogs::TipText().clear();
+        dialogs::ShowHiddenFolders() = 0;
+        SelectedPath().clear();
+    }
+    void TearDown() override {
+        browser().Unload();
+        browser().ShowFiles(0);
+        browser().ShowPreview(0);
+        dialogs::StartPath().clear();
+        core::Module().AppPath = DistDir();
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(scratch), ec);
+    }
+    static PathFrm& browser() { return Instance<PathFrm>(); }
+    static controls::TavrinTree& tree() { return *browser().PathTree; }
+    // The node whose path is `path` (letter case ignored), -1 when there is none.
+    static long Node(const std::wstring& path) {
+        for (long n = 1; n < 20000; ++n)
+            if (tree().Model().Exists(n) && lstrcmpiW(tree().GetNodePath(n).c_str(), path.c_str()) == 0) return n;
+        return -1;
+    }
+    static std::set<std::wstring> Children(long node) {
+        std::set<std::wstring> out;
+        for (long c = std::stol(tree().GetNodeData(node, 4)); c > 0; c = std::stol(tree().GetNodeData(c, 7)))
+            out.insert(tree().GetNodeData(c, 0));
+        return out;
+    }
+    // A click on the node's row, as a user picks a folder (its parent scrolled into view first).
+    static void Choose(long node) {
+        ASSERT_GT(node, 0);
+        const long parent = std::stol(tree().GetNodeData(node, 1));
+        if (parent > 0) tree().SelectNode(parent);
+        const RECT r = tree().NodeRect(node);
+        ASSERT_GT(r.bottom, r.top) << "node not on show";
+        ClickAt(tree().Hwnd(), {r.right - 30, (r.top + r.bottom) / 2});
+    }
+    // A click on the node's open/close box.
+    static void Toggle(long node) {
+        const RECT r = tree().NodeRect(node);
+        ASSERT_GT(r.bottom, r.top) << "node not on show";
+        const int x = 6 + std::stoi(tree().GetNodeData(node, 3)) * 16 + 4;
+        ClickAt(tree().Hwnd(), {x, (r.top + r.bottom) / 2});
+    }
+    // Each test makes the browser tall, so that its folders are all on show.
+    static void Tall() {
+        browser().Height(11000);
+        Pump();
+    }
+    std::wstring scratch;
+};
+
+TEST_F(PathTest, RootsDefaultsAndTheMenusMask) {
+    dialogs::StartPath().clear();
+    std::wstring home, computer, tip, drive;
+    long selected = 0, homeChildren = 0;
+    bool homeOpen = false, tipShown = false;
+    std::wstring desktopKey, docKey;
+    int16_t maskAtStart = 0, maskUnchecked = 0, maskChecked = 0;
+    auto chooseHide = [] {
+        SendMessageW(tree().Hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 60));
+        controls::TavrinMenuPopup* popup = browser().MenuSys->OpenPopup();
+        ASSERT_NE(popup, nullptr);
+        const RECT r = popup->ItemRect(3);
+        ClickAt(popup->Hwnd(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    };
+    auto missed = Play([] { browser().ShowModal(); },
+                       {{"roots", Shown(browser()), [&] {
+                             home = tree().GetNodeData(1, 0);
+                             homeOpen = tree().GetNodeData(1, 2) == L"True";
+                             computer = tree().GetNodeData(2, 0);
+                             selected = tree().GetSelectedNode();
+                             homeChildren = std::stol(tree().GetNodeData(1, 9));
+                             const long c = Node(L"C:");
+                             if (c > 0) drive = tree().GetNodeData(c, 0);
+                             for (long n = std::stol(tree().GetNodeData(1, 4)); n > 0; n = std::stol(tree().GetNodeData(n, 7))) {
+                                 if (tree().GetNodeData(n, 8) == L"DeskTop") desktopKey = tree().GetNodeData(n, 12);
+                                 if (tree().GetNodeData(n, 8) == L"Doc") docKey = tree().GetNodeData(n, 12);
+                             }
+                             tip = browser().CapTip->Caption();
+                             tipShown = browser().CapTip->Visible() && IsWindowVisible(browser().CapTip->Hwnd());
+                             maskAtStart = browser().FolderMask;
+                             chooseHide();
+                             maskUnchecked = browser().FolderMask;
+                             chooseHide();
+                             maskChecked = browser().FolderMask;
+                             Press(*browser().BtnEnter);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(home, L"Home");
+    EXPECT_TRUE(homeOpen);
+    EXPECT_EQ(computer, L"我的电脑");
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(homeChildren, 3);  // the computer, the desktop, the documents
+    EXPECT_EQ(drive, L"系统盘 (C:)");
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOP, nullptr, 0, path)));
+    EXPECT_EQ(desktopKey, path);
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, path)));
+    EXPECT_EQ(docKey, path);
+    EXPECT_EQ(tip, L"提示：");
+    EXPECT_TRUE(tipShown);
+    EXPECT_EQ(maskAtStart, 18);
+    EXPECT_EQ(maskUnchecked, 16);
+    EXPECT_EQ(maskChecked, 22);
+    EXPECT_EQ(SelectedPath(), L"");  // OK with "我的电脑" selected: no folder
+}
+
+TEST_F(PathTest, TheCallersTipIsShownAndCancelGivesMinusOne) {
+    std::wstring tip;
+    bool shown = false;
+    std::wstring got;
+    auto missed = Play([&] { got = dialogs::ChooseFolder(L"请选择需导入的备份数据文件 *.sh"); },
+                       {{"tip", Shown(browser()), [&] {
+                             tip = browser().CapTip->Caption();
+                             shown = IsWindowVisible(browser().CapTip->Hwnd()) != FALSE;
+                             Press(*browser().BtnCancel);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(tip, L"请选择需导入的备份数据文件 *.sh");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(got, L"-1");
+}
+
+TEST_F(PathTest, RelocationExpandsLazilyAndChoosingSetsSelectedPath) {
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+        std::wstring result;  // relative to the scratch folder; "-1" as it stands
+    } cases[] = {
+        {"确定", [] { Press(*browser().BtnEnter); }, L"\\alpha"},
+        {"退出", [] { Press(*browser().BtnCancel); }, L"-1"},
+        {"close box", [] { PressCloseBox(*browser().TavrinForm1); }, L"-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::set<std::wstring> children, innerChildren, innerAgain;
+        std::wstring pendingBefore, whileOpen;
+        long selectedAfterLoad = 0;
+        auto missed = Play([] { browser().ShowModal(); },
+                           {{"expand and choose", Shown(browser()), [&] {
+                                 Tall();
+                                 selectedAfterLoad = tree().GetSelectedNode();
+                                 const long root = Node(scratch);
+                                 ASSERT_GT(root, 0) << "relocation did not reach the scratch folder";
+                                 children = Children(root);
+                                 const long beta = Node(scratch + L"\\beta");
+                                 pendingBefore = tree().GetNodeData(beta, 13);
+                                 Toggle(beta);
+                                 innerChildren = Children(beta);
+                                 Toggle(beta);
+                                 Toggle(beta);
+                                 innerAgain = Children(beta);
+                                 Choose(Node(scratch + L"\\alpha"));
+                                 whileOpen = SelectedPath();
+                                 c.leave();
+                             }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(selectedAfterLoad, 2);  // relocation opens the way, the selection stays
+        EXPECT_EQ(children, (std::set<std::wstring>{L"alpha", L"beta", L"gamma"}));
+        EXPECT_EQ(pendingBefore, L"True");
+        EXPECT_EQ(innerChildren, (std::set<std::wstring>{L"inner"}));
+        EXPECT_EQ(innerAgain, innerChildren);  // loaded once
+        EXPECT_EQ(whileOpen, scratch + L"\\alpha");
+        EXPECT_EQ(SelectedPath(), c.result == L"-1" ? c.result : scratch + c.result);
+    }
+}
+
+TEST_F(PathTest, CreatingAcceptsAValidNameAndRefusesOthersWithAReason) {
+    struct Case {
+        std::wstring name;
+        const wchar_t* message;  // start of the message; nullptr: created and selected
+    } cases[] = {
+        {L"新建报表", nullptr},
+        {L"  spaced  ", nullptr},  // trimmed
+        {L"", L"目录名不能为空"},
+        {L"   ", L"目录名不能为空"},
+        {L"a\\b", L"目录名不能包含路径分隔符"},
+        {L"..", L"目录名不能是 . 或 .."},
+        {L"CON", L"目录名不能使用系统保留的设备名 CON"},
+        {L"x*y", L"目录名不能包含以下字符"},
+        {std::wstring(240, L'n'), L"目录名太长"},
+        {L"alpha", nullptr},  // exists: message is the path followed by "文件夹已存在"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.name));
+        const bool exists = c.name == L"alpha";
+        std::wstring message, selectedAfter;
+        size_t entriesBefore = 0;
+        for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(scratch))) (void)e, ++entriesBefore;
+        std::vector<Step> steps = {{"type and create", Shown(browser()), [&] {
+                                        Tall();
+                                        Choose(Node(scratch));
+                                        Type(*browser().TxtNewFolder, c.name);
+                                        Press(*browser().BtnNew);
+                                        selectedAfter = browser().GetSelectedPath();
+                                        Press(*browser().BtnCancel);
+                                    }}};
+        if (c.message || exists) steps.insert(steps.end(), AnswerMsgBox(&message, true));
+        auto missed = Play([] { browser().ShowModal(); }, steps);
+        ASSERT_TRUE(missed.empty());
+        size_t entriesAfter = 0;
+        for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(scratch))) (void)e, ++entriesAfter;
+        if (exists) {
+            EXPECT_EQ(message, scratch + L"\\alpha文件夹已存在");
+            EXPECT_EQ(entriesAfter, entriesBefore);
+        } else if (c.message) {
+            EXPECT_EQ(message.substr(0, wcslen(c.message)), c.message);
+            EXPECT_EQ(entriesAfter, entriesBefore);
+            EXPECT_EQ(selectedAfter, scratch);
+        } else {
+            std::wstring trimmed = c.name;
+            trimmed.erase(0, trimmed.find_first_not_of(L' '));
+            trimmed.erase(trimmed.find_last_not_of(L' ') + 1);
+            EXPECT_EQ(GetFileAttributesW((scratch + L"\\" + trimmed).c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+                      static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+            EXPECT_EQ(selectedAfter, scratch + L"\\" + trimmed);  // the new folder is selected
+            EXPECT_EQ(entriesAfter, entriesBefore + 1);
+        }
+    }
+}
+
+TEST_F(PathTest, CreatingWithoutAFolderSelectedIsRefused) {
+    std::wstring message;
+    auto missed = Play([] { browser().ShowModal(); },
+                       {{"Home selected", Shown(browser()), [&] {
+                             Choose(1);
+                             Type(*browser().TxtNewFolder, L"x");
+                             Press(*browser().BtnNew);
+                             Press(*browser().BtnCancel);
+                         }},
+                        AnswerMsgBox(&message, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(message, L"未指定有效创建路径!");
+}
+
+TEST_F(PathTest, DeletingGoesThroughTheShellAndTheNodeFollowsTheFolder) {
+    struct Case {
+        const char* what;
+        bool answerYes;
+        bool gone;
+    } cases[] = {{"confirmed", true, true}, {"declined", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring target = scratch + (c.gone ? L"\\gamma" : L"\\alpha");
+        long nodeAfter = 0;
+        int asked = 0;
+        auto missed = Play([] { browser().ShowModal(); },
+                           {{"delete", Shown(browser()), [&] {
+                                 Tall();
+                                 Choose(Node(target));
+                                 {
+                                     ShellAnswers answers(c.answerYes);
+                                     Press(*browser().BtnDel);
+                                     asked = ShellAnswers::Asked();
+                                 }
+                                 nodeAfter = Node(target);
+                                 Press(*browser().BtnCancel);
+                             }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_GE(asked, 1);  // the shell asked
+        EXPECT_EQ(GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES, c.gone);
+        EXPECT_EQ(nodeAfter == -1, c.gone);
+        EXPECT_EQ(GetFileAttributesW((scratch + L"\\beta").c_str()) != INVALID_FILE_ATTRIBUTES, true);
+    }
+}
+
+TEST_F(PathTest, DeletingRefusesRootsSpecialFoldersAndTheProgramFolder) {
+    wchar_t desktop[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOP, nullptr, 0, desktop)));
+    struct Case {
+        const char* what;
+        std::function<long()> node;
+        const wchar_t* message;
+    } cases[] = {
+        {"nothing with a path", [] { return 1L; }, L"未选定"},
+        {"a drive", [] { return Node(L"C:"); }, L"根盘无法删除"},
+        {"the desktop", [&] { return Node(desktop); }, L"系统文件夹无法删除"},
+        {"the program folder's parent", [&] { return Node(scratch + L"\\beta"); }, L"该文件夹含有本程序"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring message;
+        int asked = -1;
+        auto missed = Play([] { browser().ShowModal(); },
+                           {{"delete", Shown(browser()), [&] {
+                                 Tall();
+                                 // A program folder inside the scratch folder: its parents are kept.
+                                 core::Module().AppPath = scratch + L"\\beta\\inner\\";
+                                 Choose(c.node());
+                                 ShellAnswers answers(true);
+                                 Press(*browser().BtnDel);
+                                 asked = ShellAnswers::Asked();
+                                 Press(*browser().BtnCancel);
+                             }},
+                            AnswerMsgBox(&message, true)});
+        core::Module().AppPath = DistDir();
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(message.substr(0, wcslen(c.message)), c.message);
+        EXPECT_EQ(asked, 0);  // the shell was never asked
+        EXPECT_NE(GetFileAttributesW((scratch + L"\\beta\\inner").c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_NE(GetFileAttributesW(desktop), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+// The file pane no window of the program switches on: pictures of the chosen folder,
+// a click that takes a file (and previews it), OK that hands the file back.
+TEST_F(PathTest, TheFilePaneListsPicturesAndHandsBackTheClickedFile) {
+    const std::wstring bmp = DistDir() + L"Skin\\ListView\\jpg0.bmp";
+    for (const wchar_t* name : {L"\\beta\\one.bmp", L"\\beta\\a,b.jpg", L"\\beta\\notes.txt"})
+        ASSERT_TRUE(CopyFileW(bmp.c_str(), (scratch + name).c_str(), FALSE));
+    browser().ShowFiles(1);
+    browser().ShowPreview(1);
+    std::vector<std::wstring> rows;
+    std::wstring fileAfterClick, previewTag;
+    bool paneShown = false;
+    auto missed = Play([] { browser().ShowModal(); },
+                       {{"list and click", Shown(browser()), [&] {
+                             Tall();
+                             Choose(Node(scratch + L"\\beta"));
+                             dialogs::HostedListView& view = *browser().FileView;
+                             paneShown = view.Visible() && IsWindowVisible(view.ControlWindow());
+                             for (long p = 0, n = 0; n < view.GetItemCount() && p < 100; ++p) {
+                                 const std::wstring text = view.GetItemData(p);
+                                 if (text == L"-1") continue;
+                                 rows.push_back(text.substr(0, text.find(L',', text.find(L'.'))));
+                                 ++n;
+                             }
+                             // The picture of a JPG row: a click on it takes that file.
+                             auto at = Find(RenderControl(view), ReadBitmapFile(DistDir() + L"Skin\\ListView\\jpg0.bmp"));
+                             ASSERT_EQ(at.size(), 1u);
+                             ClickAt(view.ControlWindow(), {at[0].x + 24, at[0].y + 24});
+                             fileAfterClick = browser().SelectedFile;
+                             previewTag = browser().Image1->Tag();
+                             Press(*browser().BtnEnter);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_TRUE(paneShown);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"a,b.jpg", L"one.bmp"}));  // no .txt
+    EXPECT_EQ(fileAfterClick, scratch + L"\\beta\\a,b.jpg");  // the whole name, comma and all
+    EXPECT_EQ(previewTag, fileAfterClick);
+    EXPECT_EQ(SelectedPath(), fileAfterClick);
+}
+
+TEST_F(PathTest, Screenshot) {
+    auto missed = Play([] { browser().ShowModal(); },
+                       {{"shot", Shown(browser()), [&] {
+                             Choose(Node(scratch + L"\\beta"));
+                             Toggle(Node(scratch + L"\\beta"));
+                             EXPECT_TRUE(SaveScreenshot(browser(), L"folder-browser.png"));
+                             Press(*browser().BtnEnter);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(SelectedPath(), scratch + L"\\beta");
+}
+
+}  // namespace
