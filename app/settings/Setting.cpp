@@ -1,7 +1,5 @@
 #include "app/settings/Setting.h"
 
-#include <shlobj.h>
-
 #include "app/settings/DatabaseBackup.h"
 #include "core/Connection.h"
 #include "core/Launcher.h"
@@ -10,6 +8,7 @@
 #include "core/PageRegistry.h"
 #include "core/Password.h"
 #include "core/Transaction.h"
+#include "dialogs/path/PathFrm.h"
 #include "pages/ListPage.h"
 
 namespace tavrin::app {
@@ -65,25 +64,12 @@ void ReloadOpenPages() {
 
 }  // namespace
 
-std::wstring ChooseFolderWithBrowser(const std::wstring& tip) {
-    BROWSEINFOW bi = {};
-    bi.hwndOwner = GetActiveWindow();
-    bi.lpszTitle = tip.empty() ? L"提示：" : tip.c_str();
-    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-    PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi);
-    if (!pidl) return L"-1";
-    wchar_t path[MAX_PATH * 4] = {};
-    BOOL ok = SHGetPathFromIDListEx(pidl, path, static_cast<DWORD>(std::size(path)), GPFIDL_DEFAULT);
-    CoTaskMemFree(pidl);
-    return ok ? std::wstring(path) : L"-1";
-}
-
 Setting::Setting() : Form(L"Setting") {
     SetDesignSize(5760, 7485);
     showInTaskbar = false;
     autoRedraw = true;
     Caption(L"设置");
-    ChooseFolder = ChooseFolderWithBrowser;
+    ChooseFolder = [](const std::wstring& tip) { return dialogs::ChooseFolder(tip); };
 }
 
 void Setting::Design() {

@@ -33,8 +33,9 @@ public:
     controls::TavrinMacButton* SavePass = nullptr;
     controls::TavrinButton* BtnEnter = nullptr;  // 退  出
 
-    // Where backup and restore take their folder from: the folder browser,
-    // with `tip` in its tip label. Empty or "-1" when the user gave none.
+    // Where backup and restore take their folder from: the folder browser
+    // (PathFrm), with `tip` in its tip label. Empty or "-1" when the user
+    // gave none.
     std::function<std::wstring(const std::wstring& tip)> ChooseFolder;
 
     void LoadLoginType();
@@ -59,9 +60,6 @@ private:
     void LoadChoiceSkins();
     void EnableDictionaryButtons();
 };
-
-// The folder browser with its tip label: the chosen folder, or "-1".
-std::wstring ChooseFolderWithBrowser(const std::wstring& tip);
 
 // Makes the window known to the main window as "Setting".
 void RegisterSettingsForm();

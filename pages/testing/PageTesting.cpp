@@ -1,15 +1,10 @@
 #include "pages/testing/PageTesting.h"
 
-#include <objidl.h>
-#include <propidl.h>
-#include <gdiplus.h>
-
 #include <filesystem>
 
 #include "common/win/Win32.h"
 #include "core/Connection.h"
 #include "core/ModuleState.h"
-#include "platform/controls/Drawing.h"
 #include "platform/controls/tests/TestSupport.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
@@ -63,22 +58,6 @@ bool WriteExportCheck(const std::wstring& workbook, const std::wstring& name,
     for (const auto& [address, text] : cells) expect += address + L"\t" + text + L"\n";
     return CopyFileW(workbook.c_str(), (OutDir() + name + L".xlsx").c_str(), FALSE) &&
            sheet::WriteFileAtomically(OutDir() + name + L".expect", win::ToUtf8(expect));
-}
-
-bool SaveScreenshot(const RECT& rect, const std::wstring& file, std::vector<uint32_t>* pixels) {
-    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-    if (w <= 0 || h <= 0 || !EnsureGdiplus()) return false;
-    Surface shot(w, h);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot.dc(), 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    if (pixels) pixels->assign(shot.bits(), shot.bits() + static_cast<size_t>(w) * h);
-    const std::wstring folder = WinPath(TAVRIN_SOURCE_DIR) + L"\\docs\\screens";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    Gdiplus::Bitmap image(shot.bitmap(), nullptr);
-    const CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    return image.Save((folder + L"\\" + file).c_str(), &png, nullptr) == Gdiplus::Ok;
 }
 
 std::vector<std::wstring>& StatusLog() {

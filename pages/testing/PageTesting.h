@@ -13,6 +13,7 @@
 
 #include "core/MsgBox.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/tests/TestSupport.h"
 #include "platform/datalib/db.h"
 
 namespace tavrin::pages::testing {
@@ -46,9 +47,8 @@ private:
 bool WriteExportCheck(const std::wstring& workbook, const std::wstring& name,
                       const std::vector<std::pair<std::wstring, std::wstring>>& cells);
 
-// What the screen shows inside `rect`, saved as docs\screens\<file> of the
-// source tree; its pixels (0xAARRGGBB, rows top-down) in `pixels` if given.
-bool SaveScreenshot(const RECT& rect, const std::wstring& file, std::vector<uint32_t>* pixels = nullptr);
+// What the screen shows inside a rectangle, saved into docs\screens.
+using controls::test::SaveScreenshot;
 
 // Module state and skins from the build's program folder, 15 twips per pixel,
 // the status bar captured (StatusLog), user "admin".

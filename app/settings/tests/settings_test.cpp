@@ -20,6 +20,8 @@
 #include "core/MsgBox.h"
 #include "core/PageRegistry.h"
 #include "core/Password.h"
+#include "dialogs/common/testing/DialogTesting.h"
+#include "dialogs/path/PathFrm.h"
 #include "pages/ListPage.h"
 #include "pages/testing/PageTesting.h"
 
@@ -29,6 +31,9 @@ using namespace tavrin;
 using namespace tavrin::pages::testing;
 using app::Setting;
 using controls::Instance;
+
+// The folder browser hosts the list-view control.
+const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new dialogs::testing::OleEnvironment);
 
 std::string Narrow(const std::wstring& w) {
     std::string s(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
@@ -106,6 +111,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(db.ok()) << Narrow(db.error());
         core::SetLauncher([this](const core::LaunchRequest& r) { launched.push_back(r); });
+        if (!browser) browser = setting().ChooseFolder;
         setting().ChooseFolder = [this](const std::wstring& tip) {
             tips.push_back(tip);
             return chosen;
@@ -149,6 +155,8 @@ protected:
     std::vector<core::LaunchRequest> launched;
     std::vector<std::wstring> tips;
     std::wstring chosen = L"-1";
+    // The window's own way to a folder: the folder browser.
+    static inline std::function<std::wstring(const std::wstring&)> browser;
 };
 
 // ------------------------------------------------------------ the window
@@ -588,6 +596,51 @@ TEST_F(BackupTest, CancellingTheBrowserEndsBothWithoutAMessage) {
     auto missed = WithWindow([&] { Press(*setting().MacButton4); }, {AnswerMsgBox(nullptr, false)});
     ASSERT_TRUE(missed.empty());
     EXPECT_TRUE(tips.empty());
+}
+
+TEST_F(BackupTest, TheFolderBrowserGivesTheFolders) {
+    setting().ChooseFolder = browser;
+    auto& path = Instance<dialogs::PathFrm>();
+    // A folder the browser's tree reaches from the computer's drives.
+    const std::wstring target = L"C:\\tavrin-settings-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    auto choose = [&](const std::wstring& folder) {
+        path.RelocateTo(folder);
+        controls::TavrinTree& tree = *path.PathTree;
+        long node = -1;
+        for (long n = 1; n < 20000 && node < 0; ++n)
+            if (tree.Model().Exists(n) && lstrcmpiW(tree.GetNodePath(n).c_str(), folder.c_str()) == 0) node = n;
+        ASSERT_GT(node, 0) << "the tree does not reach the folder";
+        const RECT r = tree.NodeRect(node);
+        dialogs::testing::ClickAt(tree.Hwnd(), {r.right - 30, (r.top + r.bottom) / 2});
+        Press(*path.BtnEnter);
+    };
+    std::wstring backupTip, restoreTip;
+    std::vector<Seen> seen;
+    auto missed = WithWindow([&] { Press(*setting().MacButton3); },
+                             {{"choose the folder", Shown(path), [&] {
+                                   backupTip = path.CapTip->Caption();
+                                   choose(target);
+                               }},
+                              Answer(seen, false)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(backupTip, L"提示：");
+    EXPECT_EQ(seen, (std::vector<Seen>{{L"已成功导出到:" + target + L"\\print.sh\r\n是否打开目标文件夹？", L"系统提示"}}));
+    EXPECT_EQ(app::CheckDatabaseFile(target + L"\\print.sh", key()), L"");
+    EXPECT_TRUE(launched.empty());
+
+    // The restore's tip; leaving the browser ends it without a word.
+    seen.clear();
+    missed = WithWindow([&] { Press(*setting().MacButton4); },
+                        {Answer(seen, true), {"look and leave", Shown(path), [&] {
+                                                  restoreTip = path.CapTip->Caption();
+                                                  Press(*path.BtnCancel);
+                                              }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(restoreTip, L"请选择需导入的备份数据文件 *.sh");
+    EXPECT_EQ(seen, (std::vector<Seen>{{L"导入覆盖原有文件, 是否继续？", L"系统提示"}}));
+    DeleteFileW((target + L"\\print.sh").c_str());
+    RemoveDirectoryW(target.c_str());
 }
 
 TEST_F(BackupTest, ABackupReplacesAnOlderOneOnlyWithAProvenCopy) {

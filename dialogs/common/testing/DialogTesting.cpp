@@ -1,6 +1,5 @@
 #include "dialogs/common/testing/DialogTesting.h"
 
-#include <gdiplus.h>
 #include <ole2.h>
 
 #include <algorithm>
@@ -87,19 +86,7 @@ bool SaveScreenshot(controls::Form& form, const wchar_t* file) {
     }
     RECT r;
     GetWindowRect(form.Hwnd(), &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    controls::Surface shot(w, h);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot.dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    std::wstring out = L"Z:";
-    for (const char* c = TAVRIN_SOURCE_DIR; *c; ++c) out += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    CreateDirectoryW((out + L"\\docs").c_str(), nullptr);
-    CreateDirectoryW((out + L"\\docs\\screens").c_str(), nullptr);
-    controls::EnsureGdiplus();
-    Gdiplus::Bitmap image(shot.bitmap(), nullptr);
-    const CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    return image.Save((out + L"\\docs\\screens\\" + file).c_str(), &png, nullptr) == Gdiplus::Ok;
+    return controls::test::SaveScreenshot(r, file);
 }
 
 }  // namespace tavrin::dialogs::testing

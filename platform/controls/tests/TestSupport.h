@@ -3,8 +3,10 @@
 // window messages, and driving a modal loop from inside.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tavrin::controls::test {
 
@@ -26,5 +28,9 @@ void Pump();
 // so that no modal loop is left hanging. Returns when `run` returns.
 void DriveModal(const std::function<void()>& run, const std::function<bool()>& step,
                 const std::function<void()>& giveUp, int maxTicks = 300);
+
+// What the screen shows inside `rect`, saved as docs\screens\<file> of the
+// source tree; its pixels (0xAARRGGBB, rows top-down) in `pixels` if given.
+bool SaveScreenshot(const RECT& rect, const std::wstring& file, std::vector<uint32_t>* pixels = nullptr);
 
 }  // namespace tavrin::controls::test
