@@ -82,6 +82,8 @@ void SysLoginFrm::Design() {
     MacButton1 = &Add<TavrinMacButton>(L"MacButton1", 2520, 2775, 1320, 420);
     MacButton1->Caption(L"登录");
     MacButton1->Click = [this] { LogIn(); };
+    // Enter in the name or password box logs in.
+    DefaultButton = MacButton1;
     MacButton2 = &Add<TavrinMacButton>(L"MacButton2", 3930, 2775, 1275, 420);
     MacButton2->Caption(L"退出");
     MacButton2->Click = [this] { Unload(); };

@@ -67,7 +67,7 @@ void ListPage::Design() {
     TavrinListA1 = &Add<TavrinListA>(L"TavrinListA1", 0, 0, Width(), Height() - def_.frameHeight);
     TavrinListA1->itemheight = 16;
     TavrinListA1->RowDblClick = [this](int, int, long, long) { EditRecord_DblClick(); };
-    TavrinListA1->RowChange = [this](long, int16_t& row, long) { CurrentRow = row; };
+    TavrinListA1->RowChange = [this](long, long& row, long) { CurrentRow = row; };
 
     Control* holder = nullptr;
     if (def_.framedToolbar) {
@@ -301,9 +301,13 @@ void ListPage::DeleteRecords_Click() {
             // not at all; the message waits until the transaction is over.
             core::Transaction tx;
             HRESULT hr = tx.began();
-            if (SUCCEEDED(hr) && !ids.ids.empty()) {
+            // The engine takes at most 32,766 values in one statement: a select-all
+            // of a large table deletes in slices, all inside this one transaction.
+            constexpr size_t kSlice = 500;
+            for (size_t at = 0; SUCCEEDED(hr) && at < ids.ids.size(); at += kSlice) {
                 db::ValueList values;
-                for (int32_t id : ids.ids) values.emplace_back(static_cast<long>(id));
+                for (size_t i = at; i < std::min(ids.ids.size(), at + kSlice); ++i)
+                    values.emplace_back(static_cast<long>(ids.ids[i]));
                 hr = db::Execute(tx.connection(),
                                  L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) + L")",
                                  values);

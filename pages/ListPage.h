@@ -128,7 +128,7 @@ public:
     controls::TavrinButton* Button(std::wstring_view name) const { return Find<controls::TavrinButton>(name); }
 
     // The grid row last reported by the grid (0 until the first report).
-    int16_t CurrentRow = 0;
+    long CurrentRow = 0;
 
     // The operations, as the toolbar and the grid run them.
     void AddRecord_Click();

@@ -91,6 +91,42 @@ TEST_F(LoginTest, WhoGetsInAndWhatStaysInTheBox) {
     }
 }
 
+TEST_F(LoginTest, EnterPressesLogInAsADefaultButton) {
+    // Enter in the password box logs in.
+    SysLoginFrm& f = Login();
+    f.TavrinCombox1->Text(L"zhang");
+    f.TavrinTBox1->SetFocus();
+    ct::TypeText(f.TavrinTBox1->EditHwnd(), L"pw1");
+    ASSERT_EQ(GetFocus(), f.TavrinTBox1->EditHwnd());
+    auto seen = RunModal([&] { ct::PressKey(GetFocus(), VK_RETURN); });
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(Module().CurrentUser, L"zhang");
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(f.Loaded());
+
+    // Enter in the name box tries the same login: a wrong password gets its message.
+    Module().CurrentUser.clear();
+    Login();
+    f.TavrinCombox1->Text(L"admin");
+    ct::TypeText(f.TavrinTBox1->EditHwnd(), L"wrong");
+    f.TavrinCombox1->SetFocus();
+    ASSERT_NE(GetFocus(), nullptr);
+    seen = RunModal([&] { ct::PressKey(GetFocus(), VK_RETURN); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"口令不正确");
+    EXPECT_TRUE(f.Loaded());
+    EXPECT_EQ(logins, 1);
+
+    // A focused button takes Enter itself: "退出" closes without logging in.
+    f.TavrinTBox1->Text(L"888888");
+    f.MacButton2->SetFocus();
+    seen = RunModal([&] { ct::PressKey(GetFocus(), VK_RETURN); });
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(f.Loaded());
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(Module().CurrentUser.empty());
+}
+
 TEST_F(LoginTest, NewestAccountFirstAndAdminIsTyped) {
     SysLoginFrm& f = Login();
     ASSERT_EQ(f.TavrinCombox1->ListCount(), 3u);

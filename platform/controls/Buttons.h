@@ -22,6 +22,10 @@ public:
 
     // What a click does, also for Space and Enter.
     void PerformClick();
+    bool PressAsDefault() override {
+        PerformClick();
+        return true;
+    }
     std::wstring Text() const override { return caption_; }
     void Text(const std::wstring& t) override { Caption(t); }
 

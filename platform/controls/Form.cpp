@@ -452,6 +452,7 @@ void Form::Unload() {
         Retire(std::move(t));
     }
     timers_.clear();
+    DefaultButton = nullptr;
     for (auto& c : controls_) Retire(std::move(c));
     controls_.clear();
     externals_.clear();
@@ -821,11 +822,28 @@ Form* FormOf(HWND w) {
 }
 }  // namespace
 
+namespace {
+// Enter goes to the default button unless the focus wants it: a focused button
+// presses itself, a grid opens its row, an in-place edit ends.
+bool PressDefaultButton(Form& form, MSG& msg) {
+    Control* button = form.DefaultButton;
+    if (!button || !button->Hwnd() || !IsWindowVisible(button->Hwnd()) || !IsWindowEnabled(button->Hwnd()))
+        return false;
+    if (HWND focus = GetFocus()) {
+        LRESULT code = SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+            return false;
+    }
+    return button->PressAsDefault();
+}
+}  // namespace
+
 bool PreTranslateFormMessage(MSG& msg) {
-    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_RETURN)) return false;
     if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
     Form* form = FormOf(msg.hwnd);
     if (!form) return false;
+    if (msg.wParam == VK_RETURN) return PressDefaultButton(*form, msg);
     std::vector<Control*> stops;
     for (Control* c : form->AllControls()) {
         if (c->Hwnd() && c->TabStop() && IsWindowVisible(c->Hwnd()) && IsWindowEnabled(c->Hwnd()))

@@ -140,6 +140,10 @@ public:
     virtual std::wstring Text() const { return {}; }
     virtual void Text(const std::wstring&) {}
 
+    // What Enter does to this control as its form's default button (a button
+    // clicks); false when the control cannot be one.
+    virtual bool PressAsDefault() { return false; }
+
     void Refresh();
     int PixelWidth() const;
     int PixelHeight() const;
@@ -319,6 +323,9 @@ public:
     bool showInTaskbar = true;
     bool autoRedraw = false;
     bool resizable = false;
+    // The button Enter presses, as a dialog's default button: unless the
+    // focus is on another button or in a control that takes Enter itself.
+    Control* DefaultButton = nullptr;
 
 protected:
 
@@ -372,8 +379,8 @@ T& Instance() {
     return *instance;
 }
 
-// Keyboard handling of the forms (Tab and Shift+Tab between controls); a
-// message loop calls it before TranslateMessage and skips handled messages.
+// Keyboard handling of the forms (Tab and Shift+Tab between controls, Enter
+// for the default button); a message loop calls it before TranslateMessage and skips handled messages.
 bool PreTranslateFormMessage(MSG& msg);
 // Runs the thread's message loop until WM_QUIT; returns its exit code.
 int RunMessageLoop();

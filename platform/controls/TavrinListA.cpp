@@ -11,6 +11,8 @@ namespace tavrin::controls {
 
 namespace {
 constexpr int kTick = GridView::kTick;
+// Posted to itself: the scroll bars catch up with the rows added meanwhile.
+constexpr UINT kLayoutMessage = WM_APP + 0x4C41;
 }
 
 void TavrinListA::OnCreate() {
@@ -40,20 +42,20 @@ void TavrinListA::ReLayout() {
 }
 
 void TavrinListA::RefreshGrid() {
-    UpdateScroll();
+    ScheduleLayout();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
 void TavrinListA::AddRow(const std::wstring& text, std::optional<long> after) {
     EndEdit();
     model_.AddRowText(text, after);
-    UpdateScroll();
+    ScheduleLayout();
 }
 
 void TavrinListA::AddRowCells(std::vector<std::wstring> cells, std::optional<long> after) {
     EndEdit();
     model_.AddRow(std::move(cells), after);
-    UpdateScroll();
+    ScheduleLayout();
 }
 
 void TavrinListA::SetRow(long row, const std::wstring& text) {
@@ -84,6 +86,7 @@ void TavrinListA::ClearRows() {
 void TavrinListA::DeleteSelectedRows() {
     CancelEdit();
     model_.DeleteSelectedRows();
+    View().Clamp();
     RefreshGrid();
 }
 
@@ -103,15 +106,45 @@ GridView& TavrinListA::View() const {
 
 void TavrinListA::UpdateScroll() {
     if (!Hwnd()) return;
+    layoutPending_ = false;
+    ++layouts_;
     GridView& v = View();
     v.Clamp();
     const GridView::Bar vert = v.Vertical();
-    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, vert.max, static_cast<UINT>(vert.page), vert.pos, 0};
-    SetScrollInfo(Hwnd(), SB_VERT, &si, TRUE);
     const GridView::Bar horz = v.Horizontal();
-    SCROLLINFO sh{sizeof(sh), SIF_ALL, 0, horz.max, static_cast<UINT>(horz.page), horz.pos, 0};
-    SetScrollInfo(Hwnd(), SB_HORZ, &sh, TRUE);
-    ShowScrollBar(Hwnd(), SB_HORZ, horz.shown);
+    // Under Wine a scroll bar set with a redraw paints itself there and then,
+    // a few dozen milliseconds on a grid on show: bars are set only when they
+    // change, and their frame is painted once, with the next paint.
+    bool changed = false;
+    if (!(vert == vert_)) {
+        SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, vert.max, static_cast<UINT>(vert.page), vert.pos, 0};
+        SetScrollInfo(Hwnd(), SB_VERT, &si, FALSE);
+        changed = true;
+    }
+    if (!(horz == horz_)) {
+        SCROLLINFO sh{sizeof(sh), SIF_ALL, 0, horz.max, static_cast<UINT>(horz.page), horz.pos, 0};
+        SetScrollInfo(Hwnd(), SB_HORZ, &sh, FALSE);
+        changed = true;
+    }
+    // Showing or hiding a bar re-lays the window out: only when it changes.
+    if (horz.shown != horz_.shown || layouts_ == 1) ShowScrollBar(Hwnd(), SB_HORZ, horz.shown);
+    vert_ = vert;
+    horz_ = horz;
+    if (changed) RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE);
+}
+
+void TavrinListA::ScheduleLayout() {
+    // Each added row used to set the scroll bars, which on a grid on show
+    // repaints them at once: a refill of thousands of rows took minutes.
+    if (layoutPending_ || !Hwnd()) return;
+    layoutPending_ = true;
+    PostMessageW(Hwnd(), kLayoutMessage, 0, 0);
+}
+
+void TavrinListA::FlushLayout() {
+    if (!layoutPending_) return;
+    UpdateScroll();
+    InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
 RECT TavrinListA::CellRect(long row, long col) const {
@@ -126,6 +159,8 @@ void TavrinListA::OnResize(int, int) {
 }
 
 void TavrinListA::Paint(HDC dc, const RECT& rc) {
+    FlushLayout();
+    ++paints_;
     FillSolid(dc, rc, theme::White);
     auto header = SkinImage(SkinPath(L"skin\\grid", L"header.png"));
     auto tick = SkinImage(SkinPath(L"skin\\grid", L"tick.png"));
@@ -196,7 +231,8 @@ void TavrinListA::MoveCurrent(long row, long col) {
     if (!model_.SetCurrentRow(row)) return;
     EnsureVisible(row);
     InvalidateRect(Hwnd(), nullptr, FALSE);
-    int16_t r = static_cast<int16_t>(std::clamp<long>(row, INT16_MIN, INT16_MAX));
+    // The whole row number: a grid holds far more than 32,767 rows.
+    long r = row;
     if (RowChange) RowChange(previous, r, col);
 }
 
@@ -270,7 +306,14 @@ LRESULT CALLBACK TavrinListA::EditProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UIN
 }
 
 LRESULT TavrinListA::OnMessage(UINT m, WPARAM wp, LPARAM lp) {
+    // Input acts on the grid as it is shown: the scroll bars first catch up.
+    if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_VSCROLL ||
+        m == WM_HSCROLL)
+        FlushLayout();
     switch (m) {
+        case kLayoutMessage:
+            FlushLayout();
+            return 0;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN: {
             POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -382,7 +425,8 @@ LRESULT TavrinListA::OnMessage(UINT m, WPARAM wp, LPARAM lp) {
             InvalidateRect(Hwnd(), nullptr, FALSE);
             return 0;
         case WM_GETDLGCODE:
-            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+            // Enter opens the current row rather than pressing a form's default button.
+            return DLGC_WANTARROWS | DLGC_WANTCHARS | (wp == VK_RETURN ? DLGC_WANTMESSAGE : 0);
         default:
             return Control::OnMessage(m, wp, lp);
     }

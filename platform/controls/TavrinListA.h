@@ -53,8 +53,13 @@ public:
 
     std::function<void(int button, int shift, long x, long y)> GridClick;
     std::function<void(int button, int shift, long x, long y)> RowDblClick;
-    std::function<void(long previousRow, int16_t& row, long column)> RowChange;
+    std::function<void(long previousRow, long& row, long column)> RowChange;
     std::function<void(int16_t x, int16_t y, int16_t column, long row)> CellClick;
+
+    // What the grid has done so far: scroll-bar layouts and paints. A refill,
+    // however many rows it adds, costs one of each once its messages have run.
+    long LayoutCount() const { return layouts_; }
+    long PaintCount() const { return paints_; }
 
     // Geometry, client pixels (for tests and pop-ups).
     RECT CellRect(long row, long column) const;
@@ -76,9 +81,18 @@ private:
     HWND edit_ = nullptr;
     long editRow_ = -1, editCol_ = -1;
     bool focused_ = false;
+    // The scroll bars as last set.
+    GridView::Bar vert_{-1, 0, 0, false}, horz_{-1, 0, 0, false};
+    bool layoutPending_ = false;
+    long layouts_ = 0, paints_ = 0;
     // The view with the window's current client size and settings.
     GridView& View() const;
+    // The scroll bars follow the rows and columns; done at once.
     void UpdateScroll();
+    // The same, done once for everything added meanwhile: when the grid's
+    // messages next run, or before anything that needs it.
+    void ScheduleLayout();
+    void FlushLayout();
     void BeginEdit(long row, long col);
     void CancelEdit();
     void MoveCurrent(long row, long col);

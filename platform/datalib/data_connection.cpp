@@ -132,12 +132,21 @@ bool Connection::Open(bool create) {
         if (rc != SQLITE_ROW) return fail(L"the database file cannot be read (wrong key or damaged file)");
     }
     if (writable_) {
-        sqlite3_stmt* s = nullptr;
-        const char* pragma = safeWrites_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-        rc = api_->sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
-        Statement st(api_, s);
-        if (rc == SQLITE_OK) rc = api_->sqlite3_step(s);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) return fail(L"the database file cannot be used");
+        // What a crash may leave: a committed transaction is on disk before
+        // COMMIT returns, and an interrupted one is undone from its journal
+        // at the next open. The rollback journal keeps the database whole in
+        // its one file between transactions, so a plain copy of print.sh is a
+        // complete backup; FULL syncs the journal and the file at every commit,
+        // which is what makes that so across a power cut as well as a killed
+        // process. safeWrites false trades the power-cut half for speed.
+        for (const char* pragma : {"PRAGMA journal_mode=DELETE",
+                                   safeWrites_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"}) {
+            sqlite3_stmt* s = nullptr;
+            rc = api_->sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
+            Statement st(api_, s);
+            if (rc == SQLITE_OK) rc = api_->sqlite3_step(s);
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) return fail(L"the database file cannot be used");
+        }
     }
     db_ = db;
     lastError_.clear();

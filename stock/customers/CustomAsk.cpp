@@ -41,7 +41,7 @@ void CustomAsk::Design() {
 
     TavrinListA1 = &Add<TavrinListA>(L"TavrinListA1", 120, 600, 7095, 3015);
     TavrinListA1->itemheight = 16;
-    TavrinListA1->RowChange = [this](long, int16_t& row, long) { CurrentRow = row; };
+    TavrinListA1->RowChange = [this](long, long& row, long) { CurrentRow = row; };
     TavrinListA1->RowDblClick = [this](int, int, long, long) { PickCustomer_Click(); };
 
     TavrinButton3 = &Add<TavrinButton>(L"TavrinButton3", 120, 3720, 615, 315);

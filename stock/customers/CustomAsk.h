@@ -19,7 +19,7 @@ public:
     controls::TavrinMacButton* MacButton2 = nullptr;  // 退出
 
     // The grid row chosen last; -1 until a row is chosen.
-    int16_t CurrentRow = -1;
+    long CurrentRow = -1;
 
     void LoadAllRecords();
     void PickCustomer_Click();

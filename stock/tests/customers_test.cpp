@@ -14,6 +14,7 @@
 #include "core/PageRegistry.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "pages/testing/PageTesting.h"
+#include "platform/controls/tests/TestSupport.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 #include "stock/customers/CustomAsk.h"
@@ -368,6 +369,40 @@ TEST_F(CustomersTest, CompoundSearchWithANumberEqualAndALikeCondition) {
     ASSERT_TRUE(missed.empty());
     EXPECT_EQ(grid().RowCount(), 4);
     EXPECT_TRUE(StatusLog().empty());
+}
+
+TEST_F(CustomersTest, FortyThousandRowsAreOpenedByRowAndDeletedByASelectAll) {
+    // Ids from 5 to 40004: most of them past 32,767.
+    ASSERT_EQ(db::Execute(db.conn(), L"with recursive n(i) as (select 1 union all select i + 1 from n where i < 40000) "
+                                     L"insert into tcustom (s_name) select '批量客户' || i from n"),
+              S_OK);
+    page().AskTxt->Text(L"批量");
+    page().SearchRecords_Click();
+    ASSERT_EQ(grid().RowCount(), 40000);
+
+    // The last row, reached with the keyboard, opens its own record.
+    SetFocus(grid().Hwnd());
+    controls::test::Key(grid().Hwnd(), VK_END);
+    EXPECT_EQ(page().CurrentRow, 39999);
+    std::wstring name;
+    auto missed = Play([&] { controls::test::Key(grid().Hwnd(), VK_RETURN); },
+                       {{"look and leave", Shown(editor()), [&] {
+                             name = editor().CorpName->Text();
+                             Press(*editor().BtnExit);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(name, L"批量客户40000");
+    EXPECT_EQ(std::to_wstring(core::FormSlots()[core::SlotCustomEditor].RecordId), grid().CellText(39999, 13));
+
+    Press(*page().TavrinCheck1);
+    missed = Play([&] { Press(button(L"TavrinButton2")); }, {AnswerMsgBox(nullptr, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(grid().RowCount(), 0);
+    // Exactly the rows on show went: the four customers the search left out stay.
+    EXPECT_EQ(db.Count(L"tcustom"), 4);
+    EXPECT_EQ(Db(L"select group_concat(id1) from (select id1 from tcustom order by id1)"),
+              std::to_wstring(ids[0]) + L"," + std::to_wstring(ids[1]) + L"," + std::to_wstring(ids[2]) + L"," +
+                  std::to_wstring(ids[3]));
 }
 
 TEST_F(CustomersTest, SelectAllTicksEveryRowAndClearsThemAgain) {

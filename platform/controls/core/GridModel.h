@@ -119,6 +119,7 @@ public:
     struct Bar {
         int max = 0, page = 1, pos = 0;
         bool shown = true;
+        bool operator==(const Bar&) const = default;
     };
     Bar Vertical() const;
     Bar Horizontal() const;

@@ -1,6 +1,7 @@
 // The grid driven like a user: ticks, current row, in-place edit, events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ protected:
         grid->editboxcol = L"2,3";
         grid->SetColumns(5, L"ID,纸张种类,张纸格式,备注,id", L"30,80,100,150,0", L"2,0,0,0,0");
         grid->ShowGrid();
-        grid->RowChange = [this](long, int16_t& row, long) { log.push_back(L"row" + std::to_wstring(row)); };
+        grid->RowChange = [this](long, long& row, long) { log.push_back(L"row" + std::to_wstring(row)); };
         grid->GridClick = [this](int, int, long, long) { log.push_back(L"grid"); };
         grid->CellClick = [this](int16_t, int16_t, int16_t col, long) { log.push_back(L"cell" + std::to_wstring(col)); };
         grid->RowDblClick = [this](int, int, long, long) { log.push_back(L"dbl"); };
@@ -141,6 +142,69 @@ TEST_F(GridTest, WheelScrollBarAndKeysMoveTheRowsOnShow) {
     EXPECT_LE(grid->CellRect(39, 1).bottom, client.bottom) << "the current row scrolled into view";
     Key(grid->Hwnd(), VK_HOME);
     EXPECT_EQ(grid->CellRect(0, 1).top, header);
+}
+
+TEST_F(GridTest, ARefillCostsOneLayoutAndOnePaintWhateverItsRows) {
+    // As a search refills a grid on show: clear, add every row, refresh.
+    auto refill = [&](int rows) {
+        Pump();
+        const long layouts = grid->LayoutCount(), paints = grid->PaintCount();
+        grid->ClearRows();
+        for (int i = 0; i < rows; ++i)
+            grid->AddRowCells({L"", L"纸" + std::to_wstring(i), L"A4", L"", std::to_wstring(i)});
+        grid->RefreshGrid();
+        Pump();
+        return std::make_pair(grid->LayoutCount() - layouts, grid->PaintCount() - paints);
+    };
+    EXPECT_EQ(refill(3), std::make_pair(1L, 1L));
+    EXPECT_EQ(refill(20000), std::make_pair(1L, 1L));
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_RANGE;
+    ASSERT_TRUE(GetScrollInfo(grid->Hwnd(), SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 19999);
+
+    // Rows added one by one without a refresh (an editor's grid) show all the same.
+    Pump();
+    const long layouts = grid->LayoutCount(), paints = grid->PaintCount();
+    for (int i = 0; i < 500; ++i) grid->AddRow(L",more,A3,," + std::to_wstring(i));
+    Pump();
+    EXPECT_EQ(grid->LayoutCount() - layouts, 1);
+    EXPECT_EQ(grid->PaintCount() - paints, 1);
+    ASSERT_TRUE(GetScrollInfo(grid->Hwnd(), SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 20499);
+    // A key right after an add acts on the grid as it now stands.
+    grid->AddRow(L",last,A5,,x");
+    Key(grid->Hwnd(), VK_END);
+    EXPECT_EQ(grid->GetCurrentRow(), 20500);
+    RECT r = grid->CellRect(20500, 1);
+    RECT client;
+    GetClientRect(grid->Hwnd(), &client);
+    EXPECT_GT(r.top, 0);
+    EXPECT_LE(r.bottom, client.bottom);
+}
+
+TEST_F(GridTest, RowsPast32767AreReportedSelectedAndDeletedAsThemselves) {
+    for (int i = 0; i < 40000; ++i) grid->AddRowCells({L"", L"r" + std::to_wstring(i), L"", L"", std::to_wstring(i + 1)});
+    grid->RefreshGrid();
+    Pump();
+    Key(grid->Hwnd(), VK_END);
+    EXPECT_EQ(log.back(), L"row39999");
+    Key(grid->Hwnd(), VK_PRIOR);
+    Key(grid->Hwnd(), VK_SPACE);
+    const long ticked = grid->GetCurrentRow();
+    EXPECT_GT(ticked, 32767);
+    EXPECT_EQ(log.back(), L"row" + std::to_wstring(ticked));
+    EXPECT_EQ(grid->GetSelectedRows(), std::to_wstring(ticked));
+    grid->DeleteSelectedRows();
+    ASSERT_EQ(grid->RowCount(), 39999);
+    EXPECT_EQ(grid->CellText(ticked, 1), L"r" + std::to_wstring(ticked + 1));
+    EXPECT_EQ(grid->CellText(ticked - 1, 1), L"r" + std::to_wstring(ticked - 1));
+    // Select all names every row, the last one included.
+    grid->SelectAllRows(1);
+    const std::wstring all = grid->GetSelectedRows();
+    EXPECT_EQ(all.substr(all.rfind(L',') + 1), L"39998");
+    EXPECT_EQ(std::count(all.begin(), all.end(), L','), 39998);
 }
 
 }  // namespace

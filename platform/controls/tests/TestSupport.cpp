@@ -64,6 +64,12 @@ void Key(HWND w, UINT vk) {
     SendMessageW(w, WM_KEYUP, vk, 0xC0000001);
 }
 
+void PressKey(HWND w, UINT vk) {
+    PostMessageW(w, WM_KEYDOWN, vk, 1);
+    PostMessageW(w, WM_KEYUP, vk, 0xC0000001);
+    PumpMessages();
+}
+
 void Pump() {
     MSG m;
     for (int i = 0; i < 50 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i) {

@@ -20,6 +20,9 @@ void DoubleClick(HWND w, int x, int y);
 void RightClick(HWND w, int x, int y);
 void TypeText(HWND w, const std::wstring& text);  // WM_CHAR per character
 void Key(HWND w, UINT vk);
+// A key as the keyboard gives it: posted, then through the forms' message
+// loop (Enter reaches a form's default button there).
+void PressKey(HWND w, UINT vk);
 // Lets queued messages run.
 void Pump();
 

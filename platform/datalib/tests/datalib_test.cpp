@@ -513,6 +513,35 @@ TEST_F(DataLib, TransactionsCommitOrRollBackTogether) {
     EXPECT_EQ(names, L"kept;kept too;");
 }
 
+TEST_F(DataLib, WritableFilesKeepARollbackJournalAndSyncEveryCommit) {
+    EXPECT_EQ(Scalar(L"pragma journal_mode"), L"delete");
+    EXPECT_EQ(Scalar(L"pragma synchronous"), L"2");  // FULL
+    // A file another tool left in WAL mode comes back to one self-contained file.
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"pragma journal_mode=wal"));
+    EXPECT_EQ(Scalar(L"pragma journal_mode"), L"wal");
+    VARIANT_BOOL opened = VARIANT_FALSE;
+    ASSERT_EQ(S_OK, conn->ReopenDatabase(&opened));
+    ASSERT_TRUE(opened) << db::LastError(conn.Get());
+    EXPECT_EQ(Scalar(L"pragma journal_mode"), L"delete");
+    EXPECT_EQ(GetFileAttributesW((path + L"-wal").c_str()), INVALID_FILE_ATTRIBUTES);
+    // While a write is under way its undo journal is on disk beside the file;
+    // after the commit the file stands alone again.
+    AddCustomers();
+    ASSERT_EQ(S_OK, conn->BeginTrans());
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"update tcustom set s_tel='x'"));
+    EXPECT_NE(GetFileAttributesW((path + L"-journal").c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_EQ(S_OK, conn->CommitTrans());
+    EXPECT_EQ(GetFileAttributesW((path + L"-journal").c_str()), INVALID_FILE_ATTRIBUTES);
+    // A connection made for speed says so.
+    db::Ptr<IDataConnection> fast;
+    db::detail::Bstr empty(L"");
+    ASSERT_EQ(S_OK, builder->NewConnection(empty.get(), 0, empty.get(), VARIANT_FALSE, fast.Put()));
+    ASSERT_TRUE(db::OpenDatabase(fast.Get(), path, kKey));
+    auto rs = db::NewRecordset(builder.Get());
+    ASSERT_EQ(S_OK, db::Open(rs.Get(), L"pragma synchronous", fast.Get()));
+    EXPECT_EQ(db::GetText(rs.Get(), 0), L"1");  // NORMAL
+}
+
 TEST_F(DataLib, AFailedUpdateWritesNothingAndKeepsItsRows) {
     db::Ptr<IDataRecordset> rs = Select(L"select * from tstrict where id1=?");
     db::AddNew(rs.Get());
