@@ -4,6 +4,7 @@
 #include <olectl.h>
 
 #include "common/com/Dispatch.h"
+#include "common/com/Picture.h"
 
 namespace tavrin::dialogs {
 
@@ -33,26 +34,25 @@ enum : DISPID {
 enum : DISPID { kEvClick = 1, kEvMouseDown = 7, kEvDblClick = 8, kEvToolBarUp = 9 };
 
 ComPtr<IPictureDisp> BitmapPicture(const std::wstring& file) {
-    HBITMAP bmp = static_cast<HBITMAP>(LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-    if (!bmp) {
-        // A blank 24 x 24 stands in for a missing file.
-        HDC screen = GetDC(nullptr);
-        bmp = CreateCompatibleBitmap(screen, 24, 24);
-        HDC mem = CreateCompatibleDC(screen);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        RECT rc{0, 0, 24, 24};
-        FillRect(mem, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        ReleaseDC(nullptr, screen);
-    }
-    ComPtr<IPictureDisp> pic;
+    ComPtr<IPictureDisp> out;
+    if (ComPtr<IPicture> pic = com::LoadPictureFile(file)) pic->QueryInterface(IID_IPictureDisp, out.PutVoid());
+    if (out) return out;
+    // A blank 24 x 24 stands in for a missing file.
+    HDC screen = GetDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 24, 24);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    RECT rc{0, 0, 24, 24};
+    FillRect(mem, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
     PICTDESC pd{};
     pd.cbSizeofstruct = sizeof(pd);
     pd.picType = PICTYPE_BITMAP;
     pd.bmp.hbitmap = bmp;
-    if (FAILED(OleCreatePictureIndirect(&pd, IID_IPictureDisp, TRUE, pic.PutVoid()))) DeleteObject(bmp);
-    return pic;
+    if (FAILED(OleCreatePictureIndirect(&pd, IID_IPictureDisp, TRUE, out.PutVoid()))) DeleteObject(bmp);
+    return out;
 }
 
 }  // namespace
