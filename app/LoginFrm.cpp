@@ -8,9 +8,9 @@
 #include "app/SplashFrm.h"
 #include "app/Startup.h"
 #include "core/Launcher.h"
+#include "core/LoginCheck.h"
 #include "core/ModuleState.h"
 #include "core/MsgBox.h"
-#include "core/Password.h"
 
 namespace tavrin::app {
 
@@ -142,47 +142,18 @@ void SysLoginFrm::MyTimer_Timer() {
 LoginOutcome SysLoginFrm::LogIn() {
     const std::wstring name = TavrinCombox1->Text();
     if (name.empty()) return LoginOutcome::Nothing;
-    const std::wstring typed = TavrinTBox1->Text();
-    IDataConnection* conn = DbConnection().Get();
-    auto rs = db::NewRecordset(Builder().Get());
-
-    if (IsAdministratorLogin(name)) {
-        // The administrator's password counts exactly as typed, blanks included.
-        PasswordCheck check = PasswordCheck::Wrong;
-        if (SUCCEEDED(db::Open(rs.Get(), L"select * from tset where keyword='AdminPass'", conn, {}, true)) &&
-            !db::Eof(rs.Get()))
-            check = VerifyPassword(typed, db::GetText(rs.Get(), L"memo1"));
-        if (check == PasswordCheck::Wrong) {
-            WrongPasswordMessage();
-            return LoginOutcome::WrongPassword;
+    const core::LoginAnswer answer = core::CheckLogin(name, TavrinTBox1->Text());
+    if (answer.check == core::LoginCheck::UnknownName) return LoginOutcome::Nothing;
+    if (answer.check == core::LoginCheck::WrongPassword) {
+        WrongPasswordMessage();
+        // An account's wrong password is taken out of the box; the administrator's stays.
+        if (!answer.administrator && Loaded()) {
+            TavrinTBox1->Text(L"");
+            TavrinTBox1->SetFocus();
         }
-        if (check == PasswordCheck::MatchLegacyPlain) {
-            std::wstring hash = HashPassword(typed);
-            if (!hash.empty()) db::Execute(conn, L"update tset set memo1=? where keyword='AdminPass'", {hash});
-        }
-        Module().CurrentUser = L"admin";
-    } else {
-        if (FAILED(db::Open(rs.Get(), L"select * from toperator where s_name=?", conn, {TrimBlanks(name)}, true)) ||
-            db::Eof(rs.Get()))
-            return LoginOutcome::Nothing;
-        const std::wstring password = TrimBlanks(typed);
-        PasswordCheck check = VerifyPassword(password, db::GetText(rs.Get(), L"s_password"));
-        if (check == PasswordCheck::Wrong) {
-            WrongPasswordMessage();
-            if (Loaded()) {
-                TavrinTBox1->Text(L"");
-                TavrinTBox1->SetFocus();
-            }
-            return LoginOutcome::WrongPassword;
-        }
-        if (check == PasswordCheck::MatchLegacyPlain) {
-            std::wstring hash = HashPassword(password);
-            if (!hash.empty())
-                db::Execute(conn, L"update toperator set s_password=? where id1=?",
-                            {hash, static_cast<long>(db::GetInt(rs.Get(), L"id1"))});
-        }
-        Module().CurrentUser = db::GetText(rs.Get(), L"s_name");
+        return LoginOutcome::WrongPassword;
     }
+    Module().CurrentUser = answer.user;
 
     std::function<void()> next = AfterLogin ? AfterLogin : ShowSplashAndMain;
     Unload();

@@ -110,25 +110,6 @@ Dispatch TitleButtonDispatch(int index, int item) {
     }
 }
 
-namespace {
-wchar_t LowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-bool EqualsAsciiNoCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
-}  // namespace
-
-bool IsAdministrator(std::wstring_view user) { return EqualsAsciiNoCase(user, L"admin"); }
-
-std::wstring TrimBlanks(std::wstring_view text) {
-    size_t b = text.find_first_not_of(L' ');
-    if (b == std::wstring_view::npos) return {};
-    size_t e = text.find_last_not_of(L' ');
-    return std::wstring(text.substr(b, e - b + 1));
-}
-
 bool IsAdministratorLogin(std::wstring_view typedName) { return IsAdministrator(TrimBlanks(typedName)); }
 
 }  // namespace tavrin::app

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/Password.h"
+
 namespace tavrin::app {
 
 enum class Command {
@@ -66,11 +68,11 @@ Dispatch TopMenuDispatch(std::wstring_view itemKey);
 Dispatch TitleButtonDispatch(int index, int item);
 
 // The built-in administrator, whatever the letter case.
-bool IsAdministrator(std::wstring_view user);
+using core::IsAdministrator;
 
 // The login name typed: blanks cut at both ends (blanks only, as typed
 // names have them), and whether it names the administrator.
-std::wstring TrimBlanks(std::wstring_view text);
+using core::TrimBlanks;
 bool IsAdministratorLogin(std::wstring_view typedName);
 
 }  // namespace tavrin::app

@@ -6,7 +6,9 @@
 
 #include "app/ProgramWindows.h"
 #include "app/Startup.h"
+#include "app/settings/Setting.h"
 #include "stock/StockForms.h"
+#include "stock/accounts/AccountForms.h"
 #include "stock/customers/CustomerForms.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -18,6 +20,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Each register makes its forms known to the main window before it opens.
     tavrin::stock::RegisterCustomerForms();
     tavrin::stock::RegisterStockForms();
+    tavrin::stock::RegisterAccountForms();
+    tavrin::app::RegisterSettingsForm();
     int code = 0;
     if (tavrin::app::Main()) code = tavrin::app::RunUntilLastWindowCloses();
     tavrin::app::CloseProgramWindows();

@@ -116,4 +116,22 @@ PasswordCheck VerifyPassword(std::wstring_view password, std::wstring_view store
     return ConstantTimeEqual(hash, p.hash) ? PasswordCheck::Match : PasswordCheck::Wrong;
 }
 
+std::wstring TrimBlanks(std::wstring_view text) {
+    size_t b = text.find_first_not_of(L' ');
+    if (b == std::wstring_view::npos) return {};
+    size_t e = text.find_last_not_of(L' ');
+    return std::wstring(text.substr(b, e - b + 1));
+}
+
+bool IsAdministrator(std::wstring_view user) {
+    constexpr std::wstring_view admin = L"admin";
+    if (user.size() != admin.size()) return false;
+    for (size_t i = 0; i < admin.size(); ++i) {
+        wchar_t c = user[i];
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+        if (c != admin[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace tavrin::core

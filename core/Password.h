@@ -20,4 +20,10 @@ enum class PasswordCheck { Wrong, Match, MatchLegacyPlain };
 // is told so that it can replace the value by its hash at once.
 PasswordCheck VerifyPassword(std::wstring_view password, std::wstring_view stored);
 
+// A name or password as the login takes it and the account editor stores it:
+// the blanks round it cut off (blanks only, as typed names have them).
+std::wstring TrimBlanks(std::wstring_view text);
+// The built-in administrator "admin", whatever the letter case.
+bool IsAdministrator(std::wstring_view user);
+
 }  // namespace tavrin::core

@@ -16,12 +16,12 @@ using core::Module;
 
 namespace {
 
-std::wstring TrimBlanks(const std::wstring& s) {
+std::wstring TrimBlanks(std::wstring_view s) {
     auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == 0x3000; };
     size_t b = 0, e = s.size();
     while (b < e && blank(s[b])) ++b;
     while (e > b && blank(s[e - 1])) --e;
-    return s.substr(b, e - b);
+    return std::wstring(s.substr(b, e - b));
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ void RecordEditor::SaveRecord_Click() {
     if (mode == core::ModeView || !SaveButton->Enabled()) return;
     TavrinText* nameBox = Box(def_.nameBox);
     const std::wstring typed = nameBox ? nameBox->Text() : std::wstring();
-    const std::wstring name = def_.trimName ? TrimBlanks(typed) : typed;
+    const std::wstring name = !def_.trimName ? typed : def_.nameTrim ? def_.nameTrim(typed) : TrimBlanks(typed);
     if (name.empty()) {
         if (!def_.requiredMessage.empty()) ShowNotice(def_.requiredMessage, IconInput);
         if (def_.focusOnRequired && nameBox) nameBox->SetFocus();
@@ -168,6 +168,7 @@ void RecordEditor::SaveRecord_Click() {
             if (isNew) Slot().Result = std::to_wstring(rowId);
             break;
         case ResultKind::NameAsTyped: Slot().Result = typed; break;
+        case ResultKind::StoredName: Slot().Result = def_.storeNameTrimmed ? name : typed; break;
     }
     Status(def_.saveStatus);
     Unload();

@@ -60,7 +60,7 @@ struct EditorField {
 
 enum class LoadKey { RecordId, Param };              // id1 = RecordId, or s_name = Param
 enum class UniqueCheck { Never, NewOnly, NewAndRenamed };
-enum class ResultKind { SavedIdByName, NewRowId, NameAsTyped };
+enum class ResultKind { SavedIdByName, NewRowId, NameAsTyped, StoredName };
 enum class MissingRow { StayOpen, CloseAsSaved };     // an edit whose row has gone
 enum class StampWhen { Never, Insert, EverySave };
 
@@ -77,6 +77,9 @@ struct EditorDef {
     std::wstring nameColumn = L"s_name";
     bool trimName = true;               // the name is tested without surrounding blanks
     bool storeNameTrimmed = true;       // ... and stored so
+    // How the name is trimmed; null: blanks, tabs and ideographic spaces. An
+    // editor whose names are compared elsewhere (the login) trims as they are.
+    std::wstring (*nameTrim)(std::wstring_view) = nullptr;
     std::wstring requiredMessage;       // empty: an empty name just stops the save
     bool focusOnRequired = true;
     UniqueCheck unique = UniqueCheck::Never;

@@ -41,9 +41,9 @@ void FrameTest::SetUp() {
     // The shipped hash is made for real use; a cheaper one keeps the suite quick.
     Exec(L"update tset set memo1=? where keyword='AdminPass'", {HashPassword(L"888888", 1000)});
 
-    // The registers are linked into the program, not into these tests: the
-    // customer, material and movement forms, built already, stand in here the
-    // way the others do.
+    // The registers and the settings window are linked into the program, not
+    // into these tests: the forms built already stand in here the way the
+    // others do.
     RegisterForm({L"CustomMsFrm", SlotCustomList, L"客户管理", 3, false, FormKind::ListPage,
                   []() -> Form& { return EmptyPageFor(L"CustomMsFrm", L"客户管理"); }});
     RegisterForm({L"CustomFrm", SlotCustomEditor, L"客户记录", 0, false, FormKind::Editor,
@@ -56,6 +56,12 @@ void FrameTest::SetUp() {
                   []() -> Form& { return EmptyPageFor(L"CostMsFrm", L"耗材进出管理"); }});
     RegisterForm({L"CostFrm", SlotCostEditor, L"耗材进出记录", 0, false, FormKind::Editor,
                   []() -> Form& { return EmptyEditorFor(L"CostFrm", L"耗材进出记录"); }});
+    RegisterForm({L"UserMsFrm", SlotUserList, L"帐户管理", 1, true, FormKind::ListPage,
+                  []() -> Form& { return EmptyPageFor(L"UserMsFrm", L"帐户管理"); }});
+    RegisterForm({L"UserFrm", SlotUserEditor, L"帐户记录", 0, true, FormKind::Editor,
+                  []() -> Form& { return EmptyEditorFor(L"UserFrm", L"帐户记录"); }});
+    RegisterForm({L"Setting", -1, L"综合设置", 0, true, FormKind::Settings,
+                  []() -> Form& { return EmptyEditorFor(L"Setting", L"综合设置"); }});
 
     SetTimerFactory(MakeDataTimerFactory());
     SetLauncher([this](const LaunchRequest& r) { launched.push_back(r); });

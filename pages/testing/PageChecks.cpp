@@ -1,5 +1,7 @@
 #include "pages/testing/PageChecks.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "common/win/Win32.h"
@@ -22,32 +24,23 @@ std::vector<std::wstring> RowText(const controls::TavrinListA& grid, long row) {
     return cells;
 }
 
-ExportFolder::ExportFolder(std::wstring_view templateFile) : template_(templateFile) {
+ExportFolder::ExportFolder(std::wstring_view templateFile)
+    : template_(templateFile), previous_(core::Module().AppPath) {
     wchar_t tmp[MAX_PATH];
     GetTempPathW(MAX_PATH, tmp);
     static int n = 0;
     folder_ = std::wstring(tmp) + L"tavrin-export-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
               std::to_wstring(++n) + L"\\";
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    CreateDirectoryW((folder_ + L"Temple").c_str(), nullptr);
-    ok_ = CopyFileW(sheet::TemplatePath(DistDir(), template_).c_str(), TemplatePath().c_str(), FALSE) != FALSE;
+    std::error_code ec;
+    std::filesystem::create_directories(folder_ + L"Temple", ec);
+    ok_ = !ec && CopyFileW(sheet::TemplatePath(DistDir(), template_).c_str(), TemplatePath().c_str(), FALSE);
     core::Module().AppPath = folder_;
 }
 
 ExportFolder::~ExportFolder() {
-    core::Module().AppPath = DistDir();
-    WIN32_FIND_DATAW f;
-    HANDLE h = FindFirstFileW((folder_ + L"Export\\*").c_str(), &f);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            DeleteFileW((folder_ + L"Export\\" + f.cFileName).c_str());
-        } while (FindNextFileW(h, &f));
-        FindClose(h);
-    }
-    DeleteFileW(TemplatePath().c_str());
-    RemoveDirectoryW((folder_ + L"Export").c_str());
-    RemoveDirectoryW((folder_ + L"Temple").c_str());
-    RemoveDirectoryW(folder_.c_str());
+    core::Module().AppPath = previous_;
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
 }
 
 std::wstring ExportFolder::TemplatePath() const { return sheet::TemplatePath(folder_, template_); }

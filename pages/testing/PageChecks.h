@@ -24,7 +24,7 @@ std::vector<std::wstring> Column(const controls::TavrinListA& grid, long column)
 std::vector<std::wstring> RowText(const controls::TavrinListA& grid, long row);
 
 // A scratch program folder holding only one template in Temple\, installed as
-// AppPath while it lives (the build's program folder is put back after).
+// AppPath while it lives (the program folder before it is put back after).
 class ExportFolder {
 public:
     explicit ExportFolder(std::wstring_view templateFile);
@@ -37,7 +37,7 @@ public:
     std::wstring ExportPath(std::wstring_view fileName) const;
 
 private:
-    std::wstring folder_, template_;
+    std::wstring folder_, template_, previous_;
     bool ok_ = false;
 };
 

@@ -2,9 +2,12 @@
 
 #include <filesystem>
 
+#include "common/win/Win32.h"
 #include "core/Connection.h"
 #include "core/ModuleState.h"
 #include "platform/controls/tests/TestSupport.h"
+#include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
 
 namespace tavrin::pages::testing {
 

@@ -7,10 +7,13 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/MsgBox.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/tests/TestSupport.h"
 #include "platform/datalib/db.h"
 
 namespace tavrin::pages::testing {
@@ -19,6 +22,9 @@ namespace tavrin::pages::testing {
 std::wstring DistDir();
 // A folder for files a test writes, outside the program folder (created).
 std::wstring OutDir();
+
+// What the screen shows inside a rectangle, saved into docs\screens.
+using controls::test::SaveScreenshot;
 
 // Module state and skins from the build's program folder, 15 twips per pixel,
 // the status bar captured (StatusLog), user "admin".

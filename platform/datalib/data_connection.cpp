@@ -186,6 +186,61 @@ HRESULT Connection::CreateDatabase(BSTR path, BSTR key, VARIANT_BOOL* created) {
     return Ok();
 }
 
+HRESULT Connection::BackupTo(BSTR path, VARIANT_BOOL* done) {
+    if (!done) return E_POINTER;
+    *done = VARIANT_FALSE;
+    HRESULT hr = RequireOpen(__uuidof(IDataConnection));
+    if (FAILED(hr)) return hr;
+    const std::wstring target(View(path));
+    if (target.empty()) {
+        lastError_ = L"no backup file was named";
+        return Ok();
+    }
+    // A copy taken inside a transaction would hold changes that may never be committed.
+    if (!api_->sqlite3_get_autocommit(db_)) {
+        lastError_ = L"a transaction is active: the backup waits for it to end";
+        return Ok();
+    }
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        lastError_ = L"the backup file already exists: " + target;
+        return Ok();
+    }
+    sqlite3* out = nullptr;
+    int rc = api_->sqlite3_open_v2(ToUtf8(target).c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::wstring failure;
+    auto engineText = [&](sqlite3* db, int code) {
+        return db ? FromUtf8(api_->sqlite3_errmsg(db)) : FromUtf8(api_->sqlite3_errstr(code));
+    };
+    if (rc != SQLITE_OK) failure = L"the backup file could not be created: " + target + L" (" + engineText(out, rc) + L")";
+    if (failure.empty() && !key_.empty()) {
+        rc = api_->sqlite3_key_v2(out, "main", key_.data(), static_cast<int>(key_.size()));
+        if (rc != SQLITE_OK) failure = L"the database key could not be applied to the backup (" + engineText(out, rc) + L")";
+    }
+    if (failure.empty()) {
+        sqlite3_backup* b = api_->sqlite3_backup_init(out, "main", db_, "main");
+        if (!b) {
+            failure = L"the backup could not start (" + engineText(out, api_->sqlite3_errcode(out)) + L")";
+        } else {
+            // One step copies every page while the source is read-locked, so
+            // the copy is the database as of one moment.
+            rc = api_->sqlite3_backup_step(b, -1);
+            int finish = api_->sqlite3_backup_finish(b);
+            if (rc != SQLITE_DONE || finish != SQLITE_OK)
+                failure = L"the backup did not complete (" + engineText(out, rc == SQLITE_DONE ? finish : rc) + L")";
+        }
+    }
+    if (out) api_->sqlite3_close_v2(out);
+    if (!failure.empty()) {
+        DeleteFileW(target.c_str());
+        DeleteFileW((target + L"-journal").c_str());
+        lastError_ = failure;
+        return Ok();
+    }
+    lastError_.clear();
+    *done = VARIANT_TRUE;
+    return Ok();
+}
+
 HRESULT Connection::CloseDatabase() {
     Close();
     return Ok();

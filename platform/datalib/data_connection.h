@@ -37,6 +37,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_FileName(BSTR* path) override;
     HRESULT STDMETHODCALLTYPE get_Label(BSTR* label) override;
     HRESULT STDMETHODCALLTYPE CreateDatabase(BSTR path, BSTR key, VARIANT_BOOL* created) override;
+    HRESULT STDMETHODCALLTYPE BackupTo(BSTR path, VARIANT_BOOL* done) override;
 
     // For recordsets working on this connection.
     sqlite3* handle() const { return db_; }

@@ -148,6 +148,23 @@ inline std::wstring LastError(IDataConnection* c) {
     return t.str();
 }
 
+// A consistent copy of the open database in a new file, encrypted with the
+// connection's key (the engine's online backup). False, with the reason in
+// LastError, for an existing file, an active transaction or a failed copy.
+inline bool BackupTo(IDataConnection* c, std::wstring_view path) {
+    if (!c) return false;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    detail::Bstr p(path);
+    return SUCCEEDED(c->BackupTo(p.get(), &done)) && done != VARIANT_FALSE;
+}
+
+// The file the connection was opened on (as it was named).
+inline std::wstring FileName(IDataConnection* c) {
+    detail::Bstr t;
+    if (c) c->get_FileName(t.put());
+    return t.str();
+}
+
 namespace detail {
 inline HRESULT ExecuteArray(IDataConnection* c, std::wstring_view sql, const ValueArray& a, long* rowsChanged) {
     if (!c) return E_POINTER;

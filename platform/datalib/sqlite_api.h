@@ -20,7 +20,8 @@ struct SqliteApi {
     X(sqlite3_column_int64) X(sqlite3_column_double) X(sqlite3_column_text)                  \
     X(sqlite3_column_blob) X(sqlite3_column_bytes) X(sqlite3_column_table_name)              \
     X(sqlite3_column_origin_name) X(sqlite3_column_database_name) X(sqlite3_stmt_readonly)   \
-    X(sqlite3_last_insert_rowid) X(sqlite3_changes) X(sqlite3_get_autocommit)
+    X(sqlite3_last_insert_rowid) X(sqlite3_changes) X(sqlite3_get_autocommit)             \
+    X(sqlite3_backup_init) X(sqlite3_backup_step) X(sqlite3_backup_finish) X(sqlite3_errcode)
 #define DL_DECLARE(name) decltype(&::name) name = nullptr;
     DL_SQLITE_FUNCTIONS(DL_DECLARE)
 #undef DL_DECLARE

@@ -1,6 +1,5 @@
 #include "dialogs/common/testing/DialogTesting.h"
 
-#include <gdiplus.h>
 #include <ole2.h>
 
 #include <algorithm>
@@ -86,24 +85,10 @@ std::unique_ptr<controls::Surface> CaptureWindow(HWND window) {
     }
     RECT r;
     GetWindowRect(window, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    auto shot = std::make_unique<controls::Surface>(w, h);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot->dc(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    return shot;
+    return controls::test::CaptureScreen(r);
 }
 
-bool SaveScreen(const controls::Surface& shot, const wchar_t* file) {
-    std::wstring out = L"Z:";
-    for (const char* c = TAVRIN_SOURCE_DIR; *c; ++c) out += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    CreateDirectoryW((out + L"\\docs").c_str(), nullptr);
-    CreateDirectoryW((out + L"\\docs\\screens").c_str(), nullptr);
-    controls::EnsureGdiplus();
-    Gdiplus::Bitmap image(shot.bitmap(), nullptr);
-    const CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    return image.Save((out + L"\\docs\\screens\\" + file).c_str(), &png, nullptr) == Gdiplus::Ok;
-}
+bool SaveScreen(const controls::Surface& shot, const wchar_t* file) { return controls::test::SaveScreen(shot, file); }
 
 bool SaveScreenshot(controls::Form& form, const wchar_t* file) {
     SetWindowPos(form.Hwnd(), HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE);

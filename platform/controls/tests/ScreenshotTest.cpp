@@ -2,11 +2,8 @@
 // docs/screens/controls.png.
 #include <gtest/gtest.h>
 
-#include <objidl.h>
-#include <propidl.h>
-#include <gdiplus.h>
-
 #include <memory>
+#include <vector>
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/tests/TestSupport.h"
@@ -174,13 +171,6 @@ protected:
     }
 };
 
-bool SavePng(HBITMAP bmp, const std::wstring& file) {
-    EnsureGdiplus();
-    Gdiplus::Bitmap image(bmp, nullptr);
-    CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    return image.Save(file.c_str(), &png, nullptr) == Gdiplus::Ok;
-}
-
 TEST(Screenshot, ShowcaseOfEveryControl) {
     UseBuildSkins();
     ShowcaseFrm f;
@@ -199,21 +189,14 @@ TEST(Screenshot, ShowcaseOfEveryControl) {
     }
     RECT r;
     GetWindowRect(f.Hwnd(), &r);
-    int w = r.right - r.left + 20, h = r.bottom - r.top + 20;
-    HDC screen = GetDC(nullptr);
-    Surface shot(w, h);
-    BitBlt(shot.dc(), 0, 0, w, h, screen, r.left - 10, r.top - 10, SRCCOPY);
-    ReleaseDC(nullptr, screen);
+    InflateRect(&r, 10, 10);
+    const int w = r.right - r.left;
+    std::vector<uint32_t> shot;
+    EXPECT_TRUE(SaveScreenshot(r, L"controls.png", &shot));
     // The title bar is blue, the grid header light, and the picture is not one colour.
-    auto px = [&](int x, int y) { return shot.bits()[y * w + x]; };
+    auto px = [&](int x, int y) { return shot[y * w + x]; };
     uint32_t title = px(w - 200, 10 + 5);
     EXPECT_GT(title & 0xFF, ((title >> 16) & 0xFF) + 40) << std::hex << title;
-    std::string dir = TAVRIN_SOURCE_DIR;
-    std::wstring out = L"Z:";
-    for (char c : dir) out += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    CreateDirectoryW((out + L"\\docs").c_str(), nullptr);
-    CreateDirectoryW((out + L"\\docs\\screens").c_str(), nullptr);
-    EXPECT_TRUE(SavePng(shot.bitmap(), out + L"\\docs\\screens\\controls.png"));
     f.cal->HideCalendar();
     f.menu->HideAll();
     f.Unload();

@@ -1,6 +1,11 @@
 #include "platform/controls/tests/TestSupport.h"
 
+#include <objidl.h>
+#include <propidl.h>
+#include <gdiplus.h>
+
 #include "common/win/Win32.h"
+#include "platform/controls/Drawing.h"
 #include "platform/controls/Form.h"
 
 namespace tavrin::controls::test {
@@ -114,6 +119,35 @@ void DriveModal(const std::function<void()>& run, const std::function<bool()>& s
     run();
     KillTimer(nullptr, id);
     g_driver = previous;
+}
+
+std::unique_ptr<Surface> CaptureScreen(const RECT& rect) {
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (w <= 0 || h <= 0) return nullptr;
+    auto shot = std::make_unique<Surface>(w, h);
+    HDC screen = GetDC(nullptr);
+    BitBlt(shot->dc(), 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    return shot;
+}
+
+bool SaveScreen(const Surface& shot, const std::wstring& file) {
+    if (!EnsureGdiplus()) return false;
+    std::wstring folder = L"Z:";
+    for (const char* c = TAVRIN_SOURCE_DIR; *c; ++c) folder += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    CreateDirectoryW((folder + L"\\docs").c_str(), nullptr);
+    folder += L"\\docs\\screens";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    Gdiplus::Bitmap image(shot.bitmap(), nullptr);
+    const CLSID png{0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    return image.Save((folder + L"\\" + file).c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+bool SaveScreenshot(const RECT& rect, const std::wstring& file, std::vector<uint32_t>* pixels) {
+    auto shot = CaptureScreen(rect);
+    if (!shot) return false;
+    if (pixels) pixels->assign(shot->bits(), shot->bits() + static_cast<size_t>(shot->width()) * shot->height());
+    return SaveScreen(*shot, file);
 }
 
 }  // namespace tavrin::controls::test

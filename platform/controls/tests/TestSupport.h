@@ -3,8 +3,13 @@
 // window messages, and driving a modal loop from inside.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/controls/Drawing.h"
 
 namespace tavrin::controls::test {
 
@@ -29,5 +34,13 @@ void Pump();
 // so that no modal loop is left hanging. Returns when `run` returns.
 void DriveModal(const std::function<void()>& run, const std::function<bool()>& step,
                 const std::function<void()>& giveUp, int maxTicks = 300);
+
+// What the screen shows inside `rect` (null when the rectangle is empty).
+std::unique_ptr<Surface> CaptureScreen(const RECT& rect);
+// Saves a picture as docs\screens\<file> of the source tree (PNG).
+bool SaveScreen(const Surface& shot, const std::wstring& file);
+// Both: what the screen shows inside `rect`, saved as docs\screens\<file>;
+// its pixels (0xAARRGGBB, rows top-down) in `pixels` if given.
+bool SaveScreenshot(const RECT& rect, const std::wstring& file, std::vector<uint32_t>* pixels = nullptr);
 
 }  // namespace tavrin::controls::test

@@ -6,7 +6,6 @@
 #include <ole2.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -588,6 +587,52 @@ TEST_F(DataLib, AClosedConnectionRefusesWorkAndReopens) {
     ASSERT_EQ(S_OK, conn->ReopenDatabase(&opened));
     ASSERT_TRUE(opened) << db::LastError(conn.Get());
     EXPECT_EQ(Rows(L"select * from tcustom"), 3);
+}
+
+TEST_F(DataLib, BackupToWritesAConsistentEncryptedCopyOrNothing) {
+    AddCustomers();
+    const std::wstring copy = dir.file(L"copy.sh");
+    ASSERT_TRUE(db::BackupTo(conn.Get(), copy)) << db::LastError(conn.Get());
+    // Rows written after the copy stay out of it; the copy is encrypted with the same key.
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"insert into tcustom (s_name) values ('D')"));
+    EXPECT_NE(ReadFileBytes(copy, 16).substr(0, 15), std::string("SQLite format 3"));
+    {
+        db::Ptr<IDataConnection> other = db::NewConnection(builder.Get());
+        ASSERT_TRUE(db::OpenDatabase(other.Get(), copy, kKey)) << db::LastError(other.Get());
+        db::Ptr<IDataRecordset> rs = db::NewRecordset(builder.Get());
+        ASSERT_EQ(S_OK, db::Open(rs.Get(), L"select group_concat(s_name) from tcustom", other.Get()));
+        EXPECT_EQ(db::GetText(rs.Get(), 0), L"A,B,C");
+        ASSERT_EQ(S_OK, db::Open(rs.Get(), L"pragma integrity_check", other.Get(), {}, true));
+        EXPECT_EQ(db::GetText(rs.Get(), 0), L"ok");
+        EXPECT_FALSE(db::OpenDatabase(other.Get(), copy, L"87654321"));
+    }
+
+    // Refusals leave what is there as it was and make nothing new.
+    const std::string before = ReadFileBytes(copy, 1 << 20);
+    struct Case { std::wstring target; const wchar_t* reason; bool inTransaction; };
+    const Case cases[] = {
+        {copy, L"already exists", false},
+        {L"", L"no backup file", false},
+        {dir.file(L"no-such-folder\\print.sh"), L"could not be created", false},
+        {dir.file(L"later.sh"), L"transaction", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target.begin(), c.target.end()));
+        if (c.inTransaction) {
+            ASSERT_EQ(S_OK, conn->BeginTrans());
+        }
+        EXPECT_FALSE(db::BackupTo(conn.Get(), c.target));
+        if (c.inTransaction) {
+            ASSERT_EQ(S_OK, conn->RollbackTrans());
+        }
+        EXPECT_TRUE(Contains(db::LastError(conn.Get()), c.reason)) << std::string(c.reason, c.reason + 3);
+        if (c.target != copy && !c.target.empty()) {
+            EXPECT_EQ(GetFileAttributesW(c.target.c_str()), INVALID_FILE_ATTRIBUTES);
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(copy, 1 << 20), before);
+    // The connection keeps working after every refusal.
+    EXPECT_EQ(Rows(L"select * from tcustom"), 4);
 }
 
 // --- late binding -----------------------------------------------------------

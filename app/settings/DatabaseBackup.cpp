@@ -1,0 +1,190 @@
+#include "app/settings/DatabaseBackup.h"
+
+#include "app/Startup.h"
+#include "app/settings/SettingsRules.h"
+#include "common/win/Win32.h"
+#include "core/Connection.h"
+
+namespace tavrin::app {
+
+using core::Builder;
+
+namespace {
+
+// The tables the program reads and writes; a file without them is not ours.
+const wchar_t* const kTables[] = {L"tbill",   L"tcut",   L"tprint", L"tbind",     L"tproduct", L"tAutoId",
+                                  L"tcustom", L"tstuff", L"tcost",  L"toperator", L"tset"};
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(FullPath(a).c_str(), -1, FullPath(b).c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+std::wstring SystemText(DWORD code) {
+    std::wstring text = win::SystemMessage(code);
+    return text.empty() ? L"错误 " + std::to_wstring(code) : text;
+}
+
+// A name beside `path` that no file has yet.
+std::wstring FreshName(const std::wstring& path, const wchar_t* suffix) {
+    for (unsigned n = 0;; ++n) {
+        std::wstring candidate = path + suffix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
+        if (!Exists(candidate)) return candidate;
+    }
+}
+
+// Integrity and tables of an open connection; empty when both hold.
+std::wstring CheckOpenDatabase(IDataConnection* conn) {
+    auto rs = db::NewRecordset(Builder().Get());
+    HRESULT hr = db::Open(rs.Get(), L"pragma integrity_check", conn, {}, true);
+    if (FAILED(hr)) return L"无法检查数据文件: " + db::ErrorText(hr);
+    if (db::Count(rs.Get()) != 1 || db::GetText(rs.Get(), 0L) != L"ok") return L"数据文件已损坏 (完整性检查未通过)";
+    for (const wchar_t* t : kTables) {
+        // Table names come from the list above, never from outside.
+        if (FAILED(db::Open(rs.Get(), std::wstring(L"select * from ") + t + L" where 0", conn, {}, true)))
+            return std::wstring(L"数据文件缺少数据表 ") + t;
+    }
+    return {};
+}
+
+// Deletes a file of ours; a file that is not there is fine.
+void Remove(const std::wstring& path) {
+    if (!path.empty()) DeleteFileW(path.c_str());
+}
+
+}  // namespace
+
+std::wstring FullPath(const std::wstring& path) {
+    if (path.empty()) return path;
+    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    full.resize(n);
+    return full;
+}
+
+std::wstring CheckDatabaseFile(const std::wstring& file, const std::wstring& key) {
+    db::Ptr<IDataConnection> conn = db::NewConnection(Builder().Get());
+    if (!conn) return L"数据组件不可用";
+    if (!db::OpenDatabase(conn.Get(), file, key, false)) return L"数据文件无法以本程序的密钥打开, 或文件已损坏";
+    return CheckOpenDatabase(conn.Get());
+}
+
+BackupResult BackupDatabase(IDataConnection* conn, const std::wstring& folder, const std::wstring& key) {
+    BackupResult r;
+    if (folder.empty()) {
+        r.error = L"未选择文件夹";
+        return r;
+    }
+    r.path = JoinFolder(FullPath(folder), kBackupFileName);
+    if (SameFile(r.path, db::FileName(conn))) {
+        r.error = L"不能备份到数据库文件所在的文件夹, 请另选一个文件夹";
+        return r;
+    }
+    // Written under another name first: a print.sh already there stays until
+    // the new copy has proved itself.
+    const std::wstring temp = FreshName(r.path, L".part-");
+    if (!db::BackupTo(conn, temp)) {
+        r.error = L"无法写入备份文件: " + db::LastError(conn);
+        Remove(temp);
+        return r;
+    }
+    if (std::wstring problem = CheckDatabaseFile(temp, key); !problem.empty()) {
+        Remove(temp);
+        r.error = L"备份文件校验未通过: " + problem;
+        return r;
+    }
+    if (!MoveFileExW(temp.c_str(), r.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        r.error = L"无法写入 " + r.path + L": " + SystemText(GetLastError());
+        Remove(temp);
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder, const std::wstring& key) {
+    RestoreResult r;
+    if (folder.empty()) {
+        r.status = RestoreStatus::NotFound;
+        r.error = L"未选择文件夹";
+        return r;
+    }
+    r.source = JoinFolder(FullPath(folder), kBackupFileName);
+    if (!IsPlainFile(r.source)) {
+        r.status = RestoreStatus::NotFound;
+        r.error = L"所选文件夹中未找到需导入的数据文件 print.sh";
+        return r;
+    }
+    const std::wstring current = FullPath(db::FileName(conn));
+    if (current.empty()) {
+        r.error = L"当前没有打开的数据库";
+        return r;
+    }
+    if (SameFile(r.source, current)) {
+        r.error = L"所选文件就是正在使用的数据库文件";
+        return r;
+    }
+    if (std::wstring problem = CheckDatabaseFile(r.source, key); !problem.empty()) {
+        r.error = problem;
+        return r;
+    }
+
+    // A clean copy of the chosen file beside the database, on the same volume,
+    // so that the swap below is a rename.
+    const std::wstring staged = FreshName(current, L".restore-");
+    {
+        db::Ptr<IDataConnection> source = db::NewConnection(Builder().Get());
+        if (!db::OpenDatabase(source.Get(), r.source, key, false) || !db::BackupTo(source.Get(), staged)) {
+            r.error = L"无法读取所选数据文件: " + db::LastError(source.Get());
+            Remove(staged);
+            return r;
+        }
+    }
+    if (std::wstring problem = CheckDatabaseFile(staged, key); !problem.empty()) {
+        Remove(staged);
+        r.error = L"导入的副本校验未通过: " + problem;
+        return r;
+    }
+
+    // From here on the shared connection is closed: every way out opens it again.
+    r.status = RestoreStatus::Failed;
+    r.safetyCopy = current + L".before-restore";
+    conn->CloseDatabase();
+    auto reopen = [&] {
+        VARIANT_BOOL opened = VARIANT_FALSE;
+        return SUCCEEDED(conn->ReopenDatabase(&opened)) && opened != VARIANT_FALSE;
+    };
+    // Before the swap the current file is untouched: its safety copy goes too.
+    auto giveUp = [&](std::wstring why) {
+        Remove(staged);
+        Remove(r.safetyCopy);
+        r.safetyCopy.clear();
+        r.error = std::move(why);
+        if (!reopen()) r.error += L"; 数据库无法重新打开, 请重新启动程序";
+        return r;
+    };
+    if (!CopyFileW(current.c_str(), r.safetyCopy.c_str(), FALSE))
+        return giveUp(L"无法保存当前数据库的安全副本: " + SystemText(GetLastError()));
+    if (!MoveFileExW(staged.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return giveUp(L"无法替换数据库文件: " + SystemText(GetLastError()));
+
+    std::wstring problem = reopen() ? CheckOpenDatabase(conn) : L"导入的数据库无法打开: " + db::LastError(conn);
+    if (problem.empty()) {
+        r.status = RestoreStatus::Restored;
+        return r;
+    }
+    // Put the database back as it was.
+    conn->CloseDatabase();
+    if (!MoveFileExW(r.safetyCopy.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        problem += L"; 安全副本未能恢复, 原数据保存在 " + r.safetyCopy;
+    else
+        r.safetyCopy.clear();
+    if (!reopen()) problem += L"; 数据库无法重新打开, 请重新启动程序";
+    r.error = problem;
+    return r;
+}
+
+}  // namespace tavrin::app

@@ -1,0 +1,55 @@
+#pragma once
+// Backup and restore of the program's database file, without any window:
+// the settings window hands in the folder the user chose.
+//
+// A backup is the engine's online copy of the open database (never the bytes
+// of a file in use), written beside its target and moved into place only
+// once it has opened with the key and passed the integrity check. A restore
+// proves the chosen file first, keeps a safety copy of the current one, swaps
+// the files while the shared connection is closed, opens it again and puts
+// the safety copy back if anything on the way fails.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/datalib/db.h"
+
+namespace tavrin::app {
+
+// Why `file` cannot serve as the program's database: empty when it opens with
+// `key` (read-only), passes the engine's integrity check and has every table
+// the program uses.
+std::wstring CheckDatabaseFile(const std::wstring& file, const std::wstring& key);
+
+struct BackupResult {
+    bool ok = false;
+    std::wstring path;   // the backup file (written, or where it would have gone)
+    std::wstring error;  // for the user, when not ok
+};
+
+// Writes print.sh into `folder` (any existing one there is replaced only by a
+// proven copy). Refuses the folder of the open database itself.
+BackupResult BackupDatabase(IDataConnection* conn, const std::wstring& folder, const std::wstring& key);
+
+enum class RestoreStatus {
+    Restored,  // the chosen file is the database now; the connection is open on it
+    NotFound,  // no print.sh in the folder
+    Refused,   // the chosen file is not fit; nothing was touched
+    Failed,    // a later step failed; the current database was put back
+};
+
+struct RestoreResult {
+    RestoreStatus status = RestoreStatus::Refused;
+    std::wstring source;      // folder + "\print.sh"
+    std::wstring error;       // for the user, unless Restored
+    std::wstring safetyCopy;  // the database as it was before, kept beside it
+};
+
+// Replaces the file the shared connection `conn` works on by `folder`\print.sh
+// and reopens `conn` on it; every holder of the connection keeps working.
+RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder, const std::wstring& key);
+
+// An absolute path for `path` (relative ones against the current folder).
+std::wstring FullPath(const std::wstring& path);
+
+}  // namespace tavrin::app

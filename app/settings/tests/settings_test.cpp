@@ -1,0 +1,782 @@
+// The settings window driven like a user over a copy of the shipped database:
+// the login switch against the start-up, the paper dictionaries, the clearing
+// with its questions (and one made to fail half-way), the administrator
+// password against the login window, and backup and restore in a scratch
+// folder with the program going on without a restart.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/LoginFrm.h"
+#include "app/Startup.h"
+#include "app/settings/DatabaseBackup.h"
+#include "app/settings/Setting.h"
+#include "core/Connection.h"
+#include "core/Launcher.h"
+#include "core/ModuleState.h"
+#include "core/MsgBox.h"
+#include "core/PageRegistry.h"
+#include "core/Password.h"
+#include "dialogs/common/testing/DialogTesting.h"
+#include "dialogs/path/PathFrm.h"
+#include "pages/ListPage.h"
+#include "pages/testing/PageTesting.h"
+
+namespace {
+
+using namespace tavrin;
+using namespace tavrin::pages::testing;
+using app::Setting;
+using controls::Instance;
+
+// The folder browser hosts the list-view control.
+const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new dialogs::testing::OleEnvironment);
+
+std::string Narrow(const std::wstring& w) {
+    std::string s(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), static_cast<int>(s.size()), nullptr, nullptr);
+    s.pop_back();
+    return s;
+}
+
+std::string FileBytes(const std::wstring& path) {
+    std::string bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return bytes;
+    char buf[65536];
+    DWORD n = 0;
+    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) bytes.append(buf, n);
+    CloseHandle(h);
+    return bytes;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    if (h != INVALID_HANDLE_VALUE) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A message box seen: its text and title; answered OK or cancel.
+struct Seen {
+    std::wstring text, title;
+    bool operator==(const Seen&) const = default;
+};
+void PrintTo(const Seen& s, std::ostream* os) { *os << "[" << Narrow(s.title) << "] " << Narrow(s.text); }
+
+Step Answer(std::vector<Seen>& log, bool ok) {
+    return {ok ? "answer OK" : "answer cancel", MsgBoxShown(), [&log, ok] {
+                core::MsgBoxFrm& box = core::MsgBoxForm();
+                log.push_back({box.MessageText, core::Module().MsgBoxTitle});
+                Press(ok ? *box.BtnEnter : *box.BtnCancel);
+            }};
+}
+
+// A scratch folder, emptied and removed at the end.
+class Scratch {
+public:
+    explicit Scratch(const std::wstring& name) {
+        wchar_t tmp[MAX_PATH];
+        GetTempPathW(MAX_PATH, tmp);
+        static int n = 0;
+        path_ = std::wstring(tmp) + L"tavrin-" + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++n);
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~Scratch() {
+        WIN32_FIND_DATAW f;
+        HANDLE h = FindFirstFileW((path_ + L"\\*").c_str(), &f);
+        if (h != INVALID_HANDLE_VALUE) {
+            do DeleteFileW((path_ + L"\\" + f.cFileName).c_str());
+            while (FindNextFileW(h, &f));
+            FindClose(h);
+        }
+        RemoveDirectoryW(path_.c_str());
+    }
+    const std::wstring& path() const { return path_; }
+    std::wstring file(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << Narrow(db.error());
+        core::SetLauncher([this](const core::LaunchRequest& r) { launched.push_back(r); });
+        if (!browser) browser = setting().ChooseFolder;
+        setting().ChooseFolder = [this](const std::wstring& tip) {
+            tips.push_back(tip);
+            return chosen;
+        };
+    }
+    void TearDown() override {
+        if (setting().Loaded()) setting().Unload();
+        if (Instance<app::SysLoginFrm>().Loaded()) Instance<app::SysLoginFrm>().Unload();
+        core::SetLauncher(nullptr);
+    }
+    static Setting& setting() { return Instance<Setting>(); }
+    std::wstring Db(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
+    void Exec(const std::wstring& sql, db::Values values = {}) {
+        HRESULT hr = db::Execute(db.conn(), sql, values);
+        ASSERT_EQ(hr, S_OK) << Narrow(db::ErrorText(hr));
+    }
+
+    // Opens the window and runs `act` inside its loop, then closes it with
+    // "退  出"; `more` are the steps that `act` leads to.
+    std::vector<std::string> WithWindow(std::function<void()> act, std::vector<Step> more = {}) {
+        std::vector<Step> steps{{"act", Shown(setting()), std::move(act)}};
+        steps.insert(steps.end(), more.begin(), more.end());
+        steps.push_back({"leave", Shown(setting()), [] { Press(*setting().BtnEnter); }});
+        return Play([] { setting().ShowModal(); }, std::move(steps));
+    }
+
+    bool LogsIn(const std::wstring& name, const std::wstring& password) {
+        auto& login = Instance<app::SysLoginFrm>();
+        int entered = 0;
+        login.AfterLogin = [&] { ++entered; };
+        login.Show();
+        login.TavrinCombox1->Text(name);
+        login.TavrinTBox1->Text(password);
+        app::LoginOutcome outcome = app::LoginOutcome::Nothing;
+        Play([&] { outcome = login.LogIn(); }, {AnswerMsgBox(nullptr, true)});
+        if (login.Loaded()) login.Unload();
+        return outcome == app::LoginOutcome::LoggedIn && entered == 1;
+    }
+
+    DbCopy db;
+    std::vector<core::LaunchRequest> launched;
+    std::vector<std::wstring> tips;
+    std::wstring chosen = L"-1";
+    // The window's own way to a folder: the folder browser.
+    static inline std::function<std::wstring(const std::wstring&)> browser;
+};
+
+// ------------------------------------------------------------ the window
+
+TEST_F(SettingsTest, OpensWithTheControlsOfItsDesign) {
+    std::wstring title, caption;
+    long rows = -1;
+    bool paperType = false, saveEnabled = true, deleteEnabled = false, anyTicked = true;
+    std::vector<std::wstring> boxes;
+    auto missed = WithWindow([&] {
+        Setting& s = setting();
+        title = s.TavrinForm1->Title();
+        caption = s.Caption();
+        rows = s.TavrinListA1->RowCount();
+        paperType = s.OptBookType[0].Value() && !s.OptBookType[1].Value();
+        saveEnabled = s.TavrinButton1->Enabled();
+        deleteEnabled = s.TavrinButton2->Enabled();
+        for (int i = 0; i < 4; ++i) anyTicked = anyTicked && s.chkdata[i].Value() != 0;
+        for (auto* b : {s.txtOldPass, s.txtNewPass, s.txtRepeatPass}) boxes.push_back(b->Text());
+        EXPECT_EQ(s.chkdata[2].Caption(), L"进出料 ");
+        EXPECT_EQ(s.MacButton2->Caption(), L"保  存");
+        EXPECT_EQ(s.txtNewPass->textmaskchar, L'*');
+        EXPECT_EQ(s.TavrinListA1->Model().ColumnCount(), 2u);
+    });
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(title, L"TavrinAccount-设置");
+    EXPECT_EQ(caption, L"设置");
+    EXPECT_EQ(rows, 8);  // the shipped paper kinds
+    EXPECT_TRUE(paperType);
+    EXPECT_FALSE(saveEnabled);
+    EXPECT_TRUE(deleteEnabled);
+    EXPECT_FALSE(anyTicked);
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"", L"", L""}));
+}
+
+TEST(SettingsForm, RegisteredAsTheMainWindowExpects) {
+    app::RegisterSettingsForm();
+    const core::FormEntry* e = core::FindForm(L"Setting");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->slot, -1);
+    EXPECT_EQ(e->kind, core::FormKind::Settings);
+    EXPECT_TRUE(e->adminOnly);  // the main window asks for the administrator while login is on
+    EXPECT_EQ(&e->instance(), &Instance<Setting>());
+}
+
+// ------------------------------------------------------------ login mode
+
+TEST_F(SettingsTest, LoginModeShownIsWhatTheStartUpDoesAndSavingRoundTrips) {
+    struct Case {
+        const char* what;
+        const wchar_t* stored;   // nullptr: no LogType row
+        bool shownSecure;        // what the window shows
+        int pick;                // option clicked before 保  存 (-1 none)
+        std::wstring after;      // memo1 afterwards ("-" no row)
+        std::wstring message;
+    } cases[] = {
+        {"on, switch off", L"1", true, 1, L"0", L"已保存!"},
+        {"off, switch on", L"0", false, 0, L"1", L"已保存!"},
+        {"odd value shows on", L"2", true, -1, L"1", L"已保存!"},
+        {"blank value shows on", L"", true, -1, L"1", L"已保存!"},
+        {"no row: shows on, nothing stored", nullptr, true, 1, L"-", L"保存失败: 数据库中缺少设置项 LogType"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(L"delete from tset where keyword='LogType'");
+        if (c.stored) Exec(L"insert into tset (keyword, memo1) values ('LogType', ?)", {c.stored});
+        bool secure = false, quick = false;
+        std::vector<Seen> seen;
+        auto missed = WithWindow(
+            [&] {
+                secure = setting().OptLoginType[0].Value();
+                quick = setting().OptLoginType[1].Value();
+                if (c.pick >= 0) Press(setting().OptLoginType[c.pick]);
+                Press(*setting().MacButton2);
+            },
+            {Answer(seen, true)});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(secure, c.shownSecure);
+        EXPECT_EQ(quick, !c.shownSecure);
+        EXPECT_EQ(seen, (std::vector<Seen>{{c.message, L"系统提示"}}));
+        EXPECT_EQ(Db(L"select coalesce(max(memo1), '-') from tset where keyword='LogType'"), c.after);
+        // The next start-up acts on what is stored.
+        core::Module().CurrentUser = L"admin";
+        const bool login = app::LoginRequired();
+        EXPECT_EQ(login, c.after != L"0");
+        EXPECT_EQ(core::Module().CurrentUser, login ? L"admin" : L"Custom");
+    }
+}
+
+// ------------------------------------------------------------ dictionaries
+
+TEST_F(SettingsTest, DictionaryEdgeCases) {
+    Exec(L"update tset set memo1='铜版纸/哑粉纸/' where keyword='PaperType'");
+    Exec(L"update tset set memo1='红/黄' where keyword='PaperColor'");
+    auto items = [] {
+        std::vector<std::wstring> v;
+        for (long r = 0; r < setting().TavrinListA1->RowCount(); ++r) v.push_back(setting().TavrinListA1->CellText(r, 1));
+        return v;
+    };
+    std::vector<std::wstring> loaded, colours, afterRemoval, emptyReload;
+    bool saveAfterRemoval = true, deleteAfterRemoval = true, saveAfterClick = false;
+    auto missed = WithWindow([&] {
+        Setting& s = setting();
+        loaded = items();
+        // Stored as shown: the trailing "/" stays an empty last item.
+        s.SaveDictionary();
+        // A click on a cell offers 保存; the typed item is taken when saving.
+        Press(s.OptBookType[1]);
+        colours = items();
+        ClickCell(*s.TavrinListA1, 1, 1);
+        saveAfterClick = s.TavrinButton1->Enabled();
+        HWND edit = GetFocus();
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (wchar_t ch : std::wstring(L"金")) SendMessageW(edit, WM_CHAR, ch, 1);
+        Press(*s.TavrinButton1);
+        // Removing every row disables both buttons and stores nothing.
+        Press(s.OptBookType[0]);
+        for (long r = 0; r < s.TavrinListA1->RowCount(); ++r) TickRow(*s.TavrinListA1, r);
+        Press(*s.TavrinButton2);
+        afterRemoval = items();
+        saveAfterRemoval = s.TavrinButton1->Enabled();
+        deleteAfterRemoval = s.TavrinButton2->Enabled();
+        s.SaveDictionary();
+        EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperType'"), L"铜版纸/哑粉纸/");
+        // One empty row is stored as the empty text, which then loads as no rows.
+        Press(*s.TavrinButton3);
+        Press(*s.TavrinButton1);
+        Press(s.OptBookType[0]);
+        emptyReload = items();
+    });
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(loaded, (std::vector<std::wstring>{L"铜版纸", L"哑粉纸", L""}));
+    EXPECT_EQ(colours, (std::vector<std::wstring>{L"红", L"黄"}));
+    EXPECT_TRUE(saveAfterClick);
+    EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperColor'"), L"红/金");
+    EXPECT_TRUE(afterRemoval.empty());
+    EXPECT_FALSE(saveAfterRemoval);
+    EXPECT_FALSE(deleteAfterRemoval);
+    EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperType'"), L"");
+    EXPECT_TRUE(emptyReload.empty());
+}
+
+TEST_F(SettingsTest, DictionarySavesIntoTheOptionSelectedWhenSaving) {
+    Exec(L"update tset set memo1='A/B' where keyword='PaperType'");
+    Exec(L"update tset set memo1='C' where keyword='PaperColor'");
+    auto missed = WithWindow([&] {
+        Setting& s = setting();
+        Press(*s.TavrinButton3);  // a third kind, left empty
+        TickRow(*s.TavrinListA1, 0);
+        Press(*s.TavrinButton2);  // "A" goes
+        Press(*s.TavrinButton1);
+        Press(s.OptBookType[1]);  // unsaved changes of the list shown before would be dropped
+        Press(*s.TavrinButton3);
+        Press(*s.TavrinButton1);
+    });
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperType'"), L"B/");
+    EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperColor'"), L"C/");
+}
+
+// ------------------------------------------------------------ clearing
+
+class ClearingTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        Seed();
+    }
+    // Two orders with their rows, two customers with totals, a material and a receipt.
+    void Seed() {
+        for (const wchar_t* t : {L"tbill", L"tbind", L"tprint", L"tproduct", L"tcut", L"tcustom", L"tstuff", L"tcost"})
+            Exec(std::wstring(L"delete from ") + t);
+        Exec(L"insert into tbill (s_no, s_corp) values ('1', '甲'), ('2', '乙')");
+        for (const wchar_t* t : {L"tbind", L"tprint", L"tproduct", L"tcut"})
+            Exec(std::wstring(L"insert into ") + t + L" (s_billno) values ('1')");
+        Exec(L"update tAutoId set id=3 where stname='tBill'");
+        Exec(L"insert into tcustom (s_name, n_billcount, n_nobillcount, f_sumprice, f_nosumprice) values "
+             L"('甲', 1, 1, 100, 50), ('乙', 1, 0, 80, 0)");
+        Exec(L"insert into tstuff (s_name, n_stock, f_sumprice, f_price) values ('铜版纸', 10, 25, 2.5)");
+        Exec(L"insert into tcost (s_name, n_type, n_count) values ('铜版纸', 1, 10)");
+    }
+    // Rows of every table the clearing touches, and the figures it zeroes.
+    std::map<std::wstring, std::wstring> State() {
+        std::map<std::wstring, std::wstring> s;
+        for (const wchar_t* t : {L"tbill", L"tbind", L"tprint", L"tproduct", L"tcut", L"tcustom", L"tstuff", L"tcost"})
+            s[t] = std::to_wstring(db.Count(t));
+        s[L"custom sums"] = Db(L"select coalesce(sum(n_billcount+n_nobillcount+f_sumprice+f_nosumprice), 0) from tcustom");
+        s[L"stuff sums"] = Db(L"select coalesce(sum(n_stock+f_sumprice+f_price), 0) from tstuff");
+        s[L"counter"] = Db(L"select id from tAutoId where stname='tBill'");
+        return s;
+    }
+    std::vector<Seen> Clear(std::vector<int> ticks, std::vector<bool> answers) {
+        std::vector<Seen> seen;
+        std::vector<Step> steps;
+        for (bool a : answers) steps.push_back(Answer(seen, a));
+        auto missed = WithWindow(
+            [&] {
+                for (int i : ticks) Press(setting().chkdata[i]);
+                Press(*setting().MacButton1);
+            },
+            steps);
+        EXPECT_TRUE(missed.empty()) << (missed.empty() ? std::string() : missed.front());
+        return seen;
+    }
+};
+
+const Seen kSure{L"是否确定要清空以上记录？", L"重要确认"};
+const Seen kZeroCustomers{L"所有订单记录已删除, 是否将基于所有订单的客户金额数据清零?", L"确认"};
+const Seen kZeroStuff{L"所有进出料记录已删除, 是否将基于进出料的库存材料余额清零?", L"确认"};
+const Seen kCustomersZeroed{L"已将客户记录的数量金额置0", L"系统提示"};
+const Seen kStuffZeroed{L"已将库存材料记录的数量金额置零", L"系统提示"};
+const Seen kDone{L"已清理完毕.", L"系统提示"};
+
+TEST_F(ClearingTest, EachCombination) {
+    struct Case {
+        const char* what;
+        std::vector<int> ticks;
+        std::vector<bool> answers;
+        std::vector<Seen> seen;
+        std::map<std::wstring, std::wstring> changed;  // what differs from the starting state
+    } cases[] = {
+        {"customers only", {3}, {true, true}, {kSure, kDone}, {{L"tcustom", L"0"}, {L"custom sums", L"0"}}},
+        {"orders and customers, zeroing OK",
+         {0, 3},
+         {true, true, true, true},
+         {kSure, kZeroCustomers, kCustomersZeroed, kDone},
+         {{L"tbill", L"0"}, {L"tbind", L"0"}, {L"tprint", L"0"}, {L"tproduct", L"0"}, {L"tcut", L"0"},
+          {L"tcustom", L"0"}, {L"custom sums", L"0"}}},
+        {"orders, zeroing cancelled",
+         {0},
+         {true, false, true},
+         {kSure, kZeroCustomers, kDone},
+         {{L"tbill", L"0"}, {L"tbind", L"0"}, {L"tprint", L"0"}, {L"tproduct", L"0"}, {L"tcut", L"0"}}},
+        {"orders, zeroing OK",
+         {0},
+         {true, true, true, true},
+         {kSure, kZeroCustomers, kCustomersZeroed, kDone},
+         {{L"tbill", L"0"}, {L"tbind", L"0"}, {L"tprint", L"0"}, {L"tproduct", L"0"}, {L"tcut", L"0"},
+          {L"custom sums", L"0"}}},
+        {"stock and movements, zeroing finds no material",
+         {1, 2},
+         {true, true, true, true},
+         {kSure, kZeroStuff, kStuffZeroed, kDone},
+         {{L"tstuff", L"0"}, {L"tcost", L"0"}, {L"stuff sums", L"0"}}},
+        {"movements, zeroing OK",
+         {2},
+         {true, true, true, true},
+         {kSure, kZeroStuff, kStuffZeroed, kDone},
+         {{L"tcost", L"0"}, {L"stuff sums", L"0"}}},
+        {"everything, no zeroing",
+         {0, 1, 2, 3},
+         {true, false, false, true},
+         {kSure, kZeroCustomers, kZeroStuff, kDone},
+         {{L"tbill", L"0"}, {L"tbind", L"0"}, {L"tprint", L"0"}, {L"tproduct", L"0"}, {L"tcut", L"0"},
+          {L"tcustom", L"0"}, {L"custom sums", L"0"}, {L"tstuff", L"0"}, {L"stuff sums", L"0"}, {L"tcost", L"0"}}},
+        {"the first question cancelled", {0, 1, 2, 3}, {false}, {kSure}, {}},
+        {"nothing ticked", {}, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seed();
+        std::map<std::wstring, std::wstring> expected = State();
+        for (const auto& [k, v] : c.changed) expected[k] = v;
+        EXPECT_EQ(Clear(c.ticks, c.answers), c.seen);
+        // The order counter is never touched: the numbering goes on.
+        EXPECT_EQ(State(), expected);
+    }
+}
+
+TEST_F(ClearingTest, AFailureHalfWayLeavesEveryTableAsItWas) {
+    // Receipts and issues cannot be deleted: the clearing fails after the orders went.
+    Exec(L"create trigger keep_cost before delete on tcost begin select raise(abort, 'tcost is kept'); end");
+    const auto before = State();
+    const std::vector<Seen> seen = Clear({0, 1, 2, 3}, {true, true, true});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], kSure);
+    EXPECT_EQ(seen[1], kZeroCustomers);
+    EXPECT_EQ(seen[2].text.rfind(L"清理失败, 所有记录保持不变", 0), 0u) << Narrow(seen[2].text);
+    EXPECT_NE(seen[2].text.find(L"tcost is kept"), std::wstring::npos);
+    EXPECT_EQ(State(), before);
+    // The connection is out of the failed transaction and takes new work.
+    Exec(L"delete from tbind");
+    EXPECT_EQ(db.Count(L"tbind"), 0);
+}
+
+// ------------------------------------------------------------ administrator password
+
+TEST_F(SettingsTest, AdministratorPasswordChange) {
+    struct Case {
+        const char* what;
+        std::wstring oldPass, newPass, repeat;
+        std::wstring message;
+        bool changed;
+    } cases[] = {
+        {"repeat differs in case", L"888888", L"Secret", L"secret", L"新口令两次输入不一致，请重新输入", false},
+        {"wrong old", L"888889", L"abc", L"abc", L"旧口令不正确.", false},
+        {"old with a blank", L"888888 ", L"abc", L"abc", L"旧口令不正确.", false},
+        {"right old", L"888888", L" n3w pass", L" n3w pass", L"口令已成功修改.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring before = Db(L"select memo1 from tset where keyword='AdminPass'");
+        std::vector<Seen> seen;
+        std::vector<std::wstring> boxes;
+        auto missed = WithWindow(
+            [&] {
+                Type(*setting().txtOldPass, c.oldPass);
+                Type(*setting().txtNewPass, c.newPass);
+                Type(*setting().txtRepeatPass, c.repeat);
+                Press(*setting().SavePass);
+            },
+            {Answer(seen, true), {"read the boxes", Shown(setting()), [&] {
+                                      for (auto* b : {setting().txtOldPass, setting().txtNewPass, setting().txtRepeatPass})
+                                          boxes.push_back(b->Text());
+                                  }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(seen, (std::vector<Seen>{{c.message, L"系统提示"}}));
+        const std::wstring after = Db(L"select memo1 from tset where keyword='AdminPass'");
+        if (c.changed) {
+            EXPECT_TRUE(core::IsPasswordHash(after));
+            EXPECT_EQ(boxes, (std::vector<std::wstring>{L"", L"", L""}));
+        } else {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(boxes, (std::vector<std::wstring>{c.oldPass, c.newPass, c.repeat}));
+        }
+    }
+    // The next login of the administrator needs the new password, exactly as typed.
+    EXPECT_FALSE(LogsIn(L"admin", L"888888"));
+    EXPECT_FALSE(LogsIn(L"admin", L"n3w pass"));
+    EXPECT_TRUE(LogsIn(L"admin", L" n3w pass"));
+}
+
+TEST_F(SettingsTest, AMissingAdministratorRowIsAnUnexpectedError) {
+    Exec(L"delete from tset where keyword='AdminPass'");
+    std::vector<Seen> seen;
+    auto missed = WithWindow(
+        [&] {
+            Type(*setting().txtOldPass, L"888888");
+            Press(*setting().SavePass);
+        },
+        {Answer(seen, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(seen, (std::vector<Seen>{{L"意外错误.", L"系统提示"}}));
+    EXPECT_EQ(Db(L"select count(*) from tset where keyword='AdminPass'"), L"0");
+}
+
+// ------------------------------------------------------------ backup and restore
+
+// A list page of the customers, as a register would make one: a restore has
+// to bring it to the restored rows.
+pages::ListPageDef ProbeCustomers() {
+    pages::ListPageDef s;
+    s.formName = L"ProbeCustomers";
+    s.slot = core::SlotCustomList;
+    s.table = L"tcustom";
+    s.columnCount = 3;
+    s.captions = L"ID,单位名称,id";
+    s.widths = L"30,120,0";
+    s.aligns = L"2,0,0";
+    s.cells = {{L"s_name"}, {L"id1"}};
+    s.idColumn = 2;
+    s.tools = pages::FrameToolbar(L"单位:");
+    return s;
+}
+class ProbePage : public pages::ListPage {
+public:
+    ProbePage() : ListPage(ProbeCustomers()) {}
+};
+
+class BackupTest : public SettingsTest {
+protected:
+    std::wstring current() { return db::FileName(db.conn()); }
+    std::wstring key() { return core::kDefaultDatabaseKey; }
+    Scratch folder{L"backup"};
+};
+
+TEST_F(BackupTest, BackupThenRestoreRoundTripWithoutARestart) {
+    db.AddCustomer(L"备份前的客户", L"张三", L"010-1");
+    auto& page = Instance<ProbePage>();
+    PageHost host;
+    host.Embed(page);
+    ASSERT_EQ(page.TavrinListA1->RowCount(), 1);
+
+    // Backup: the success question names the file; OK opens the folder.
+    chosen = folder.path();
+    std::vector<Seen> seen;
+    auto missed = WithWindow([&] { Press(*setting().MacButton3); }, {Answer(seen, true)});
+    ASSERT_TRUE(missed.empty());
+    const std::wstring backup = folder.file(L"print.sh");
+    EXPECT_EQ(seen, (std::vector<Seen>{{L"已成功导出到:" + backup + L"\r\n是否打开目标文件夹？", L"系统提示"}}));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].target, folder.path());
+    EXPECT_EQ(tips, std::vector<std::wstring>{L""});
+    EXPECT_EQ(app::CheckDatabaseFile(backup, key()), L"");
+    EXPECT_NE(FileBytes(backup).substr(0, 15), "SQLite format 3");  // encrypted like the original
+
+    // Work goes on after the backup.
+    db.AddCustomer(L"备份后的客户", L"李四", L"010-2");
+    Exec(L"update tset set memo1='0' where keyword='LogType'");
+    page.LoadAllRecords();
+    ASSERT_EQ(page.TavrinListA1->RowCount(), 2);
+
+    seen.clear();
+    tips.clear();
+    missed = WithWindow([&] { Press(*setting().MacButton4); }, {Answer(seen, true), Answer(seen, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(seen, (std::vector<Seen>{{L"导入覆盖原有文件, 是否继续？", L"系统提示"}, {L"已成功导入.", L"系统提示"}}));
+    EXPECT_EQ(tips, std::vector<std::wstring>{L"请选择需导入的备份数据文件 *.sh"});
+
+    // The same connection works on the restored data; the open page shows it.
+    EXPECT_EQ(Db(L"select group_concat(s_name) from tcustom"), L"备份前的客户");
+    EXPECT_EQ(page.TavrinListA1->RowCount(), 1);
+    EXPECT_EQ(page.TavrinListA1->CellText(0, 1), L"备份前的客户");
+    EXPECT_EQ(Db(L"select memo1 from tset where keyword='LogType'"), L"1");
+    Exec(L"insert into tcustom (s_name) values ('恢复后的客户')");
+    EXPECT_EQ(db.Count(L"tcustom"), 2);
+    // The database as it was before the restore is kept beside it.
+    EXPECT_EQ(app::CheckDatabaseFile(current() + L".before-restore", key()), L"");
+    DeleteFileW((current() + L".before-restore").c_str());
+    page.Unload();
+    host.Unload();
+}
+
+TEST_F(BackupTest, CancellingTheBrowserEndsBothWithoutAMessage) {
+    for (const std::wstring& answer : {std::wstring(L"-1"), std::wstring()}) {
+        chosen = answer;
+        std::vector<Seen> seen;
+        auto missed = WithWindow([&] { Press(*setting().MacButton3); });
+        ASSERT_TRUE(missed.empty());
+        missed = WithWindow([&] { Press(*setting().MacButton4); }, {Answer(seen, true)});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(seen, (std::vector<Seen>{{L"导入覆盖原有文件, 是否继续？", L"系统提示"}}));
+        EXPECT_TRUE(launched.empty());
+    }
+    // No to the restore's question: the browser is not even shown.
+    tips.clear();
+    auto missed = WithWindow([&] { Press(*setting().MacButton4); }, {AnswerMsgBox(nullptr, false)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_TRUE(tips.empty());
+}
+
+TEST_F(BackupTest, TheFolderBrowserGivesTheFolders) {
+    setting().ChooseFolder = browser;
+    auto& path = Instance<dialogs::PathFrm>();
+    // A folder the browser's tree reaches from the computer's drives.
+    const std::wstring target = L"C:\\tavrin-settings-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    auto choose = [&](const std::wstring& folder) {
+        path.RelocateTo(folder);
+        controls::TavrinTree& tree = *path.PathTree;
+        long node = -1;
+        for (long n = 1; n < 20000 && node < 0; ++n)
+            if (tree.Model().Exists(n) && lstrcmpiW(tree.GetNodePath(n).c_str(), folder.c_str()) == 0) node = n;
+        ASSERT_GT(node, 0) << "the tree does not reach the folder";
+        const RECT r = tree.NodeRect(node);
+        dialogs::testing::ClickAt(tree.Hwnd(), {r.right - 30, (r.top + r.bottom) / 2});
+        Press(*path.BtnEnter);
+    };
+    std::wstring backupTip, restoreTip;
+    std::vector<Seen> seen;
+    auto missed = WithWindow([&] { Press(*setting().MacButton3); },
+                             {{"choose the folder", Shown(path), [&] {
+                                   backupTip = path.CapTip->Caption();
+                                   choose(target);
+                               }},
+                              Answer(seen, false)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(backupTip, L"提示：");
+    EXPECT_EQ(seen, (std::vector<Seen>{{L"已成功导出到:" + target + L"\\print.sh\r\n是否打开目标文件夹？", L"系统提示"}}));
+    EXPECT_EQ(app::CheckDatabaseFile(target + L"\\print.sh", key()), L"");
+    EXPECT_TRUE(launched.empty());
+
+    // The restore's tip; leaving the browser ends it without a word.
+    seen.clear();
+    missed = WithWindow([&] { Press(*setting().MacButton4); },
+                        {Answer(seen, true), {"look and leave", Shown(path), [&] {
+                                                  restoreTip = path.CapTip->Caption();
+                                                  Press(*path.BtnCancel);
+                                              }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(restoreTip, L"请选择需导入的备份数据文件 *.sh");
+    EXPECT_EQ(seen, (std::vector<Seen>{{L"导入覆盖原有文件, 是否继续？", L"系统提示"}}));
+    DeleteFileW((target + L"\\print.sh").c_str());
+    RemoveDirectoryW(target.c_str());
+}
+
+TEST_F(BackupTest, ABackupReplacesAnOlderOneOnlyWithAProvenCopy) {
+    // An older backup in the folder is replaced by the current data.
+    ASSERT_TRUE(app::BackupDatabase(db.conn(), folder.path(), key()).ok);
+    db.AddCustomer(L"新客户", L"王五", L"1");
+    app::BackupResult r = app::BackupDatabase(db.conn(), folder.path() + L"\\", key());
+    ASSERT_TRUE(r.ok) << Narrow(r.error);
+    EXPECT_EQ(r.path, folder.file(L"print.sh"));
+    {
+        db::Ptr<IDataConnection> other = db::NewConnection(core::Builder().Get());
+        ASSERT_TRUE(db::OpenDatabase(other.Get(), r.path, key(), false));
+        auto rs = db::NewRecordset(core::Builder().Get());
+        db::Open(rs.Get(), L"select count(*) from tcustom", other.Get(), {}, true);
+        EXPECT_EQ(db::GetText(rs.Get(), 0L), L"1");
+    }
+    // Nothing but print.sh is left in the folder.
+    WIN32_FIND_DATAW f;
+    int files = 0;
+    HANDLE h = FindFirstFileW(folder.file(L"*").c_str(), &f);
+    do files += (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+    while (FindNextFileW(h, &f));
+    FindClose(h);
+    EXPECT_EQ(files, 1);
+
+    // The database's own folder is refused: the live file is never a target.
+    {
+        Scratch own(L"own");
+        ASSERT_TRUE(CopyFileW(current().c_str(), own.file(L"print.sh").c_str(), FALSE));
+        db::Ptr<IDataConnection> live = db::NewConnection(core::Builder().Get());
+        ASSERT_TRUE(db::OpenDatabase(live.Get(), own.file(L"print.sh"), key()));
+        const std::string bytes = FileBytes(own.file(L"print.sh"));
+        app::BackupResult refused = app::BackupDatabase(live.Get(), own.path() + L"\\.", key());
+        EXPECT_FALSE(refused.ok);
+        EXPECT_NE(refused.error.find(L"数据库文件所在的文件夹"), std::wstring::npos) << Narrow(refused.error);
+        EXPECT_EQ(FileBytes(own.file(L"print.sh")), bytes);
+    }
+    std::vector<Seen> seen;
+    // A folder that does not exist fails with the message, not with a success.
+    chosen = folder.file(L"missing");
+    auto missed = WithWindow([&] { Press(*setting().MacButton3); }, {Answer(seen, true)});
+    ASSERT_TRUE(missed.empty());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text.rfind(L"导出不成功.", 0), 0u);
+    EXPECT_TRUE(launched.empty());
+}
+
+// A database file made with `key` holding the tables named.
+void MakeDatabase(const std::wstring& path, const std::wstring& key, const std::vector<std::wstring>& tables) {
+    db::Ptr<IDataConnection> c = db::NewConnection(core::Builder().Get());
+    db::detail::Bstr p(path), k(key);
+    VARIANT_BOOL created = VARIANT_FALSE;
+    ASSERT_EQ(c->CreateDatabase(p.get(), k.get(), &created), S_OK);
+    ASSERT_TRUE(created) << Narrow(db::LastError(c.Get()));
+    for (const auto& t : tables) ASSERT_EQ(db::Execute(c.Get(), L"create table " + t + L" (id1 integer primary key, s_name text)"), S_OK);
+}
+
+TEST_F(BackupTest, RestoreRefusesUnfitFilesAndLeavesTheDatabaseByteForByte) {
+    const std::vector<std::wstring> all = {L"tbill",   L"tcut",   L"tprint", L"tbind",     L"tproduct", L"tAutoId",
+                                           L"tcustom", L"tstuff", L"tcost",  L"toperator", L"tset"};
+    std::vector<std::wstring> some(all.begin(), all.begin() + 5);
+    struct Case {
+        const char* what;
+        std::function<void(const std::wstring& file)> make;
+        std::wstring says;
+    } cases[] = {
+        {"damaged", [](const std::wstring& f) { WriteBytes(f, std::string(8192, 'x')); },
+         L"密钥打开, 或文件已损坏"},
+        {"another key", [&](const std::wstring& f) { MakeDatabase(f, L"11112222", all); }, L"密钥打开, 或文件已损坏"},
+        {"without the tables", [&](const std::wstring& f) { MakeDatabase(f, key(), some); }, L"缺少数据表 tAutoId"},
+        {"no print.sh", [](const std::wstring&) {}, L"所选文件夹中未找到需导入的数据文件 print.sh."},
+    };
+    db.AddCustomer(L"留着的客户", L"赵六", L"1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch source(L"restore");
+        c.make(source.file(L"print.sh"));
+        const std::string before = FileBytes(current());
+        ASSERT_FALSE(before.empty());
+        chosen = source.path();
+        std::vector<Seen> seen;
+        auto missed = WithWindow([&] { Press(*setting().MacButton4); }, {Answer(seen, true), Answer(seen, true)});
+        ASSERT_TRUE(missed.empty());
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_NE(seen[1].text.find(c.says), std::wstring::npos) << Narrow(seen[1].text);
+        EXPECT_EQ(FileBytes(current()), before);
+        EXPECT_FALSE(Exists(current() + L".before-restore"));
+        EXPECT_EQ(Db(L"select group_concat(s_name) from tcustom"), L"留着的客户");
+    }
+}
+
+TEST_F(BackupTest, ASwapThatCannotHappenPutsEverythingBack) {
+    ASSERT_TRUE(app::BackupDatabase(db.conn(), folder.path(), key()).ok);
+    db.AddCustomer(L"当前的客户", L"钱七", L"1");
+    const std::string before = FileBytes(current());
+    // Another program holds the database file open without letting it be replaced.
+    HANDLE holder = CreateFileW(current().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    app::RestoreResult r = app::RestoreDatabase(db.conn(), folder.path(), key());
+    CloseHandle(holder);
+    EXPECT_EQ(r.status, app::RestoreStatus::Failed);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(FileBytes(current()), before);
+    EXPECT_EQ(Db(L"select group_concat(s_name) from tcustom"), L"当前的客户");
+    EXPECT_FALSE(Exists(current() + L".before-restore"));
+}
+
+// ------------------------------------------------------------ screenshot
+
+TEST_F(SettingsTest, Screenshot) {
+    bool saved = false;
+    int ticks = 0;
+    auto missed = WithWindow(
+        [&] {
+            Setting& s = setting();
+            SetWindowPos(s.Hwnd(), HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE);
+            Press(s.chkdata[1]);
+            TickRow(*s.TavrinListA1, 1);
+            Type(*s.txtOldPass, L"888888");
+        },
+        {{"let it paint, then shoot", [&] { return ++ticks > 20; }, [&] {
+              RECT r;
+              GetWindowRect(setting().Hwnd(), &r);
+              std::vector<uint32_t> px;
+              saved = SaveScreenshot(r, L"settings.png", &px);
+              // The skin is painted: beside the controls the body is not the form's plain colour.
+              const COLORREF back = setting().BackColor();
+              const uint32_t plain = (GetRValue(back) << 16) | (GetGValue(back) << 8) | GetBValue(back);
+              const int w = r.right - r.left, h = r.bottom - r.top;
+              if (saved) {
+                  EXPECT_NE(px[(h / 2) * w + 8] & 0xFFFFFF, plain);
+              }
+          }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_TRUE(saved);
+}
+
+}  // namespace
