@@ -45,14 +45,13 @@ std::optional<std::wstring> SettingValue(const wchar_t* keyword) {
     return db::GetText(rs.Get(), L"memo1");
 }
 
-// Writes memo1 of an existing tset row; the reason when nothing was stored.
-std::wstring StoreSetting(const wchar_t* keyword, const std::wstring& value) {
-    long changed = 0;
-    HRESULT hr =
-        db::Execute(DbConnection().Get(), L"update tset set memo1=? where keyword=?", {value, keyword}, &changed);
-    if (FAILED(hr)) return db::ErrorText(hr);
-    if (changed == 0) return std::wstring(L"数据库中缺少设置项 ") + keyword;
-    return {};
+// Writes memo1 of an existing tset row: the statement's failure, else empty;
+// `changed` tells whether the row was there.
+std::wstring StoreSetting(const wchar_t* keyword, const std::wstring& value, bool* changed = nullptr) {
+    long rows = 0;
+    HRESULT hr = db::Execute(DbConnection().Get(), L"update tset set memo1=? where keyword=?", {value, keyword}, &rows);
+    if (changed) *changed = SUCCEEDED(hr) && rows > 0;
+    return FAILED(hr) ? db::ErrorText(hr) : std::wstring();
 }
 
 // Every list page on show reads its table again: after a restore their rows
@@ -225,7 +224,10 @@ void Setting::LoadLoginType() {
 }
 
 void Setting::SaveLoginType_Click() {
-    const std::wstring problem = StoreSetting(L"LogType", OptLoginType[0].Value() ? kLoginOn : kLoginOff);
+    bool changed = false;
+    std::wstring problem = StoreSetting(L"LogType", OptLoginType[0].Value() ? kLoginOn : kLoginOff, &changed);
+    // "已保存!" only for a mode that was stored.
+    if (problem.empty() && !changed) problem = L"数据库中缺少设置项 LogType";
     if (problem.empty())
         Notice(L"已保存!", kIconInfo);
     else
@@ -278,6 +280,7 @@ void Setting::SaveDictionary() {
     for (long r = 0; r < TavrinListA1->RowCount(); ++r) items.push_back(TavrinListA1->CellText(r, 1));
     const std::optional<std::wstring> text = DictionaryText(items);
     if (!text) return;
+    // A missing row stores nothing and, as the save announces nothing, says nothing.
     const std::wstring problem = StoreSetting(DictionaryKeyword(OptBookType[0].Value() ? 0 : 1), *text);
     if (!problem.empty()) Notice(L"字典未保存: " + problem, kIconRefused);
 }
@@ -378,7 +381,9 @@ void Setting::SavePass_Click() {
         return;
     }
     const std::wstring hash = HashPassword(txtNewPass->Text());
-    const std::wstring problem = hash.empty() ? std::wstring(L"口令无法加密") : StoreSetting(L"AdminPass", hash);
+    bool changed = false;
+    std::wstring problem = hash.empty() ? std::wstring(L"口令无法加密") : StoreSetting(L"AdminPass", hash, &changed);
+    if (problem.empty() && !changed) problem = L"数据库中缺少设置项 AdminPass";
     if (!problem.empty()) {
         Notice(L"口令未修改: " + problem, kIconRefused);
         return;

@@ -317,6 +317,21 @@ TEST_F(SettingsTest, DictionarySavesIntoTheOptionSelectedWhenSaving) {
     EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperColor'"), L"C/");
 }
 
+TEST_F(SettingsTest, AMissingDictionaryRowLoadsEmptyAndSavesSilently) {
+    Exec(L"delete from tset where keyword='PaperColor'");
+    long rows = -1;
+    auto missed = WithWindow([&] {
+        Setting& s = setting();
+        Press(s.OptBookType[1]);
+        rows = s.TavrinListA1->RowCount();
+        Press(*s.TavrinButton3);
+        Press(*s.TavrinButton1);  // no row to store into: nothing changes, no message
+    });
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(Db(L"select count(*) from tset where keyword='PaperColor'"), L"0");
+}
+
 // ------------------------------------------------------------ clearing
 
 class ClearingTest : public SettingsTest {
