@@ -6,6 +6,7 @@
 
 #include "app/ProgramWindows.h"
 #include "app/Startup.h"
+#include "orders/OrderForms.h"
 #include "stock/StockForms.h"
 #include "stock/customers/CustomerForms.h"
 
@@ -18,6 +19,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Each register makes its forms known to the main window before it opens.
     tavrin::stock::RegisterCustomerForms();
     tavrin::stock::RegisterStockForms();
+    tavrin::orders::RegisterOrderForms();
     int code = 0;
     if (tavrin::app::Main()) code = tavrin::app::RunUntilLastWindowCloses();
     tavrin::app::CloseProgramWindows();
