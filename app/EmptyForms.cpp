@@ -108,9 +108,7 @@ const std::vector<FormEntry>& StandInForms() {
         // Captions as the records carry them (SetFormSlotCaptions); the
         // settings window has no record of its own.
         const Row rows[] = {
-            {L"BillMsFrm", SlotBillList, L"订单管理", 0, false, K::ListPage},
             {L"UserMsFrm", SlotUserList, L"帐户管理", 1, true, K::ListPage},
-            {L"BillFrm", SlotBillEditor, L"订单记录", 0, false, K::Editor},
             {L"UserFrm", SlotUserEditor, L"帐户记录", 0, true, K::Editor},
             {L"Setting", -1, L"综合设置", 0, true, K::Settings},
         };

@@ -5,21 +5,21 @@
 
 #include <cstdio>
 
-#include "app/FormSlots.h"
-#include "app/Module.h"
-#include "app/Pages.h"
-#include "app/Startup.h"
+#include "core/Connection.h"
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
 #include "orders/BillStore.h"
 #include "orders/WorkTicketExport.h"
 #include "orders/core/Amounts.h"
-#include "orders/template/Messages.h"
-#include "orders/template/RecordEditor.h"
+#include "pages/Messages.h"
+#include "pages/RecordEditor.h"
 
 namespace tavrin::orders {
 
 using namespace tavrin::controls;
-using app::FormSlots;
-using app::Module;
+using core::FormSlots;
+using core::Module;
 using com::Variant;
 
 namespace {
@@ -35,12 +35,6 @@ std::wstring Trimmed(const std::wstring& s) {
     while (b < e && blank(s[b])) ++b;
     while (e > b && blank(s[e - 1])) --e;
     return s.substr(b, e - b);
-}
-
-std::wstring AppFolder() {
-    std::wstring root = Module().AppPath;
-    while (!root.empty() && root.back() == L'\\') root.pop_back();
-    return root.empty() ? DefaultSkinRoot() : root;
 }
 
 std::wstring TodayText() {
@@ -132,7 +126,7 @@ void BillFrm::Design() {
 
     TavrinForm1 = &Add<TavrinForm>(L"TavrinForm1", 0, 0, Width(), 390);
     TavrinForm1->skinpath = L"Skin\\Form0\\";
-    TavrinForm1->title = std::wstring(app::kProgramTitle) + L"-订单记录";
+    TavrinForm1->title = std::wstring(core::kProgramTitle) + L"-订单记录";
     TavrinForm1->maxenabled = false;
     TavrinForm1->canresize = false;
     TavrinForm1->bsimple = true;
@@ -159,7 +153,7 @@ void BillFrm::Design() {
 
     // The two buttons every page shows (the strip's FixOcxList keeps them in place).
     BtnPrint = &Button(L"BtnPrint", L"打印", 240, 0, 495);
-    BtnPrint->Click = [] { app::SetStatusText(Module().StatusPanelInfo, L"打印功能集成在导出Excel中"); };
+    BtnPrint->Click = [] { core::SetStatusText(Module().StatusPanelInfo, L"打印功能集成在导出Excel中"); };
     BtnExport = &Button(L"BtnExport", L"导出", 720, 0, 495);
     BtnExport->Click = [this] { ExportWorkTicket(); };
 
@@ -326,10 +320,10 @@ void BillFrm::ActivateTab(int16_t index) {
 }
 
 void BillFrm::Form_Load() {
-    const int32_t mode = FormSlots()[app::SlotBillEditor].Mode;
-    capMemo->Caption(mode == app::ModeNew ? L"增加订单" : mode == app::ModeEdit ? L"修改订单" : L"查看订单");
+    const int32_t mode = FormSlots()[core::SlotBillEditor].Mode;
+    capMemo->Caption(mode == core::ModeNew ? L"增加订单" : mode == core::ModeEdit ? L"修改订单" : L"查看订单");
     PaperKindOpen = PaperColorOpen = false;
-    TavrinForm1->SkinRoot(AppFolder());
+    TavrinForm1->SkinRoot(core::AppFolder());
     TavrinForm1->AttachForm(Hwnd());
 
     CreateStrip();
@@ -349,9 +343,9 @@ void BillFrm::Form_Load() {
     InitNewBill();
     InitPaperMenus();
     LoadRecord();
-    if (mode == app::ModeNew) BtnExport->Enabled(false);
+    if (mode == core::ModeNew) BtnExport->Enabled(false);
     for (int i = 0; i < 2; ++i) {
-        optFinish[i].SkinPath(AppFolder() + L"\\Skin\\Option");
+        optFinish[i].SkinPath(core::AppFolder() + L"\\Skin\\Option");
         optFinish[i].LoadSkin();
     }
 }
@@ -384,7 +378,7 @@ void BillFrm::InitGrids() {
 
 void BillFrm::InitNewBill() {
     std::wstring error;
-    auto next = PeekNextBillNo(app::DbConnection().Get(), &error);
+    auto next = PeekNextBillNo(core::DbConnection().Get(), &error);
     if (!next) pages::ShowNotice(error, pages::IconRefused);
     txtBillNo->Text(next ? std::to_wstring(*next) : std::wstring());
     txtCorpName->Text(L"");
@@ -417,17 +411,17 @@ void BillFrm::InitPaperMenus() {
     for (const Dictionary& d : dictionaries) {
         TavrinMenuPopup& popup = TavrinMenu1->Menus().Add(d.key);
         popup.Items().Add(0, kBlankItem, 0, 0, 0, 0, 0, d.itemKey);
-        for (const std::wstring& item : PaperItems(app::DbConnection().Get(), d.keyword))
+        for (const std::wstring& item : PaperItems(core::DbConnection().Get(), d.keyword))
             popup.Items().Add(0, item, 0, 0, 0, 0, 0, L"");
     }
 }
 
 void BillFrm::LoadRecord() {
-    const app::FormSlot& slot = FormSlots()[app::SlotBillEditor];
-    if (slot.Mode != app::ModeEdit) return;
+    const core::FormSlot& slot = FormSlots()[core::SlotBillEditor];
+    if (slot.Mode != core::ModeEdit) return;
     BillValues v = Values();
     std::wstring error;
-    if (LoadBill(app::DbConnection().Get(), slot.RecordId, v, &error)) {
+    if (LoadBill(core::DbConnection().Get(), slot.RecordId, v, &error)) {
         ShowValues(v);
     } else if (!error.empty()) {
         pages::ShowNotice(error, pages::IconRefused);
@@ -509,7 +503,7 @@ void BillFrm::ShowValues(const BillValues& v) {
 void BillFrm::RecalcAmounts() {
     if (!txtSumPrice || !txtRecePay) return;
     Amounts a = orders::RecalcAmounts(txtPrice->Text(), txtCount->Text(), txtPrePay->Text(), txtPay->Text(),
-                                      app::UserNumberFormat());
+                                      core::UserNumberFormat());
     txtSumPrice->Text(a.sumText);
     txtRecePay->Text(a.receivableText);
 }
@@ -527,12 +521,12 @@ void BillFrm::SaveRecord_Click() {
     }
     TavrinListA1->EndEdit();
     TavrinListA2->EndEdit();
-    app::FormSlot& slot = FormSlots()[app::SlotBillEditor];
-    if (slot.Mode == app::ModeNew || slot.Mode == app::ModeEdit) {
+    core::FormSlot& slot = FormSlots()[core::SlotBillEditor];
+    if (slot.Mode == core::ModeNew || slot.Mode == core::ModeEdit) {
         const BillValues v = Values();
-        IDataConnection* conn = app::DbConnection().Get();
-        StoreResult r = slot.Mode == app::ModeNew ? SaveNewBill(conn, v, Module().CurrentUser, app::UserNumberFormat())
-                                                  : SaveEditedBill(conn, v, Module().CurrentUser, app::UserNumberFormat());
+        IDataConnection* conn = core::DbConnection().Get();
+        StoreResult r = slot.Mode == core::ModeNew ? SaveNewBill(conn, v, Module().CurrentUser, core::UserNumberFormat())
+                                                  : SaveEditedBill(conn, v, Module().CurrentUser, core::UserNumberFormat());
         if (!r.ok) {
             // Nothing was written: the window keeps what the user typed.
             pages::ShowNotice(r.error, pages::IconRefused);
@@ -542,30 +536,30 @@ void BillFrm::SaveRecord_Click() {
         if (r.billNo != txtBillNo->Text()) txtBillNo->Text(r.billNo);
     }
     slot.Result = txtBillNo->Text();
-    app::SetStatusText(Module().StatusPanelInfo, L"订单保存并退出");
+    core::SetStatusText(Module().StatusPanelInfo, L"订单保存并退出");
     Unload();
 }
 
 void BillFrm::CancelEdit_Click() {
-    FormSlots()[app::SlotBillEditor].Result = txtBillNo->Text();
-    app::SetStatusText(Module().StatusPanelInfo, L"订单放弃退出");
+    FormSlots()[core::SlotBillEditor].Result = txtBillNo->Text();
+    core::SetStatusText(Module().StatusPanelInfo, L"订单放弃退出");
     Unload();
 }
 
 void BillFrm::ViewCustomer_Click() {
     if (Trimmed(txtCorpName->Text()).empty()) return;
-    app::SetStatusText(Module().StatusPanelInfo, L"客户信息查看, 不能修改");
-    app::FormSlot& slot = FormSlots()[app::SlotCustomEditor];
-    slot.Mode = app::ModeView;
+    core::SetStatusText(Module().StatusPanelInfo, L"客户信息查看, 不能修改");
+    core::FormSlot& slot = FormSlots()[core::SlotCustomEditor];
+    slot.Mode = core::ModeView;
     slot.Param = txtCorpName->Text();
-    if (const app::PageEntry* viewer = app::FindEditor(L"CustomFrm")) viewer->instance().ShowModal();
+    if (const core::FormEntry* viewer = core::FindForm(L"CustomFrm")) viewer->instance().ShowModal();
 }
 
 void BillFrm::PickCustomer_Click() {
-    app::SetStatusText(Module().StatusPanelInfo, L"选择客户名, 只能选择已存在客户, 若为新客户请新建");
-    app::ResetFormSlot(app::SlotCustomPicker);
-    if (const app::PageEntry* picker = app::FindEditor(L"CustomAsk")) picker->instance().ShowModal();
-    txtCorpName->Text(FormSlots()[app::SlotCustomPicker].Result);
+    core::SetStatusText(Module().StatusPanelInfo, L"选择客户名, 只能选择已存在客户, 若为新客户请新建");
+    core::ResetFormSlot(core::SlotCustomPicker);
+    if (const core::FormEntry* picker = core::FindForm(L"CustomAsk")) picker->instance().ShowModal();
+    txtCorpName->Text(FormSlots()[core::SlotCustomPicker].Result);
 }
 
 void BillFrm::DateButton_Click(TavrinText& box, TavrinButton& button, bool firstOfYear) {
@@ -607,8 +601,8 @@ void BillFrm::Grid_CellClick(TavrinListA& grid, int16_t x, int16_t y, int16_t co
     else if (printing && column == 3) menu = L"PAPERCOLOR";
     if (!menu) return;
     olehost::HostedItem* strip = Strip();
-    const double px = x * static_cast<double>(Module().TwipsPerPixelX) + PlacedLeft(grid) + (strip ? strip->Left() : 0);
-    const double py = y * static_cast<double>(Module().TwipsPerPixelY) + PlacedTop(grid) + (strip ? strip->Top() : 0);
+    const double px = x * static_cast<double>(core::TwipsX()) + PlacedLeft(grid) + (strip ? strip->Left() : 0);
+    const double py = y * static_cast<double>(core::TwipsY()) + PlacedTop(grid) + (strip ? strip->Top() : 0);
     TavrinMenu1->ShowPopup(menu, GeneralNumberText(px), GeneralNumberText(py));
     (menu == std::wstring(L"PAPERKIND") ? PaperKindOpen : PaperColorOpen) = true;
 }
@@ -638,13 +632,13 @@ void BillFrm::DeleteGridRows(TavrinListA& grid) {
 }
 
 void BillFrm::ExportWorkTicket() {
-    pages::ExportOutcome out = WriteWorkTicket(Values(), Module().AppPath, app::UserNumberFormat());
+    pages::ExportOutcome out = WriteWorkTicket(Values(), Module().AppPath, core::UserNumberFormat());
     PumpMessages();
     if (!out.ok) {
         pages::ShowNotice(L"导出失败: " + out.error, pages::IconRefused);
         return;
     }
-    app::SetStatusText(Module().StatusPanelInfo, L"工作票导出路径:" + out.path);
+    core::SetStatusText(Module().StatusPanelInfo, L"工作票导出路径:" + out.path);
     if (pages::AskOkCancel(L"是否打开已导出文件？")) {
         std::wstring folder = Module().AppPath;
         while (!folder.empty() && folder.back() == L'\\') folder.pop_back();

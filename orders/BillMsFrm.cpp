@@ -1,11 +1,11 @@
 #include "orders/BillMsFrm.h"
 
-#include "app/Module.h"
-#include "app/Startup.h"
+#include "core/Connection.h"
+#include "core/ModuleState.h"
 #include "orders/BillFrm.h"
 #include "orders/BillStore.h"
 #include "orders/core/SavePlan.h"
-#include "orders/template/Messages.h"
+#include "pages/Messages.h"
 
 namespace tavrin::orders {
 
@@ -17,7 +17,7 @@ using pages::ToolKind;
 pages::ListPageDef BillListDef() {
     pages::ListPageDef s;
     s.formName = L"BillMsFrm";
-    s.slot = app::SlotBillList;
+    s.slot = core::SlotBillList;
     s.table = L"tbill";
     s.loadOrder = L"s_billtime desc";
     s.columnCount = 14;
@@ -27,12 +27,12 @@ pages::ListPageDef BillListDef() {
     s.cells = {{L"s_no"},      {L"s_corp"},    {L"s_cargoname"}, {L"f_price"},  {L"n_count"},
                {L"f_sumprice"}, {L"f_precash"}, {L"f_pay"},       {L"f_recepay"}, {L"s_outtime"},
                {L"s_billtime"},
-               {L"n_ynfinish", L"", [](const db::Var& v) { return SettledMark(v.integer()); }},
+               {L"n_ynfinish", L"", [](const db::Var& v) { return SettledMark(v.ToInt64()); }},
                {L"id1"}};
     s.idColumn = 13;
 
     s.editor = []() -> Form& { return Instance<BillFrm>(); };
-    s.editorSlot = app::SlotBillEditor;
+    s.editorSlot = core::SlotBillEditor;
     s.addKey = L"s_no";
 
     s.addStatus = L"增加订单";
@@ -75,12 +75,6 @@ pages::ListPageDef BillListDef() {
     return s;
 }
 
-void BillMsFrm::Design() {
-    ListPage::Design();
-    // Deleting orders deletes their rows and shares too, read from the stored orders.
-    if (TavrinButton* del = Button(L"TavrinButton2")) del->Click = [this] { DeleteOrders_Click(); };
-}
-
 void BillMsFrm::ArrangeToolbar() {
     auto* b1 = Button(L"TavrinButton1");
     auto* b6 = Button(L"TavrinButton6");
@@ -106,26 +100,13 @@ void BillMsFrm::ArrangeToolbar() {
     label->Top(EndDate->Top() + pages::PixelsY(3));
 }
 
-void BillMsFrm::DeleteOrders_Click() {
-    app::SetStatusText(app::Module().StatusPanelInfo, L"删除所选订单");
-    const std::wstring selection = TavrinListA1->GetSelectedRows();
-    if (!pages::AskOkCancel(L"是否确定删除？")) return;
-    // Every cell is read before a row leaves the grid.
-    std::vector<int64_t> ids;
+pages::HookResult BillMsFrm::DeleteRows(IDataConnection* conn, const std::vector<int32_t>& ids,
+                                        const std::vector<long>& rows) {
+    std::vector<int64_t> wide(ids.begin(), ids.end());
     std::vector<std::wstring> numbers;
-    for (int16_t row : query::ParseSelection(selection)) {
-        if (auto id = pages::RowIdOf(TavrinListA1->CellText(row, 13)); id && *id >= 0) ids.push_back(*id);
-        const std::wstring no = TavrinListA1->CellText(row, 1);
-        if (!no.empty()) numbers.push_back(no);
-    }
-    if (!ids.empty() || !numbers.empty()) {
-        DeleteResult r = DeleteBills(app::DbConnection().Get(), ids, numbers);
-        if (!r.ok) {
-            pages::ShowNotice(r.error, pages::IconRefused);
-            return;
-        }
-    }
-    TavrinListA1->DeleteSelectedRows();
+    for (long row : rows) numbers.push_back(TavrinListA1->CellText(row, 1));
+    DeleteResult r = DeleteBillsIn(conn, wide, numbers);
+    return r.ok ? pages::HookResult::Ok() : pages::HookResult::Refuse(r.error);
 }
 
 void BillMsFrm::RestoreMenuIcons() {
@@ -133,7 +114,7 @@ void BillMsFrm::RestoreMenuIcons() {
     for (Form* form : LoadedForms()) {
         if (!Form::EqualName(form->Name(), L"MainFrm")) continue;
         if (auto* menu = form->Find<TavrinMenu>(L"TavrinMenu1"))
-            menu->SetIconBitmap(LoadPicture(app::Module().AppPath + L"skin\\menu\\ico.bmp"), 9, 3);
+            menu->SetIconBitmap(LoadPicture(core::Module().AppPath + L"skin\\menu\\ico.bmp"), 9, 3);
     }
 }
 

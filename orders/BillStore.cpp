@@ -2,25 +2,28 @@
 
 #include <algorithm>
 
-#include "app/Startup.h"
-#include "orders/template/ListPage.h"
+#include "core/Connection.h"
+#include "core/Transaction.h"
+#include "dialogs/query/AskSqlFrm.h"
+#include "pages/PageLogic.h"
 
 namespace tavrin::orders {
 namespace {
 
 // What a failed statement leaves the user with: nothing written, and why.
-std::wstring Failed(HRESULT hr) { return L"保存失败, 未写入任何数据: " + db::ErrorText(hr); }
+constexpr const wchar_t* kSaveFailed = L"保存失败, 未写入任何数据: ";
+std::wstring Failed(HRESULT hr) { return kSaveFailed + db::ErrorText(hr); }
 
 db::ValueList Bound(const RowValues& row) {
     std::vector<BoundValue> values;
     for (const ColumnValue& c : row) values.push_back(c.value);
-    return pages::BindValues(values);
+    return dialogs::BindValues(values);
 }
 
 // A read-only recordset of one statement; null (and hr) when it cannot run.
 db::Ptr<IDataRecordset> Select(IDataConnection* conn, const std::wstring& sql, const db::ValueList& values,
                                HRESULT& hr) {
-    auto rs = db::NewRecordset(app::Builder().Get());
+    auto rs = db::NewRecordset(core::Builder().Get());
     hr = rs ? db::Open(rs.Get(), sql, conn, values, true) : E_POINTER;
     if (FAILED(hr)) rs = nullptr;
     return rs;
@@ -54,14 +57,16 @@ constexpr const wchar_t* kChildTables[] = {L"tbind", L"tproduct", L"tprint", L"t
 
 // Applies the changes to the customers they name (the first row of that exact
 // name); a name without a customer row changes nothing. False with `error`
-// set when a statement fails or a count would leave 32 bits.
-bool ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChange>& changes, std::wstring& error) {
+// set when a statement fails (the database's reason after `prefix`) or a count
+// would leave 32 bits.
+bool ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChange>& changes, std::wstring& error,
+                          const std::wstring& prefix) {
     for (const CustomerChange& change : changes) {
         HRESULT hr;
         auto rs = Select(conn, L"select id1, n_billcount, n_nobillcount, f_sumprice, f_nosumprice from tcustom where s_name=?",
                          {db::Var(change.name)}, hr);
         if (!rs) {
-            error = Failed(hr);
+            error = prefix + db::ErrorText(hr);
             return false;
         }
         if (db::Eof(rs.Get())) continue;
@@ -74,7 +79,7 @@ bool ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChang
                          {db::Var(after->billCount), db::Var(after->noBillCount), db::Var(after->sum),
                           db::Var(after->noSum), db::Var(db::GetInt(rs.Get(), L"id1"))});
         if (FAILED(hr)) {
-            error = Failed(hr);
+            error = prefix + db::ErrorText(hr);
             return false;
         }
     }
@@ -85,7 +90,7 @@ bool ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChang
 // Any failure rolls everything back and leaves the reason in `error`.
 template <class Work>
 bool InOneTransaction(IDataConnection* conn, std::wstring& error, Work work) {
-    db::Transaction tx(conn);
+    core::Transaction tx(conn);
     if (FAILED(tx.began())) {
         error = Failed(tx.began());
         return false;
@@ -166,7 +171,7 @@ StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const s
             r.error = Failed(hr);
             return false;
         }
-        return ApplyCustomerChanges(conn, ChangesForNew(values.header.corp, plan.share), r.error);
+        return ApplyCustomerChanges(conn, ChangesForNew(values.header.corp, plan.share), r.error, kSaveFailed);
     });
 }
 
@@ -189,7 +194,7 @@ StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, cons
         const Share old{db::GetInt(stored.Get(), L"n_ynfinish") == 0, db::GetReal(stored.Get(), L"f_sumprice"),
                         db::GetReal(stored.Get(), L"f_recepay")};
         if (!ApplyCustomerChanges(conn, ChangesForEdit(db::GetText(stored.Get(), L"s_corp"), old, values.header.corp, plan.share),
-                                  r.error))
+                                  r.error, kSaveFailed))
             return false;
 
         std::wstring assignments;
@@ -273,48 +278,59 @@ bool LoadBill(IDataConnection* conn, int64_t id, BillValues& v, std::wstring* er
     return true;
 }
 
+DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& ids,
+                           const std::vector<std::wstring>& billNos) {
+    DeleteResult r;
+    HRESULT hr = S_OK;
+    // Shares and numbers as stored, read before the rows go.
+    std::vector<StoredShare> shares;
+    std::vector<std::wstring> numbers;
+    auto addNumber = [&numbers](const std::wstring& n) {
+        if (!n.empty() && std::find(numbers.begin(), numbers.end(), n) == numbers.end()) numbers.push_back(n);
+    };
+    db::ValueList idValues;
+    for (int64_t id : ids) {
+        auto rs = Select(conn, L"select s_no, s_corp, n_ynfinish, f_sumprice, f_recepay from tbill where id1=?",
+                         {db::Var(static_cast<long long>(id))}, hr);
+        if (!rs) break;
+        if (db::Eof(rs.Get())) continue;
+        shares.push_back({db::GetText(rs.Get(), L"s_corp"),
+                          {db::GetInt(rs.Get(), L"n_ynfinish") == 0, db::GetReal(rs.Get(), L"f_sumprice"),
+                           db::GetReal(rs.Get(), L"f_recepay")}});
+        addNumber(db::GetText(rs.Get(), L"s_no"));
+        idValues.emplace_back(static_cast<long long>(id));
+    }
+    for (const std::wstring& n : billNos) addNumber(n);
+    long deleted = 0;
+    if (SUCCEEDED(hr) && !idValues.empty())
+        hr = db::Execute(conn, L"delete from tbill where id1 in (" + pages::Placeholders(idValues.size()) + L")", idValues,
+                         &deleted);
+    if (SUCCEEDED(hr) && !numbers.empty()) {
+        db::ValueList noValues;
+        for (const std::wstring& n : numbers) noValues.emplace_back(n);
+        const std::wstring in = L" where s_billno in (" + pages::Placeholders(noValues.size()) + L")";
+        for (const wchar_t* table : {L"tcut", L"tprint", L"tbind", L"tproduct"})
+            if (SUCCEEDED(hr)) hr = db::Execute(conn, L"delete from " + std::wstring(table) + in, noValues);
+    }
+    if (FAILED(hr)) {
+        r.error = db::ErrorText(hr);
+        return r;
+    }
+    if (!ApplyCustomerChanges(conn, ChangesForDelete(shares), r.error, L"")) return r;
+    r.ok = true;
+    r.ordersDeleted = deleted;
+    return r;
+}
+
 DeleteResult DeleteBills(IDataConnection* conn, const std::vector<int64_t>& ids, const std::vector<std::wstring>& billNos) {
     DeleteResult r;
-    r.ok = InOneTransaction(conn, r.error, [&] {
-        HRESULT hr = S_OK;
-        // Shares and numbers as stored, read before the rows go.
-        std::vector<StoredShare> shares;
-        std::vector<std::wstring> numbers;
-        auto addNumber = [&numbers](const std::wstring& n) {
-            if (!n.empty() && std::find(numbers.begin(), numbers.end(), n) == numbers.end()) numbers.push_back(n);
-        };
-        db::ValueList idValues;
-        for (int64_t id : ids) {
-            auto rs = Select(conn, L"select s_no, s_corp, n_ynfinish, f_sumprice, f_recepay from tbill where id1=?",
-                             {db::Var(static_cast<long long>(id))}, hr);
-            if (!rs) break;
-            if (db::Eof(rs.Get())) continue;
-            shares.push_back({db::GetText(rs.Get(), L"s_corp"),
-                              {db::GetInt(rs.Get(), L"n_ynfinish") == 0, db::GetReal(rs.Get(), L"f_sumprice"),
-                               db::GetReal(rs.Get(), L"f_recepay")}});
-            addNumber(db::GetText(rs.Get(), L"s_no"));
-            idValues.emplace_back(static_cast<long long>(id));
-        }
-        for (const std::wstring& n : billNos) addNumber(n);
-        long deleted = 0;
-        if (SUCCEEDED(hr) && !idValues.empty())
-            hr = db::Execute(conn, L"delete from tbill where id1 in (" + pages::Placeholders(idValues.size()) + L")",
-                             idValues, &deleted);
-        if (SUCCEEDED(hr) && !numbers.empty()) {
-            db::ValueList noValues;
-            for (const std::wstring& n : numbers) noValues.emplace_back(n);
-            const std::wstring in = L" where s_billno in (" + pages::Placeholders(noValues.size()) + L")";
-            for (const wchar_t* table : {L"tcut", L"tprint", L"tbind", L"tproduct"})
-                if (SUCCEEDED(hr)) hr = db::Execute(conn, L"delete from " + std::wstring(table) + in, noValues);
-        }
-        if (FAILED(hr)) {
-            r.error = L"删除失败, 未删除任何记录: " + db::ErrorText(hr);
-            return false;
-        }
-        r.ordersDeleted = deleted;
-        return ApplyCustomerChanges(conn, ChangesForDelete(shares), r.error);
+    std::wstring error;
+    const bool ok = InOneTransaction(conn, error, [&] {
+        r = DeleteBillsIn(conn, ids, billNos);
+        error = r.error;
+        return r.ok;
     });
-    if (!r.ok) r.ordersDeleted = 0;
+    if (!ok) r = {false, L"删除失败, 未删除任何记录: " + error, 0};
     return r;
 }
 

@@ -61,9 +61,13 @@ struct DeleteResult {
 // Deletes the orders whose id1 is listed, the cutting, printing, binding and
 // product rows of their numbers and of the listed numbers (rows of an order
 // already gone go too), and takes each deleted order's share, as stored, from
-// its customer.
+// its customer. In a transaction of its own.
 DeleteResult DeleteBills(IDataConnection* conn, const std::vector<int64_t>& ids,
                          const std::vector<std::wstring>& billNos);
+// The same inside a transaction the caller holds (a list page's delete): on a
+// failure the error is the bare reason and the caller rolls everything back.
+DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& ids,
+                           const std::vector<std::wstring>& billNos);
 
 // The paper dictionaries of tset ("PaperType", "PaperColor"):
 // the first row's value split at "/", empty pieces kept; none for an empty

@@ -3,9 +3,9 @@
 // the cells of WorkTicketCells, saved as Export\yyyy-mm-dd工作传票<number>.xlsx.
 #include <string>
 
-#include "orders/core/OrderValues.h"
 #include "orders/core/Amounts.h"
-#include "orders/template/ListExport.h"
+#include "orders/core/OrderValues.h"
+#include "pages/ListExport.h"
 
 namespace tavrin::orders {
 

@@ -42,8 +42,8 @@ void FrameTest::SetUp() {
     Exec(L"update tset set memo1=? where keyword='AdminPass'", {HashPassword(L"888888", 1000)});
 
     // The registers are linked into the program, not into these tests: the
-    // customer, material and movement forms, built already, stand in here the
-    // way the others do.
+    // customer, material, movement and order forms, built already, stand in
+    // here the way the others do.
     RegisterForm({L"CustomMsFrm", SlotCustomList, L"客户管理", 3, false, FormKind::ListPage,
                   []() -> Form& { return EmptyPageFor(L"CustomMsFrm", L"客户管理"); }});
     RegisterForm({L"CustomFrm", SlotCustomEditor, L"客户记录", 0, false, FormKind::Editor,
@@ -56,6 +56,10 @@ void FrameTest::SetUp() {
                   []() -> Form& { return EmptyPageFor(L"CostMsFrm", L"耗材进出管理"); }});
     RegisterForm({L"CostFrm", SlotCostEditor, L"耗材进出记录", 0, false, FormKind::Editor,
                   []() -> Form& { return EmptyEditorFor(L"CostFrm", L"耗材进出记录"); }});
+    RegisterForm({L"BillMsFrm", SlotBillList, L"订单管理", 0, false, FormKind::ListPage,
+                  []() -> Form& { return EmptyPageFor(L"BillMsFrm", L"订单管理"); }});
+    RegisterForm({L"BillFrm", SlotBillEditor, L"订单记录", 0, false, FormKind::Editor,
+                  []() -> Form& { return EmptyEditorFor(L"BillFrm", L"订单记录"); }});
 
     SetTimerFactory(MakeDataTimerFactory());
     SetLauncher([this](const LaunchRequest& r) { launched.push_back(r); });

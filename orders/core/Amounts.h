@@ -1,25 +1,16 @@
 #pragma once
-// The order header's arithmetic: counts at 32 bits, the total and the
-// receivable recomputed from the four amount boxes, and the general decimal
-// text the boxes show.
+// The order header's arithmetic: the total and the receivable recomputed
+// from the four amount boxes (the count a 32-bit whole number), and the
+// general decimal text the boxes show.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "app/Numbers.h"
+#include "core/Numbers.h"
 
 namespace tavrin::orders {
 
-using app::NumberFormat;
-
-// A typed count: the nearest whole number (halves to even) of a numeric text,
-// 0 for any other text. A number beyond the 32-bit range also reads 0 and is
-// marked, so that a save can refuse it instead of storing something else.
-struct Count {
-    int32_t value = 0;
-    bool outOfRange = false;
-};
-Count ParseCount32(std::wstring_view text, const NumberFormat& fmt = {});
+using core::NumberFormat;
 
 // The number as a general decimal text: at most 15 significant digits, no
 // grouping, no trailing zeros ("4.5", "10", "0.1", "1E+15").

@@ -21,9 +21,8 @@ class Counts {
 public:
     explicit Counts(const NumberFormat& fmt, std::wstring& refusal) : fmt_(fmt), refusal_(refusal) {}
     BoundValue operator()(const std::wstring& text, const std::wstring& where) {
-        Count c = ParseCount32(text, fmt_);
-        if (c.outOfRange && refusal_.empty()) refusal_ = TooLarge(where);
-        return BoundValue::Integer(c.value);
+        if (core::IsBeyondInt32(text, fmt_) && refusal_.empty()) refusal_ = TooLarge(where);
+        return BoundValue::Integer(core::ParseCount(text, false, fmt_));
     }
 
 private:
@@ -54,19 +53,19 @@ SavePlan PlanSave(const BillValues& v, const NumberFormat& fmt) {
     p.header = {
         {L"s_corp", Text(h.corp)},
         {L"s_cargoname", Text(h.name)},
-        {L"f_price", Real(app::ParseDouble(h.price, fmt))},
+        {L"f_price", Real(core::ParseDouble(h.price, fmt))},
         {L"n_count", count(h.count, L"「Ω数量」")},
-        {L"f_sumprice", Real(app::ParseDouble(h.sumPrice, fmt))},
-        {L"f_precash", Real(app::ParseDouble(h.prePay, fmt))},
-        {L"f_pay", Real(app::ParseDouble(h.pay, fmt))},
-        {L"f_recepay", Real(app::ParseDouble(h.recePay, fmt))},
+        {L"f_sumprice", Real(core::ParseDouble(h.sumPrice, fmt))},
+        {L"f_precash", Real(core::ParseDouble(h.prePay, fmt))},
+        {L"f_pay", Real(core::ParseDouble(h.pay, fmt))},
+        {L"f_recepay", Real(core::ParseDouble(h.recePay, fmt))},
         {L"s_billtime", Text(h.billDate)},
         {L"s_outtime", Text(h.outDate)},
         {L"n_ynfinish", BoundValue::Integer(h.settled ? 1 : 0)},
         {L"s_condition", Text(h.condition)},
         {L"s_memo", Text(h.memo)},
     };
-    p.share = {!h.settled, app::ParseDouble(h.sumPrice, fmt), app::ParseDouble(h.recePay, fmt)};
+    p.share = {!h.settled, core::ParseDouble(h.sumPrice, fmt), core::ParseDouble(h.recePay, fmt)};
 
     if (!v.bind.counters[0].empty()) {
         RowValues row;

@@ -48,7 +48,7 @@ std::vector<SheetCell> WorkTicketCells(const BillValues& v, std::wstring_view fo
     out.Text(L"B45", v.product.memo);
 
     // A count cell adds what a save would store for it; out of range adds nothing.
-    auto add = [&fmt](int64_t& sum, const std::wstring& cell) { sum += ParseCount32(cell, fmt).value; };
+    auto add = [&fmt](int64_t& sum, const std::wstring& cell) { sum += core::ParseCount(cell, false, fmt); };
 
     int64_t sheets = 0, extra = 0;
     const std::array<wchar_t, 5> cutColumns{L'A', L'C', L'F', L'H', L'K'};

@@ -4,7 +4,7 @@
 #include <propidl.h>
 #include <gdiplus.h>
 
-#include "platform/controls/Gdi.h"
+#include "platform/controls/Drawing.h"
 
 namespace tavrin::orders::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "orders/template/testing/PageTesting.h"
+#include "pages/testing/PageTesting.h"
 
 namespace tavrin::orders::testing {
 

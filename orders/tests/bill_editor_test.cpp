@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/FormSlots.h"
-#include "app/Module.h"
-#include "app/Pages.h"
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
 #include "orders/BillFrm.h"
 #include "orders/BillStore.h"
 #include "orders/OrderForms.h"
-#include "orders/template/testing/PageTesting.h"
 #include "orders/tests/OrderTesting.h"
+#include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 #include "stock/customers/CustomAsk.h"
@@ -59,9 +59,9 @@ protected:
     std::wstring Totals(long long id) { return orders::testing::CustomerTotals(db, id); }
     // Opens the editor modally in `mode` and plays the steps inside its loop.
     std::vector<std::string> Open(int mode, std::vector<Step> steps, long long id = -1) {
-        app::ResetFormSlot(app::SlotBillEditor);
-        app::FormSlots()[app::SlotBillEditor].Mode = static_cast<int16_t>(mode);
-        app::FormSlots()[app::SlotBillEditor].RecordId = static_cast<int16_t>(id);
+        core::ResetFormSlot(core::SlotBillEditor);
+        core::FormSlots()[core::SlotBillEditor].Mode = mode;
+        core::FormSlots()[core::SlotBillEditor].RecordId = static_cast<int32_t>(id);
         return Play([] { editor().ShowModal(); }, std::move(steps));
     }
 
@@ -201,7 +201,7 @@ TEST_F(BillEditorTest, ANewOrderFilledOnAllFivePagesWritesExactlyItsRows) {
     EXPECT_EQ(total, L"14000");
     EXPECT_EQ(receivable, L"11500");
 
-    EXPECT_EQ(app::FormSlots()[app::SlotBillEditor].Result, number);
+    EXPECT_EQ(core::FormSlots()[core::SlotBillEditor].Result, number);
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单保存并退出"});
     EXPECT_EQ(Counter(), std::to_wstring(std::stoll(number) + 1));
     EXPECT_EQ(Q(L"select s_no || '|' || s_corp || '|' || s_cargoname || '|' || n_count || '|' || f_sumprice || '|' || "
@@ -312,7 +312,7 @@ TEST_F(BillEditorTest, PaperMenusTakeEveryDictionaryPieceAndShareTheCurrentRow) 
     EXPECT_EQ(printRowsAfter, 2);
     // Discarded: nothing saved, the counter kept, the number handed back.
     EXPECT_EQ(db.Count(L"tbill"), 0);
-    EXPECT_EQ(app::FormSlots()[app::SlotBillEditor].Result, Counter());
+    EXPECT_EQ(core::FormSlots()[core::SlotBillEditor].Result, Counter());
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单放弃退出"});
 }
 
@@ -385,7 +385,7 @@ TEST_F(BillEditorTest, CustomerPickAndViewAndACancelledPickEmptiesTheBox) {
                                                       L"客户信息查看, 不能修改",
                                                       L"选择客户名, 只能选择已存在客户, 若为新客户请新建"}));
     // The close box hands nothing back.
-    EXPECT_EQ(app::FormSlots()[app::SlotBillEditor].Result, L"");
+    EXPECT_EQ(core::FormSlots()[core::SlotBillEditor].Result, L"");
 }
 
 TEST_F(BillEditorTest, RequiredFieldsAreRefusedAndTheWindowKeepsWhatWasTyped) {
@@ -490,7 +490,7 @@ TEST_F(BillEditorTest, EditLoadsTheStoredOrderAndSavesWhatTheWindowShows) {
     EXPECT_EQ(exportState, L"on");
     EXPECT_EQ(receivableAfter, L"170");
 
-    EXPECT_EQ(app::FormSlots()[app::SlotBillEditor].Result, stored.billNo);
+    EXPECT_EQ(core::FormSlots()[core::SlotBillEditor].Result, stored.billNo);
     EXPECT_EQ(Q(L"select s_corp || '|' || f_recepay || '|' || n_ynfinish || '|' || s_memo from tbill"),
               L"新华书店|170.0|1|加急,周五");
     EXPECT_EQ(db.Count(L"tcut"), 3);
@@ -564,17 +564,17 @@ TEST_F(BillEditorTest, WorkTicketOfWhatTheWindowShows) {
 
 TEST_F(BillEditorTest, CloseBoxLeavesTheRecordAndTheCounterAlone) {
     const std::wstring counter = Counter();
-    app::FormSlots()[app::SlotBillEditor].Result = L"before";
-    app::FormSlots()[app::SlotBillEditor].Mode = app::ModeNew;
+    core::FormSlots()[core::SlotBillEditor].Result = L"before";
+    core::FormSlots()[core::SlotBillEditor].Mode = core::ModeNew;
     auto missed = Play([] { editor().ShowModal(); },
                        {{"close", Shown(editor()), [] { PressCloseBox(*editor().TavrinForm1); }}});
     ASSERT_TRUE(missed.empty());
-    EXPECT_EQ(app::FormSlots()[app::SlotBillEditor].Result, L"before");
+    EXPECT_EQ(core::FormSlots()[core::SlotBillEditor].Result, L"before");
     EXPECT_TRUE(StatusLog().empty());
     EXPECT_EQ(Counter(), counter);
-    const app::PageEntry* entry = app::FindEditor(L"BillFrm");
+    const core::FormEntry* entry = core::FindForm(L"BillFrm");
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->slot, app::SlotBillEditor);
+    EXPECT_EQ(entry->slot, core::SlotBillEditor);
     EXPECT_EQ(&entry->instance(), &editor());
 }
 

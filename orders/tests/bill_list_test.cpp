@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "app/FormSlots.h"
-#include "app/Module.h"
-#include "app/Pages.h"
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "orders/BillFrm.h"
 #include "orders/BillMsFrm.h"
 #include "orders/BillStore.h"
 #include "orders/OrderForms.h"
-#include "orders/template/testing/PageTesting.h"
 #include "orders/tests/OrderTesting.h"
+#include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 #include "stock/customers/CustomerForms.h"
@@ -50,7 +50,7 @@ protected:
     void TearDown() override {
         page().Unload();
         host.Unload();
-        app::Module().AppPath = DistDir();
+        core::Module().AppPath = DistDir();
     }
     std::wstring Order(const std::wstring& corp, const std::wstring& name, const std::wstring& date, bool settled,
                        const std::wstring& total, const std::wstring& receivable) {
@@ -276,7 +276,7 @@ protected:
         CreateDirectoryW((folder + L"Temple").c_str(), nullptr);
         ASSERT_TRUE(CopyFileW(sheet::TemplatePath(DistDir(), sheet::kBillMsTemplate).c_str(),
                               sheet::TemplatePath(folder, sheet::kBillMsTemplate).c_str(), FALSE));
-        app::Module().AppPath = folder;
+        core::Module().AppPath = folder;
     }
     void TearDown() override {
         BillListTest::TearDown();
@@ -329,13 +329,13 @@ TEST_F(BillListTest, ScreenshotOfThePage) {
 
 TEST(OrderForms, RegisteredForTheMainWindow) {
     orders::RegisterOrderForms();
-    const app::PageEntry* list = app::FindListPage(L"BillMsFrm");
+    const core::FormEntry* list = core::FindForm(L"BillMsFrm");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->slot, app::SlotBillList);
+    EXPECT_EQ(list->slot, core::SlotBillList);
     EXPECT_EQ(&list->instance(), &Instance<BillMsFrm>());
-    const app::PageEntry* edit = app::FindEditor(L"BillFrm");
+    const core::FormEntry* edit = core::FindForm(L"BillFrm");
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->slot, app::SlotBillEditor);
+    EXPECT_EQ(edit->slot, core::SlotBillEditor);
 }
 
 }  // namespace

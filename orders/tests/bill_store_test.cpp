@@ -10,8 +10,8 @@
 
 #include "orders/BillStore.h"
 #include "orders/WorkTicketExport.h"
-#include "orders/template/testing/PageTesting.h"
 #include "orders/tests/OrderTesting.h"
+#include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 

@@ -58,23 +58,6 @@ TEST(RecalcAmounts, TotalAndReceivableAsGeneralDecimalText) {
     EXPECT_EQ(GeneralNumberText(12.5, L','), L"12,5");
 }
 
-TEST(ParseCount32, ThirtyTwoBitsWithTheEdgeMarked) {
-    struct Case {
-        const wchar_t* text;
-        int32_t value;
-        bool outOfRange;
-    } cases[] = {
-        {L"32768", 32768, false},          {L"2147483647", 2147483647, false}, {L"2147483648", 0, true},
-        {L"-2147483648", INT32_MIN, false}, {L"-2147483649", 0, true},         {L"abc", 0, false},
-        {L"", 0, false},                   {L"2.5", 2, false},                 {L"1e10", 0, true},
-    };
-    for (const Case& c : cases) {
-        Count n = ParseCount32(c.text);
-        EXPECT_EQ(n.value, c.value) << Narrow(c.text);
-        EXPECT_EQ(n.outOfRange, c.outOfRange) << Narrow(c.text);
-    }
-}
-
 BillValues FilledOrder() {
     BillValues v;
     v.header.billNo = L"27";
