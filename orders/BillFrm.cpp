@@ -158,7 +158,9 @@ void BillFrm::Design() {
     BtnExport->Click = [this] { ExportWorkTicket(); };
 
     // Page 0 "基本信息": left column boxes at 1560, right column at 4440.
-    const double L1 = 480, B1 = 1560, L2 = 3360, B2 = 4440, LW = 1050, W = 1575, DW = 1335, WW = 4455;
+    // The date boxes are as wide as the others: a full date beside the box's icon
+    // needs it; their buttons follow them, overlapping the box by a pixel.
+    const double L1 = 480, B1 = 1560, L2 = 3360, B2 = 4440, LW = 1050, W = 1575, DW = 1575, WW = 4455;
     PageLabel(L"  ＃单号：", L1, 600, LW);
     txtBillNo = &Box(L"txtBillNo", B1, 600, W, 300, L"n", L"card");
     PageLabel(L"客户名称：", L2, 600, LW);
@@ -173,12 +175,12 @@ void BillFrm::Design() {
     PageLabel(L"*", B1 + WW + 60, 960, 240, 0, DT_LEFT).foreColor = RGB(0xD0, 0x30, 0x30);
     PageLabel(L"下单日期：", L1, 1320, LW);
     txtBillDate = &Box(L"txtBillDate", B1, 1320, DW, 300, L"*", L"Date0");
-    btnBillDate = &Button(L"btnBillDate", L"", 2880, 1320, 255);
+    btnBillDate = &Button(L"btnBillDate", L"", B1 + DW - 15, 1320, 255);
     btnBillDate->Picture(L"calendar.png");
     btnBillDate->Click = [this] { DateButton_Click(*txtBillDate, *btnBillDate, true); };
-    PageLabel(L"付货日期：", L2, 1320, LW);
+    PageLabel(L"付货日期：", L2 + 45, 1320, LW - 45);
     txtOutDate = &Box(L"txtOutDate", B2, 1320, DW, 300, L"*", L"Date0");
-    BtnOutDate = &Button(L"BtnOutDate", L"", 5760, 1320, 255);
+    BtnOutDate = &Button(L"BtnOutDate", L"", B2 + DW - 15, 1320, 255);
     BtnOutDate->Picture(L"calendar.png");
     BtnOutDate->Click = [this] { DateButton_Click(*txtOutDate, *BtnOutDate, false); };
 

@@ -66,10 +66,11 @@ pages::ListPageDef BillListDef() {
         {L"TavrinButton3", ToolKind::Button, L"查询", 2520, 0, 615, 315, PageOp::Search},
         {L"TavrinButton6", ToolKind::Button, L"", 3120, 0, 255, 315, PageOp::Query, L"arrowdown.png"},
         {L"TavrinCheck1", ToolKind::Check, L"全选", 3390, 0, 855, 255, PageOp::CheckAll},
-        {L"StartDate", ToolKind::DateBox, L"", 6000, 0, 1335, 315},
+        // The date boxes are wide enough for a full date beside their icon.
+        {L"StartDate", ToolKind::DateBox, L"", 6000, 0, 1575, 315},
         {L"btnStart", ToolKind::Button, L"", 7320, 0, 255, 315, PageOp::StartCalendar, L"calendar.png"},
         {L"Label1", ToolKind::Label, L"-", 7740, 0, 90, 180},
-        {L"EndDate", ToolKind::DateBox, L"", 7860, 0, 1335, 315},
+        {L"EndDate", ToolKind::DateBox, L"", 7860, 0, 1575, 315},
         {L"BtnEnd", ToolKind::Button, L"", 9180, 0, 255, 315, PageOp::EndCalendar, L"calendar.png"},
     };
     return s;

@@ -114,9 +114,9 @@ TEST_F(BillListTest, LoadShowsOrdersNewestFirstWithTheSettledMarkAndTheToolbarAl
     EXPECT_EQ(button(L"TavrinButton5").Left(), 1800);
     EXPECT_NEAR(page().TavrinCheck1->Left(), 3120 + 255 + 30, 1);
     EXPECT_NEAR(button(L"BtnEnd").Left(), w - 255 - 45, 1);
-    EXPECT_NEAR(page().EndDate->Left(), button(L"BtnEnd").Left() - 1335 + 15, 1);
+    EXPECT_NEAR(page().EndDate->Left(), button(L"BtnEnd").Left() - page().EndDate->Width() + 15, 1);
     EXPECT_NEAR(button(L"btnStart").Left(), page().EndDate->Left() - 150 - 255, 1);
-    EXPECT_NEAR(page().StartDate->Left(), button(L"btnStart").Left() - 1335 + 15, 1);
+    EXPECT_NEAR(page().StartDate->Left(), button(L"btnStart").Left() - page().StartDate->Width() + 15, 1);
     EXPECT_NEAR(page().Controls(L"Label1")->Left(), page().EndDate->Left() - 90 - 30, 1);
     EXPECT_NEAR(page().Controls(L"Label1")->Top(), top + 45, 1);
 }
