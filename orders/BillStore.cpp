@@ -1,6 +1,8 @@
 #include "orders/BillStore.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "core/Connection.h"
 #include "core/Transaction.h"
@@ -84,6 +86,27 @@ bool ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChang
         }
     }
     return true;
+}
+
+// delete from <table> where <column> in (...), in slices: a statement takes a
+// bounded number of values, a delete of thousands of orders does not.
+HRESULT DeleteWhereIn(IDataConnection* conn, const wchar_t* table, const wchar_t* column, const db::ValueList& values,
+                      long* deleted = nullptr) {
+    constexpr size_t kSlice = 500;
+    long total = 0;
+    for (size_t from = 0; from < values.size(); from += kSlice) {
+        const size_t n = std::min(kSlice, values.size() - from);
+        db::ValueList slice(values.begin() + static_cast<ptrdiff_t>(from), values.begin() + static_cast<ptrdiff_t>(from + n));
+        long changed = 0;
+        HRESULT hr = db::Execute(conn,
+                                 L"delete from " + std::wstring(table) + L" where " + column + L" in (" +
+                                     pages::Placeholders(n) + L")",
+                                 slice, &changed);
+        if (FAILED(hr)) return hr;
+        total += changed;
+    }
+    if (deleted) *deleted = total;
+    return S_OK;
 }
 
 // Begins the one transaction of a save or delete; runs `work`, then commits.
@@ -285,33 +308,42 @@ DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& id
     // Shares and numbers as stored, read before the rows go.
     std::vector<StoredShare> shares;
     std::vector<std::wstring> numbers;
-    auto addNumber = [&numbers](const std::wstring& n) {
-        if (!n.empty() && std::find(numbers.begin(), numbers.end(), n) == numbers.end()) numbers.push_back(n);
+    std::set<std::wstring> seen;
+    auto addNumber = [&](const std::wstring& n) {
+        if (!n.empty() && seen.insert(n).second) numbers.push_back(n);
     };
+    // Read in slices, then taken in the order of the selection.
+    std::map<int64_t, std::pair<std::wstring, StoredShare>> stored;  // id1 -> number, share
+    for (size_t from = 0; SUCCEEDED(hr) && from < ids.size(); from += 500) {
+        db::ValueList slice;
+        for (size_t i = from; i < ids.size() && i < from + 500; ++i) slice.emplace_back(static_cast<long long>(ids[i]));
+        auto rs = Select(conn,
+                         L"select id1, s_no, s_corp, n_ynfinish, f_sumprice, f_recepay from tbill where id1 in (" +
+                             pages::Placeholders(slice.size()) + L")",
+                         slice, hr);
+        for (; rs && !db::Eof(rs.Get()); db::Next(rs.Get()))
+            stored[db::GetInt(rs.Get(), L"id1")] = {
+                db::GetText(rs.Get(), L"s_no"),
+                {db::GetText(rs.Get(), L"s_corp"),
+                 {db::GetInt(rs.Get(), L"n_ynfinish") == 0, db::GetReal(rs.Get(), L"f_sumprice"),
+                  db::GetReal(rs.Get(), L"f_recepay")}}};
+    }
     db::ValueList idValues;
     for (int64_t id : ids) {
-        auto rs = Select(conn, L"select s_no, s_corp, n_ynfinish, f_sumprice, f_recepay from tbill where id1=?",
-                         {db::Var(static_cast<long long>(id))}, hr);
-        if (!rs) break;
-        if (db::Eof(rs.Get())) continue;
-        shares.push_back({db::GetText(rs.Get(), L"s_corp"),
-                          {db::GetInt(rs.Get(), L"n_ynfinish") == 0, db::GetReal(rs.Get(), L"f_sumprice"),
-                           db::GetReal(rs.Get(), L"f_recepay")}});
-        addNumber(db::GetText(rs.Get(), L"s_no"));
+        auto it = stored.find(id);
+        if (it == stored.end()) continue;
+        shares.push_back(it->second.second);
+        addNumber(it->second.first);
         idValues.emplace_back(static_cast<long long>(id));
+        stored.erase(it);  // an id listed twice counts once
     }
     for (const std::wstring& n : billNos) addNumber(n);
     long deleted = 0;
-    if (SUCCEEDED(hr) && !idValues.empty())
-        hr = db::Execute(conn, L"delete from tbill where id1 in (" + pages::Placeholders(idValues.size()) + L")", idValues,
-                         &deleted);
-    if (SUCCEEDED(hr) && !numbers.empty()) {
-        db::ValueList noValues;
-        for (const std::wstring& n : numbers) noValues.emplace_back(n);
-        const std::wstring in = L" where s_billno in (" + pages::Placeholders(noValues.size()) + L")";
-        for (const wchar_t* table : {L"tcut", L"tprint", L"tbind", L"tproduct"})
-            if (SUCCEEDED(hr)) hr = db::Execute(conn, L"delete from " + std::wstring(table) + in, noValues);
-    }
+    if (SUCCEEDED(hr)) hr = DeleteWhereIn(conn, L"tbill", L"id1", idValues, &deleted);
+    db::ValueList noValues;
+    for (const std::wstring& n : numbers) noValues.emplace_back(n);
+    for (const wchar_t* table : {L"tcut", L"tprint", L"tbind", L"tproduct"})
+        if (SUCCEEDED(hr)) hr = DeleteWhereIn(conn, table, L"s_billno", noValues);
     if (FAILED(hr)) {
         r.error = db::ErrorText(hr);
         return r;

@@ -1,8 +1,6 @@
 #pragma once
-// What the order tests share: readable failure texts, a grid column, a
-// customer's running totals, and screenshots for docs/screens.
-#include <windows.h>
-
+// What the order tests share: readable failure texts, a grid column and a
+// customer's running totals.
 #include <string>
 #include <vector>
 
@@ -16,9 +14,5 @@ std::string Narrow(const std::wstring& w);
 std::vector<std::wstring> Column(const controls::TavrinListA& grid, long column);
 // n_billcount/n_nobillcount/f_sumprice/f_nosumprice of a customer row, as SQLite writes them.
 std::wstring CustomerTotals(const pages::testing::DbCopy& db, long long id);
-
-// Brings the window to the front, lets it paint, copies it from the screen and
-// saves it as docs/screens/<fileName> in the source tree.
-bool SaveScreen(HWND window, const std::wstring& fileName);
 
 }  // namespace tavrin::orders::testing

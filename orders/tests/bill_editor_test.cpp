@@ -11,6 +11,7 @@
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
+#include "dialogs/common/testing/DialogTesting.h"
 #include "orders/BillFrm.h"
 #include "orders/BillStore.h"
 #include "orders/OrderForms.h"
@@ -585,7 +586,7 @@ TEST_F(BillEditorTest, ScreenshotOfAFilledOrder) {
     bool saved = false;
     auto missed = Open(1, {{"capture", Shown(editor()), [&] {
         BillFrm& f = editor();
-        saved = orders::testing::SaveScreen(f.Hwnd(), L"order-editor.png");
+        saved = dialogs::testing::SaveScreenshot(f, L"order-editor.png");
         Press(*f.MacButton2);
     }}}, id);
     ASSERT_TRUE(missed.empty());

@@ -10,6 +10,8 @@
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
+#include "dialogs/common/testing/DialogTesting.h"
+#include "dialogs/picker/AskSeleBoxFrm.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "orders/BillFrm.h"
 #include "orders/BillMsFrm.h"
@@ -184,6 +186,31 @@ TEST_F(BillListTest, CompoundQueryOffersSixItemsAndTakesBothDaysIn) {
     EXPECT_EQ(offered, 6);
     EXPECT_EQ(pickMark, L"√");
     EXPECT_EQ(label, L"完成否");
+    // The 单位 row picks its value through the item picker; a double click on a customer takes it.
+    auto& picker = Instance<dialogs::AskSeleBoxFrm>();
+    std::wstring picked;
+    StatusLog().clear();
+    auto pickMissed = Play([&] { Press(button(L"TavrinButton6")); },
+                           {{"open the pick list", Shown(builder), [&] {
+                                 TickRow(*builder.TavrinListA1, 1);
+                                 DoubleClickCell(*builder.TavrinListA1, 1, 1);
+                             }},
+                            {"double click the second customer", Shown(picker), [&] {
+                                 using namespace dialogs::testing;
+                                 auto at = Find(RenderControl(*picker.TavrinListView1),
+                                                ReadBitmapFile(DistDir() + L"Skin\\ask\\map0.bmp"));
+                                 ASSERT_GE(at.size(), 2u);
+                                 DoubleClickAt(picker.TavrinListView1->ControlWindow(), POINT{at[1].x + 12, at[1].y + 12});
+                             }},
+                            {"confirm", [&] { return !picker.Loaded() && builder.Loaded(); }, [&] {
+                                 picked = builder.TavrinListA1->CellText(1, 2);
+                                 Press(*builder.MacButton1);
+                             }}});
+    ASSERT_TRUE(pickMissed.empty());
+    EXPECT_EQ(picked, L"新华书店");
+    EXPECT_EQ(Column(grid(), 1), std::vector<std::wstring>{no[1]});
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"复合查询, 结果:1"});
+
     // Cancelled: grid and status stay.
     StatusLog().clear();
     auto missed = Play([&] { Press(button(L"TavrinButton6")); },
@@ -324,7 +351,7 @@ TEST_F(BillListTest, ScreenshotOfThePage) {
     ClickCell(grid(), 2, 2);
     page().StartDate->Text(L"2010-05-01");
     page().EndDate->Text(L"2010-05-31");
-    EXPECT_TRUE(orders::testing::SaveScreen(host.Hwnd(), L"orders.png"));
+    EXPECT_TRUE(dialogs::testing::SaveScreenshot(host, L"orders.png"));
 }
 
 TEST(OrderForms, RegisteredForTheMainWindow) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Connection.h"
+#include "core/Transaction.h"
 #include "orders/BillStore.h"
 #include "orders/WorkTicketExport.h"
 #include "orders/tests/OrderTesting.h"
@@ -297,6 +299,43 @@ TEST_F(BillStoreTest, ADeleteThatFailsHalfWayLeavesEverything) {
     EXPECT_EQ(db.Count(L"tbill"), 1);
     EXPECT_EQ(Rows(L"tcut", a.billNo), 2);
     EXPECT_EQ(Totals(jia), totals);
+}
+
+TEST_F(BillStoreTest, ThousandsOfOrdersGoInOneDeleteWithAllTheirRowsAndShares) {
+    // More orders than one statement takes values: the delete works in slices, in one transaction.
+    const int n = 1234;
+    {
+        core::Transaction tx(db.conn());
+        ASSERT_EQ(tx.began(), S_OK);
+        for (int i = 1; i <= n; ++i) {
+            const std::wstring no = std::to_wstring(100000 + i);
+            ASSERT_EQ(db::Execute(db.conn(),
+                                  L"insert into tbill (s_no, s_corp, n_ynfinish, f_sumprice, f_recepay) values (?,?,?,?,?)",
+                                  {no, L"甲印务", long(i % 2), 2.0, 1.0}),
+                      S_OK);
+            ASSERT_EQ(db::Execute(db.conn(), L"insert into tcut (s_billno, s_kinds) values (?, 'x')", {no}), S_OK);
+        }
+        Exec(L"update tcustom set n_billcount=n_billcount+?, n_nobillcount=n_nobillcount+?, f_sumprice=f_sumprice+?, "
+             L"f_nosumprice=f_nosumprice+? where id1=?",
+             {long(n), long(n / 2), 2.0 * n, 1.0 * n, jia});
+        ASSERT_EQ(tx.Commit(), S_OK);
+    }
+    std::vector<int64_t> ids;
+    std::vector<std::wstring> numbers;
+    auto rs = db::NewRecordset(core::Builder().Get());
+    ASSERT_EQ(db::Open(rs.Get(), L"select id1, s_no from tbill", db.conn(), {}, true), S_OK);
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
+        ids.push_back(db::GetInt(rs.Get(), L"id1"));
+        numbers.push_back(db::GetText(rs.Get(), L"s_no"));
+    }
+    ASSERT_EQ(ids.size(), static_cast<size_t>(n));
+    ids.push_back(ids.front());  // listed twice, taken once
+    DeleteResult d = DeleteBills(db.conn(), ids, numbers);
+    ASSERT_TRUE(d.ok) << Narrow(d.error);
+    EXPECT_EQ(d.ordersDeleted, n);
+    EXPECT_EQ(db.Count(L"tbill"), 0);
+    EXPECT_EQ(db.Count(L"tcut"), 0);
+    EXPECT_EQ(Totals(jia), L"2/0/1200.5/0.0");
 }
 
 TEST_F(BillStoreTest, ThirtyTwoBitEdgesAreRefusedBeforeAnythingIsWritten) {
