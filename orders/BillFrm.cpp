@@ -235,7 +235,7 @@ void BillFrm::Design() {
         g.checkbox = true;
         g.editboxenable = true;
         g.editboxcol = editable;
-        g.RowChange = [this](long, int16_t& row, long) { CurrentRow = row; };
+        g.RowChange = [this](long, long& row, long) { CurrentRow = row; };
         g.GridClick = [this, &g](int, int, long, long) { Grid_GridClick(g); };
         g.CellClick = [this, &g](int16_t x, int16_t y, int16_t column, long) { Grid_CellClick(g, x, y, column); };
         onStrip_.push_back(&g);

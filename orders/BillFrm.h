@@ -52,7 +52,7 @@ public:
     controls::TavrinText *txtProductCount = nullptr, *txtProductMemo = nullptr;
 
     // One row index for both grids: the row either grid reported last.
-    int32_t CurrentRow = 0;
+    long CurrentRow = 0;
     // The printing grid's column clicked last.
     int32_t PrintColumn = 0;
     bool PaperKindOpen = false, PaperColorOpen = false;

@@ -7,6 +7,7 @@
 #include "core/Connection.h"
 #include "core/Transaction.h"
 #include "dialogs/query/AskSqlFrm.h"
+#include "pages/ListPage.h"
 #include "pages/PageLogic.h"
 
 namespace tavrin::orders {
@@ -86,27 +87,6 @@ bool ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChang
         }
     }
     return true;
-}
-
-// delete from <table> where <column> in (...), in slices: a statement takes a
-// bounded number of values, a delete of thousands of orders does not.
-HRESULT DeleteWhereIn(IDataConnection* conn, const wchar_t* table, const wchar_t* column, const db::ValueList& values,
-                      long* deleted = nullptr) {
-    constexpr size_t kSlice = 500;
-    long total = 0;
-    for (size_t from = 0; from < values.size(); from += kSlice) {
-        const size_t n = std::min(kSlice, values.size() - from);
-        db::ValueList slice(values.begin() + static_cast<ptrdiff_t>(from), values.begin() + static_cast<ptrdiff_t>(from + n));
-        long changed = 0;
-        HRESULT hr = db::Execute(conn,
-                                 L"delete from " + std::wstring(table) + L" where " + column + L" in (" +
-                                     pages::Placeholders(n) + L")",
-                                 slice, &changed);
-        if (FAILED(hr)) return hr;
-        total += changed;
-    }
-    if (deleted) *deleted = total;
-    return S_OK;
 }
 
 // Begins the one transaction of a save or delete; runs `work`, then commits.
@@ -339,11 +319,11 @@ DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& id
     }
     for (const std::wstring& n : billNos) addNumber(n);
     long deleted = 0;
-    if (SUCCEEDED(hr)) hr = DeleteWhereIn(conn, L"tbill", L"id1", idValues, &deleted);
+    if (SUCCEEDED(hr)) hr = pages::DeleteWhereIn(conn, L"tbill", L"id1", idValues, &deleted);
     db::ValueList noValues;
     for (const std::wstring& n : numbers) noValues.emplace_back(n);
     for (const wchar_t* table : {L"tcut", L"tprint", L"tbind", L"tproduct"})
-        if (SUCCEEDED(hr)) hr = DeleteWhereIn(conn, table, L"s_billno", noValues);
+        if (SUCCEEDED(hr)) hr = pages::DeleteWhereIn(conn, table, L"s_billno", noValues);
     if (FAILED(hr)) {
         r.error = db::ErrorText(hr);
         return r;
