@@ -290,10 +290,8 @@ void BillFrm::Design() {
     txtProductMemo = product(L"txtProductMemo", L"备注：", 2160, L"*", 4455);
 }
 
-olehost::HostedItem* BillFrm::Strip() const { return host_ ? host_->Host().Find(kStripName) : nullptr; }
-
 void BillFrm::CreateStrip() {
-    host_ = std::make_unique<olehost::FormHost>(*this);
+    // The strip keeps its own default font, 宋体 9 pt with the GB2312 character set.
     auto background = StripBackground(PxX(9135), PxY(4935));
     const olehost::DesignValues design = {
         {L"TabCount", Variant(short(5))},
@@ -304,21 +302,15 @@ void BillFrm::CreateStrip() {
         {L"DelButton", Variant(false)},
         {L"FixOcxList", Variant(L"btnPrint,btnExport")},
         {L"SkinPath", Variant(L"temp")},
-        {L"Font", Variant(static_cast<IDispatch*>(host_->Host().AmbientFont()))},  // 宋体 9 pt, GB2312
         {L"Picture", Variant(static_cast<IDispatch*>(background.Get()))},
     };
-    if (!host_->CreateControl(kStripName, Module().AppPath + L"TavrinFrmTab.ocx", {120, 480, 9135, 4935}, design)) {
+    if (!TavrinFrmTab1.Create(*this, kStripName, {120, 480, 9135, 4935}, design)) {
         // Without the strip every page would lie on top of the other: show the first only.
         for (Control* c : onStrip_)
             if (c->Left() < 0) c->Visible(false);
         return;
     }
-    for (Control* c : onStrip_) host_->Contain(*c, kStripName);
-}
-
-void BillFrm::ActivateTab(int16_t index) {
-    if (olehost::HostedItem* strip = Strip())
-        olehost::CallByName(strip->Control(), L"ActiveTab", DISPATCH_PROPERTYPUT, {Variant(index)});
+    for (Control* c : onStrip_) TavrinFrmTab1.Contain(*c);
 }
 
 void BillFrm::Form_Load() {
@@ -329,12 +321,8 @@ void BillFrm::Form_Load() {
     TavrinForm1->AttachForm(Hwnd());
 
     CreateStrip();
-    if (olehost::HostedItem* strip = Strip()) {
-        const wchar_t* captions[] = {L"基本信息", L"裁纸", L"印刷", L"装订", L"成品"};
-        for (short i = 0; i < 5; ++i)
-            olehost::CallByName(strip->Control(), L"SetBarCaption", DISPATCH_METHOD,
-                                {Variant(i), Variant(captions[i]), Variant(true)});
-    }
+    const wchar_t* captions[] = {L"基本信息", L"裁纸", L"印刷", L"装订", L"成品"};
+    for (int16_t i = 0; i < 5; ++i) TavrinFrmTab1.SetBarCaption(i, captions[i], true);
     // The number is generated or loaded, never typed.
     txtBillNo->Locked(true);
     InitGrids();
@@ -364,7 +352,7 @@ void BillFrm::Form_Resize() {
 void BillFrm::Form_Unload(bool&) {
     TavrinMenu1->HideAll();
     TavrinCalendar1->HideCalendar();
-    host_.reset();
+    TavrinFrmTab1.Destroy();
 }
 
 void BillFrm::InitGrids() {
@@ -567,8 +555,7 @@ void BillFrm::PickCustomer_Click() {
 void BillFrm::DateButton_Click(TavrinText& box, TavrinButton& button, bool firstOfYear) {
     TavrinCalendar1->Tag(box.Name());
     TavrinCalendar1->SetYearRange(2010, 2050);
-    olehost::HostedItem* strip = Strip();
-    const double stripLeft = strip ? strip->Left() : 0, stripTop = strip ? strip->Top() : 0;
+    const double stripLeft = TavrinFrmTab1.Left(), stripTop = TavrinFrmTab1.Top();
     SYSTEMTIME now;
     GetLocalTime(&now);
     TavrinCalendar1->ShowCalendar(stripLeft + PlacedLeft(box), stripTop + PlacedTop(button) + button.Height(),
@@ -602,9 +589,8 @@ void BillFrm::Grid_CellClick(TavrinListA& grid, int16_t x, int16_t y, int16_t co
     if ((!printing && column == 1) || (printing && column == 2)) menu = L"PAPERKIND";
     else if (printing && column == 3) menu = L"PAPERCOLOR";
     if (!menu) return;
-    olehost::HostedItem* strip = Strip();
-    const double px = x * static_cast<double>(core::TwipsX()) + PlacedLeft(grid) + (strip ? strip->Left() : 0);
-    const double py = y * static_cast<double>(core::TwipsY()) + PlacedTop(grid) + (strip ? strip->Top() : 0);
+    const double px = x * static_cast<double>(core::TwipsX()) + PlacedLeft(grid) + TavrinFrmTab1.Left();
+    const double py = y * static_cast<double>(core::TwipsY()) + PlacedTop(grid) + TavrinFrmTab1.Top();
     TavrinMenu1->ShowPopup(menu, GeneralNumberText(px), GeneralNumberText(py));
     (menu == std::wstring(L"PAPERKIND") ? PaperKindOpen : PaperColorOpen) = true;
 }

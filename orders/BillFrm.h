@@ -6,13 +6,12 @@
 // writes the order, its rows and its customer's totals in one transaction;
 // "导出" writes the work ticket of what the pages show.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "orders/core/OrderValues.h"
+#include "pages/EditorStrip.h"
 #include "platform/controls/Controls.h"
-#include "platform/olehost/FormHost.h"
 
 namespace tavrin::orders {
 
@@ -22,6 +21,7 @@ public:
     ~BillFrm() override;
 
     controls::TavrinForm* TavrinForm1 = nullptr;
+    pages::EditorStrip TavrinFrmTab1;  // the five pages
     controls::TavrinMacButton* MacButton1 = nullptr;  // 保存退出
     controls::TavrinMacButton* MacButton2 = nullptr;  // 放弃退出
     controls::Label* capMemo = nullptr;
@@ -77,11 +77,9 @@ public:
     void DeleteGridRows(controls::TavrinListA& grid);
     void ExportWorkTicket();
 
-    // The strip and where it has put a page's control (twips within the strip).
-    olehost::HostedItem* Strip() const;
-    double PlacedLeft(const controls::Control& c) const { return host_ ? host_->Left(c) : c.Left(); }
-    double PlacedTop(const controls::Control& c) const { return host_ ? host_->Top(c) : c.Top(); }
-    void ActivateTab(int16_t index);
+    // Where the strip has put a page's control (twips within the strip).
+    double PlacedLeft(const controls::Control& c) const { return TavrinFrmTab1.LeftOf(c); }
+    double PlacedTop(const controls::Control& c) const { return TavrinFrmTab1.TopOf(c); }
 
 protected:
     void Design() override;
@@ -103,7 +101,6 @@ private:
     void LoadRecord();
     void ClosePaperMenu(bool& flag, const wchar_t* key);
 
-    std::unique_ptr<olehost::FormHost> host_;
     std::vector<controls::Control*> onStrip_;  // everything the strip holds, by page
 };
 

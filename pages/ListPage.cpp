@@ -323,21 +323,6 @@ void ListPage::DeleteRecords_Click() {
     AfterDelete();
 }
 
-HookResult ListPage::DeleteRows(IDataConnection* conn, const std::vector<int32_t>& ids, const std::vector<long>&) {
-    // The engine takes at most 32,766 values in one statement: a select-all of a
-    // large table deletes in slices, all inside the caller's one transaction.
-    constexpr size_t kSlice = 500;
-    for (size_t at = 0; at < ids.size(); at += kSlice) {
-        db::ValueList values;
-        for (size_t i = at; i < std::min(ids.size(), at + kSlice); ++i) values.emplace_back(static_cast<long>(ids[i]));
-        HRESULT hr = db::Execute(conn, L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) +
-                                           L")",
-                                 values);
-        if (FAILED(hr)) return HookResult::Refuse(db::ErrorText(hr));
-    }
-    return HookResult::Ok();
-}
-
 HRESULT DeleteWhereIn(IDataConnection* conn, const std::wstring& table, const std::wstring& column,
                       const db::ValueList& values, long* deleted) {
     // The engine takes at most 32,766 values in one statement: a select-all of a

@@ -8,12 +8,6 @@ std::string Narrow(const std::wstring& w) {
     return s;
 }
 
-std::vector<std::wstring> Column(const controls::TavrinListA& grid, long column) {
-    std::vector<std::wstring> cells;
-    for (long r = 0; r < grid.RowCount(); ++r) cells.push_back(grid.CellText(r, column));
-    return cells;
-}
-
 std::wstring CustomerTotals(const pages::testing::DbCopy& db, long long id) {
     return db.Text(L"select n_billcount || '/' || n_nobillcount || '/' || f_sumprice || '/' || f_nosumprice from tcustom "
                    L"where id1=?",

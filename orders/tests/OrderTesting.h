@@ -1,6 +1,5 @@
 #pragma once
-// What the order tests share: readable failure texts, a grid column and a
-// customer's running totals.
+// What the order tests share: readable failure texts and a customer's running totals.
 #include <string>
 #include <vector>
 
@@ -10,8 +9,6 @@ namespace tavrin::orders::testing {
 
 // Wide text for a failure message: ASCII kept, everything else "?".
 std::string Narrow(const std::wstring& w);
-// The cells of one grid column, top to bottom.
-std::vector<std::wstring> Column(const controls::TavrinListA& grid, long column);
 // n_billcount/n_nobillcount/f_sumprice/f_nosumprice of a customer row, as SQLite writes them.
 std::wstring CustomerTotals(const pages::testing::DbCopy& db, long long id);
 

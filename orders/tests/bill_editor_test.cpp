@@ -11,11 +11,11 @@
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
-#include "dialogs/common/testing/DialogTesting.h"
 #include "orders/BillFrm.h"
 #include "orders/BillStore.h"
 #include "orders/OrderForms.h"
 #include "orders/tests/OrderTesting.h"
+#include "pages/testing/PageChecks.h"
 #include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
@@ -27,7 +27,6 @@ namespace {
 
 using namespace tavrin;
 using namespace tavrin::pages::testing;
-using orders::testing::Column;
 using orders::testing::Narrow;
 using controls::Instance;
 using controls::TavrinListA;
@@ -68,7 +67,7 @@ protected:
 
     // A click on tab `index` of the strip (five tabs of 60 pixels, centred).
     static void ClickTab(int index) {
-        HWND strip = editor().Strip()->Window();
+        HWND strip = editor().TavrinFrmTab1.Item()->Window();
         RECT rc;
         GetClientRect(strip, &rc);
         const int x = (rc.right - 300) / 2 + 60 * index + 30, y = 10;
@@ -78,9 +77,7 @@ protected:
         Pump();
     }
     static int ActiveTab() {
-        com::Variant v;
-        olehost::CallByName(editor().Strip()->Control(), L"ActiveTab", DISPATCH_PROPERTYGET, {}, v.put());
-        return static_cast<int>(v.ToLong());
+        return editor().TavrinFrmTab1.ActiveTab();
     }
     // The open paper menu's captions.
     static std::vector<std::wstring> MenuItems(const wchar_t* key) {
@@ -586,7 +583,7 @@ TEST_F(BillEditorTest, ScreenshotOfAFilledOrder) {
     bool saved = false;
     auto missed = Open(1, {{"capture", Shown(editor()), [&] {
         BillFrm& f = editor();
-        saved = dialogs::testing::SaveScreenshot(f, L"order-editor.png");
+        saved = SaveScreenshot(f.Hwnd(), L"order-editor.png");
         Press(*f.MacButton2);
     }}}, id);
     ASSERT_TRUE(missed.empty());

@@ -18,6 +18,7 @@
 #include "orders/BillStore.h"
 #include "orders/OrderForms.h"
 #include "orders/tests/OrderTesting.h"
+#include "pages/testing/PageChecks.h"
 #include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
@@ -27,7 +28,6 @@ namespace {
 
 using namespace tavrin;
 using namespace tavrin::pages::testing;
-using orders::testing::Column;
 using orders::testing::Narrow;
 using controls::Instance;
 using orders::BillFrm;
@@ -291,59 +291,34 @@ TEST_F(BillListTest, DeleteOfTwoOrdersRemovesTheirRowsAndTheStoredShares) {
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"删除所选订单", L"删除所选订单"}));
 }
 
-// Export into a scratch program folder that holds only the template.
-class BillListExportTest : public BillListTest {
-protected:
-    void SetUp() override {
-        BillListTest::SetUp();
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        folder = std::wstring(tmp) + L"tavrin-orders-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        CreateDirectoryW((folder + L"Temple").c_str(), nullptr);
-        ASSERT_TRUE(CopyFileW(sheet::TemplatePath(DistDir(), sheet::kBillMsTemplate).c_str(),
-                              sheet::TemplatePath(folder, sheet::kBillMsTemplate).c_str(), FALSE));
-        core::Module().AppPath = folder;
-    }
-    void TearDown() override {
-        BillListTest::TearDown();
-        DeleteFileW(sheet::ExportFilePath(folder, L"订单汇总表.xlsx").c_str());
-        DeleteFileW(sheet::TemplatePath(folder, sheet::kBillMsTemplate).c_str());
-        RemoveDirectoryW((folder + L"Export").c_str());
-        RemoveDirectoryW((folder + L"Temple").c_str());
-        RemoveDirectoryW(folder.c_str());
-    }
-    std::wstring folder;
-};
-
-TEST_F(BillListExportTest, SelectedRowsWithTheUnitNote) {
+TEST_F(BillListTest, ExportOfTheSelectedRowsWithTheUnitNote) {
+    ExportFolder folder(sheet::kBillMsTemplate);
+    ASSERT_TRUE(folder.ok());
     TickRow(grid(), 0);
     TickRow(grid(), 2);
     std::wstring open;
     auto missed = Play([&] { Press(button(L"TavrinButton5")); }, {AnswerMsgBox(&open, false)});
     ASSERT_TRUE(missed.empty());
     EXPECT_EQ(open, L"是否打开已导出文件？");
-    const std::wstring path = sheet::ExportFilePath(folder, L"订单汇总表.xlsx");
+    const std::wstring path = folder.ExportPath(L"订单汇总表.xlsx");
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"导出路径:" + path});
-    std::wstring error;
-    auto book = sheet::Workbook::Open(path, &error);
-    ASSERT_TRUE(book) << Narrow(error);
-    sheet::Worksheet* ws = book->FirstSheet();
-    EXPECT_EQ(ws->Text(L"A1"), L"订单汇总表");
-    const std::wstring a2 = ws->Text(L"A2");
-    EXPECT_EQ(a2.rfind(std::wstring(sheet::kExportFooter), 0), 0u);
-    EXPECT_EQ(a2.substr(a2.size() - 14), L"          单位：元");
-    EXPECT_EQ(ws->Text(L"A4"), L"1");
-    EXPECT_EQ(ws->Text(L"B4"), no[3]);
-    EXPECT_EQ(ws->Text(L"M4"), L"×");
-    EXPECT_EQ(ws->Text(L"N4"), L"");  // the id is not exported
-    EXPECT_EQ(ws->Text(L"A5"), L"");
-    EXPECT_EQ(ws->Text(L"A6"), L"3");
-    EXPECT_EQ(ws->Text(L"C6"), L"新华书店");
-    EXPECT_EQ(ws->Text(L"G6"), L"40");
-    EXPECT_EQ(ws->Cell(L"G6").kind, sheet::CellKind::Number);
-    EXPECT_EQ(ws->Text(L"M6"), L"√");
-    book->Close();
+    {
+        std::wstring error;
+        auto book = sheet::Workbook::Open(path, &error);
+        ASSERT_TRUE(book) << Narrow(error);
+        const std::wstring a2 = book->FirstSheet()->Text(L"A2");
+        EXPECT_EQ(a2.substr(a2.size() - 14), L"          单位：元");
+        book->Close();
+    }
+    CheckExport(path,
+                {{L"A1", L"订单汇总表"},
+                 {L"A4", L"1", true}, {L"B4", no[3]}, {L"C4", L"光明日报社"}, {L"M4", L"×"},
+                 {L"N4", L""},  // the id is not exported
+                 {L"A5", L""}, {L"B5", L""},  // row 1 was not selected
+                 {L"A6", L"3", true}, {L"B6", no[1]}, {L"C6", L"新华书店"}, {L"D6", L"名片"},
+                 {L"G6", L"40", true}, {L"J6", L"0", true}, {L"K6", L"2010-06-01"}, {L"L6", L"2010-05-02"},
+                 {L"M6", L"√"}},
+                L"orders_export");
 }
 
 TEST_F(BillListTest, ScreenshotOfThePage) {
@@ -351,7 +326,7 @@ TEST_F(BillListTest, ScreenshotOfThePage) {
     ClickCell(grid(), 2, 2);
     page().StartDate->Text(L"2010-05-01");
     page().EndDate->Text(L"2010-05-31");
-    EXPECT_TRUE(dialogs::testing::SaveScreenshot(host, L"orders.png"));
+    EXPECT_TRUE(SaveScreenshot(host.Hwnd(), L"orders.png"));
 }
 
 TEST(OrderForms, RegisteredForTheMainWindow) {

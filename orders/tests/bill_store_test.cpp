@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "core/Connection.h"
+#include "core/ModuleState.h"
 #include "core/Transaction.h"
 #include "orders/BillStore.h"
 #include "orders/WorkTicketExport.h"
 #include "orders/tests/OrderTesting.h"
+#include "pages/testing/PageChecks.h"
 #include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
@@ -21,10 +23,12 @@ namespace {
 
 using namespace tavrin;
 using namespace tavrin::orders;
+using tavrin::pages::testing::CheckExport;
 using tavrin::pages::testing::DbCopy;
+using tavrin::pages::testing::ExportFolder;
+using tavrin::pages::testing::SheetCell;
 using tavrin::orders::testing::Narrow;
 using tavrin::pages::testing::DistDir;
-using tavrin::pages::testing::OutDir;
 
 class BillStoreTest : public ::testing::Test {
 protected:
@@ -392,48 +396,16 @@ TEST_F(BillStoreTest, PaperDictionariesKeepEmptyPieces) {
 // ticket is also left for LibreOffice to read back (CTest entries after this one).
 class WorkTicketFileTest : public BillStoreTest {
 protected:
-    void SetUp() override {
-        BillStoreTest::SetUp();
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        folder = std::wstring(tmp) + L"tavrin-ticket-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        CreateDirectoryW((folder + L"Temple").c_str(), nullptr);
-        ASSERT_TRUE(CopyFileW(sheet::TemplatePath(DistDir(), sheet::kWorkTicketTemplate).c_str(),
-                              sheet::TemplatePath(folder, sheet::kWorkTicketTemplate).c_str(), FALSE));
-    }
-    void TearDown() override {
-        for (const wchar_t* n : {L"工作传票41.xlsx", L"工作传票42.xlsx"}) DeleteFileW(sheet::ExportFilePath(folder, n).c_str());
-        DeleteFileW(sheet::TemplatePath(folder, sheet::kWorkTicketTemplate).c_str());
-        RemoveDirectoryW((folder + L"Export").c_str());
-        RemoveDirectoryW((folder + L"Temple").c_str());
-        RemoveDirectoryW(folder.c_str());
-    }
-    // Writes the ticket, compares its cells as read back here and leaves both the
-    // file and the expectation in the test output folder under `name`.
-    void Check(const BillValues& v, const std::vector<std::pair<std::wstring, std::wstring>>& cells, const std::wstring& name) {
-        pages::ExportOutcome out = WriteWorkTicket(v, folder);
+    // Writes the ticket and checks its cells as read back here.
+    void Check(const BillValues& v, const std::vector<SheetCell>& cells, const std::wstring& name) {
+        ASSERT_TRUE(folder.ok());
+        pages::ExportOutcome out = WriteWorkTicket(v, core::Module().AppPath);
         ASSERT_TRUE(out.ok) << Narrow(out.error);
-        EXPECT_EQ(out.path, sheet::ExportFilePath(folder, L"工作传票" + v.header.billNo + L".xlsx"));
+        EXPECT_EQ(out.path, folder.ExportPath(L"工作传票" + v.header.billNo + L".xlsx"));
         EXPECT_NE(out.path.find(sheet::TodayIsoText() + L"工作传票"), std::wstring::npos);
-        std::wstring error;
-        auto book = sheet::Workbook::Open(out.path, &error);
-        ASSERT_TRUE(book) << Narrow(error);
-        sheet::Worksheet* ws = book->FirstSheet();
-        std::wstring expect;
-        for (const auto& [address, text] : cells) {
-            EXPECT_EQ(ws->Text(address), text) << Narrow(address);
-            expect += address + L"\t" + text + L"\n";
-        }
-        EXPECT_EQ(ws->Text(L"A46").rfind(std::wstring(sheet::kExportFooter), 0), 0u);
-        book->Close();
-        ASSERT_TRUE(CopyFileW(out.path.c_str(), (OutDir() + name + L".xlsx").c_str(), FALSE));
-        std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, expect.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, expect.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
-        utf8.pop_back();
-        ASSERT_TRUE(sheet::WriteFileAtomically(OutDir() + name + L".expect", utf8));
+        CheckExport(out.path, cells, name, L"A46");
     }
-    std::wstring folder;
+    ExportFolder folder{sheet::kWorkTicketTemplate};
 };
 
 TEST_F(WorkTicketFileTest, ElevenCuttingRowsAndTheTotals) {
@@ -450,9 +422,9 @@ TEST_F(WorkTicketFileTest, ElevenCuttingRowsAndTheTotals) {
            {L"A10", L"纸0"}, {L"C10", L"787×1000"}, {L"F10", L"100"}, {L"K10", L"备注0"},
            {L"A19", L"纸9"}, {L"K19", L"备注9"},
            // The eleventh row shares row 20 with the totals.
-           {L"A20", L"纸10"}, {L"C20", L"787×1010"}, {L"F20", L"6600"}, {L"H20", L"55"}, {L"K20", L"6655"},
+           {L"A20", L"纸10"}, {L"C20", L"787×1010"}, {L"F20", L"6600", true}, {L"H20", L"55", true}, {L"K20", L"6655", true},
            {L"A23", L"2"}, {L"B23", L"铜版纸,157g"}, {L"G23", L"40000"}, {L"C24", L"红"},
-           {L"A33", L"∑3"}, {L"C33", L"0"}, {L"D33", L"3000"}, {L"G33", L"40000"},
+           {L"A33", L"∑3"}, {L"C33", L"0", true}, {L"D33", L"3000", true}, {L"G33", L"40000", true},
            {L"B35", L"2"}, {L"D35", L"40000"}, {L"J40", L""}, {L"B41", L"骑马钉, 两颗"},
            {L"B43", L"A4"}, {L"D43", L"3"}, {L"B44", L"39800"}, {L"D44", L"7"}, {L"B45", L"装箱,封口"}},
           L"work_ticket_eleven");
@@ -462,23 +434,23 @@ TEST_F(WorkTicketFileTest, EmptyGridsGiveZeroTotals) {
     BillValues v = Order(L"甲印务", L"100", L"60");
     v.header.billNo = L"42";
     Check(v,
-          {{L"A1", L"工作传票"}, {L"A10", L""}, {L"A23", L""}, {L"F20", L"0"}, {L"H20", L"0"}, {L"K20", L"0"},
-           {L"A33", L"∑0"}, {L"C33", L"0"}, {L"D33", L"0"}, {L"G33", L"0"}, {L"B35", L""}},
+          {{L"A1", L"工作传票"}, {L"A10", L""}, {L"A23", L""}, {L"F20", L"0", true}, {L"H20", L"0", true}, {L"K20", L"0", true},
+           {L"A33", L"∑0"}, {L"C33", L"0", true}, {L"D33", L"0", true}, {L"G33", L"0", true}, {L"B35", L""}},
           L"work_ticket_empty");
 }
 
 TEST_F(WorkTicketFileTest, ABadNumberOrAMissingTemplateWritesNothing) {
     BillValues v = Order(L"甲印务", L"1", L"1");
     v.header.billNo = L"..\\x";
-    pages::ExportOutcome out = WriteWorkTicket(v, folder);
+    pages::ExportOutcome out = WriteWorkTicket(v, core::Module().AppPath);
     EXPECT_FALSE(out.ok);
     EXPECT_FALSE(out.error.empty());
     v.header.billNo = L"41";
-    DeleteFileW(sheet::TemplatePath(folder, sheet::kWorkTicketTemplate).c_str());
-    out = WriteWorkTicket(v, folder);
+    DeleteFileW(folder.TemplatePath().c_str());
+    out = WriteWorkTicket(v, core::Module().AppPath);
     EXPECT_FALSE(out.ok);
     EXPECT_FALSE(out.error.empty());
-    EXPECT_EQ(GetFileAttributesW(sheet::ExportFilePath(folder, L"工作传票41.xlsx").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(folder.ExportPath(L"工作传票41.xlsx").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
