@@ -14,6 +14,7 @@
 #include "orders/core/Amounts.h"
 #include "pages/Messages.h"
 #include "pages/RecordEditor.h"
+#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::orders {
 
@@ -28,14 +29,6 @@ namespace {
 constexpr double kPageOffset = 10000;
 constexpr const wchar_t* kStripName = L"TavrinFrmTab1";
 constexpr const wchar_t* kBlankItem = L"空白数据";
-
-std::wstring Trimmed(const std::wstring& s) {
-    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == 0x3000; };
-    size_t b = 0, e = s.size();
-    while (b < e && blank(s[b])) ++b;
-    while (e > b && blank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
 
 std::wstring TodayText() {
     SYSTEMTIME t;
@@ -499,12 +492,12 @@ void BillFrm::RecalcAmounts() {
 }
 
 void BillFrm::SaveRecord_Click() {
-    if (Trimmed(txtName->Text()).empty()) {
+    if (Trim(txtName->Text()).empty()) {
         pages::ShowNotice(L"品名为必填", pages::IconInput);
         txtName->SetFocus();
         return;
     }
-    if (Trimmed(txtCorpName->Text()).empty()) {
+    if (Trim(txtCorpName->Text()).empty()) {
         pages::ShowNotice(L"客户名称为必填", pages::IconInput);
         txtCorpName->SetFocus();
         return;
@@ -537,7 +530,7 @@ void BillFrm::CancelEdit_Click() {
 }
 
 void BillFrm::ViewCustomer_Click() {
-    if (Trimmed(txtCorpName->Text()).empty()) return;
+    if (Trim(txtCorpName->Text()).empty()) return;
     core::SetStatusText(Module().StatusPanelInfo, L"客户信息查看, 不能修改");
     core::FormSlot& slot = FormSlots()[core::SlotCustomEditor];
     slot.Mode = core::ModeView;

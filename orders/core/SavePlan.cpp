@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/controls/core/TextUtil.h"
+
 namespace tavrin::orders {
 namespace {
 
@@ -78,10 +80,8 @@ SavePlan PlanSave(const BillValues& v, const NumberFormat& fmt) {
 
     // The size decides untrimmed; a size of blanks is stored empty.
     if (!v.product.size.empty()) {
-        const std::wstring& s = v.product.size;
-        size_t b = s.find_first_not_of(L" \t\x3000"), e = s.find_last_not_of(L" \t\x3000");
         p.product = RowValues{
-            {L"s_size", Text(b == std::wstring::npos ? std::wstring() : s.substr(b, e - b + 1))},
+            {L"s_size", Text(controls::Trim(v.product.size))},
             {L"n_dao", count(v.product.dao, L"成品「刀数」")},
             {L"n_workcount", count(v.product.workCount, L"成品「工作量」")},
             {L"n_count", count(v.product.count, L"成品「成品数量」")},
