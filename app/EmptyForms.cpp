@@ -94,40 +94,9 @@ EmptyEditor& EmptyEditorFor(const std::wstring& formName, const std::wstring& ca
     return Stand(editors, formName, caption);
 }
 
-const std::vector<FormEntry>& StandInForms() {
-    static const std::vector<FormEntry> forms = [] {
-        using K = FormKind;
-        struct Row {
-            const wchar_t* form;
-            int slot;
-            const wchar_t* caption;
-            int arrangeOrder;
-            bool adminOnly;
-            K kind;
-        };
-        // Captions as the records carry them (SetFormSlotCaptions).
-        const Row rows[] = {
-            {L"BillMsFrm", SlotBillList, L"订单管理", 0, false, K::ListPage},
-            {L"BillFrm", SlotBillEditor, L"订单记录", 0, false, K::Editor},
-        };
-        std::vector<FormEntry> out;
-        for (const Row& r : rows) {
-            std::wstring name = r.form, caption = r.caption;
-            std::function<Form&()> instance;
-            if (r.kind == K::ListPage) instance = [name, caption]() -> Form& { return EmptyPageFor(name, caption); };
-            else instance = [name, caption]() -> Form& { return EmptyEditorFor(name, caption); };
-            out.push_back({name, r.slot, caption, r.arrangeOrder, r.adminOnly, r.kind, std::move(instance)});
-        }
-        return out;
-    }();
-    return forms;
-}
-
 const FormEntry* FormEntryFor(std::wstring_view formName) {
-    if (const FormEntry* e = FindForm(formName); e && e->instance) return e;
-    for (const FormEntry& e : StandInForms())
-        if (e.formName == formName) return &e;
-    return nullptr;
+    const FormEntry* e = FindForm(formName);
+    return e && e->instance ? e : nullptr;
 }
 
 }  // namespace tavrin::app

@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the list pages, editors and the settings window that no
-// part of the program has registered: a window of the right name and
-// caption, so every menu command leads somewhere visible.
+// Stand-ins for a list page, editor or settings window that no part of the
+// program has registered: a window of the right name and caption, so every
+// menu command leads somewhere visible. Tests register them in place of the
+// registers they do not link.
 #include <string>
 #include <vector>
 
@@ -50,13 +51,9 @@ private:
 EmptyPage& EmptyPageFor(const std::wstring& formName, const std::wstring& caption);
 EmptyEditor& EmptyEditorFor(const std::wstring& formName, const std::wstring& caption);
 
-// The forms the menus offer that no register adds yet, with what the main
-// window needs of each; every one opens its stand-in. A register that is
-// built takes its rows out of this table and adds its own forms.
-const std::vector<core::FormEntry>& StandInForms();
-
-// The entry the main window opens for a form name: the registered form,
-// else its stand-in; null for a name that is neither.
+// The entry the main window opens for a form name: the registered form with
+// its window; null for a name no register added (the caller then shows a
+// stand-in of that name).
 const core::FormEntry* FormEntryFor(std::wstring_view formName);
 
 }  // namespace tavrin::app

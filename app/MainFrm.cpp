@@ -53,7 +53,6 @@ std::vector<const FormEntry*> ListPagesInArrangeOrder() {
         if (const FormEntry* chosen = FormEntryFor(e.formName)) pages.push_back(chosen);
     };
     for (const FormEntry& e : RegisteredForms()) add(e);
-    for (const FormEntry& e : StandInForms()) add(e);
     std::stable_sort(pages.begin(), pages.end(),
                      [](const FormEntry* a, const FormEntry* b) { return a->arrangeOrder < b->arrangeOrder; });
     return pages;

@@ -7,6 +7,7 @@
 #include "app/ProgramWindows.h"
 #include "app/Startup.h"
 #include "app/settings/Setting.h"
+#include "orders/OrderForms.h"
 #include "stock/StockForms.h"
 #include "stock/accounts/AccountForms.h"
 #include "stock/customers/CustomerForms.h"
@@ -22,6 +23,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     tavrin::stock::RegisterStockForms();
     tavrin::stock::RegisterAccountForms();
     tavrin::app::RegisterSettingsForm();
+    tavrin::orders::RegisterOrderForms();
     int code = 0;
     if (tavrin::app::Main()) code = tavrin::app::RunUntilLastWindowCloses();
     tavrin::app::CloseProgramWindows();

@@ -22,9 +22,14 @@ bool EditorStrip::Create(controls::Form& form, const std::wstring& name, const o
     return control_->CreateControl(LibraryPath(), design);
 }
 
+std::wstring EditorStrip::ItemName(const controls::Control& c) {
+    // Members of a control array share their name: the index keeps them apart.
+    return c.Index() >= 0 ? c.Name() + L"(" + std::to_wstring(c.Index()) + L")" : c.Name();
+}
+
 bool EditorStrip::Contain(controls::Control& c) {
     if (!Created() || !c.Hwnd()) return false;
-    return control_->Host()->AddWindow(c.Name(), c.Hwnd(), {c.Left(), c.Top(), c.Width(), c.Height()},
+    return control_->Host()->AddWindow(ItemName(c), c.Hwnd(), {c.Left(), c.Top(), c.Width(), c.Height()},
                                        control_->Item()->Name()) != nullptr;
 }
 
@@ -50,12 +55,12 @@ double EditorStrip::Left() const { return control_ ? control_->Left() : 0; }
 double EditorStrip::Top() const { return control_ ? control_->Top() : 0; }
 
 double EditorStrip::LeftOf(const controls::Control& c) const {
-    const olehost::HostedItem* h = Created() ? control_->Host()->Find(c.Name()) : nullptr;
+    const olehost::HostedItem* h = Created() ? control_->Host()->Find(ItemName(c)) : nullptr;
     return h ? h->Left() : c.Left();
 }
 
 double EditorStrip::TopOf(const controls::Control& c) const {
-    const olehost::HostedItem* h = Created() ? control_->Host()->Find(c.Name()) : nullptr;
+    const olehost::HostedItem* h = Created() ? control_->Host()->Find(ItemName(c)) : nullptr;
     return h ? h->Top() : c.Top();
 }
 

@@ -55,6 +55,8 @@ public:
     void Release();
 
 private:
+    // The name a control has on the strip ("optFinish(1)" for a member of an array).
+    static std::wstring ItemName(const controls::Control& control);
     olehost::FormControl* control_ = nullptr;
     HWND form_ = nullptr;
 };

@@ -10,10 +10,10 @@
 
 namespace tavrin::pages {
 
-ExportOutcome ExportSelectedRows(const ExportLayout& layout, const std::wstring& appPath,
-                                 const controls::GridModel& rows) {
+ExportOutcome FillTemplateCopy(const std::wstring& templateFile, const std::wstring& fileName,
+                               const std::wstring& appPath, const std::function<bool(sheet::Worksheet&)>& fill) {
     ExportOutcome out;
-    out.path = sheet::ExportFilePath(appPath, layout.fileName);
+    out.path = sheet::ExportFilePath(appPath, fileName);
 
     std::wstring folder = appPath;
     if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
@@ -24,36 +24,13 @@ ExportOutcome ExportSelectedRows(const ExportLayout& layout, const std::wstring&
     }
 
     std::wstring error;
-    auto book = sheet::Workbook::OpenCopy(sheet::TemplatePath(appPath, layout.templateFile), out.path, &error);
+    auto book = sheet::Workbook::OpenCopy(sheet::TemplatePath(appPath, templateFile), out.path, &error);
     if (!book) {
-        out.error = error.empty() ? L"无法打开模板 " + layout.templateFile : error;
+        out.error = error.empty() ? L"无法打开模板 " + templateFile : error;
         return out;
     }
     sheet::Worksheet* ws = book->FirstSheet();
-    bool written = ws != nullptr;
-    if (written) {
-        written = ws->SetCell(L"A1", layout.title) &&
-                  ws->SetCell(L"A2", std::wstring(sheet::kExportFooter) + sheet::GeneralDateTimeText() + layout.footerSuffix);
-    }
-    for (long i = 0; written && i < rows.RowCount(); ++i) {
-        if (!rows.IsRowSelected(i)) continue;
-        const std::wstring row = std::to_wstring(SheetRowOf(i));
-        written = ws->SetCell(L"A" + row, static_cast<double>(i + 1));
-        for (int j = 1; written && j <= layout.lastCell; ++j) {
-            const std::wstring address = ColumnLetter(j) + row;
-            const std::wstring text = rows.CellText(i, j);
-            const bool number = std::find(layout.numberCells.begin(), layout.numberCells.end(), j) != layout.numberCells.end();
-            auto value = number ? query::NumberValue(text) : std::nullopt;
-            if (value && value->kind == BoundValue::Kind::Integer) {
-                written = ws->SetCell(address, static_cast<double>(value->integer));
-            } else if (value && value->kind == BoundValue::Kind::Real) {
-                written = ws->SetCell(address, value->real);
-            } else {
-                written = ws->SetCell(address, text);
-            }
-        }
-    }
-    if (!written) {
+    if (!ws || !fill(*ws)) {
         out.error = book->LastError().empty() ? L"写入表格失败" : book->LastError();
         book->Close();
         return out;
@@ -66,6 +43,35 @@ ExportOutcome ExportSelectedRows(const ExportLayout& layout, const std::wstring&
     book->Close();
     out.ok = true;
     return out;
+}
+
+ExportOutcome ExportSelectedRows(const ExportLayout& layout, const std::wstring& appPath,
+                                 const controls::GridModel& rows) {
+    return FillTemplateCopy(layout.templateFile, layout.fileName, appPath, [&](sheet::Worksheet& ws) {
+        bool written = ws.SetCell(L"A1", layout.title) &&
+                       ws.SetCell(L"A2", std::wstring(sheet::kExportFooter) + sheet::GeneralDateTimeText() +
+                                             layout.footerSuffix);
+        for (long i = 0; written && i < rows.RowCount(); ++i) {
+            if (!rows.IsRowSelected(i)) continue;
+            const std::wstring row = std::to_wstring(SheetRowOf(i));
+            written = ws.SetCell(L"A" + row, static_cast<double>(i + 1));
+            for (int j = 1; written && j <= layout.lastCell; ++j) {
+                const std::wstring address = ColumnLetter(j) + row;
+                const std::wstring text = rows.CellText(i, j);
+                const bool number =
+                    std::find(layout.numberCells.begin(), layout.numberCells.end(), j) != layout.numberCells.end();
+                auto value = number ? query::NumberValue(text) : std::nullopt;
+                if (value && value->kind == BoundValue::Kind::Integer) {
+                    written = ws.SetCell(address, static_cast<double>(value->integer));
+                } else if (value && value->kind == BoundValue::Kind::Real) {
+                    written = ws.SetCell(address, value->real);
+                } else {
+                    written = ws.SetCell(address, text);
+                }
+            }
+        }
+        return written;
+    });
 }
 
 }  // namespace tavrin::pages

@@ -1,10 +1,15 @@
 #pragma once
 // The list export: the selected rows of a list page's grid into a copy of the
 // page's spreadsheet template under the program folder's Export\ folder.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/controls/core/GridModel.h"
+
+namespace sheet {
+class Worksheet;
+}
 
 namespace tavrin::pages {
 
@@ -23,6 +28,13 @@ struct ExportOutcome {
     std::wstring path;   // the file written (or that would have been)
     std::wstring error;  // why nothing usable was written
 };
+
+// Copies the template `templateFile` (in Temple\ of the program folder) to
+// Export\<today>`fileName`, lets `fill` write into its first sheet (false: a
+// cell could not be written) and saves. A missing template, an unwritable
+// folder or a failed write gives ok false and leaves no half-written file.
+ExportOutcome FillTemplateCopy(const std::wstring& templateFile, const std::wstring& fileName,
+                               const std::wstring& appPath, const std::function<bool(sheet::Worksheet&)>& fill);
 
 // Writes every selected row i of `rows` into sheet row i + 4 (A: i + 1, then the
 // cells), title into A1, footer and the current date and time into A2, and saves.

@@ -323,19 +323,31 @@ void ListPage::DeleteRecords_Click() {
     AfterDelete();
 }
 
-HookResult ListPage::DeleteRows(IDataConnection* conn, const std::vector<int32_t>& ids, const std::vector<long>&) {
+HRESULT DeleteWhereIn(IDataConnection* conn, const std::wstring& table, const std::wstring& column,
+                      const db::ValueList& values, long* deleted) {
     // The engine takes at most 32,766 values in one statement: a select-all of a
     // large table deletes in slices, all inside the caller's one transaction.
     constexpr size_t kSlice = 500;
-    for (size_t at = 0; at < ids.size(); at += kSlice) {
-        db::ValueList values;
-        for (size_t i = at; i < std::min(ids.size(), at + kSlice); ++i) values.emplace_back(static_cast<long>(ids[i]));
-        HRESULT hr = db::Execute(conn, L"delete from " + def_.table + L" where id1 in (" + Placeholders(values.size()) +
-                                           L")",
-                                 values);
-        if (FAILED(hr)) return HookResult::Refuse(db::ErrorText(hr));
+    long total = 0;
+    for (size_t at = 0; at < values.size(); at += kSlice) {
+        const size_t n = std::min(kSlice, values.size() - at);
+        const db::ValueList slice(values.begin() + static_cast<ptrdiff_t>(at),
+                                  values.begin() + static_cast<ptrdiff_t>(at + n));
+        long changed = 0;
+        HRESULT hr = db::Execute(conn, L"delete from " + table + L" where " + column + L" in (" + Placeholders(n) + L")",
+                                 slice, &changed);
+        if (FAILED(hr)) return hr;
+        total += changed;
     }
-    return HookResult::Ok();
+    if (deleted) *deleted = total;
+    return S_OK;
+}
+
+HookResult ListPage::DeleteRows(IDataConnection* conn, const std::vector<int32_t>& ids, const std::vector<long>&) {
+    db::ValueList values;
+    for (int32_t id : ids) values.emplace_back(static_cast<long>(id));
+    HRESULT hr = DeleteWhereIn(conn, def_.table, L"id1", values);
+    return FAILED(hr) ? HookResult::Refuse(db::ErrorText(hr)) : HookResult::Ok();
 }
 
 void ListPage::SearchRecords_Click() {

@@ -180,6 +180,11 @@ private:
     ListPageDef def_;
 };
 
+// delete from <table> where <column> in (values), in slices of a size the
+// engine takes; the number of rows deleted in `deleted`.
+HRESULT DeleteWhereIn(IDataConnection* conn, const std::wstring& table, const std::wstring& column,
+                      const db::ValueList& values, long* deleted = nullptr);
+
 // The page area's pixel rounding: twips of n screen pixels.
 double PixelsX(int n);
 double PixelsY(int n);

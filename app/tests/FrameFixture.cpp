@@ -62,6 +62,10 @@ void FrameTest::SetUp() {
                   []() -> Form& { return EmptyEditorFor(L"UserFrm", L"帐户记录"); }});
     RegisterForm({L"Setting", -1, L"综合设置", 0, true, FormKind::Settings,
                   []() -> Form& { return EmptyEditorFor(L"Setting", L"综合设置"); }});
+    RegisterForm({L"BillMsFrm", SlotBillList, L"订单管理", 0, false, FormKind::ListPage,
+                  []() -> Form& { return EmptyPageFor(L"BillMsFrm", L"订单管理"); }});
+    RegisterForm({L"BillFrm", SlotBillEditor, L"订单记录", 0, false, FormKind::Editor,
+                  []() -> Form& { return EmptyEditorFor(L"BillFrm", L"订单记录"); }});
 
     SetTimerFactory(MakeDataTimerFactory());
     SetLauncher([this](const LaunchRequest& r) { launched.push_back(r); });

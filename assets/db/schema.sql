@@ -42,6 +42,14 @@ CREATE TABLE tproduct (
   n_count INTEGER DEFAULT 0, s_memo TEXT
 );
 
+-- An order's rows are found by its number: on every load, every save of a
+-- change and every delete. Without these each of those reads whole tables.
+CREATE INDEX tbill_no ON tbill (s_no);
+CREATE INDEX tcut_billno ON tcut (s_billno);
+CREATE INDEX tprint_billno ON tprint (s_billno);
+CREATE INDEX tbind_billno ON tbind (s_billno);
+CREATE INDEX tproduct_billno ON tproduct (s_billno);
+
 CREATE TABLE tAutoId (
   stname TEXT, id INTEGER
 );

@@ -503,6 +503,8 @@ def build(out):
     write_png(sk('button', 'calendar.png'), small_icon('calendar', 14, hexc('3B5B86')))
     # The movement editor's new-material button.
     write_png(sk('button', 'newstuff.png'), small_icon('warehouse', 14, hexc('3B5B86')))
+    # The order editor's customer card.
+    write_png(sk('button', 'customer.png'), small_icon('person', 14, hexc('3B5B86')))
     write_text(sk('Text', 'skin.ini'), '; text box\n[text]\nborder=#A9BCD6\nfocus=#2F6DB5\n')
     hdr = Canvas(8, 48)
     hdr.vgrad(0, 0, 8, 24, hexc('F6F8FB'), hexc('DCE5F0'))

@@ -49,12 +49,13 @@ std::wstring ExportFolder::ExportPath(std::wstring_view fileName) const {
     return sheet::ExportFilePath(folder_, fileName);
 }
 
-void CheckExport(const std::wstring& path, const std::vector<SheetCell>& cells, const std::wstring& name) {
+void CheckExport(const std::wstring& path, const std::vector<SheetCell>& cells, const std::wstring& name,
+                 const wchar_t* footerCell) {
     std::wstring error;
     auto book = sheet::Workbook::Open(path, &error);
     ASSERT_TRUE(book) << win::ToUtf8(error);
     sheet::Worksheet* ws = book->FirstSheet();
-    EXPECT_EQ(ws->Text(L"A2").rfind(std::wstring(sheet::kExportFooter), 0), 0u);
+    EXPECT_EQ(ws->Text(footerCell).rfind(std::wstring(sheet::kExportFooter), 0), 0u);
     std::wstring expect;
     for (const SheetCell& c : cells) {
         SCOPED_TRACE(win::ToUtf8(c.address));

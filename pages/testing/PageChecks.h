@@ -46,10 +46,12 @@ struct SheetCell {
     std::wstring text;
     bool number = false;  // written as a number, else as text (empty cells: neither)
 };
-// Reads the workbook back: the footer of A2, then every cell's text and kind.
-// Copies it, with the expected cells beside it, to the test output folder as
-// <name>.xlsx and <name>.expect for the check by LibreOffice after the test.
-void CheckExport(const std::wstring& path, const std::vector<SheetCell>& cells, const std::wstring& name);
+// Reads the workbook back: the footer (A2 of the list exports, A46 of the work
+// ticket), then every cell's text and kind. Copies it, with the expected cells
+// beside it, to the test output folder as <name>.xlsx and <name>.expect for the
+// check by LibreOffice after the test.
+void CheckExport(const std::wstring& path, const std::vector<SheetCell>& cells, const std::wstring& name,
+                 const wchar_t* footerCell = L"A2");
 
 // A list page embedded in a stand-in for the main window's page area, over a
 // copy of the shipped database. A test's SetUp adds its rows, then Embed().

@@ -1,0 +1,365 @@
+#include "orders/BillStore.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "core/Connection.h"
+#include "core/Transaction.h"
+#include "dialogs/query/AskSqlFrm.h"
+#include "pages/ListPage.h"
+#include "pages/PageLogic.h"
+
+namespace tavrin::orders {
+namespace {
+
+// What a failed statement leaves the user with: nothing written, and why.
+constexpr const wchar_t* kSaveFailed = L"保存失败, 未写入任何数据: ";
+std::wstring Failed(HRESULT hr) { return kSaveFailed + db::ErrorText(hr); }
+
+db::ValueList Bound(const RowValues& row) {
+    std::vector<BoundValue> values;
+    for (const ColumnValue& c : row) values.push_back(c.value);
+    return dialogs::BindValues(values);
+}
+
+// A read-only recordset of one statement; null (and hr) when it cannot run.
+db::Ptr<IDataRecordset> Select(IDataConnection* conn, const std::wstring& sql, const db::ValueList& values,
+                               HRESULT& hr) {
+    auto rs = db::NewRecordset(core::Builder().Get());
+    hr = rs ? db::Open(rs.Get(), sql, conn, values, true) : E_POINTER;
+    if (FAILED(hr)) rs = nullptr;
+    return rs;
+}
+
+// insert into <table> (s_billno, <row's columns>) values (?, ...)
+HRESULT InsertChild(IDataConnection* conn, const wchar_t* table, const std::wstring& billNo, const RowValues& row) {
+    std::wstring columns = L"s_billno", marks = L"?";
+    for (const ColumnValue& c : row) {
+        columns += L"," + std::wstring(c.column);
+        marks += L",?";
+    }
+    db::ValueList values{db::Var(billNo)};
+    for (db::Var& v : Bound(row)) values.push_back(std::move(v));
+    return db::Execute(conn, L"insert into " + std::wstring(table) + L" (" + columns + L") values (" + marks + L")",
+                       values);
+}
+
+// The child rows of one order, in the editor's order: binding, cutting, printing, product.
+HRESULT InsertChildren(IDataConnection* conn, const SavePlan& plan, const std::wstring& billNo) {
+    HRESULT hr = S_OK;
+    if (plan.bind) hr = InsertChild(conn, L"tbind", billNo, *plan.bind);
+    for (size_t i = 0; SUCCEEDED(hr) && i < plan.cuts.size(); ++i) hr = InsertChild(conn, L"tcut", billNo, plan.cuts[i]);
+    for (size_t i = 0; SUCCEEDED(hr) && i < plan.prints.size(); ++i)
+        hr = InsertChild(conn, L"tprint", billNo, plan.prints[i]);
+    if (SUCCEEDED(hr) && plan.product) hr = InsertChild(conn, L"tproduct", billNo, *plan.product);
+    return hr;
+}
+
+constexpr const wchar_t* kChildTables[] = {L"tbind", L"tproduct", L"tprint", L"tcut"};
+
+// Applies the changes to the customers they name (the first row of that exact
+// name); a name without a customer row changes nothing. False with `error`
+// set when a statement fails (the database's reason after `prefix`) or a count
+// would leave 32 bits.
+bool ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChange>& changes, std::wstring& error,
+                          const std::wstring& prefix) {
+    for (const CustomerChange& change : changes) {
+        HRESULT hr;
+        auto rs = Select(conn, L"select id1, n_billcount, n_nobillcount, f_sumprice, f_nosumprice from tcustom where s_name=?",
+                         {db::Var(change.name)}, hr);
+        if (!rs) {
+            error = prefix + db::ErrorText(hr);
+            return false;
+        }
+        if (db::Eof(rs.Get())) continue;
+        CustomerTotals t{db::GetInt(rs.Get(), L"n_billcount"), db::GetInt(rs.Get(), L"n_nobillcount"),
+                         db::GetReal(rs.Get(), L"f_sumprice"), db::GetReal(rs.Get(), L"f_nosumprice")};
+        auto after = ApplyChange(t, change, &error);
+        if (!after) return false;
+        hr = db::Execute(conn,
+                         L"update tcustom set n_billcount=?, n_nobillcount=?, f_sumprice=?, f_nosumprice=? where id1=?",
+                         {db::Var(after->billCount), db::Var(after->noBillCount), db::Var(after->sum),
+                          db::Var(after->noSum), db::Var(db::GetInt(rs.Get(), L"id1"))});
+        if (FAILED(hr)) {
+            error = prefix + db::ErrorText(hr);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Begins the one transaction of a save or delete; runs `work`, then commits.
+// Any failure rolls everything back and leaves the reason in `error`.
+template <class Work>
+bool InOneTransaction(IDataConnection* conn, std::wstring& error, Work work) {
+    core::Transaction tx(conn);
+    if (FAILED(tx.began())) {
+        error = Failed(tx.began());
+        return false;
+    }
+    if (!work()) return false;  // the transaction rolls back as it goes
+    HRESULT hr = tx.Commit();
+    if (FAILED(hr)) {
+        error = Failed(hr);
+        return false;
+    }
+    return true;
+}
+
+// Plans the save (a refusal stops it before anything is written), then runs
+// `write` with the plan in one transaction.
+template <class Write>
+StoreResult PlannedSave(IDataConnection* conn, const BillValues& values, const NumberFormat& fmt, Write write) {
+    StoreResult r;
+    const SavePlan plan = PlanSave(values, fmt);
+    if (!plan.refusal.empty()) {
+        r.error = plan.refusal;
+        return r;
+    }
+    r.ok = InOneTransaction(conn, r.error, [&] { return write(plan, r); });
+    if (!r.ok) r.billNo.clear();
+    return r;
+}
+
+}  // namespace
+
+std::optional<int64_t> PeekNextBillNo(IDataConnection* conn, std::wstring* error) {
+    HRESULT hr;
+    auto rs = Select(conn, L"select id from tAutoId where stname='tBill'", {}, hr);
+    if (rs && !db::Eof(rs.Get())) return db::GetInt(rs.Get(), L"id");
+    if (rs) hr = db::Execute(conn, L"insert into tAutoId (stname, id) values ('tBill', 1)");
+    if (SUCCEEDED(hr)) return 1;
+    if (error) *error = L"读取订单编号失败: " + db::ErrorText(hr);
+    return std::nullopt;
+}
+
+StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
+                        const NumberFormat& fmt) {
+    return PlannedSave(conn, values, fmt, [&](const SavePlan& plan, StoreResult& r) {
+        // The number is claimed here, under the write lock: what the editor showed,
+        // unless another copy of the program saved an order since.
+        HRESULT hr;
+        auto rs = Select(conn, L"select id from tAutoId where stname='tBill'", {}, hr);
+        if (!rs) {
+            r.error = Failed(hr);
+            return false;
+        }
+        const bool counterRow = !db::Eof(rs.Get());
+        const NumberClaim claim = ClaimBillNo(counterRow ? db::GetInt(rs.Get(), L"id") : 1);
+        if (!claim.refusal.empty()) {
+            r.error = claim.refusal;
+            return false;
+        }
+        r.billNo = std::to_wstring(claim.number);
+
+        std::wstring columns = L"s_no", marks = L"?";
+        db::ValueList row{db::Var(r.billNo)};
+        for (const ColumnValue& c : plan.header) {
+            columns += L"," + std::wstring(c.column);
+            marks += L",?";
+        }
+        for (db::Var& v : Bound(plan.header)) row.push_back(std::move(v));
+        const db::Var now = db::Now();
+        columns += L",s_adder,s_addtime,s_updator,s_updatetime";
+        marks += L",?,?,?,?";
+        row.insert(row.end(), {db::Var(user), now, db::Var(user), now});
+        hr = db::Execute(conn, L"insert into tbill (" + columns + L") values (" + marks + L")", row);
+        if (SUCCEEDED(hr))
+            hr = counterRow ? db::Execute(conn, L"update tAutoId set id=? where stname='tBill'", {db::Var(long(claim.next))})
+                            : db::Execute(conn, L"insert into tAutoId (stname, id) values ('tBill', ?)",
+                                          {db::Var(long(claim.next))});
+        if (SUCCEEDED(hr)) hr = InsertChildren(conn, plan, r.billNo);
+        if (FAILED(hr)) {
+            r.error = Failed(hr);
+            return false;
+        }
+        return ApplyCustomerChanges(conn, ChangesForNew(values.header.corp, plan.share), r.error, kSaveFailed);
+    });
+}
+
+StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
+                           const NumberFormat& fmt) {
+    const std::wstring& no = values.header.billNo;
+    return PlannedSave(conn, values, fmt, [&](const SavePlan& plan, StoreResult& r) {
+        HRESULT hr;
+        auto stored = Select(conn, L"select id1, s_corp, n_ynfinish, f_sumprice, f_recepay from tbill where s_no=?",
+                             {db::Var(no)}, hr);
+        if (!stored) {
+            r.error = Failed(hr);
+            return false;
+        }
+        if (db::Eof(stored.Get())) {
+            r.error = L"订单 " + no + L" 已不存在 (可能已被删除), 未保存.";
+            return false;
+        }
+        // The customers' totals move by the share as stored, never as the boxes show it.
+        const Share old{db::GetInt(stored.Get(), L"n_ynfinish") == 0, db::GetReal(stored.Get(), L"f_sumprice"),
+                        db::GetReal(stored.Get(), L"f_recepay")};
+        if (!ApplyCustomerChanges(conn, ChangesForEdit(db::GetText(stored.Get(), L"s_corp"), old, values.header.corp, plan.share),
+                                  r.error, kSaveFailed))
+            return false;
+
+        std::wstring assignments;
+        for (const ColumnValue& c : plan.header) assignments += std::wstring(assignments.empty() ? L"" : L",") + std::wstring(c.column) + L"=?";
+        assignments += L",s_updator=?,s_updatetime=?";
+        db::ValueList row = Bound(plan.header);
+        row.insert(row.end(), {db::Var(user), db::Now(), db::Var(db::GetInt(stored.Get(), L"id1"))});
+        hr = db::Execute(conn, L"update tbill set " + assignments + L" where id1=?", row);
+        for (const wchar_t* table : kChildTables)
+            if (SUCCEEDED(hr)) hr = db::Execute(conn, L"delete from " + std::wstring(table) + L" where s_billno=?", {db::Var(no)});
+        if (SUCCEEDED(hr)) hr = InsertChildren(conn, plan, no);
+        if (FAILED(hr)) {
+            r.error = Failed(hr);
+            return false;
+        }
+        r.billNo = no;
+        return true;
+    });
+}
+
+bool LoadBill(IDataConnection* conn, int64_t id, BillValues& v, std::wstring* error) {
+    HRESULT hr;
+    auto fail = [&] {
+        if (error) *error = L"读取订单失败: " + db::ErrorText(hr);
+        return false;
+    };
+    auto rs = Select(conn, L"select * from tbill where id1=?", {db::Var(static_cast<long long>(id))}, hr);
+    if (!rs) return fail();
+    if (db::Eof(rs.Get())) return false;
+    auto text = [&](const wchar_t* column) { return db::GetText(rs.Get(), column); };
+    BillHeader& h = v.header;
+    h.billNo = text(L"s_no");
+    h.corp = text(L"s_corp");
+    h.name = text(L"s_cargoname");
+    h.billDate = text(L"s_billtime");
+    h.outDate = text(L"s_outtime");
+    h.sumPrice = text(L"f_sumprice");
+    h.count = text(L"n_count");
+    h.price = text(L"f_price");
+    h.pay = text(L"f_pay");
+    h.prePay = text(L"f_precash");
+    h.recePay = text(L"f_recepay");
+    h.settled = db::GetInt(rs.Get(), L"n_ynfinish") == 1;
+    h.memo = text(L"s_memo");
+    h.condition = text(L"s_condition");
+    h.adder = text(L"s_adder");
+    h.addTime = text(L"s_addtime");
+    h.updator = text(L"s_updator");
+    h.updateTime = text(L"s_updatetime");
+
+    const db::ValueList no{db::Var(h.billNo)};
+    auto rows = [&](const wchar_t* sql, std::initializer_list<const wchar_t*> columns, GridRows& out) {
+        out.clear();
+        auto c = Select(conn, sql, no, hr);
+        if (!c) return false;
+        for (; !db::Eof(c.Get()); db::Next(c.Get())) {
+            GridRow row;
+            for (const wchar_t* col : columns) row.push_back(db::GetText(c.Get(), col));
+            out.push_back(std::move(row));
+        }
+        return true;
+    };
+    if (!rows(L"select * from tcut where s_billno=?", {L"s_kinds", L"s_size", L"n_count", L"n_addcount", L"s_memo", L"id1"},
+              v.cuts) ||
+        !rows(L"select * from tprint where s_billno=?",
+              {L"n_unit", L"s_paper", L"s_color", L"s_size", L"n_count", L"s_memo", L"id1"}, v.prints))
+        return fail();
+
+    auto product = Select(conn, L"select * from tproduct where s_billno=?", no, hr);
+    if (!product) return fail();
+    if (!db::Eof(product.Get()))
+        v.product = {db::GetText(product.Get(), L"s_size"), db::GetText(product.Get(), L"n_dao"),
+                     db::GetText(product.Get(), L"n_workcount"), db::GetText(product.Get(), L"n_count"),
+                     db::GetText(product.Get(), L"s_memo")};
+    auto bind = Select(conn, L"select * from tbind where s_billno=?", no, hr);
+    if (!bind) return fail();
+    if (!db::Eof(bind.Get())) {
+        for (size_t i = 0; i < kBindCounterCount; ++i) v.bind.counters[i] = db::GetText(bind.Get(), std::wstring(kBindCounters[i].column));
+        v.bind.memo = db::GetText(bind.Get(), L"s_memo");
+    }
+    return true;
+}
+
+DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& ids,
+                           const std::vector<std::wstring>& billNos) {
+    DeleteResult r;
+    HRESULT hr = S_OK;
+    // Shares and numbers as stored, read before the rows go.
+    std::vector<StoredShare> shares;
+    std::vector<std::wstring> numbers;
+    std::set<std::wstring> seen;
+    auto addNumber = [&](const std::wstring& n) {
+        if (!n.empty() && seen.insert(n).second) numbers.push_back(n);
+    };
+    // Read in slices, then taken in the order of the selection.
+    std::map<int64_t, std::pair<std::wstring, StoredShare>> stored;  // id1 -> number, share
+    for (size_t from = 0; SUCCEEDED(hr) && from < ids.size(); from += 500) {
+        db::ValueList slice;
+        for (size_t i = from; i < ids.size() && i < from + 500; ++i) slice.emplace_back(static_cast<long long>(ids[i]));
+        auto rs = Select(conn,
+                         L"select id1, s_no, s_corp, n_ynfinish, f_sumprice, f_recepay from tbill where id1 in (" +
+                             pages::Placeholders(slice.size()) + L")",
+                         slice, hr);
+        for (; rs && !db::Eof(rs.Get()); db::Next(rs.Get()))
+            stored[db::GetInt(rs.Get(), L"id1")] = {
+                db::GetText(rs.Get(), L"s_no"),
+                {db::GetText(rs.Get(), L"s_corp"),
+                 {db::GetInt(rs.Get(), L"n_ynfinish") == 0, db::GetReal(rs.Get(), L"f_sumprice"),
+                  db::GetReal(rs.Get(), L"f_recepay")}}};
+    }
+    db::ValueList idValues;
+    for (int64_t id : ids) {
+        auto it = stored.find(id);
+        if (it == stored.end()) continue;
+        shares.push_back(it->second.second);
+        addNumber(it->second.first);
+        idValues.emplace_back(static_cast<long long>(id));
+        stored.erase(it);  // an id listed twice counts once
+    }
+    for (const std::wstring& n : billNos) addNumber(n);
+    long deleted = 0;
+    if (SUCCEEDED(hr)) hr = pages::DeleteWhereIn(conn, L"tbill", L"id1", idValues, &deleted);
+    db::ValueList noValues;
+    for (const std::wstring& n : numbers) noValues.emplace_back(n);
+    for (const wchar_t* table : {L"tcut", L"tprint", L"tbind", L"tproduct"})
+        if (SUCCEEDED(hr)) hr = pages::DeleteWhereIn(conn, table, L"s_billno", noValues);
+    if (FAILED(hr)) {
+        r.error = db::ErrorText(hr);
+        return r;
+    }
+    if (!ApplyCustomerChanges(conn, ChangesForDelete(shares), r.error, L"")) return r;
+    r.ok = true;
+    r.ordersDeleted = deleted;
+    return r;
+}
+
+DeleteResult DeleteBills(IDataConnection* conn, const std::vector<int64_t>& ids, const std::vector<std::wstring>& billNos) {
+    DeleteResult r;
+    std::wstring error;
+    const bool ok = InOneTransaction(conn, error, [&] {
+        r = DeleteBillsIn(conn, ids, billNos);
+        error = r.error;
+        return r.ok;
+    });
+    if (!ok) r = {false, L"删除失败, 未删除任何记录: " + error, 0};
+    return r;
+}
+
+std::vector<std::wstring> PaperItems(IDataConnection* conn, const std::wstring& keyword) {
+    HRESULT hr;
+    auto rs = Select(conn, L"select memo1 from tset where keyword=?", {db::Var(keyword)}, hr);
+    std::vector<std::wstring> items;
+    if (!rs || db::Eof(rs.Get())) return items;
+    const std::wstring value = db::GetText(rs.Get(), L"memo1");
+    if (value.empty()) return items;
+    for (size_t start = 0;;) {
+        size_t at = value.find(L'/', start);
+        items.push_back(value.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
+        if (at == std::wstring::npos) break;
+        start = at + 1;
+    }
+    return items;
+}
+
+}  // namespace tavrin::orders

@@ -1,0 +1,77 @@
+#pragma once
+// The database side of the order editor: the order number peeked from and
+// claimed against the counter tAutoId "tBill", a new or an edited order
+// written with its child rows and its customer's totals, an order loaded
+// back, and orders deleted with their rows and shares. Every save and every
+// delete is one transaction: all of it is written, or nothing.
+//
+// These take the editor's values, not the window, so tests and the benchmark
+// run them as the editor does:
+//
+//   BillValues v = ...;                       // what the five pages hold
+//   StoreResult r = SaveNewBill(conn, v, L"admin");
+//   if (!r.ok) show(r.error);                 // nothing was written
+//   else handBack(r.billNo);                  // the number the order got
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orders/core/OrderValues.h"
+#include "orders/core/SavePlan.h"
+#include "platform/datalib/db.h"
+
+namespace tavrin::orders {
+
+struct StoreResult {
+    bool ok = false;
+    std::wstring error;   // why nothing was written (one user-facing text)
+    std::wstring billNo;  // a saved order's number
+};
+
+// The number a new order shows: the counter's value, not advanced. A missing
+// counter row is made with 1 (the one write a new editor makes).
+std::optional<int64_t> PeekNextBillNo(IDataConnection* conn, std::wstring* error = nullptr);
+
+// A new order: the number is claimed from the counter inside the transaction
+// (the number peeked when the editor opened, unless another copy of the program
+// took it meanwhile), the order row, the counter, the binding, cutting, printing
+// and product rows, and the order's share added to its customer's totals.
+StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
+                        const NumberFormat& fmt = {});
+
+// An edited order, found by its number: the customer totals move from the
+// stored order's share to the edited one, the order row is rewritten and the
+// child rows replaced. An order that no longer exists is refused.
+StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
+                           const NumberFormat& fmt = {});
+
+// The order whose id1 is `id`, with its child rows (grid rows carry their id1
+// last); false when there is none. An error text is set only when the
+// database could not be read.
+bool LoadBill(IDataConnection* conn, int64_t id, BillValues& values, std::wstring* error = nullptr);
+
+struct DeleteResult {
+    bool ok = false;
+    std::wstring error;
+    int64_t ordersDeleted = 0;
+};
+// Deletes the orders whose id1 is listed, the cutting, printing, binding and
+// product rows of their numbers and of the listed numbers (rows of an order
+// already gone go too), and takes each deleted order's share, as stored, from
+// its customer. In a transaction of its own.
+DeleteResult DeleteBills(IDataConnection* conn, const std::vector<int64_t>& ids,
+                         const std::vector<std::wstring>& billNos);
+// The same inside a transaction the caller holds (a list page's delete): on a
+// failure the error is the bare reason and the caller rolls everything back.
+DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& ids,
+                           const std::vector<std::wstring>& billNos);
+
+// The paper dictionaries of tset ("PaperType", "PaperColor"):
+// the first row's value split at "/", empty pieces kept; none for an empty
+// or missing value.
+std::vector<std::wstring> PaperItems(IDataConnection* conn, const std::wstring& keyword);
+
+}  // namespace tavrin::orders

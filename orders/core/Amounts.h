@@ -1,0 +1,29 @@
+#pragma once
+// The order header's arithmetic: the total and the receivable recomputed
+// from the four amount boxes (the count a 32-bit whole number), and the
+// general decimal text the boxes show.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/Numbers.h"
+
+namespace tavrin::orders {
+
+using core::NumberFormat;
+
+// The number as a general decimal text: at most 15 significant digits, no
+// grouping, no trailing zeros ("4.5", "10", "0.1", "1E+15").
+std::wstring GeneralNumberText(double value, wchar_t decimal = L'.');
+
+// What the total and receivable boxes show for the four amount boxes: count x
+// price, and count x price - deposit - paid; a text that is not a number
+// counts as 0.
+struct Amounts {
+    double sum = 0, receivable = 0;
+    std::wstring sumText, receivableText;
+};
+Amounts RecalcAmounts(std::wstring_view price, std::wstring_view count, std::wstring_view deposit,
+                      std::wstring_view paid, const NumberFormat& fmt = {});
+
+}  // namespace tavrin::orders

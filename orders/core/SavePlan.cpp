@@ -1,0 +1,176 @@
+#include "orders/core/SavePlan.h"
+
+#include <limits>
+
+#include "platform/controls/core/TextUtil.h"
+
+namespace tavrin::orders {
+namespace {
+
+constexpr int64_t kMax32 = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min();
+
+BoundValue Text(const std::wstring& t) { return BoundValue::Text(t); }
+BoundValue Real(double d) { return BoundValue::Real(d); }
+
+std::wstring TooLarge(const std::wstring& where) {
+    return where + L"的数值超出范围 (" + std::to_wstring(kMin32) + L" 到 " + std::to_wstring(kMax32) +
+           L"), 订单未保存.";
+}
+
+// Collects the counts of a plan; the first that does not fit names the refusal.
+class Counts {
+public:
+    explicit Counts(const NumberFormat& fmt, std::wstring& refusal) : fmt_(fmt), refusal_(refusal) {}
+    BoundValue operator()(const std::wstring& text, const std::wstring& where) {
+        if (core::IsBeyondInt32(text, fmt_) && refusal_.empty()) refusal_ = TooLarge(where);
+        return BoundValue::Integer(core::ParseCount(text, false, fmt_));
+    }
+
+private:
+    const NumberFormat& fmt_;
+    std::wstring& refusal_;
+};
+
+std::wstring RowPlace(const wchar_t* page, size_t row, std::wstring_view column) {
+    return std::wstring(page) + L"第 " + std::to_wstring(row + 1) + L" 行「" + std::wstring(column) + L"」";
+}
+
+void AddSteps(std::vector<CustomerChange>& changes, const std::wstring& name, ShareStep step) {
+    for (CustomerChange& c : changes) {
+        if (c.name == name) {
+            c.steps.push_back(step);
+            return;
+        }
+    }
+    changes.push_back({name, {step}});
+}
+
+}  // namespace
+
+SavePlan PlanSave(const BillValues& v, const NumberFormat& fmt) {
+    SavePlan p;
+    Counts count(fmt, p.refusal);
+    const BillHeader& h = v.header;
+    p.header = {
+        {L"s_corp", Text(h.corp)},
+        {L"s_cargoname", Text(h.name)},
+        {L"f_price", Real(core::ParseDouble(h.price, fmt))},
+        {L"n_count", count(h.count, L"「Ω数量」")},
+        {L"f_sumprice", Real(core::ParseDouble(h.sumPrice, fmt))},
+        {L"f_precash", Real(core::ParseDouble(h.prePay, fmt))},
+        {L"f_pay", Real(core::ParseDouble(h.pay, fmt))},
+        {L"f_recepay", Real(core::ParseDouble(h.recePay, fmt))},
+        {L"s_billtime", Text(h.billDate)},
+        {L"s_outtime", Text(h.outDate)},
+        {L"n_ynfinish", BoundValue::Integer(h.settled ? 1 : 0)},
+        {L"s_condition", Text(h.condition)},
+        {L"s_memo", Text(h.memo)},
+    };
+    p.share = {!h.settled, core::ParseDouble(h.sumPrice, fmt), core::ParseDouble(h.recePay, fmt)};
+
+    if (!v.bind.counters[0].empty()) {
+        RowValues row;
+        for (size_t i = 0; i < kBindCounterCount; ++i)
+            row.push_back({kBindCounters[i].column,
+                           count(v.bind.counters[i], L"装订「" + std::wstring(kBindCounters[i].word) + L"」")});
+        row.push_back({L"s_memo", Text(v.bind.memo)});
+        p.bind = std::move(row);
+    }
+
+    // The size decides untrimmed; a size of blanks is stored empty.
+    if (!v.product.size.empty()) {
+        p.product = RowValues{
+            {L"s_size", Text(controls::Trim(v.product.size))},
+            {L"n_dao", count(v.product.dao, L"成品「刀数」")},
+            {L"n_workcount", count(v.product.workCount, L"成品「工作量」")},
+            {L"n_count", count(v.product.count, L"成品「成品数量」")},
+            {L"s_memo", Text(v.product.memo)},
+        };
+    }
+
+    for (size_t r = 0; r < v.cuts.size(); ++r) {
+        const GridRow& row = v.cuts[r];
+        if (CellOf(row, 1).empty()) continue;  // no paper kind: not a cutting row
+        p.cuts.push_back({
+            {L"s_kinds", Text(CellOf(row, 1))},
+            {L"s_size", Text(CellOf(row, 2))},
+            {L"n_count", count(CellOf(row, 3), RowPlace(L"裁纸", r, L"数量(大张)"))},
+            {L"n_addcount", count(CellOf(row, 4), RowPlace(L"裁纸", r, L"加放(张)"))},
+            {L"s_memo", Text(CellOf(row, 5))},
+        });
+    }
+    for (size_t r = 0; r < v.prints.size(); ++r) {
+        const GridRow& row = v.prints[r];
+        if (CellOf(row, 2).empty()) continue;  // no paper: not a printing row
+        p.prints.push_back({
+            {L"n_unit", count(CellOf(row, 1), RowPlace(L"印刷", r, L"联"))},
+            {L"s_paper", Text(CellOf(row, 2))},
+            {L"s_color", Text(CellOf(row, 3))},
+            {L"s_size", Text(CellOf(row, 4))},
+            {L"n_count", count(CellOf(row, 5), RowPlace(L"印刷", r, L"数量(转)"))},
+            {L"s_memo", Text(CellOf(row, 6))},
+        });
+    }
+    return p;
+}
+
+std::vector<CustomerChange> ChangesForNew(const std::wstring& corp, const Share& share) {
+    return {{corp, {{+1, share}}}};
+}
+
+std::vector<CustomerChange> ChangesForEdit(const std::wstring& storedCorp, const Share& stored,
+                                           const std::wstring& corp, const Share& edited) {
+    std::vector<CustomerChange> changes;
+    AddSteps(changes, storedCorp, {-1, stored});
+    AddSteps(changes, corp, {+1, edited});
+    return changes;
+}
+
+std::vector<CustomerChange> ChangesForDelete(const std::vector<StoredShare>& deleted) {
+    std::vector<CustomerChange> changes;
+    for (const StoredShare& d : deleted) AddSteps(changes, d.corp, {-1, d.share});
+    return changes;
+}
+
+std::optional<CustomerTotals> ApplyChange(CustomerTotals t, const CustomerChange& change, std::wstring* refusal) {
+    for (const ShareStep& s : change.steps) {
+        t.billCount += s.sign;
+        if (s.share.unsettled) t.noBillCount += s.sign;
+        if (s.sign > 0) {
+            t.sum += s.share.total;
+            t.noSum += s.share.receivable;
+        } else {
+            t.sum -= s.share.total;
+            t.noSum -= s.share.receivable;
+        }
+    }
+    auto fits = [](int64_t n) { return n >= kMin32 && n <= kMax32; };
+    if (!fits(t.billCount) || !fits(t.noBillCount)) {
+        if (refusal) *refusal = L"客户「" + change.name + L"」的订单数超出范围, 未保存.";
+        return std::nullopt;
+    }
+    return t;
+}
+
+NumberClaim ClaimBillNo(int64_t stored) {
+    NumberClaim c;
+    if (stored >= kMax32 || stored < kMin32) {
+        c.refusal = L"订单编号已达上限 (" + std::to_wstring(kMax32 - 1) + L"), 不能再增加订单.";
+        return c;
+    }
+    c.number = static_cast<int32_t>(stored);
+    c.next = static_cast<int32_t>(stored + 1);
+    return c;
+}
+
+bool IsBillNoText(std::wstring_view text) {
+    if (text.empty()) return false;
+    for (wchar_t ch : text)
+        if (ch < L'0' || ch > L'9') return false;
+    return true;
+}
+
+std::wstring SettledMark(int64_t ynfinish) { return ynfinish != 0 ? L"√" : L"×"; }
+
+}  // namespace tavrin::orders

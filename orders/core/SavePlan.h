@@ -1,0 +1,103 @@
+#pragma once
+// What saving an order writes, decided without a database: the order row's
+// columns, which child rows are kept (binding only with 撞 filled, product
+// only with a size, grid rows only with a paper), the order's share of its
+// customer's totals and how the customers' totals move on a new order, an
+// edit and a delete. Every count is checked to fit 32 bits before anything
+// is written; the store (BillStore) carries the plan out in one transaction.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogs/query/QueryCore.h"
+#include "orders/core/Amounts.h"
+#include "orders/core/OrderValues.h"
+
+namespace tavrin::orders {
+
+using query::BoundValue;
+
+struct ColumnValue {
+    std::wstring_view column;
+    BoundValue value;
+    bool operator==(const ColumnValue&) const = default;
+};
+using RowValues = std::vector<ColumnValue>;
+
+// An order's share of its customer's totals: one order, one unsettled order
+// while it is not settled, its total and its receivable.
+struct Share {
+    bool unsettled = false;
+    double total = 0;
+    double receivable = 0;
+    bool operator==(const Share&) const = default;
+};
+
+struct SavePlan {
+    // Not empty: a value cannot be stored as typed and nothing may be written.
+    std::wstring refusal;
+    // tbill from s_corp to s_memo, in the table's order; the store adds the
+    // number and the creator and updater columns.
+    RowValues header;
+    // Child rows without s_billno, which the store adds.
+    std::optional<RowValues> bind;
+    std::optional<RowValues> product;
+    std::vector<RowValues> cuts;
+    std::vector<RowValues> prints;
+    Share share;
+};
+SavePlan PlanSave(const BillValues& values, const NumberFormat& fmt = {});
+
+// Steps on one customer's totals, applied in order.
+struct ShareStep {
+    int sign = 1;  // +1 adds the share, -1 takes it away
+    Share share;
+    bool operator==(const ShareStep&) const = default;
+};
+struct CustomerChange {
+    std::wstring name;  // tcustom.s_name, compared exactly
+    std::vector<ShareStep> steps;
+    bool operator==(const CustomerChange&) const = default;
+};
+// One change per customer name, in the order the names first appear.
+std::vector<CustomerChange> ChangesForNew(const std::wstring& corp, const Share& share);
+// The stored order's share leaves its customer, the edited order's share goes
+// to the customer now named (the same row when the name did not change).
+std::vector<CustomerChange> ChangesForEdit(const std::wstring& storedCorp, const Share& stored,
+                                           const std::wstring& corp, const Share& edited);
+struct StoredShare {
+    std::wstring corp;
+    Share share;
+};
+std::vector<CustomerChange> ChangesForDelete(const std::vector<StoredShare>& deleted);
+
+// A customer row's four running totals.
+struct CustomerTotals {
+    int64_t billCount = 0;
+    int64_t noBillCount = 0;
+    double sum = 0;
+    double noSum = 0;
+    bool operator==(const CustomerTotals&) const = default;
+};
+// The totals after the change; nothing (and a reason) when a count would
+// leave the 32-bit range.
+std::optional<CustomerTotals> ApplyChange(CustomerTotals totals, const CustomerChange& change, std::wstring* refusal);
+
+// The number a new order takes from the counter's stored value and the value
+// the counter keeps afterwards. The counter is never advanced past the
+// 32-bit range: the last number handed out is 2147483646.
+struct NumberClaim {
+    int32_t number = 0;
+    int32_t next = 0;
+    std::wstring refusal;
+};
+NumberClaim ClaimBillNo(int64_t stored);
+// Order numbers are plain decimal digits ("1", "27").
+bool IsBillNoText(std::wstring_view text);
+
+// The list page's settled mark: "√" when n_ynfinish is not 0, else "×".
+std::wstring SettledMark(int64_t ynfinish);
+
+}  // namespace tavrin::orders

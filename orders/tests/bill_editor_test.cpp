@@ -1,0 +1,594 @@
+// The order editor driven like a user, over a copy of the shipped database:
+// typing, switching the strip's pages, choosing papers from the pop-up menus,
+// editing grid cells in place, the calendar, the customer pick and view,
+// saving, discarding, and the work ticket. The filled editor is saved as
+// docs/screens/order-editor.png.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
+#include "dialogs/common/testing/DialogTesting.h"
+#include "orders/BillFrm.h"
+#include "orders/BillStore.h"
+#include "orders/OrderForms.h"
+#include "orders/tests/OrderTesting.h"
+#include "pages/testing/PageChecks.h"
+#include "pages/testing/PageTesting.h"
+#include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
+#include "stock/customers/CustomAsk.h"
+#include "stock/customers/CustomFrm.h"
+#include "stock/customers/CustomerForms.h"
+
+namespace {
+
+using namespace tavrin;
+using namespace tavrin::pages::testing;
+using orders::testing::Narrow;
+using controls::Instance;
+using controls::TavrinListA;
+using orders::BillFrm;
+
+std::wstring Today() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    wchar_t buf[16];
+    wsprintfW(buf, L"%04u-%02u-%02u", t.wYear, t.wMonth, t.wDay);
+    return buf;
+}
+
+class BillEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << Narrow(db.error());
+        StatusLog().clear();
+        stock::RegisterCustomerForms();
+        orders::RegisterOrderForms();
+        jia = db.AddCustomer(L"华印包装", L"张三", L"010-62345678");
+        yi = db.AddCustomer(L"新华书店", L"李四", L"021-5555", 350.5);
+    }
+    void TearDown() override {
+        if (editor().Loaded()) editor().Unload();
+    }
+    static BillFrm& editor() { return Instance<BillFrm>(); }
+    std::wstring Q(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
+    std::wstring Counter() { return Q(L"select id from tAutoId where stname='tBill'"); }
+    std::wstring Totals(long long id) { return orders::testing::CustomerTotals(db, id); }
+    // Opens the editor modally in `mode` and plays the steps inside its loop.
+    std::vector<std::string> Open(int mode, std::vector<Step> steps, long long id = -1) {
+        core::ResetFormSlot(core::SlotBillEditor);
+        core::FormSlots()[core::SlotBillEditor].Mode = mode;
+        core::FormSlots()[core::SlotBillEditor].RecordId = static_cast<int32_t>(id);
+        return Play([] { editor().ShowModal(); }, std::move(steps));
+    }
+
+    // A click on tab `index` of the strip (five tabs of 60 pixels, centred).
+    static void ClickTab(int index) {
+        HWND strip = editor().TavrinFrmTab1.Window();
+        RECT rc;
+        GetClientRect(strip, &rc);
+        const int x = (rc.right - 300) / 2 + 60 * index + 30, y = 10;
+        SendMessageW(strip, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        SendMessageW(strip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageW(strip, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        Pump();
+    }
+    static int ActiveTab() {
+        return editor().TavrinFrmTab1.ActiveTab();
+    }
+    // The open paper menu's captions.
+    static std::vector<std::wstring> MenuItems(const wchar_t* key) {
+        std::vector<std::wstring> items;
+        controls::TavrinMenuPopup* popup = editor().TavrinMenu1->Menus().Item(key);
+        if (!popup) return items;
+        for (size_t i = 0; i < popup->Items().Count(); ++i) items.push_back(popup->Items()[i].caption);
+        return items;
+    }
+    static bool MenuOpen(const wchar_t* key) {
+        controls::TavrinMenuPopup* popup = editor().TavrinMenu1->Menus().Item(key);
+        return popup && popup->IsOpen();
+    }
+    // Clicks item `index` of the open pop-up.
+    static void ChooseMenuItem(const wchar_t* key, size_t index) {
+        controls::TavrinMenuPopup* popup = editor().TavrinMenu1->Menus().Item(key);
+        ASSERT_TRUE(popup && popup->IsOpen()) << Narrow(key);
+        RECT r = popup->ItemRect(index);
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(popup->Hwnd(), WM_MOUSEMOVE, 0, at);
+        SendMessageW(popup->Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(popup->Hwnd(), WM_LBUTTONUP, 0, at);
+    }
+    // Clicks a cell that takes in-place edits and types into it.
+    static void TypeCell(TavrinListA& grid, long row, long column, const std::wstring& text) {
+        ClickCell(grid, row, column);
+        HWND edit = GetFocus();
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (wchar_t ch : text) SendMessageW(edit, WM_CHAR, ch, 1);
+    }
+    // A paper from a menu into a cell: the click pops the menu, the item fills the cell.
+    static void ChoosePaper(TavrinListA& grid, long row, long column, const wchar_t* menu, size_t item) {
+        ClickCell(grid, row, column);
+        ChooseMenuItem(menu, item);
+    }
+
+    DbCopy db;
+    long long jia = 0, yi = 0;
+};
+
+TEST_F(BillEditorTest, ANewOrderFilledOnAllFivePagesWritesExactlyItsRows) {
+    const std::wstring number = Counter();
+    bool locked = false, exportEnabled = true, unsettled = false;
+    std::wstring shownNo, mode, billDate, outDate, adder, total, receivable;
+    std::vector<int> tabs;
+    std::vector<double> placed;
+    auto missed = Open(0, {{"fill every page and save", Shown(editor()), [&] {
+        BillFrm& f = editor();
+        // Every control of a page lies on the strip: in place on its page, a page pitch away on another.
+        placed = {f.PlacedLeft(f.optFinish[1]), f.PlacedLeft(*f.bindBoxes[0]), f.PlacedLeft(*f.BtnExport)};
+        shownNo = f.txtBillNo->Text();
+        locked = f.txtBillNo->Locked();
+        exportEnabled = f.BtnExport->Enabled();
+        mode = f.capMemo->Caption();
+        billDate = f.txtBillDate->Text();
+        outDate = f.txtOutDate->Text();
+        adder = f.capAdder->Caption();
+        unsettled = f.optFinish[0].Value() && !f.optFinish[1].Value();
+        tabs.push_back(ActiveTab());
+        Type(*f.txtBillNo, L"999");  // read-only: the number cannot be typed over
+        Type(*f.txtCorpName, L"华印包装");
+        Type(*f.txtName, L"宣传单, 双面");
+        Type(*f.txtPrice, L"0.35");
+        Type(*f.txtCount, L"40000");
+        Type(*f.txtPrePay, L"2000");
+        Type(*f.txtPay, L"500");
+        total = f.txtSumPrice->Text();
+        receivable = f.txtRecePay->Text();
+        Type(*f.txtCondition, L"四色, 双面");
+        Type(*f.txtBillMemo, L"加急,周五前");
+
+        ClickTab(1);
+        tabs.push_back(ActiveTab());
+        for (int i = 0; i < 3; ++i) Press(*f.btnCutAdd);
+        ChoosePaper(*f.TavrinListA1, 0, 1, L"PAPERKIND", 2);  // 铜版纸
+        TypeCell(*f.TavrinListA1, 0, 2, L"787×1092");
+        TypeCell(*f.TavrinListA1, 0, 3, L"500");
+        TypeCell(*f.TavrinListA1, 0, 4, L"20");
+        TypeCell(*f.TavrinListA1, 0, 5, L"拼版,四开");
+        TypeCell(*f.TavrinListA1, 1, 2, L"no kind");  // kept out: no paper kind
+        ChoosePaper(*f.TavrinListA1, 2, 1, L"PAPERKIND", 1);  // 双胶纸
+
+        ClickTab(2);
+        tabs.push_back(ActiveTab());
+        Press(*f.btnPrintAdd);
+        Press(*f.btnPrintAdd);
+        TypeCell(*f.TavrinListA2, 0, 1, L"2");
+        ChoosePaper(*f.TavrinListA2, 0, 2, L"PAPERKIND", 2);   // 铜版纸
+        ChoosePaper(*f.TavrinListA2, 0, 3, L"PAPERCOLOR", 7);  // 四色
+        TypeCell(*f.TavrinListA2, 0, 4, L"3000");
+        TypeCell(*f.TavrinListA2, 0, 5, L"40000");
+        TypeCell(*f.TavrinListA2, 0, 6, L"正反");  // left in the cell editor: the save ends the edit
+        ClickTab(3);
+        tabs.push_back(ActiveTab());
+        placed.insert(placed.end(), {f.PlacedLeft(f.optFinish[1]), f.PlacedLeft(*f.bindBoxes[0]), f.PlacedLeft(*f.BtnExport)});
+        Type(*f.bindBoxes[0], L"2");
+        Type(*f.bindBoxes[1], L"40000");
+        Type(*f.txtBindMemo, L"骑马钉, 两颗");
+        ClickTab(4);
+        tabs.push_back(ActiveTab());
+        Type(*f.txtProductSize, L"210");
+        Type(*f.txtProductDao, L"3");
+        Type(*f.txtProductCount, L"39800");
+        Type(*f.txtProductMemo, L"装箱,封口");
+        Press(*f.MacButton1);
+    }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_FALSE(editor().Loaded());
+    EXPECT_EQ(shownNo, number);
+    EXPECT_TRUE(locked);
+    EXPECT_FALSE(exportEnabled);
+    EXPECT_EQ(mode, L"增加订单");
+    EXPECT_EQ(billDate, Today());
+    EXPECT_EQ(outDate, Today());
+    EXPECT_EQ(adder, L"admin");
+    EXPECT_TRUE(unsettled);
+    EXPECT_EQ(tabs, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(placed, (std::vector<double>{2640, 3240 - 30000, 720, 2640 + 30000, 3240, 720}));
+    EXPECT_EQ(total, L"14000");
+    EXPECT_EQ(receivable, L"11500");
+
+    EXPECT_EQ(core::FormSlots()[core::SlotBillEditor].Result, number);
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单保存并退出"});
+    EXPECT_EQ(Counter(), std::to_wstring(std::stoll(number) + 1));
+    EXPECT_EQ(Q(L"select s_no || '|' || s_corp || '|' || s_cargoname || '|' || n_count || '|' || f_sumprice || '|' || "
+                L"f_recepay || '|' || s_condition || '|' || s_memo || '|' || n_ynfinish from tbill"),
+              number + L"|华印包装|宣传单, 双面|40000|14000.0|11500.0|四色, 双面|加急,周五前|0");
+    EXPECT_EQ(Q(L"select group_concat(s_kinds || '/' || s_size || '/' || n_count || '/' || n_addcount || '/' || s_memo, ';') "
+                L"from (select * from tcut order by id1)"),
+              L"铜版纸/787×1092/500/20/拼版,四开;双胶纸//0/0/");
+    EXPECT_EQ(Q(L"select group_concat(n_unit || '/' || s_paper || '/' || s_color || '/' || s_size || '/' || n_count || "
+                L"'/' || s_memo, ';') from tprint"),
+              L"2/铜版纸/四色/3000/40000/正反");
+    EXPECT_EQ(Q(L"select n_zhuang || '/' || n_ding || '/' || s_memo || '/' || s_billno from tbind"),
+              L"2/40000/骑马钉, 两颗/" + number);
+    EXPECT_EQ(Q(L"select s_size || '/' || n_dao || '/' || n_workcount || '/' || n_count || '/' || s_memo from tproduct"),
+              L"210/3/0/39800/装箱,封口");
+    EXPECT_EQ(Totals(jia), L"3/1/15200.5/11500.0");
+}
+
+struct AmountCase {
+    const wchar_t *price, *count, *deposit, *paid, *total, *receivable;
+};
+
+TEST_F(BillEditorTest, AmountsFollowEveryChangeOfTheFourBoxes) {
+    const AmountCase cases[] = {
+        {L"10.25", L"2", L"5.5", L"1", L"20.5", L"14"},
+        {L"10.25", L"", L"5.5", L"1", L"0", L"-6.5"},
+        {L"10.25", L"abc", L"5.5", L"1", L"0", L"-6.5"},
+        {L"1.5", L"3", L"0", L"0", L"4.5", L"4.5"},
+        {L"5", L"2", L"", L"", L"10", L"10"},
+        {L"0.35", L"40000", L"2000", L"", L"14000", L"12000"},
+        {L"2", L"3000000000", L"1", L"0", L"0", L"-1"},
+    };
+    std::vector<std::pair<std::wstring, std::wstring>> shown;
+    auto missed = Open(0, {{"type the amounts", Shown(editor()), [&] {
+        BillFrm& f = editor();
+        for (const AmountCase& c : cases) {
+            Type(*f.txtPrice, c.price);
+            Type(*f.txtCount, c.count);
+            Type(*f.txtPrePay, c.deposit);
+            Type(*f.txtPay, c.paid);
+            shown.emplace_back(f.txtSumPrice->Text(), f.txtRecePay->Text());
+        }
+        // The two computed boxes start nothing themselves.
+        Type(*f.txtSumPrice, L"1");
+        shown.emplace_back(f.txtSumPrice->Text(), f.txtRecePay->Text());
+        Press(*f.MacButton2);
+    }}});
+    ASSERT_TRUE(missed.empty());
+    ASSERT_EQ(shown.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(shown[i].first, cases[i].total) << "case " << i;
+        EXPECT_EQ(shown[i].second, cases[i].receivable) << "case " << i;
+    }
+    EXPECT_EQ(shown.back(), (std::pair<std::wstring, std::wstring>{L"1", L"-1"}));
+}
+
+TEST_F(BillEditorTest, PaperMenusTakeEveryDictionaryPieceAndShareTheCurrentRow) {
+    ASSERT_EQ(db::Execute(db.conn(), L"update tset set memo1='铜版纸//新闻纸' where keyword='PaperType'"), S_OK);
+    ASSERT_EQ(db::Execute(db.conn(), L"update tset set memo1='' where keyword='PaperColor'"), S_OK);
+    std::vector<std::wstring> kinds, colours, printed, cutKinds, printKinds, afterDelete;
+    long printRowsAfter = 0;
+    bool closedByGridClick = false, colourOpened = false;
+    auto missed = Open(0, {{"choose papers", Shown(editor()), [&] {
+        BillFrm& f = editor();
+        kinds = MenuItems(L"PAPERKIND");
+        colours = MenuItems(L"PAPERCOLOR");
+        ClickTab(2);
+        for (int i = 0; i < 2; ++i) Press(*f.btnPrintAdd);
+        ChoosePaper(*f.TavrinListA2, 1, 2, L"PAPERKIND", 1);
+        printed.push_back(f.TavrinListA2->CellText(1, 2));
+        ChoosePaper(*f.TavrinListA2, 1, 2, L"PAPERKIND", 2);  // the empty piece empties the cell
+        printed.push_back(f.TavrinListA2->CellText(1, 2));
+        ChoosePaper(*f.TavrinListA2, 1, 2, L"PAPERKIND", 3);
+        printed.push_back(f.TavrinListA2->CellText(1, 2));
+        ChoosePaper(*f.TavrinListA2, 1, 2, L"PAPERKIND", 0);  // 空白数据
+        printed.push_back(f.TavrinListA2->CellText(1, 2));
+        ChoosePaper(*f.TavrinListA2, 1, 2, L"PAPERKIND", 1);
+        ClickCell(*f.TavrinListA2, 0, 3);
+        colourOpened = MenuOpen(L"PAPERCOLOR") && f.PaperColorOpen;
+        ClickCell(*f.TavrinListA2, 1, 5);  // a click elsewhere closes the open menu
+        closedByGridClick = !MenuOpen(L"PAPERCOLOR") && !f.PaperColorOpen;
+        printKinds = Column(*f.TavrinListA2, 2);
+
+        // Row 1 of the printing grid is the current row: 增加 on the cutting page goes after row 1 there.
+        ClickTab(1);
+        f.TavrinListA1->AddRowCells({L"", L"A"});
+        f.TavrinListA1->AddRowCells({L"", L"B"});
+        f.TavrinListA1->AddRowCells({L"", L"C"});
+        Press(*f.btnCutAdd);
+        cutKinds = Column(*f.TavrinListA1, 1);
+        // 删除 takes the ticked rows out of that grid only.
+        TickRow(*f.TavrinListA1, 0);
+        TickRow(*f.TavrinListA1, 3);
+        Press(*f.btnCutDel);
+        afterDelete = Column(*f.TavrinListA1, 1);
+        printRowsAfter = f.TavrinListA2->RowCount();
+        Press(*f.MacButton2);
+    }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(kinds, (std::vector<std::wstring>{L"空白数据", L"铜版纸", L"", L"新闻纸"}));
+    EXPECT_EQ(colours, std::vector<std::wstring>{L"空白数据"});
+    EXPECT_EQ(printed, (std::vector<std::wstring>{L"铜版纸", L"", L"新闻纸", L""}));
+    EXPECT_TRUE(colourOpened);
+    EXPECT_TRUE(closedByGridClick);
+    EXPECT_EQ(printKinds, (std::vector<std::wstring>{L"", L"铜版纸"}));
+    EXPECT_EQ(cutKinds, (std::vector<std::wstring>{L"A", L"B", L"", L"C"}));
+    EXPECT_EQ(afterDelete, (std::vector<std::wstring>{L"B", L""}));
+    EXPECT_EQ(printRowsAfter, 2);
+    // Discarded: nothing saved, the counter kept, the number handed back.
+    EXPECT_EQ(db.Count(L"tbill"), 0);
+    EXPECT_EQ(core::FormSlots()[core::SlotBillEditor].Result, Counter());
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单放弃退出"});
+}
+
+TEST_F(BillEditorTest, CalendarOpensOnItsDatesAndPicksAreWrittenUnpadded) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    controls::SimpleDate billShown{}, outShown{};
+    std::wstring picked, tag;
+    auto missed = Open(0, {{"open both calendars and pick", Shown(editor()), [&] {
+        BillFrm& f = editor();
+        Press(*f.btnBillDate);
+        billShown = f.TavrinCalendar1->Shown();
+        Press(*f.BtnOutDate);
+        outShown = f.TavrinCalendar1->Shown();
+        tag = f.TavrinCalendar1->Tag();
+        f.TavrinCalendar1->Pick({2010, 5, 9});
+        picked = f.txtOutDate->Text();
+        Press(*f.MacButton2);
+    }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(billShown.year, now.wYear);
+    EXPECT_EQ(billShown.month, 1);
+    EXPECT_EQ(billShown.day, 1);
+    EXPECT_EQ(outShown.year, now.wYear);
+    EXPECT_EQ(outShown.month, now.wMonth);
+    EXPECT_EQ(outShown.day, now.wDay);
+    EXPECT_EQ(tag, L"txtOutDate");
+    EXPECT_EQ(picked, L"2010-5-9");
+}
+
+TEST_F(BillEditorTest, CustomerPickAndViewAndACancelledPickEmptiesTheBox) {
+    auto& picker = Instance<stock::CustomAsk>();
+    auto& viewer = Instance<stock::CustomFrm>();
+    std::wstring picked, afterCancel, viewedTel;
+    bool viewerForBlanks = true, viewerSaveEnabled = true;
+    auto missed = Open(0, {
+        {"pick", Shown(editor()), [&] {
+             Type(*editor().txtCorpName, L"   ");
+             Press(*editor().BtnCustomAsk);  // blanks only: no viewer
+             viewerForBlanks = viewer.Loaded();
+             Press(*editor().TavrinButton1);
+         }},
+        {"choose 新华书店", Shown(picker), [&] {
+             ClickCell(*picker.TavrinListA1, 1, 1);
+             Press(*picker.MacButton1);
+         }},
+        {"view it", [&] { return !picker.Loaded(); }, [&] {
+             picked = editor().txtCorpName->Text();
+             Press(*editor().BtnCustomAsk);
+         }},
+        {"look and close", Shown(viewer), [&] {
+             viewedTel = viewer.Tel->Text();
+             viewerSaveEnabled = viewer.BtnSave->Enabled();
+             PressCloseBox(*viewer.TavrinForm1);
+         }},
+        {"pick again and cancel", [&] { return !viewer.Loaded(); }, [&] { Press(*editor().TavrinButton1); }},
+        {"cancel", Shown(picker), [&] { Press(*picker.MacButton2); }},
+        {"leave", [&] { return !picker.Loaded(); }, [&] {
+             afterCancel = editor().txtCorpName->Text();
+             PressCloseBox(*editor().TavrinForm1);
+         }},
+    });
+    ASSERT_TRUE(missed.empty());
+    EXPECT_FALSE(viewerForBlanks);
+    EXPECT_EQ(picked, L"新华书店");
+    EXPECT_EQ(viewedTel, L"021-5555");
+    EXPECT_FALSE(viewerSaveEnabled);
+    EXPECT_EQ(afterCancel, L"");
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"选择客户名, 只能选择已存在客户, 若为新客户请新建",
+                                                      L"客户信息查看, 不能修改",
+                                                      L"选择客户名, 只能选择已存在客户, 若为新客户请新建"}));
+    // The close box hands nothing back.
+    EXPECT_EQ(core::FormSlots()[core::SlotBillEditor].Result, L"");
+}
+
+TEST_F(BillEditorTest, RequiredFieldsAreRefusedAndTheWindowKeepsWhatWasTyped) {
+    std::wstring product, customer;
+    bool focusOnName = false, focusOnCustomer = false, openAfter = false;
+    std::wstring kept;
+    auto missed = Open(0, {
+        {"blank product", Shown(editor()), [&] {
+             Type(*editor().txtName, L"  ");
+             Type(*editor().txtCorpName, L"华印包装");
+             Press(*editor().MacButton1);
+         }},
+        AnswerMsgBox(&product, true),
+        {"blank customer", Shown(editor()), [&] {
+             focusOnName = GetFocus() == editor().txtName->EditHwnd();
+             Type(*editor().txtName, L"名片");
+             Type(*editor().txtCorpName, L"   ");
+             Press(*editor().MacButton1);
+         }},
+        AnswerMsgBox(&customer, true),
+        {"still open", Shown(editor()), [&] {
+             focusOnCustomer = GetFocus() == editor().txtCorpName->EditHwnd();
+             openAfter = editor().Loaded();
+             kept = editor().txtName->Text();
+             Press(*editor().MacButton2);
+         }},
+    });
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(product, L"品名为必填");
+    EXPECT_EQ(customer, L"客户名称为必填");
+    EXPECT_TRUE(focusOnName);
+    EXPECT_TRUE(focusOnCustomer);
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(kept, L"名片");
+    EXPECT_EQ(db.Count(L"tbill"), 0);
+}
+
+// A stored order, with values holding ",", saved through the store as the editor would.
+orders::StoreResult StoreOrder(DbCopy& db, const std::wstring& corp, int cuts) {
+    orders::BillValues v;
+    v.header.billNo = std::to_wstring(orders::PeekNextBillNo(db.conn()).value_or(0));
+    v.header.corp = corp;
+    v.header.name = L"画册";
+    v.header.price = L"2.5";
+    v.header.count = L"100";
+    v.header.sumPrice = L"250";
+    v.header.prePay = L"50";
+    v.header.pay = L"0";
+    v.header.recePay = L"180";  // stored as typed, not as recomputed
+    v.header.billDate = L"2010-05-03";
+    v.header.outDate = L"2010-05-08";
+    v.header.memo = L"加急,周五";
+    v.header.condition = L"骑马钉";
+    v.bind.counters[0] = L"1";
+    v.bind.memo = L"两颗,居中";
+    v.product = {L"285", L"2", L"5", L"98", L"装箱"};
+    for (int i = 0; i < cuts; ++i)
+        v.cuts.push_back({L"铜版纸,157g", L"787×" + std::to_wstring(1000 + i), std::to_wstring(i + 1), L"2", L"备,注", L""});
+    v.prints = {{L"2", L"双胶纸", L"四色", L"3", L"4000", L"正,反", L""}};
+    return orders::SaveNewBill(db.conn(), v, L"admin");
+}
+
+TEST_F(BillEditorTest, EditLoadsTheStoredOrderAndSavesWhatTheWindowShows) {
+    orders::StoreResult stored = StoreOrder(db, L"华印包装", 3);
+    ASSERT_TRUE(stored.ok) << Narrow(stored.error);
+    const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
+    const std::wstring cutIds = Q(L"select group_concat(id1) from (select id1 from tcut order by id1)");
+    std::wstring mode, receivable, total, memo, cutMemo, cutId, bindMemo, adder, exportState, receivableAfter;
+    long cutRows = 0;
+    auto missed = Open(1, {{"look, change and save", Shown(editor()), [&] {
+        BillFrm& f = editor();
+        mode = f.capMemo->Caption();
+        receivable = f.txtRecePay->Text();
+        total = f.txtSumPrice->Text();
+        memo = f.txtBillMemo->Text();
+        cutRows = f.TavrinListA1->RowCount();
+        cutMemo = f.TavrinListA1->CellText(0, 5);
+        cutId = f.TavrinListA1->CellText(0, 6);
+        bindMemo = f.txtBindMemo->Text();
+        adder = f.capAdder->Caption();
+        exportState = f.BtnExport->Enabled() ? L"on" : L"off";
+        Type(*f.txtPay, L"30");  // an amount box changed: the receivable is recomputed
+        receivableAfter = f.txtRecePay->Text();
+        ClickTab(2);
+        ClickCell(*f.TavrinListA2, 0, 2);
+        ChooseMenuItem(L"PAPERKIND", 0);  // the printing row loses its paper and is dropped
+        f.optFinish[1].Value(true);
+        f.optFinish[0].Value(false);
+        Type(*f.txtCorpName, L"新华书店");
+        Press(*f.MacButton1);
+    }}}, id);
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(mode, L"修改订单");
+    EXPECT_EQ(receivable, L"180");
+    EXPECT_EQ(total, L"250");
+    EXPECT_EQ(memo, L"加急,周五");
+    EXPECT_EQ(cutRows, 3);
+    EXPECT_EQ(cutMemo, L"备,注");  // a value with "," stays one cell, the id after it is the row's own
+    EXPECT_EQ(cutId, cutIds.substr(0, cutIds.find(L',')));
+    EXPECT_EQ(bindMemo, L"两颗,居中");
+    EXPECT_EQ(adder, L"admin");
+    EXPECT_EQ(exportState, L"on");
+    EXPECT_EQ(receivableAfter, L"170");
+
+    EXPECT_EQ(core::FormSlots()[core::SlotBillEditor].Result, stored.billNo);
+    EXPECT_EQ(Q(L"select s_corp || '|' || f_recepay || '|' || n_ynfinish || '|' || s_memo from tbill"),
+              L"新华书店|170.0|1|加急,周五");
+    EXPECT_EQ(db.Count(L"tcut"), 3);
+    EXPECT_NE(Q(L"select group_concat(id1) from (select id1 from tcut order by id1)"), cutIds);
+    EXPECT_EQ(Q(L"select group_concat(s_memo, ';') from tcut"), L"备,注;备,注;备,注");
+    EXPECT_EQ(Q(L"select s_memo from tbind"), L"两颗,居中");
+    EXPECT_EQ(db.Count(L"tprint"), 0);
+    EXPECT_EQ(Totals(jia), L"2/0/1200.5/0.0");       // the stored share left 华印包装
+    EXPECT_EQ(Totals(yi), L"3/1/1801.0/520.5");      // a settled order: 250 and 170 in
+}
+
+TEST_F(BillEditorTest, EditOfAnOrderDeletedMeanwhileSaysSoAndWritesNothing) {
+    orders::StoreResult stored = StoreOrder(db, L"华印包装", 1);
+    ASSERT_TRUE(stored.ok);
+    const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
+    std::wstring message;
+    bool stillOpen = false;
+    auto missed = Open(1, {
+        {"delete meanwhile and save", Shown(editor()), [&] {
+             ASSERT_TRUE(orders::DeleteBills(db.conn(), {id}, {stored.billNo}).ok);
+             Type(*editor().txtCorpName, L"新华书店");
+             Press(*editor().MacButton1);
+         }},
+        AnswerMsgBox(&message, true),
+        {"still open", Shown(editor()), [&] {
+             stillOpen = editor().Loaded();
+             Press(*editor().MacButton2);
+         }},
+    }, id);
+    ASSERT_TRUE(missed.empty());
+    EXPECT_NE(message.find(L"已不存在"), std::wstring::npos) << Narrow(message);
+    EXPECT_TRUE(stillOpen);
+    for (const wchar_t* t : {L"tbill", L"tcut", L"tprint", L"tbind", L"tproduct"}) EXPECT_EQ(db.Count(t), 0) << Narrow(t);
+    EXPECT_EQ(Totals(yi), L"2/1/1551.0/350.5");
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单放弃退出"});
+}
+
+TEST_F(BillEditorTest, WorkTicketOfWhatTheWindowShows) {
+    orders::StoreResult stored = StoreOrder(db, L"华印包装", 11);
+    ASSERT_TRUE(stored.ok);
+    const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
+    const std::wstring path = sheet::ExportFilePath(DistDir(), L"工作传票" + stored.billNo + L".xlsx");
+    DeleteFileW(path.c_str());
+    std::wstring question;
+    auto missed = Open(1, {
+        {"change unsaved, export", Shown(editor()), [&] {
+             Type(*editor().txtCondition, L"未保存的要求");
+             Press(*editor().BtnExport);
+         }},
+        AnswerMsgBox(&question, false),
+        {"leave", Shown(editor()), [&] { Press(*editor().MacButton2); }},
+    }, id);
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(question, L"是否打开已导出文件？");
+    ASSERT_FALSE(StatusLog().empty());
+    EXPECT_EQ(StatusLog().front(), L"工作票导出路径:" + path);
+    std::wstring error;
+    auto book = sheet::Workbook::Open(path, &error);
+    ASSERT_TRUE(book) << Narrow(error);
+    sheet::Worksheet* ws = book->FirstSheet();
+    EXPECT_EQ(ws->Text(L"A1"), L"工作传票");
+    EXPECT_EQ(ws->Text(L"B7"), L"未保存的要求");
+    EXPECT_EQ(ws->Text(L"A20"), L"铜版纸,157g");
+    EXPECT_EQ(ws->Text(L"C20"), L"787×1010");
+    EXPECT_EQ(ws->Text(L"F20"), L"66");
+    EXPECT_EQ(ws->Text(L"K20"), L"88");
+    EXPECT_EQ(ws->Text(L"A33"), L"∑2");
+    book->Close();
+    DeleteFileW(path.c_str());
+}
+
+TEST_F(BillEditorTest, CloseBoxLeavesTheRecordAndTheCounterAlone) {
+    const std::wstring counter = Counter();
+    core::FormSlots()[core::SlotBillEditor].Result = L"before";
+    core::FormSlots()[core::SlotBillEditor].Mode = core::ModeNew;
+    auto missed = Play([] { editor().ShowModal(); },
+                       {{"close", Shown(editor()), [] { PressCloseBox(*editor().TavrinForm1); }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(core::FormSlots()[core::SlotBillEditor].Result, L"before");
+    EXPECT_TRUE(StatusLog().empty());
+    EXPECT_EQ(Counter(), counter);
+    const core::FormEntry* entry = core::FindForm(L"BillFrm");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->slot, core::SlotBillEditor);
+    EXPECT_EQ(&entry->instance(), &editor());
+}
+
+TEST_F(BillEditorTest, ScreenshotOfAFilledOrder) {
+    orders::StoreResult stored = StoreOrder(db, L"华印包装", 2);
+    ASSERT_TRUE(stored.ok);
+    const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
+    bool saved = false;
+    auto missed = Open(1, {{"capture", Shown(editor()), [&] {
+        BillFrm& f = editor();
+        saved = dialogs::testing::SaveScreenshot(f, L"order-editor.png");
+        Press(*f.MacButton2);
+    }}}, id);
+    ASSERT_TRUE(missed.empty());
+    EXPECT_TRUE(saved);
+}
+
+}  // namespace

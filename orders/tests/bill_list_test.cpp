@@ -1,0 +1,343 @@
+// The order list page driven like a user: embedded in a host window over a
+// copy of the shipped database, its editor and the query builder driven from
+// inside their modal loops, the delete with its cascade, and the export read
+// back from the file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/FormSlots.h"
+#include "core/ModuleState.h"
+#include "core/PageRegistry.h"
+#include "dialogs/common/testing/DialogTesting.h"
+#include "dialogs/picker/AskSeleBoxFrm.h"
+#include "dialogs/query/AskSqlFrm.h"
+#include "orders/BillFrm.h"
+#include "orders/BillMsFrm.h"
+#include "orders/BillStore.h"
+#include "orders/OrderForms.h"
+#include "orders/tests/OrderTesting.h"
+#include "pages/testing/PageChecks.h"
+#include "pages/testing/PageTesting.h"
+#include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
+#include "stock/customers/CustomerForms.h"
+
+namespace {
+
+using namespace tavrin;
+using namespace tavrin::pages::testing;
+using orders::testing::Narrow;
+using controls::Instance;
+using orders::BillFrm;
+using orders::BillMsFrm;
+
+class BillListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << Narrow(db.error());
+        StatusLog().clear();
+        stock::RegisterCustomerForms();
+        orders::RegisterOrderForms();
+        hua = db.AddCustomer(L"华印包装", L"张三", L"010-1");
+        xin = db.AddCustomer(L"新华书店", L"李四", L"021-2");
+        no = {Order(L"华印包装", L"宣传单, 双面", L"2010-05-01", false, L"100", L"60"),
+              Order(L"新华书店", L"名片", L"2010-05-02", true, L"40", L"0"),
+              Order(L"华印包装", L"画册", L"2010-05-03", false, L"250", L"180"),
+              Order(L"光明日报社", L"报纸", L"2010-5-3", false, L"10", L"10")};
+        StatusLog().clear();
+        host.Embed(page());
+    }
+    void TearDown() override {
+        page().Unload();
+        host.Unload();
+        core::Module().AppPath = DistDir();
+    }
+    std::wstring Order(const std::wstring& corp, const std::wstring& name, const std::wstring& date, bool settled,
+                       const std::wstring& total, const std::wstring& receivable) {
+        orders::BillValues v;
+        v.header.billNo = std::to_wstring(orders::PeekNextBillNo(db.conn()).value_or(0));
+        v.header.corp = corp;
+        v.header.name = name;
+        v.header.price = L"1";
+        v.header.count = total;
+        v.header.sumPrice = total;
+        v.header.recePay = receivable;
+        v.header.billDate = date;
+        v.header.outDate = L"2010-06-01";
+        v.header.settled = settled;
+        v.bind.counters[0] = L"1";
+        v.cuts = {{L"铜版纸", L"", L"5", L"1", L"", L""}};
+        v.prints = {{L"1", L"双胶纸", L"", L"", L"", L"", L""}};
+        v.product = {L"A4", L"", L"", L"", L""};
+        orders::StoreResult r = orders::SaveNewBill(db.conn(), v, L"admin");
+        EXPECT_TRUE(r.ok) << Narrow(r.error);
+        return r.billNo;
+    }
+    static BillMsFrm& page() { return Instance<BillMsFrm>(); }
+    static BillFrm& editor() { return Instance<BillFrm>(); }
+    controls::TavrinListA& grid() { return *page().TavrinListA1; }
+    controls::TavrinButton& button(const wchar_t* name) { return *page().Button(name); }
+    std::wstring Q(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
+    std::wstring Totals(long long id) { return orders::testing::CustomerTotals(db, id); }
+    long RowOf(const std::wstring& number) {
+        for (long r = 0; r < grid().RowCount(); ++r)
+            if (grid().CellText(r, 1) == number) return r;
+        return -1;
+    }
+
+    DbCopy db;
+    PageHost host;
+    long long hua = 0, xin = 0;
+    std::vector<std::wstring> no;
+};
+
+TEST_F(BillListTest, LoadShowsOrdersNewestFirstWithTheSettledMarkAndTheToolbarAlongTheBottom) {
+    ASSERT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(grid().Model().ColumnCount(), 14u);
+    // Newest order date first, compared as text: the unpadded 2010-5-3 sorts first.
+    EXPECT_EQ(Column(grid(), 1), (std::vector<std::wstring>{no[3], no[2], no[1], no[0]}));
+    EXPECT_EQ(Column(grid(), 12), (std::vector<std::wstring>{L"×", L"×", L"√", L"×"}));
+    EXPECT_EQ(grid().CellText(3, 3), L"宣传单, 双面");  // one cell, whatever it holds
+    EXPECT_EQ(grid().CellText(3, 6), L"100");
+    EXPECT_EQ(grid().CellText(3, 9), L"60");
+    EXPECT_EQ(grid().CellText(3, 10), L"2010-06-01");
+    EXPECT_EQ(grid().CellText(3, 11), L"2010-05-01");
+    EXPECT_EQ(grid().CellText(3, 13), Q(L"select id1 from tbill where s_no=?", {no[0]}));
+
+    const double h = page().Height(), w = page().Width();
+    const double top = h - 315 - 50;
+    EXPECT_NEAR(grid().Height(), h - 315 - 100, 1);
+    for (const wchar_t* b : {L"TavrinButton1", L"TavrinButton2", L"TavrinButton3", L"TavrinButton4", L"TavrinButton5",
+                             L"TavrinButton6", L"btnStart", L"BtnEnd"})
+        EXPECT_NEAR(button(b).Top(), top, 1) << Narrow(b);
+    EXPECT_EQ(button(L"TavrinButton1").Caption(), L"增加");
+    EXPECT_EQ(button(L"TavrinButton5").Left(), 1800);
+    EXPECT_NEAR(page().TavrinCheck1->Left(), 3120 + 255 + 30, 1);
+    EXPECT_NEAR(button(L"BtnEnd").Left(), w - 255 - 45, 1);
+    EXPECT_NEAR(page().EndDate->Left(), button(L"BtnEnd").Left() - page().EndDate->Width() + 15, 1);
+    EXPECT_NEAR(button(L"btnStart").Left(), page().EndDate->Left() - 150 - 255, 1);
+    EXPECT_NEAR(page().StartDate->Left(), button(L"btnStart").Left() - page().StartDate->Width() + 15, 1);
+    EXPECT_NEAR(page().Controls(L"Label1")->Left(), page().EndDate->Left() - 90 - 30, 1);
+    EXPECT_NEAR(page().Controls(L"Label1")->Top(), top + 45, 1);
+}
+
+TEST_F(BillListTest, DateRangeSearchesCompareTheStoredTextsWithTheNormalisedBounds) {
+    struct Case {
+        const wchar_t *start, *end;
+        std::vector<int> orders;  // indexes into no, in table order
+    } cases[] = {
+        {L"2010-05-01", L"2010-05-03", {0, 1}},  // the end day is left out, 2010-5-3 too (text)
+        {L"", L"2010-05-03", {0, 1, 2}},         // end only: the end day is in
+        {L"2010-5-2", L"", {1, 2, 3}},           // an unpadded bound is padded first
+        {L"", L"", {0, 1, 2, 3}},
+        {L"2010-13-1", L"abc", {0, 1, 2, 3}},    // invalid boxes are no bound
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.start) + " .. " + Narrow(c.end));
+        StatusLog().clear();
+        // What the boxes hold, as typed or as a calendar pick left it.
+        page().StartDate->Text(c.start);
+        page().EndDate->Text(c.end);
+        Press(button(L"TavrinButton3"));
+        std::vector<std::wstring> want;
+        for (int i : c.orders) want.push_back(no[static_cast<size_t>(i)]);
+        EXPECT_EQ(Column(grid(), 1), want);
+        EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"简单查询, 结果:" + std::to_wstring(want.size())});
+    }
+}
+
+TEST_F(BillListTest, CompoundQueryOffersSixItemsAndTakesBothDaysIn) {
+    auto& builder = Instance<dialogs::AskSqlFrm>();
+    Type(*page().StartDate, L"2010-05-01");
+    Type(*page().EndDate, L"2010-05-03");
+    struct Case {
+        std::vector<std::pair<long, std::wstring>> ticks;
+        std::vector<int> orders;
+    } cases[] = {
+        {{}, {0, 1, 2}},                    // the date range alone, both ends included
+        {{{3, L""}}, {0, 2}},               // 完成否 == 0
+        {{{1, L"华印"}}, {0, 2}},           // 单位 Like
+        {{{4, L"100"}}, {2}},               // 欠款 > 100
+    };
+    long offered = 0;
+    std::wstring pickMark, label;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "query #" << (&c - cases));
+        StatusLog().clear();
+        auto missed = Play([&] { Press(button(L"TavrinButton6")); },
+                           {{"tick and confirm", Shown(builder), [&] {
+                                 offered = builder.TavrinListA1->RowCount();
+                                 pickMark = builder.TavrinListA1->CellText(1, 3);
+                                 label = builder.TavrinListA1->CellText(3, 1);
+                                 for (const auto& [row, value] : c.ticks) {
+                                     TickRow(*builder.TavrinListA1, row);
+                                     if (!value.empty()) builder.TavrinListA1->SetRow(row, value, 2);
+                                 }
+                                 Press(*builder.MacButton1);
+                             }}});
+        ASSERT_TRUE(missed.empty());
+        std::vector<std::wstring> want;
+        for (int i : c.orders) want.push_back(no[static_cast<size_t>(i)]);
+        EXPECT_EQ(Column(grid(), 1), want);
+        EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"复合查询, 结果:" + std::to_wstring(want.size())});
+    }
+    EXPECT_EQ(offered, 6);
+    EXPECT_EQ(pickMark, L"√");
+    EXPECT_EQ(label, L"完成否");
+    // The 单位 row picks its value through the item picker; a double click on a customer takes it.
+    auto& picker = Instance<dialogs::AskSeleBoxFrm>();
+    std::wstring picked;
+    StatusLog().clear();
+    auto pickMissed = Play([&] { Press(button(L"TavrinButton6")); },
+                           {{"open the pick list", Shown(builder), [&] {
+                                 TickRow(*builder.TavrinListA1, 1);
+                                 DoubleClickCell(*builder.TavrinListA1, 1, 1);
+                             }},
+                            {"double click the second customer", Shown(picker), [&] {
+                                 using namespace dialogs::testing;
+                                 auto at = Find(RenderControl(*picker.TavrinListView1),
+                                                ReadBitmapFile(DistDir() + L"Skin\\ask\\map0.bmp"));
+                                 ASSERT_GE(at.size(), 2u);
+                                 DoubleClickAt(picker.TavrinListView1->ControlWindow(), POINT{at[1].x + 12, at[1].y + 12});
+                             }},
+                            {"confirm", [&] { return !picker.Loaded() && builder.Loaded(); }, [&] {
+                                 picked = builder.TavrinListA1->CellText(1, 2);
+                                 Press(*builder.MacButton1);
+                             }}});
+    ASSERT_TRUE(pickMissed.empty());
+    EXPECT_EQ(picked, L"新华书店");
+    EXPECT_EQ(Column(grid(), 1), std::vector<std::wstring>{no[1]});
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"复合查询, 结果:1"});
+
+    // Cancelled: grid and status stay.
+    StatusLog().clear();
+    auto missed = Play([&] { Press(button(L"TavrinButton6")); },
+                       {{"cancel", Shown(builder), [&] { Press(*builder.MacButton2); }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(grid().RowCount(), 1);
+    EXPECT_TRUE(StatusLog().empty());
+}
+
+TEST_F(BillListTest, ANewOrderIsAppendedAtTheEndAndADiscardedOneAddsNothing) {
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); },
+                       {{"discard", Shown(editor()), [&] { Press(*editor().MacButton2); }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(grid().RowCount(), 4);
+    std::wstring shown;
+    missed = Play([&] { Press(button(L"TavrinButton1")); },
+                  {{"fill and save", Shown(editor()), [&] {
+                        shown = editor().txtBillNo->Text();
+                        Type(*editor().txtCorpName, L"新华书店");
+                        Type(*editor().txtName, L"海报");
+                        Type(*editor().txtPrice, L"3");
+                        Type(*editor().txtCount, L"7");
+                        Press(*editor().MacButton1);
+                    }}});
+    ASSERT_TRUE(missed.empty());
+    ASSERT_EQ(grid().RowCount(), 5);
+    EXPECT_EQ(grid().CellText(4, 1), shown);  // last, whatever its date
+    EXPECT_EQ(grid().CellText(4, 3), L"海报");
+    EXPECT_EQ(grid().CellText(4, 6), L"21");
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"增加订单", L"订单放弃退出", L"增加订单", L"订单保存并退出"}));
+}
+
+TEST_F(BillListTest, AnEditRewritesItsRowInPlace) {
+    const long row = RowOf(no[2]);
+    ASSERT_GE(row, 0);
+    ClickCell(grid(), row, 2);
+    std::wstring loaded;
+    auto missed = Play([&] { DoubleClickCell(grid(), row, 2); },
+                       {{"change the customer", Shown(editor()), [&] {
+                             loaded = editor().txtName->Text();
+                             Type(*editor().txtCorpName, L"新华书店");
+                             Press(*editor().MacButton1);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(loaded, L"画册");
+    EXPECT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(grid().CellText(row, 1), no[2]);
+    EXPECT_EQ(grid().CellText(row, 2), L"新华书店");
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"订单修改、查看", L"订单保存并退出"}));
+    // 250 / 180, unsettled, moved from 华印包装 to 新华书店.
+    EXPECT_EQ(Totals(hua), L"3/1/1300.5/60.0");
+    EXPECT_EQ(Totals(xin), L"4/1/1490.5/180.0");
+}
+
+TEST_F(BillListTest, DeleteOfTwoOrdersRemovesTheirRowsAndTheStoredShares) {
+    const long first = RowOf(no[0]), third = RowOf(no[2]);
+    TickRow(grid(), first);
+    TickRow(grid(), third);
+    std::wstring question;
+    auto missed = Play([&] { Press(button(L"TavrinButton2")); }, {AnswerMsgBox(&question, false)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(question, L"是否确定删除？");
+    EXPECT_EQ(db.Count(L"tbill"), 4);
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"删除所选订单"});
+
+    // The grid still shows 250 for the third order; its stored total is 200 by now.
+    ASSERT_EQ(db::Execute(db.conn(), L"update tbill set f_sumprice=200 where s_no=?", {no[2]}), S_OK);
+    ASSERT_EQ(Totals(hua), L"4/2/1550.5/240.0");
+    missed = Play([&] { Press(button(L"TavrinButton2")); }, {AnswerMsgBox(nullptr, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(Totals(hua), L"2/0/1250.5/0.0");
+    EXPECT_EQ(db.Count(L"tbill"), 2);
+    for (const wchar_t* t : {L"tcut", L"tprint", L"tbind", L"tproduct"}) {
+        EXPECT_EQ(db.Count(t), 2) << Narrow(t);
+        EXPECT_EQ(Q(L"select count(*) from " + std::wstring(t) + L" where s_billno in (?,?)", {no[0], no[2]}), L"0");
+    }
+    EXPECT_EQ(Column(grid(), 1), (std::vector<std::wstring>{no[3], no[1]}));
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"删除所选订单", L"删除所选订单"}));
+}
+
+TEST_F(BillListTest, ExportOfTheSelectedRowsWithTheUnitNote) {
+    ExportFolder folder(sheet::kBillMsTemplate);
+    ASSERT_TRUE(folder.ok());
+    TickRow(grid(), 0);
+    TickRow(grid(), 2);
+    std::wstring open;
+    auto missed = Play([&] { Press(button(L"TavrinButton5")); }, {AnswerMsgBox(&open, false)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(open, L"是否打开已导出文件？");
+    const std::wstring path = folder.ExportPath(L"订单汇总表.xlsx");
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"导出路径:" + path});
+    {
+        std::wstring error;
+        auto book = sheet::Workbook::Open(path, &error);
+        ASSERT_TRUE(book) << Narrow(error);
+        const std::wstring a2 = book->FirstSheet()->Text(L"A2");
+        EXPECT_EQ(a2.substr(a2.size() - 14), L"          单位：元");
+        book->Close();
+    }
+    CheckExport(path,
+                {{L"A1", L"订单汇总表"},
+                 {L"A4", L"1", true}, {L"B4", no[3]}, {L"C4", L"光明日报社"}, {L"M4", L"×"},
+                 {L"N4", L""},  // the id is not exported
+                 {L"A5", L""}, {L"B5", L""},  // row 1 was not selected
+                 {L"A6", L"3", true}, {L"B6", no[1]}, {L"C6", L"新华书店"}, {L"D6", L"名片"},
+                 {L"G6", L"40", true}, {L"J6", L"0", true}, {L"K6", L"2010-06-01"}, {L"L6", L"2010-05-02"},
+                 {L"M6", L"√"}},
+                L"orders_export");
+}
+
+TEST_F(BillListTest, ScreenshotOfThePage) {
+    TickRow(grid(), 1);
+    ClickCell(grid(), 2, 2);
+    page().StartDate->Text(L"2010-05-01");
+    page().EndDate->Text(L"2010-05-31");
+    EXPECT_TRUE(dialogs::testing::SaveScreenshot(host, L"orders.png"));
+}
+
+TEST(OrderForms, RegisteredForTheMainWindow) {
+    orders::RegisterOrderForms();
+    const core::FormEntry* list = core::FindForm(L"BillMsFrm");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->slot, core::SlotBillList);
+    EXPECT_EQ(&list->instance(), &Instance<BillMsFrm>());
+    const core::FormEntry* edit = core::FindForm(L"BillFrm");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->slot, core::SlotBillEditor);
+}
+
+}  // namespace

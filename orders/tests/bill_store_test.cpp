@@ -1,0 +1,456 @@
+// The order store driven as the editor drives it, over a copy of the shipped
+// database: the counter, the rows a save writes, the customers' totals on new
+// orders, edits and deletes, and saves and deletes made to fail half-way.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Connection.h"
+#include "core/ModuleState.h"
+#include "core/Transaction.h"
+#include "orders/BillStore.h"
+#include "orders/WorkTicketExport.h"
+#include "orders/tests/OrderTesting.h"
+#include "pages/testing/PageChecks.h"
+#include "pages/testing/PageTesting.h"
+#include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
+
+namespace {
+
+using namespace tavrin;
+using namespace tavrin::orders;
+using tavrin::pages::testing::CheckExport;
+using tavrin::pages::testing::DbCopy;
+using tavrin::pages::testing::ExportFolder;
+using tavrin::pages::testing::SheetCell;
+using tavrin::orders::testing::Narrow;
+using tavrin::pages::testing::DistDir;
+
+class BillStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << Narrow(db.error());
+        jia = db.AddCustomer(L"甲印务", L"张三", L"010-1");
+        yi = db.AddCustomer(L"乙书店", L"李四", L"021-2", 300);
+    }
+    std::wstring Q(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
+    long long N(const std::wstring& sql, db::Values values = {}) { return std::stoll(L"0" + Q(sql, values)); }
+    std::wstring Counter() { return Q(L"select id from tAutoId where stname='tBill'"); }
+    // n_billcount, n_nobillcount, f_sumprice, f_nosumprice of a customer.
+    std::wstring Totals(long long id) { return orders::testing::CustomerTotals(db, id); }
+    long long Rows(const wchar_t* table, const std::wstring& no) {
+        return N(L"select count(*) from " + std::wstring(table) + L" where s_billno=?", {no});
+    }
+    void Exec(const std::wstring& sql, db::Values values = {}) { ASSERT_EQ(db::Execute(db.conn(), sql, values), S_OK); }
+
+    BillValues Order(const std::wstring& corp, const std::wstring& total, const std::wstring& receivable,
+                     bool settled = false) {
+        BillValues v;
+        auto next = PeekNextBillNo(db.conn());
+        v.header.billNo = next ? std::to_wstring(*next) : L"";
+        v.header.corp = corp;
+        v.header.name = L"宣传单";
+        v.header.price = L"0.5";
+        v.header.count = L"200";
+        v.header.sumPrice = total;
+        v.header.prePay = L"0";
+        v.header.pay = L"0";
+        v.header.recePay = receivable;
+        v.header.billDate = L"2010-05-03";
+        v.header.outDate = L"2010-5-8";
+        v.header.settled = settled;
+        return v;
+    }
+    // An order with something on every page, values with "," among them.
+    BillValues Filled(const std::wstring& corp) {
+        BillValues v = Order(corp, L"100", L"60");
+        v.header.condition = L"双面, 彩印";
+        v.header.memo = L"加急,周五";
+        v.bind.counters[0] = L"2";
+        v.bind.counters[1] = L"40000";
+        v.bind.memo = L"骑马钉, 两颗";
+        v.product = {L"A4", L"3", L"7", L"39800", L"装箱,封口"};
+        v.cuts = {{L"铜版纸,157g", L"787×1092", L"500", L"20", L"四开,拼版", L""},
+                  {L"", L"a", L"1", L"1", L"no kind", L""},
+                  {L"双胶纸", L"", L"", L"", L"", L""}};
+        v.prints = {{L"2", L"铜版纸,157g", L"四色", L"3000", L"40000", L"正反", L""}, {L"1", L"", L"红", L"", L"", L"", L""}};
+        return v;
+    }
+    StoreResult New(const BillValues& v) { return SaveNewBill(db.conn(), v, L"admin"); }
+    StoreResult Edit(const BillValues& v) { return SaveEditedBill(db.conn(), v, L"op1"); }
+    long long IdOf(const std::wstring& no) { return N(L"select id1 from tbill where s_no=?", {no}); }
+
+    DbCopy db;
+    long long jia = 0, yi = 0;
+};
+
+TEST_F(BillStoreTest, MissingCounterIsMadeWithOneAndOnlyTheInsertAdvancesIt) {
+    Exec(L"delete from tAutoId");
+    auto peek = PeekNextBillNo(db.conn());
+    ASSERT_TRUE(peek.has_value());
+    EXPECT_EQ(*peek, 1);
+    EXPECT_EQ(Counter(), L"1");
+    // An editor opened and left without saving: the counter stays, the next one shows the same.
+    EXPECT_EQ(PeekNextBillNo(db.conn()).value_or(0), 1);
+    EXPECT_EQ(Counter(), L"1");
+
+    StoreResult r = New(Order(L"甲印务", L"100", L"60"));
+    ASSERT_TRUE(r.ok) << Narrow(r.error);
+    EXPECT_EQ(r.billNo, L"1");
+    EXPECT_EQ(Q(L"select s_no from tbill"), L"1");
+    EXPECT_EQ(Counter(), L"2");
+    EXPECT_EQ(N(L"select count(*) from tAutoId"), 1);
+    EXPECT_EQ(PeekNextBillNo(db.conn()).value_or(0), 2);
+}
+
+TEST_F(BillStoreTest, NewOrderWritesExactlyItsRowsAndAddsItsShare) {
+    const std::wstring before = Totals(yi);
+    StoreResult r = New(Filled(L"甲印务"));
+    ASSERT_TRUE(r.ok) << Narrow(r.error);
+    const std::wstring no = r.billNo;
+    EXPECT_EQ(N(L"select count(*) from tbill"), 1);
+    EXPECT_EQ(Q(L"select s_corp || '|' || s_cargoname || '|' || f_price || '|' || n_count || '|' || f_sumprice || '|' || "
+                L"f_recepay || '|' || s_billtime || '|' || s_outtime || '|' || n_ynfinish || '|' || s_condition || '|' || "
+                L"s_memo || '|' || s_adder || '|' || s_updator from tbill"),
+              L"甲印务|宣传单|0.5|200|100.0|60.0|2010-05-03|2010-5-8|0|双面, 彩印|加急,周五|admin|admin");
+    EXPECT_EQ(N(L"select count(*) from tbill where s_addtime = s_updatetime and s_addtime glob "
+                L"'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'"),
+              1);
+    // Binding with 撞 filled, product with a size, grid rows with a paper only.
+    EXPECT_EQ(Rows(L"tbind", no), 1);
+    EXPECT_EQ(Q(L"select n_zhuang || '/' || n_ding || '/' || n_fumo || '/' || s_memo from tbind"), L"2/40000/0/骑马钉, 两颗");
+    EXPECT_EQ(Rows(L"tproduct", no), 1);
+    EXPECT_EQ(Q(L"select s_size || '/' || n_dao || '/' || n_workcount || '/' || n_count || '/' || s_memo from tproduct"),
+              L"A4/3/7/39800/装箱,封口");
+    EXPECT_EQ(Rows(L"tcut", no), 2);
+    EXPECT_EQ(Q(L"select group_concat(s_kinds || '/' || s_size || '/' || n_count || '/' || n_addcount || '/' || s_memo, ';') "
+                L"from (select * from tcut order by id1)"),
+              L"铜版纸,157g/787×1092/500/20/四开,拼版;双胶纸//0/0/");
+    EXPECT_EQ(Rows(L"tprint", no), 1);
+    EXPECT_EQ(Q(L"select n_unit || '/' || s_paper || '/' || s_color || '/' || s_size || '/' || n_count || '/' || s_memo "
+                L"from tprint"),
+              L"2/铜版纸,157g/四色/3000/40000/正反");
+    // AddCustomer starts a customer at 2 orders, 1200.5 in total.
+    EXPECT_EQ(Totals(jia), L"3/1/1300.5/60.0");
+    EXPECT_EQ(Totals(yi), before);
+}
+
+TEST_F(BillStoreTest, EmptyKeysWriteNoChildRowsAndAnUnknownCustomerChangesNoTotals) {
+    BillValues v = Filled(L"丙 不存在");
+    v.bind.counters[0].clear();
+    v.product.size.clear();
+    v.cuts = {{L"", L"787", L"5", L"", L"", L""}};
+    v.prints.clear();
+    const std::wstring a = Totals(jia), b = Totals(yi);
+    StoreResult r = New(v);
+    ASSERT_TRUE(r.ok) << Narrow(r.error);
+    for (const wchar_t* t : {L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(db.Count(t), 0) << Narrow(t);
+    EXPECT_EQ(db.Count(L"tbill"), 1);
+    EXPECT_EQ(Totals(jia), a);
+    EXPECT_EQ(Totals(yi), b);
+    // A customer made later does not receive the order's share.
+    long long later = db.AddCustomer(L"丙 不存在", L"", L"");
+    EXPECT_EQ(Totals(later), L"2/0/1200.5/0.0");
+}
+
+TEST_F(BillStoreTest, EditWithTheSameCustomerMovesTheDifferenceAndReplacesTheRows) {
+    StoreResult r = New(Filled(L"甲印务"));
+    ASSERT_TRUE(r.ok);
+    const long long id = IdOf(r.billNo);
+    const std::wstring oldCutIds = Q(L"select group_concat(id1) from tcut");
+    ASSERT_EQ(Totals(jia), L"3/1/1300.5/60.0");
+
+    BillValues v;
+    ASSERT_TRUE(LoadBill(db.conn(), id, v));
+    EXPECT_EQ(v.header.billNo, r.billNo);
+    EXPECT_EQ(v.header.memo, L"加急,周五");
+    ASSERT_EQ(v.cuts.size(), 2u);
+    EXPECT_EQ(v.cuts[0][0], L"铜版纸,157g");  // a value with "," comes back as one cell
+    EXPECT_EQ(v.cuts[0][4], L"四开,拼版");
+    EXPECT_EQ(v.cuts[1][2], L"0");
+    EXPECT_EQ(v.bind.memo, L"骑马钉, 两颗");
+    EXPECT_EQ(v.bind.counters[1], L"40000");
+    EXPECT_EQ(v.product.memo, L"装箱,封口");
+    EXPECT_EQ(v.header.adder, L"admin");
+
+    // Settled now, total 100 -> 150, receivable 60 -> 20; one cutting row less.
+    v.header.settled = true;
+    v.header.sumPrice = L"150";
+    v.header.recePay = L"20";
+    v.cuts.pop_back();
+    StoreResult e = Edit(v);
+    ASSERT_TRUE(e.ok) << Narrow(e.error);
+    EXPECT_EQ(Totals(jia), L"3/0/1350.5/20.0");
+    EXPECT_EQ(Q(L"select s_adder || '/' || s_updator || '/' || n_ynfinish || '/' || f_sumprice from tbill"),
+              L"admin/op1/1/150.0");
+    EXPECT_EQ(db.Count(L"tbill"), 1);
+    EXPECT_EQ(db.Count(L"tcut"), 1);
+    EXPECT_EQ(Q(L"select s_kinds from tcut"), L"铜版纸,157g");
+    EXPECT_EQ(Q(L"select s_memo from tbind"), L"骑马钉, 两颗");
+    EXPECT_NE(Q(L"select group_concat(id1) from tcut"), oldCutIds);
+    EXPECT_EQ(Counter(), std::to_wstring(std::stoll(r.billNo) + 1)) << "an edit claims no number";
+
+    // Unsettled again: the unsettled count goes back up. Emptied 撞 and size drop their rows.
+    v.header.settled = false;
+    v.bind.counters[0].clear();
+    v.product.size.clear();
+    v.cuts.clear();
+    ASSERT_TRUE(Edit(v).ok);
+    EXPECT_EQ(Totals(jia), L"3/1/1350.5/20.0");
+    for (const wchar_t* t : {L"tbind", L"tproduct", L"tcut"}) EXPECT_EQ(db.Count(t), 0) << Narrow(t);
+    EXPECT_EQ(db.Count(L"tprint"), 1);
+}
+
+TEST_F(BillStoreTest, EditToAnotherCustomerMovesTheStoredShareNotTheBoxes) {
+    StoreResult r = New(Order(L"甲印务", L"100", L"60"));
+    ASSERT_TRUE(r.ok);
+    BillValues v;
+    ASSERT_TRUE(LoadBill(db.conn(), IdOf(r.billNo), v));
+    // The stored row changed after the editor loaded it: the stored values count.
+    Exec(L"update tbill set f_sumprice=80, f_recepay=50, n_ynfinish=1");
+    ASSERT_EQ(Totals(jia), L"3/1/1300.5/60.0");
+    v.header.corp = L"乙书店";
+    v.header.sumPrice = L"150";
+    v.header.recePay = L"120";
+    ASSERT_TRUE(Edit(v).ok);
+    EXPECT_EQ(Totals(jia), L"2/1/1220.5/10.0");        // one order, 80 and 50 out; it was settled
+    EXPECT_EQ(Totals(yi), L"3/2/1650.5/420.0");        // one (unsettled) order, 150 and 120 in
+}
+
+TEST_F(BillStoreTest, EditOfAnOrderThatIsGoneWritesNothing) {
+    StoreResult r = New(Filled(L"甲印务"));
+    ASSERT_TRUE(r.ok);
+    BillValues v;
+    ASSERT_TRUE(LoadBill(db.conn(), IdOf(r.billNo), v));
+    ASSERT_TRUE(DeleteBills(db.conn(), {IdOf(r.billNo)}, {r.billNo}).ok);
+    const std::wstring a = Totals(jia), b = Totals(yi);
+    v.header.corp = L"乙书店";
+    StoreResult e = Edit(v);
+    EXPECT_FALSE(e.ok);
+    EXPECT_NE(e.error.find(L"已不存在"), std::wstring::npos);
+    for (const wchar_t* t : {L"tbill", L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(db.Count(t), 0) << Narrow(t);
+    EXPECT_EQ(Totals(jia), a);
+    EXPECT_EQ(Totals(yi), b);
+    EXPECT_FALSE(LoadBill(db.conn(), 999999, v));
+}
+
+TEST_F(BillStoreTest, ASaveThatFailsHalfWayLeavesNoTrace) {
+    // The child table refuses the insert, after the order row and the counter were written.
+    Exec(L"create trigger refuse_print before insert on tprint begin select raise(abort, 'tprint refuses'); end");
+    const std::wstring counter = Counter(), a = Totals(jia);
+    StoreResult r = New(Filled(L"甲印务"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(L"tprint refuses"), std::wstring::npos) << Narrow(r.error);
+    EXPECT_EQ(r.billNo, L"");
+    for (const wchar_t* t : {L"tbill", L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(db.Count(t), 0) << Narrow(t);
+    EXPECT_EQ(Counter(), counter);
+    EXPECT_EQ(Totals(jia), a);
+
+    // An edit failing at the same place keeps the order, its rows and the totals as they were.
+    Exec(L"drop trigger refuse_print");
+    r = New(Filled(L"甲印务"));
+    ASSERT_TRUE(r.ok);
+    Exec(L"create trigger refuse_cut before insert on tcut begin select raise(abort, 'tcut refuses'); end");
+    const std::wstring totals = Totals(jia), order = Q(L"select f_sumprice || s_corp || s_updator from tbill"),
+                       cuts = Q(L"select group_concat(id1) from tcut"), binds = Q(L"select group_concat(id1) from tbind");
+    BillValues v;
+    ASSERT_TRUE(LoadBill(db.conn(), IdOf(r.billNo), v));
+    v.header.corp = L"乙书店";
+    v.header.sumPrice = L"999";
+    EXPECT_FALSE(Edit(v).ok);
+    EXPECT_EQ(Totals(jia), totals);
+    EXPECT_EQ(Totals(yi), L"2/1/1500.5/300.0");
+    EXPECT_EQ(Q(L"select f_sumprice || s_corp || s_updator from tbill"), order);
+    EXPECT_EQ(Q(L"select group_concat(id1) from tcut"), cuts);
+    EXPECT_EQ(Q(L"select group_concat(id1) from tbind"), binds);
+}
+
+TEST_F(BillStoreTest, DeleteCascadeRemovesRowsAndStoredSharesOfEachOrder) {
+    StoreResult a = New(Filled(L"甲印务"));                      // unsettled, 100 / 60
+    StoreResult b = New(Order(L"甲印务", L"40", L"0", true));     // settled, 40 / 0
+    BillValues third = Filled(L"乙书店");
+    StoreResult c = New(third);
+    ASSERT_TRUE(a.ok && b.ok && c.ok);
+    ASSERT_EQ(Totals(jia), L"4/1/1340.5/60.0");
+    // A number whose order row is already gone still loses its child rows.
+    Exec(L"insert into tcut (s_billno, s_kinds) values ('777', 'orphan')");
+
+    DeleteResult d = DeleteBills(db.conn(), {IdOf(a.billNo), IdOf(b.billNo), 424242}, {a.billNo, b.billNo, L"777"});
+    ASSERT_TRUE(d.ok) << Narrow(d.error);
+    EXPECT_EQ(d.ordersDeleted, 2);
+    EXPECT_EQ(Totals(jia), L"2/0/1200.5/0.0");
+    EXPECT_EQ(db.Count(L"tbill"), 1);
+    for (const std::wstring& no : {a.billNo, b.billNo, std::wstring(L"777")})
+        for (const wchar_t* t : {L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(Rows(t, no), 0) << Narrow(t);
+    // The other order keeps everything.
+    EXPECT_EQ(Rows(L"tcut", c.billNo), 2);
+    EXPECT_EQ(Rows(L"tbind", c.billNo), 1);
+    EXPECT_EQ(Totals(yi), L"3/2/1600.5/360.0");
+}
+
+TEST_F(BillStoreTest, ADeleteThatFailsHalfWayLeavesEverything) {
+    StoreResult a = New(Filled(L"甲印务"));
+    ASSERT_TRUE(a.ok);
+    Exec(L"create trigger refuse_delete before delete on tprint begin select raise(abort, 'kept'); end");
+    const std::wstring totals = Totals(jia);
+    DeleteResult d = DeleteBills(db.conn(), {IdOf(a.billNo)}, {a.billNo});
+    EXPECT_FALSE(d.ok);
+    EXPECT_NE(d.error.find(L"kept"), std::wstring::npos);
+    EXPECT_EQ(db.Count(L"tbill"), 1);
+    EXPECT_EQ(Rows(L"tcut", a.billNo), 2);
+    EXPECT_EQ(Totals(jia), totals);
+}
+
+TEST_F(BillStoreTest, ThousandsOfOrdersGoInOneDeleteWithAllTheirRowsAndShares) {
+    // More orders than one statement takes values: the delete works in slices, in one transaction.
+    const int n = 1234;
+    {
+        core::Transaction tx(db.conn());
+        ASSERT_EQ(tx.began(), S_OK);
+        for (int i = 1; i <= n; ++i) {
+            const std::wstring no = std::to_wstring(100000 + i);
+            ASSERT_EQ(db::Execute(db.conn(),
+                                  L"insert into tbill (s_no, s_corp, n_ynfinish, f_sumprice, f_recepay) values (?,?,?,?,?)",
+                                  {no, L"甲印务", long(i % 2), 2.0, 1.0}),
+                      S_OK);
+            ASSERT_EQ(db::Execute(db.conn(), L"insert into tcut (s_billno, s_kinds) values (?, 'x')", {no}), S_OK);
+        }
+        Exec(L"update tcustom set n_billcount=n_billcount+?, n_nobillcount=n_nobillcount+?, f_sumprice=f_sumprice+?, "
+             L"f_nosumprice=f_nosumprice+? where id1=?",
+             {long(n), long(n / 2), 2.0 * n, 1.0 * n, jia});
+        ASSERT_EQ(tx.Commit(), S_OK);
+    }
+    std::vector<int64_t> ids;
+    std::vector<std::wstring> numbers;
+    auto rs = db::NewRecordset(core::Builder().Get());
+    ASSERT_EQ(db::Open(rs.Get(), L"select id1, s_no from tbill", db.conn(), {}, true), S_OK);
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
+        ids.push_back(db::GetInt(rs.Get(), L"id1"));
+        numbers.push_back(db::GetText(rs.Get(), L"s_no"));
+    }
+    ASSERT_EQ(ids.size(), static_cast<size_t>(n));
+    ids.push_back(ids.front());  // listed twice, taken once
+    DeleteResult d = DeleteBills(db.conn(), ids, numbers);
+    ASSERT_TRUE(d.ok) << Narrow(d.error);
+    EXPECT_EQ(d.ordersDeleted, n);
+    EXPECT_EQ(db.Count(L"tbill"), 0);
+    EXPECT_EQ(db.Count(L"tcut"), 0);
+    EXPECT_EQ(Totals(jia), L"2/0/1200.5/0.0");
+}
+
+TEST_F(BillStoreTest, ThirtyTwoBitEdgesAreRefusedBeforeAnythingIsWritten) {
+    // Past 16 bits is ordinary: a counter of 40000 and counts of 40000.
+    Exec(L"update tAutoId set id=40000 where stname='tBill'");
+    StoreResult r = New(Filled(L"甲印务"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.billNo, L"40000");
+    EXPECT_EQ(Counter(), L"40001");
+    EXPECT_EQ(Q(L"select n_ding from tbind"), L"40000");
+
+    struct Case {
+        const char* what;
+        std::function<void(BillValues&)> spoil;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"count", [](BillValues& v) { v.header.count = L"2147483648"; }, [] {}},
+        {"cut cell", [](BillValues& v) { v.cuts[0][2] = L"99999999999"; }, [] {}},
+        {"counter", [](BillValues&) {}, [this] { Exec(L"update tAutoId set id=2147483647 where stname='tBill'"); }},
+        {"customer count",
+         [](BillValues&) {},
+         [this] {
+             Exec(L"update tAutoId set id=50000 where stname='tBill'");
+             Exec(L"update tcustom set n_billcount=2147483647 where id1=?", {jia});
+         }},
+    };
+    for (Case& c : cases) {
+        c.prepare();
+        const long long bills = db.Count(L"tbill"), cuts = db.Count(L"tcut");
+        const std::wstring counter = Counter(), totals = Totals(jia);
+        BillValues v = Filled(L"甲印务");
+        c.spoil(v);
+        StoreResult s = New(v);
+        EXPECT_FALSE(s.ok) << c.what;
+        EXPECT_FALSE(s.error.empty()) << c.what;
+        EXPECT_EQ(db.Count(L"tbill"), bills) << c.what;
+        EXPECT_EQ(db.Count(L"tcut"), cuts) << c.what;
+        EXPECT_EQ(Counter(), counter) << c.what;
+        EXPECT_EQ(Totals(jia), totals) << c.what;
+    }
+    EXPECT_EQ(Counter(), L"50000");
+}
+
+TEST_F(BillStoreTest, PaperDictionariesKeepEmptyPieces) {
+    Exec(L"update tset set memo1='铜版纸//新闻纸/' where keyword='PaperType'");
+    EXPECT_EQ(PaperItems(db.conn(), L"PaperType"), (std::vector<std::wstring>{L"铜版纸", L"", L"新闻纸", L""}));
+    Exec(L"update tset set memo1='' where keyword='PaperColor'");
+    EXPECT_TRUE(PaperItems(db.conn(), L"PaperColor").empty());
+    Exec(L"delete from tset where keyword='PaperColor'");
+    EXPECT_TRUE(PaperItems(db.conn(), L"PaperColor").empty());
+}
+
+// The work ticket in a scratch program folder holding only its template; each
+// ticket is also left for LibreOffice to read back (CTest entries after this one).
+class WorkTicketFileTest : public BillStoreTest {
+protected:
+    // Writes the ticket and checks its cells as read back here.
+    void Check(const BillValues& v, const std::vector<SheetCell>& cells, const std::wstring& name) {
+        ASSERT_TRUE(folder.ok());
+        pages::ExportOutcome out = WriteWorkTicket(v, core::Module().AppPath);
+        ASSERT_TRUE(out.ok) << Narrow(out.error);
+        EXPECT_EQ(out.path, folder.ExportPath(L"工作传票" + v.header.billNo + L".xlsx"));
+        EXPECT_NE(out.path.find(sheet::TodayIsoText() + L"工作传票"), std::wstring::npos);
+        CheckExport(out.path, cells, name, L"A46");
+    }
+    ExportFolder folder{sheet::kWorkTicketTemplate};
+};
+
+TEST_F(WorkTicketFileTest, ElevenCuttingRowsAndTheTotals) {
+    BillValues v = Filled(L"甲印务");
+    v.header.billNo = L"41";
+    v.cuts.clear();
+    for (int i = 0; i < 11; ++i)
+        v.cuts.push_back({L"纸" + std::to_wstring(i), L"787×" + std::to_wstring(1000 + i), std::to_wstring(100 * (i + 1)),
+                          L"5", L"备注" + std::to_wstring(i), L""});
+    Check(v,
+          {{L"A1", L"工作传票"},
+           {L"A2", L"单号：41     下单日期：2010-05-03   交货日期：2010-5-8"},
+           {L"B4", L"甲印务"}, {L"B5", L"200"}, {L"B7", L"双面, 彩印"}, {L"G4", L"宣传单"}, {L"G5", L"--"},
+           {L"A10", L"纸0"}, {L"C10", L"787×1000"}, {L"F10", L"100"}, {L"K10", L"备注0"},
+           {L"A19", L"纸9"}, {L"K19", L"备注9"},
+           // The eleventh row shares row 20 with the totals.
+           {L"A20", L"纸10"}, {L"C20", L"787×1010"}, {L"F20", L"6600", true}, {L"H20", L"55", true}, {L"K20", L"6655", true},
+           {L"A23", L"2"}, {L"B23", L"铜版纸,157g"}, {L"G23", L"40000"}, {L"C24", L"红"},
+           {L"A33", L"∑3"}, {L"C33", L"0", true}, {L"D33", L"3000", true}, {L"G33", L"40000", true},
+           {L"B35", L"2"}, {L"D35", L"40000"}, {L"J40", L""}, {L"B41", L"骑马钉, 两颗"},
+           {L"B43", L"A4"}, {L"D43", L"3"}, {L"B44", L"39800"}, {L"D44", L"7"}, {L"B45", L"装箱,封口"}},
+          L"work_ticket_eleven");
+}
+
+TEST_F(WorkTicketFileTest, EmptyGridsGiveZeroTotals) {
+    BillValues v = Order(L"甲印务", L"100", L"60");
+    v.header.billNo = L"42";
+    Check(v,
+          {{L"A1", L"工作传票"}, {L"A10", L""}, {L"A23", L""}, {L"F20", L"0", true}, {L"H20", L"0", true}, {L"K20", L"0", true},
+           {L"A33", L"∑0"}, {L"C33", L"0", true}, {L"D33", L"0", true}, {L"G33", L"0", true}, {L"B35", L""}},
+          L"work_ticket_empty");
+}
+
+TEST_F(WorkTicketFileTest, ABadNumberOrAMissingTemplateWritesNothing) {
+    BillValues v = Order(L"甲印务", L"1", L"1");
+    v.header.billNo = L"..\\x";
+    pages::ExportOutcome out = WriteWorkTicket(v, core::Module().AppPath);
+    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.error.empty());
+    v.header.billNo = L"41";
+    DeleteFileW(folder.TemplatePath().c_str());
+    out = WriteWorkTicket(v, core::Module().AppPath);
+    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.error.empty());
+    EXPECT_EQ(GetFileAttributesW(folder.ExportPath(L"工作传票41.xlsx").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
