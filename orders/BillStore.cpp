@@ -90,18 +90,19 @@ bool ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChang
 }
 
 // Begins the one transaction of a save or delete; runs `work`, then commits.
-// Any failure rolls everything back and leaves the reason in `error`.
+// Any failure rolls everything back and leaves the reason in `error`, after
+// `prefix` when the transaction itself failed (`work` words its own).
 template <class Work>
-bool InOneTransaction(IDataConnection* conn, std::wstring& error, Work work) {
+bool InOneTransaction(IDataConnection* conn, std::wstring& error, const wchar_t* prefix, Work work) {
     core::Transaction tx(conn);
     if (FAILED(tx.began())) {
-        error = Failed(tx.began());
+        error = prefix + db::ErrorText(tx.began());
         return false;
     }
     if (!work()) return false;  // the transaction rolls back as it goes
     HRESULT hr = tx.Commit();
     if (FAILED(hr)) {
-        error = Failed(hr);
+        error = prefix + db::ErrorText(hr);
         return false;
     }
     return true;
@@ -117,7 +118,7 @@ StoreResult PlannedSave(IDataConnection* conn, const BillValues& values, const N
         r.error = plan.refusal;
         return r;
     }
-    r.ok = InOneTransaction(conn, r.error, [&] { return write(plan, r); });
+    r.ok = InOneTransaction(conn, r.error, kSaveFailed, [&] { return write(plan, r); });
     if (!r.ok) r.billNo.clear();
     return r;
 }
@@ -337,7 +338,7 @@ DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& id
 DeleteResult DeleteBills(IDataConnection* conn, const std::vector<int64_t>& ids, const std::vector<std::wstring>& billNos) {
     DeleteResult r;
     std::wstring error;
-    const bool ok = InOneTransaction(conn, error, [&] {
+    const bool ok = InOneTransaction(conn, error, L"", [&] {
         r = DeleteBillsIn(conn, ids, billNos);
         error = r.error;
         return r.ok;

@@ -303,6 +303,18 @@ TEST_F(BillStoreTest, ADeleteThatFailsHalfWayLeavesEverything) {
     EXPECT_EQ(db.Count(L"tbill"), 1);
     EXPECT_EQ(Rows(L"tcut", a.billNo), 2);
     EXPECT_EQ(Totals(jia), totals);
+
+    // A delete that cannot begin its transaction says so once, as a delete.
+    Exec(L"drop trigger refuse_delete");
+    {
+        core::Transaction outer(db.conn());
+        ASSERT_TRUE(SUCCEEDED(outer.began()));
+        DeleteResult busy = DeleteBills(db.conn(), {IdOf(a.billNo)}, {a.billNo});
+        EXPECT_FALSE(busy.ok);
+        EXPECT_EQ(busy.error.rfind(L"删除失败, 未删除任何记录: ", 0), 0u) << busy.error;
+        EXPECT_EQ(busy.error.find(L"保存失败"), std::wstring::npos) << busy.error;
+    }
+    EXPECT_EQ(db.Count(L"tbill"), 1);
 }
 
 TEST_F(BillStoreTest, ThousandsOfOrdersGoInOneDeleteWithAllTheirRowsAndShares) {
