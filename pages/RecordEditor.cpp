@@ -84,8 +84,8 @@ void RecordEditor::Form_Load() {
     const int32_t mode = Slot().Mode;
     if (mode == core::ModeView) SaveButton->Enabled(false);
     if (mode != core::ModeNew) {
-        LoadRecord();
-        if (mode == core::ModeEdit && def_.lockNameInEdit)
+        // A row gone meanwhile leaves the name open: there is nothing it must stay.
+        if (LoadRecord() && mode == core::ModeEdit && def_.lockNameInEdit)
             if (TavrinText* name = Box(def_.nameBox)) name->Locked(true);
     }
 }
@@ -97,7 +97,7 @@ void RecordEditor::Form_Resize() {
     TavrinForm1->Redraw();
 }
 
-void RecordEditor::LoadRecord() {
+bool RecordEditor::LoadRecord() {
     auto rs = db::NewRecordset(core::Builder().Get());
     HRESULT hr = def_.loadBy == LoadKey::Param
                      ? db::Open(rs.Get(), L"select * from " + def_.table + L" where " + def_.nameColumn + L"=?",
@@ -106,13 +106,14 @@ void RecordEditor::LoadRecord() {
                                 {static_cast<long>(Slot().RecordId)}, true);
     if (FAILED(hr)) {
         ShowNotice(L"读取记录失败: " + db::ErrorText(hr), IconRefused);
-        return;
+        return false;
     }
-    if (db::Eof(rs.Get())) return;  // gone meanwhile: the boxes keep their new-mode contents
+    if (db::Eof(rs.Get())) return false;  // gone meanwhile: the boxes keep their new-mode contents
     for (const EditorField& f : def_.fields)
         if (TavrinText* box = Box(f.box)) box->Text(db::GetText(rs.Get(), f.column));
     if (TavrinText* name = Box(def_.nameBox)) loadedName_ = name->Text();
     LoadExtras(rs.Get());
+    return true;
 }
 
 bool RecordEditor::NameTaken(const std::wstring& name, db::Ptr<IDataRecordset>& rs, HRESULT& hr) {
@@ -201,11 +202,9 @@ std::optional<RecordEditor::Refusal> RecordEditor::WriteRecord(bool isNew, const
         hr = db::Open(rs.Get(), L"select * from " + def_.table + L" where id1=?", core::DbConnection().Get(),
                       {static_cast<long long>(rowId)});
         if (FAILED(hr)) return fail(L"保存失败: ", hr);
-        // A row gone meanwhile: the editor stays open, or closes as if saved; nothing is written.
-        if (db::Eof(rs.Get())) {
-            if (def_.missingRow == MissingRow::StayOpen) return Refusal{};
-            return std::nullopt;
-        }
+        // A row gone meanwhile: nothing is written, and the user is told so
+        // rather than shown a save that did not happen.
+        if (db::Eof(rs.Get())) return Refusal{kRecordGone};
     }
 
     for (const EditorField& f : def_.fields) {

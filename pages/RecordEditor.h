@@ -61,7 +61,6 @@ struct EditorField {
 enum class LoadKey { RecordId, Param };              // id1 = RecordId, or s_name = Param
 enum class UniqueCheck { Never, NewOnly, NewAndRenamed };
 enum class ResultKind { SavedIdByName, NewRowId, NameAsTyped, StoredName };
-enum class MissingRow { StayOpen, CloseAsSaved };     // an edit whose row has gone
 enum class StampWhen { Never, Insert, EverySave };
 
 struct EditorDef {
@@ -88,7 +87,6 @@ struct EditorDef {
     LoadKey loadBy = LoadKey::RecordId;
     bool lockNameInEdit = false;
     ResultKind result = ResultKind::NameAsTyped;
-    MissingRow missingRow = MissingRow::StayOpen;
     std::wstring stampColumn;           // "yyyy-mm-dd hh:mm:ss" of the save
     StampWhen stampWhen = StampWhen::Never;
     std::wstring creatorColumn;         // CurrentUser, written on insert
@@ -110,7 +108,8 @@ public:
     // The name box's text right after loading (empty when nothing was loaded).
     const std::wstring& LoadedName() const { return loadedName_; }
 
-    void LoadRecord();
+    // False when the row is not there (or could not be read).
+    bool LoadRecord();
     void SaveRecord_Click();
     void CancelEdit_Click();
 

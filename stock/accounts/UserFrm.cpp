@@ -48,7 +48,6 @@ pages::EditorDef AccountEditorDef() {
     s.nameTrim = core::TrimBlanks;
     s.storeNameTrimmed = true;
     s.result = pages::ResultKind::StoredName;
-    s.missingRow = pages::MissingRow::StayOpen;
     s.stampColumn = L"s_addtime";
     s.stampWhen = pages::StampWhen::Insert;
     s.saveStatus = L"新增帐户保存并退出";

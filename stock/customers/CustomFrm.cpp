@@ -34,7 +34,6 @@ pages::EditorDef CustomEditorDef() {
     s.loadBy = pages::LoadKey::Param;
     s.lockNameInEdit = true;
     s.result = pages::ResultKind::SavedIdByName;
-    s.missingRow = pages::MissingRow::StayOpen;
     s.stampColumn = L"s_addtime";
     s.stampWhen = pages::StampWhen::EverySave;  // the row's only time stamp: the last save
     s.saveStatus = L"新增客户保存并退出";

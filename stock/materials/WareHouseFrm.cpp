@@ -32,7 +32,6 @@ pages::EditorDef MaterialEditorDef() {
     s.loadBy = pages::LoadKey::RecordId;
     s.lockNameInEdit = true;
     s.result = pages::ResultKind::NameAsTyped;
-    s.missingRow = pages::MissingRow::CloseAsSaved;
     s.stampColumn = L"s_addtime";
     s.stampWhen = pages::StampWhen::Insert;
     s.creatorColumn = L"s_adder";

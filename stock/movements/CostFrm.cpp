@@ -42,7 +42,6 @@ pages::EditorDef MovementEditorDef() {
     s.height = 4935;
     s.loadBy = pages::LoadKey::RecordId;
     s.result = pages::ResultKind::NewRowId;
-    s.missingRow = pages::MissingRow::CloseAsSaved;
     s.saveName = L"MacButton1";
     s.exitName = L"MacButton2";
     return s;
@@ -289,6 +288,10 @@ void CostFrm::SaveMovement_Click() {
     if (out.status == SaveOutcome::Refused || out.status == SaveOutcome::Failed) {
         pages::ShowNotice(out.message, pages::IconRefused);
         return;  // nothing was written; what the user typed stays
+    }
+    if (out.status == SaveOutcome::Gone) {
+        pages::ShowNotice(pages::kRecordGone, pages::IconRefused);
+        return;
     }
     if (out.written()) {
         if (isNew) slot.Result = std::to_wstring(out.id);

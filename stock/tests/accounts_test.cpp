@@ -247,6 +247,7 @@ TEST_F(AccountsTest, EditWithANewPasswordAndNameReplacesBoth) {
 }
 
 TEST_F(AccountsTest, ARowDeletedMeanwhileIsNotSavedAndTheEditorStaysOpen) {
+    std::wstring gone;
     bool stillOpen = false;
     auto missed = Play([&] { DoubleClickCell(grid(), 1, 1); },
                        {{"save after the row went", Shown(editor()), [&] {
@@ -255,8 +256,10 @@ TEST_F(AccountsTest, ARowDeletedMeanwhileIsNotSavedAndTheEditorStaysOpen) {
                              Press(*editor().BtnSave);
                              stillOpen = editor().Loaded();
                              PressCloseBox(*editor().TavrinForm1);
-                         }}});
+                         }},
+                        AnswerMsgBox(&gone, true)});
     ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(gone, L"该记录已不存在 (可能已被删除), 未保存.");
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(db.Count(L"toperator"), 2);
     EXPECT_EQ(Db(L"select count(*) from toperator where s_memo=?", {L"迟到的修改"}), L"0");

@@ -160,7 +160,7 @@ TEST_F(CustomersTest, EditRewritesTheRowInPlaceAndTheUnchangedNamePasses) {
 }
 
 TEST_F(CustomersTest, EditRefusesTheNameOfAnotherCustomerAndAGoneRowStaysOpen) {
-    std::wstring duplicate;
+    std::wstring duplicate, gone;
     bool stillOpen = false;
     auto missed = Play([&] { DoubleClickCell(grid(), 0, 1); },
                        {{"rename onto another", Shown(editor()), [&] {
@@ -175,9 +175,11 @@ TEST_F(CustomersTest, EditRefusesTheNameOfAnotherCustomerAndAGoneRowStaysOpen) {
                              Press(*editor().BtnSave);
                              stillOpen = editor().Loaded();
                              PressCloseBox(*editor().TavrinForm1);
-                         }}});
+                         }},
+                        AnswerMsgBox(&gone, true)});
     ASSERT_TRUE(missed.empty());
     EXPECT_EQ(duplicate, L"已存在该单位, 请重新填写.");
+    EXPECT_EQ(gone, L"该记录已不存在 (可能已被删除), 未保存.");
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(db.Count(L"tcustom"), 3);
     EXPECT_EQ(Db(L"select count(*) from tcustom where s_name=?", {L"光明日报社"}), L"1");

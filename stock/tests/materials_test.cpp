@@ -169,6 +169,43 @@ TEST_F(MaterialsTest, EditShowsTheFiguresReadOnlyAndRewritesOnlySpecificationAnd
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"库存材料修改、查看", L"库存耗材窗口保存并退出"}));
 }
 
+TEST_F(MaterialsTest, AnEditWhoseRowWentMeanwhileSaysSoWritesNothingAndStaysOpen) {
+    // Gone before the editor opened: nothing was loaded, so the name is not held.
+    // Gone after it opened: the name stays held. Either way the save says so.
+    struct Case {
+        const char* when;
+        bool deleteBeforeOpening;
+        bool expectLocked;
+    } cases[] = {{"before opening", true, false}, {"after opening", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        const long long id = ids[c.deleteBeforeOpening ? 1 : 0];
+        if (c.deleteBeforeOpening) db::Execute(db.conn(), L"delete from tstuff where id1=?", {id});
+        std::wstring gone;
+        bool locked = !c.expectLocked, stillOpen = false;
+        const int row = c.deleteBeforeOpening ? 1 : 0;
+        auto missed = Play([&] { DoubleClickCell(grid(), row, 2); },
+                           {{"save", Shown(editor()), [&] {
+                                 locked = editor().Stuffname->Locked();
+                                 if (!c.deleteBeforeOpening)
+                                     db::Execute(db.conn(), L"delete from tstuff where id1=?", {id});
+                                 else
+                                     Type(*editor().Stuffname, L"新纸");
+                                 Type(*editor().StuffMemo, L"迟到的修改");
+                                 Press(*editor().Save);
+                                 stillOpen = editor().Loaded();
+                                 Press(*editor().Exit);
+                             }},
+                            AnswerMsgBox(&gone, true)});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(locked, c.expectLocked);
+        EXPECT_EQ(gone, L"该记录已不存在 (可能已被删除), 未保存.");
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(Db(L"select count(*) from tstuff where s_memo=? or s_name=?", {L"迟到的修改", L"新纸"}), L"0");
+    }
+    EXPECT_EQ(db.Count(L"tstuff"), 1);
+}
+
 TEST_F(MaterialsTest, DeleteRemovesOnlyTheMaterialRowsAndWritesItsStatusAfterwards) {
     db::Execute(db.conn(), L"insert into tcost (s_name, n_type, n_count, f_sumprice) values ('双胶纸70g', 1, 5, 2.5)");
     TickRow(grid(), 1);

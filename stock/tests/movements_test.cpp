@@ -191,6 +191,28 @@ TEST_F(MovementsTest, AnEditedIssueStaysOnItsPageKeepsItsMaterialAndMovesTheStoc
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"耗材进出料记录修改、查看", L"耗材出料修改并退出"}));
 }
 
+TEST_F(MovementsTest, AnEditWhoseRowWentMeanwhileSaysSoAndMovesNoStock) {
+    const std::wstring stock = Stock(L"铜版纸157g");
+    std::wstring gone;
+    bool stillOpen = false;
+    auto missed = Play([&] { DoubleClickCell(grid(), 1, 2); },
+                       {{"save after the row went", Shown(editor()), [&] {
+                             db::Execute(db.conn(), L"delete from tcost where id1=?", {ids[1]});
+                             Type(*editor().txtOutCount, L"3");
+                             Press(*editor().MacButton1);
+                             stillOpen = editor().Loaded();
+                             Press(*editor().MacButton2);
+                         }},
+                        AnswerMsgBox(&gone, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(gone, L"该记录已不存在 (可能已被删除), 未保存.");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(Stock(L"铜版纸157g"), stock);
+    EXPECT_EQ(db.Count(L"tcost"), 3);
+    // No "修改并退出": nothing was saved.
+    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"耗材进出料记录修改、查看"}));
+}
+
 TEST_F(MovementsTest, AnEditedReceiptLoadsItsPageAndTheIssueTabCannotBeOpened) {
     int16_t tab = -1;
     std::wstring loaded, amount;
