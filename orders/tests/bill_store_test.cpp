@@ -157,6 +157,33 @@ TEST_F(BillStoreTest, EmptyKeysWriteNoChildRowsAndAnUnknownCustomerChangesNoTota
     EXPECT_EQ(Totals(later), L"2/0/1200.5/0.0");
 }
 
+TEST_F(BillStoreTest, AnUnknownCustomerOnEitherSideOfAnEditOrADeleteMovesOnlyTheKnownShares) {
+    const std::wstring jiaBefore = Totals(jia), yiBefore = Totals(yi);
+    StoreResult r = New(Order(L"丁 不存在", L"100", L"60"));
+    ASSERT_TRUE(r.ok) << Narrow(r.error);
+
+    // From an unknown customer to a known one: only the new share arrives.
+    BillValues v = Order(L"甲印务", L"100", L"60");
+    v.header.billNo = r.billNo;
+    StoreResult e = Edit(v);
+    ASSERT_TRUE(e.ok) << Narrow(e.error);
+    EXPECT_EQ(Totals(jia), L"3/1/1300.5/60.0");
+
+    // From a known customer to an unknown one: only the stored share leaves.
+    v.header.corp = L"戊 不存在";
+    e = Edit(v);
+    ASSERT_TRUE(e.ok) << Narrow(e.error);
+    EXPECT_EQ(Totals(jia), jiaBefore);
+
+    // Deleting it touches nobody's totals.
+    DeleteResult d = DeleteBills(db.conn(), {IdOf(r.billNo)}, {r.billNo});
+    ASSERT_TRUE(d.ok) << Narrow(d.error);
+    EXPECT_EQ(d.ordersDeleted, 1);
+    EXPECT_EQ(db.Count(L"tbill"), 0);
+    EXPECT_EQ(Totals(jia), jiaBefore);
+    EXPECT_EQ(Totals(yi), yiBefore);
+}
+
 TEST_F(BillStoreTest, EditWithTheSameCustomerMovesTheDifferenceAndReplacesTheRows) {
     StoreResult r = New(Filled(L"甲印务"));
     ASSERT_TRUE(r.ok);
