@@ -4,13 +4,9 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include "app/ProgramForms.h"
 #include "app/ProgramWindows.h"
 #include "app/Startup.h"
-#include "app/settings/Setting.h"
-#include "orders/OrderForms.h"
-#include "stock/StockForms.h"
-#include "stock/accounts/AccountForms.h"
-#include "stock/customers/CustomerForms.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (FAILED(OleInitialize(nullptr))) return 1;
@@ -18,12 +14,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     InitCommonControlsEx(&icc);
 
     tavrin::app::InstallProgramWindows();
-    // Each register makes its forms known to the main window before it opens.
-    tavrin::stock::RegisterCustomerForms();
-    tavrin::stock::RegisterStockForms();
-    tavrin::stock::RegisterAccountForms();
-    tavrin::app::RegisterSettingsForm();
-    tavrin::orders::RegisterOrderForms();
+    tavrin::app::RegisterProgramForms();
     int code = 0;
     if (tavrin::app::Main()) code = tavrin::app::RunUntilLastWindowCloses();
     tavrin::app::CloseProgramWindows();
