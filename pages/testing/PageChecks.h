@@ -73,6 +73,24 @@ protected:
     controls::TavrinButton& button(const wchar_t* name) { return *page().Button(name); }
     std::wstring Db(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
 
+    // Each text typed into the page's search box and searched with `button`:
+    // the grid then lists exactly `names` in its first column, and the status
+    // says how many.
+    struct NameSearch {
+        const wchar_t* typed;
+        std::vector<std::wstring> names;
+    };
+    void ExpectNameSearches(const std::vector<NameSearch>& cases, const wchar_t* searchButton = L"TavrinButton3") {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "search #" << i);
+            StatusLog().clear();
+            Type(*page().AskTxt, cases[i].typed);
+            Press(button(searchButton));
+            EXPECT_EQ(Column(grid(), 1), cases[i].names);
+            EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"查询结果:" + std::to_wstring(cases[i].names.size())});
+        }
+    }
+
     DbCopy db;
     PageHost host;
 };

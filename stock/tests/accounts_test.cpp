@@ -31,33 +31,15 @@ using controls::Instance;
 using stock::UserFrm;
 using stock::UserMsFrm;
 
-std::vector<std::wstring> Column(const controls::TavrinListA& grid, long column) {
-    std::vector<std::wstring> cells;
-    for (long r = 0; r < grid.RowCount(); ++r) cells.push_back(grid.CellText(r, column));
-    return cells;
-}
-
-std::string Narrow(const std::wstring& w) {
-    std::string s(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), static_cast<int>(s.size()), nullptr, nullptr);
-    s.pop_back();
-    return s;
-}
-
-class AccountsTest : public ::testing::Test {
+class AccountsTest : public ListPageTest<UserMsFrm> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(db.ok()) << Narrow(db.error());
-        StatusLog().clear();
+        ListPageTest::SetUp();
+        if (HasFatalFailure()) return;
         ids.push_back(Add(L"zhang", L"pw1", L"张三", L"男", L"13800001111", 5, L"2024-05-03 09:30:00", L"早班"));
         ids.push_back(Add(L"li", L"pw2", L"李四", L"女", L"021-5555", 0, L"2024-05-04 10:00:00", L""));
         ids.push_back(Add(L"wang", L"pw3", L"王小明", L"", L"0755-1234", 12, L"2024-05-05 11:00:00", L"夜班,周末"));
-        host.Embed(page());
-    }
-    void TearDown() override {
-        page().Unload();
-        host.Unload();
-        core::Module().AppPath = DistDir();
+        Embed();
     }
     long long Add(const std::wstring& name, const std::wstring& password, const std::wstring& real,
                   const std::wstring& gendar, const std::wstring& tel, long logs, const std::wstring& added,
@@ -68,19 +50,13 @@ protected:
                     {name, core::HashPassword(password, 1000), real, gendar, tel, logs, added, memo});
         return db::LastInsertId(db.conn());
     }
-    static UserMsFrm& page() { return Instance<UserMsFrm>(); }
     static UserFrm& editor() { return Instance<UserFrm>(); }
-    controls::TavrinListA& grid() { return *page().TavrinListA1; }
-    controls::TavrinButton& button(const wchar_t* name) { return *page().Button(name); }
-    std::wstring Db(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
 
     // What the login window decides for a name and a password as typed.
     static bool LogsIn(const std::wstring& name, const std::wstring& password) {
         return core::CheckLogin(name, password).check == core::LoginCheck::Admitted;
     }
 
-    DbCopy db;
-    PageHost host;
     std::vector<long long> ids;
 };
 
@@ -305,24 +281,13 @@ TEST_F(AccountsTest, ViewModeSavesNothing) {
 
 TEST_F(AccountsTest, SearchByPartOfTheRealNameLiterally) {
     db::Execute(db.conn(), L"insert into toperator (s_name, s_realname) values ('x', '50%_折扣')");
-    struct Case {
-        const wchar_t* typed;
-        std::vector<std::wstring> names;
-    } cases[] = {
+    ExpectNameSearches({
         {L"张", {L"zhang"}},
         {L"小", {L"wang"}},
         {L"%", {L"x"}},
         {L"' or 1=1 --", {}},
         {L"", {L"zhang", L"li", L"wang", L"x"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "search #" << (&c - cases));
-        StatusLog().clear();
-        Type(*page().AskTxt, c.typed);
-        Press(button(L"TavrinButton3"));
-        EXPECT_EQ(Column(grid(), 1), c.names);
-        EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"查询结果:" + std::to_wstring(c.names.size())});
-    }
+    });
 }
 
 TEST_F(AccountsTest, DeleteRemovesOnlyTheSelectedAccounts) {

@@ -290,24 +290,13 @@ TEST_F(CustomersTest, AnIdPastSixteenBitsIsEditedAndDeletedLikeAnyOther) {
 }
 
 TEST_F(CustomersTest, NameSearchListsTheNamesContainingTheTextLiterally) {
-    struct Case {
-        const wchar_t* typed;
-        std::vector<std::wstring> names;
-    } cases[] = {
+    ExpectNameSearches({
         {L"华", {L"华印包装有限公司", L"新华书店"}},
         {L"%", {L"50%_特价印刷"}},
         {L"_", {L"50%_特价印刷"}},
         {L"' or 1=1 --", {}},
         {L"", {L"华印包装有限公司", L"新华书店", L"50%_特价印刷", L"光明日报社"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "search #" << (&c - cases));
-        StatusLog().clear();
-        Type(*page().AskTxt, c.typed);
-        Press(button(L"TavrinButton3"));
-        EXPECT_EQ(Column(grid(), 1), c.names);
-        EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"查询结果:" + std::to_wstring(c.names.size())});
-    }
+    });
 }
 
 TEST_F(CustomersTest, CompoundSearchWithANumberEqualAndALikeCondition) {
