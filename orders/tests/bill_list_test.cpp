@@ -33,11 +33,11 @@ using controls::Instance;
 using orders::BillFrm;
 using orders::BillMsFrm;
 
-class BillListTest : public ::testing::Test {
+class BillListTest : public ListPageTest<BillMsFrm> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(db.ok()) << Narrow(db.error());
-        StatusLog().clear();
+        ListPageTest::SetUp();
+        if (HasFatalFailure()) return;
         stock::RegisterCustomerForms();
         orders::RegisterOrderForms();
         hua = db.AddCustomer(L"华印包装", L"张三", L"010-1");
@@ -47,12 +47,7 @@ protected:
               Order(L"华印包装", L"画册", L"2010-05-03", false, L"250", L"180"),
               Order(L"光明日报社", L"报纸", L"2010-5-3", false, L"10", L"10")};
         StatusLog().clear();
-        host.Embed(page());
-    }
-    void TearDown() override {
-        page().Unload();
-        host.Unload();
-        core::Module().AppPath = DistDir();
+        Embed();
     }
     std::wstring Order(const std::wstring& corp, const std::wstring& name, const std::wstring& date, bool settled,
                        const std::wstring& total, const std::wstring& receivable) {
@@ -75,10 +70,7 @@ protected:
         EXPECT_TRUE(r.ok) << Narrow(r.error);
         return r.billNo;
     }
-    static BillMsFrm& page() { return Instance<BillMsFrm>(); }
     static BillFrm& editor() { return Instance<BillFrm>(); }
-    controls::TavrinListA& grid() { return *page().TavrinListA1; }
-    controls::TavrinButton& button(const wchar_t* name) { return *page().Button(name); }
     std::wstring Q(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
     std::wstring Totals(long long id) { return orders::testing::CustomerTotals(db, id); }
     long RowOf(const std::wstring& number) {
@@ -87,8 +79,6 @@ protected:
         return -1;
     }
 
-    DbCopy db;
-    PageHost host;
     long long hua = 0, xin = 0;
     std::vector<std::wstring> no;
 };
