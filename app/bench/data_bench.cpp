@@ -392,7 +392,7 @@ void Saves(app::MainFrm& main) {
         print("order: save an edit, editor's save button", save, saveRaw);
     }
     {
-        std::vector<double> store, editor, raw;
+        std::vector<double> store, editor, closing, raw;
         for (int i = 0; i < kSaveRuns; ++i) {
             const orders::BillValues v = BenchOrder(corp, i);
             auto t0 = Clock::now();
@@ -410,9 +410,17 @@ void Saves(app::MainFrm& main) {
             bill.RecalcAmounts();
             Settle();
             editor.push_back(Timed([&] { bill.SaveRecord_Click(); }));
+
+            // What closing the window costs by itself: the editor left without saving.
+            core::ResetFormSlot(core::SlotBillEditor);
+            core::FormSlots()[core::SlotBillEditor].Mode = core::ModeNew;
+            bill.Show();
+            Settle();
+            closing.push_back(Timed([&] { bill.CancelEdit_Click(); }));
         }
         print("order: save a new one, order store", store, raw);
         print("order: save a new one, editor's save button", editor, raw);
+        print("order: (the editor closed without saving)", closing, raw);
     }
     {
         auto& cost = controls::Instance<stock::CostFrm>();
