@@ -544,7 +544,7 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
         {L"UserMsFrm", "accounts", {{"name search, a few rows", &accountName}, {"name search, all rows", &everyRow}}},
     };
     std::printf("%-52s %9s %9s %8s %8s\n", "list pages (ten-year ledger)", "ms", "raw ms", "ratio", "rows");
-    // BENCH_PAGES=BillMsFrm,CostMsFrm measures only those pages (and no saves).
+    // BENCH_PAGES=BillMsFrm,CostMsFrm,saves measures only those pages (and the saves when named).
     const char* only = std::getenv("BENCH_PAGES");
     for (const PageCase& c : cases) {
         if (only && !std::strstr(only, Narrow(c.form).c_str())) continue;
@@ -592,7 +592,7 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
         const double end = Timed([&] { SendMessageW(grid, WM_KEYDOWN, VK_END, 0); });
         Row(std::string(c.label) + ": scroll to the end", end, RawMs(load), page->TavrinListA1->GetCurrentRow() + 1, -1);
     }
-    if (!only) Saves(main);
+    if (!only || std::strstr(only, "saves")) Saves(main);
     app::CloseProgramWindows();
     core::DbConnection() = nullptr;
     return 0;
