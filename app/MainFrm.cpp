@@ -447,10 +447,10 @@ int MainFrm::TabWalkEnd() const {
     return static_cast<int16_t>(std::wcstol(TavrinTab1->GetTabInfo(L"count").c_str(), nullptr, 10));
 }
 
-void MainFrm::PlaceOverPageArea(Form& page) {
+void MainFrm::PlaceOverPageArea(Form& page, bool show) {
     if (!page.Loaded()) return;
     SetWindowPos(page.Hwnd(), HWND_TOP, TwipsToPixels(PageLeft, Tpx()), TwipsToPixels(PageTop, Tpy()),
-                 TwipsToPixels(PageWidth, Tpx()), TwipsToPixels(PageHeight, Tpy()), SWP_SHOWWINDOW);
+                 TwipsToPixels(PageWidth, Tpx()), TwipsToPixels(PageHeight, Tpy()), show ? SWP_SHOWWINDOW : SWP_NOACTIVATE);
 }
 
 void MainFrm::ShowHomePage() {
@@ -466,6 +466,9 @@ void MainFrm::EmbedForm(Form& page) {
     page.Width(PageWidth);
     page.Height(PageHeight - 200);
     page.SetParentWindow(Hwnd());
+    // The page takes its place and lays itself out while hidden: moving the
+    // grid and toolbar of a page on show costs more than the layout itself.
+    PlaceOverPageArea(page, false);
     page.Show();
     PlaceOverPageArea(page);
 }

@@ -83,7 +83,7 @@ private:
     void InitializeStatusBar();
     void InitializeToolTip();
     void ShowSysMenuAtButton(int index);
-    void PlaceOverPageArea(controls::Form& page);
+    void PlaceOverPageArea(controls::Form& page, bool show = true);
     void TabClickFor(const std::wstring& key);
     bool AdministratorAllowed();
     // Refused with a message when the form is the administrator's and the user is not.

@@ -68,6 +68,9 @@ void EditorStrip::Release() {
     // The controls live in the strip's window; they go back to the form before
     // that window goes, so each is destroyed by its own control.
     if (Created() && IsWindow(form_)) {
+        // Off the screen first: every control moved out of a strip on show
+        // would be drawn and moved on screen one by one.
+        if (HWND strip = Window()) ShowWindow(strip, SW_HIDE);
         for (olehost::HostedItem* h : control_->Host()->Contained(control_->Item())) {
             if (h->IsControl() || !h->Window()) continue;
             ShowWindow(h->Window(), SW_HIDE);

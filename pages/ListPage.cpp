@@ -181,15 +181,48 @@ void ListPage::ArrangeToolbar() {
 
 void ListPage::Status(const std::wstring& text) const { core::SetStatusText(Module().StatusPanelInfo, text); }
 
+namespace {
+
+const std::wstring& FieldOf(const CellSource& c, bool loading) {
+    return loading && !c.loadField.empty() ? c.loadField : c.field;
+}
+
+std::wstring CellText(const CellSource& c, const db::Var& v) { return c.format ? c.format(v) : v.Text(); }
+
+// Rows handed over by one call of the data library when a page fills its grid.
+constexpr long kRowsPerRead = 2000;
+
+}  // namespace
+
 std::vector<std::wstring> ListPage::RowCells(IDataRecordset* rs, bool loading) const {
     std::vector<std::wstring> cells;
     cells.reserve(def_.cells.size());
-    for (const CellSource& c : def_.cells) {
-        const std::wstring& field = loading && !c.loadField.empty() ? c.loadField : c.field;
-        db::Var v = db::Get(rs, field);
-        cells.push_back(c.format ? c.format(v) : v.Text());
-    }
+    for (const CellSource& c : def_.cells) cells.push_back(CellText(c, db::Get(rs, FieldOf(c, loading))));
     return cells;
+}
+
+void ListPage::AppendRows(IDataRecordset* rs, bool loading) {
+    // Whole slices of rows in one call each: at tens of thousands of rows a
+    // call per cell would cost more than the statement itself.
+    std::wstring names;
+    for (const CellSource& c : def_.cells) names += (names.empty() ? L"" : L",") + FieldOf(c, loading);
+    const size_t width = def_.cells.size();
+    std::vector<db::Var> values;
+    while (width && SUCCEEDED(db::GetRows(rs, names, kRowsPerRead, values)) && !values.empty()) {
+        for (size_t r = 0; r + width <= values.size(); r += width) {
+            std::vector<std::wstring> cells;
+            cells.reserve(width + 1);
+            cells.emplace_back();
+            for (size_t c = 0; c < width; ++c) cells.push_back(CellText(def_.cells[c], values[r + c]));
+            TavrinListA1->AddRowCells(std::move(cells));
+        }
+    }
+    // A column the table lacks shows empty cells, as a read by name gives them.
+    for (; !db::Eof(rs); db::Next(rs)) {
+        std::vector<std::wstring> cells = RowCells(rs, loading);
+        cells.insert(cells.begin(), std::wstring());
+        TavrinListA1->AddRowCells(std::move(cells));
+    }
 }
 
 void ListPage::LoadAllRecords() {
@@ -202,11 +235,7 @@ void ListPage::LoadAllRecords() {
         ShowNotice(L"读取数据失败: " + db::ErrorText(hr), IconRefused);
         return;
     }
-    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
-        std::vector<std::wstring> cells = RowCells(rs.Get(), true);
-        cells.insert(cells.begin(), std::wstring());
-        TavrinListA1->AddRowCells(std::move(cells));
-    }
+    AppendRows(rs.Get(), true);
     TavrinListA1->RefreshGrid();
 }
 
@@ -218,11 +247,7 @@ bool ListPage::FillListBySql(const SqlText& select) {
         return false;
     }
     TavrinListA1->ClearRows();
-    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
-        std::vector<std::wstring> cells = RowCells(rs.Get(), false);
-        cells.insert(cells.begin(), std::wstring());
-        TavrinListA1->AddRowCells(std::move(cells));
-    }
+    AppendRows(rs.Get(), false);
     TavrinListA1->RefreshGrid();
     return true;
 }

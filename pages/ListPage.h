@@ -146,6 +146,8 @@ public:
     bool FillListBySql(const SqlText& select);
     // The cells of the current row of a recordset, grid columns 1 onwards.
     std::vector<std::wstring> RowCells(IDataRecordset* rs, bool loading) const;
+    // Appends a row to the grid for every row of the recordset from its current one on.
+    void AppendRows(IDataRecordset* rs, bool loading);
 
 protected:
     void Design() override;

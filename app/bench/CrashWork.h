@@ -1,13 +1,20 @@
 #pragma once
 // The writes the crash test kills in the middle: each one is a unit of work
-// that must be on disk whole or not at all once the process is gone. Every
-// unit also moves the run's counter in tset ("CrashOps") inside its own
-// transaction, so that a check afterwards can tell how many units were kept.
+// that must be on disk whole or not at all once the process is gone. The
+// units are the program's own saves, called as its windows call them: a new
+// and an edited order through the order store, a receipt or issue, an edit
+// and a delete of movements through the movement store, orders deleted with
+// their rows and shares; and a customer added the way its editor adds one.
 //
-// Until the order and movement registers offer their saves, the order save,
-// the movement posting and the order delete with its cascade are written here
-// with plain rows in the shapes those saves leave (an order with its rows and
-// its customer's totals, a movement with its stock posting).
+// Every unit gets the next number of the run. The saves commit on their own,
+// so the number is kept twice: in what the unit writes, where it can (an
+// order's memo ends in "#<n>", and so does a movement's), and in tset
+// ("CrashOps") by a short transaction after the unit. The units a database
+// holds are the higher of the two, so a unit that committed just before the
+// process died is counted although its counter did not follow.
+//
+// An order's memo also names the rows its save wrote ("rows:c/p/b/d"), which
+// the bookkeeper's check (CheckLedger) compares with the rows it finds.
 #include <cstdint>
 #include <string>
 
@@ -15,7 +22,16 @@
 
 namespace tavrin::bench {
 
-enum class CrashOp { AddCustomer, SaveOrder, PostMovement, DeleteOrders, kCount };
+enum class CrashOp {
+    AddCustomer,
+    SaveOrder,
+    EditOrder,
+    PostMovement,
+    EditMovement,
+    DeleteMovements,
+    DeleteOrders,
+    kCount
+};
 const wchar_t* CrashOpName(CrashOp op);
 
 class CrashWork {
@@ -30,14 +46,19 @@ public:
 
 private:
     uint64_t Next();
+    int64_t Below(int64_t n) { return static_cast<int64_t>(Next() % static_cast<uint64_t>(n)); }
     bool Count(std::wstring& error);
     bool AddCustomer(std::wstring& error);
     bool SaveOrder(std::wstring& error);
+    bool EditOrder(std::wstring& error);
     bool PostMovement(std::wstring& error);
+    bool EditMovement(std::wstring& error);
+    bool DeleteMovements(std::wstring& error);
     bool DeleteOrders(std::wstring& error);
     IDataBuilder* builder_;
     IDataConnection* conn_;
     uint64_t state_;
+    int64_t unit_ = 0;  // the number of the unit under way
 };
 
 }  // namespace tavrin::bench

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,13 +28,23 @@
 #include "app/bench/LedgerWriter.h"
 #include "app/bench/StartTimer.h"
 #include "core/Connection.h"
+#include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
+#include "core/Transaction.h"
 #include "dialogs/query/AskSqlFrm.h"
+#include "orders/BillFrm.h"
+#include "orders/BillStore.h"
+#include "orders/OrderForms.h"
 #include "pages/ListPage.h"
 #include "pages/PageLogic.h"
+#include "pages/testing/PageTesting.h"
 #include "platform/controls/Controls.h"
+#include "stock/StockForms.h"
+#include "stock/accounts/AccountForms.h"
 #include "stock/customers/CustomerForms.h"
+#include "stock/movements/CostFrm.h"
+#include "stock/movements/MovementStore.h"
 
 using namespace tavrin;
 
@@ -165,6 +177,21 @@ double RawCellsMs(const pages::SqlText& select, const pages::ListPageDef& def) {
     return SUCCEEDED(hr) && chars ? ms : -1;
 }
 
+// The same statement with its rows handed over in slices of 2,000 rows, as a page fills its grid.
+double RawRowsMs(const pages::SqlText& select, const pages::ListPageDef& def) {
+    auto rs = db::NewRecordset(core::Builder().Get());
+    const auto t0 = Clock::now();
+    HRESULT hr = db::Open(rs.Get(), select.text, core::DbConnection().Get(), dialogs::BindValues(select.values), true);
+    std::wstring names;
+    for (const pages::CellSource& c : def.cells) names += (names.empty() ? L"" : L",") + c.field;
+    std::vector<db::Var> values;
+    size_t chars = 0;
+    while (SUCCEEDED(hr) && SUCCEEDED(hr = db::GetRows(rs.Get(), names, 2000, values)) && !values.empty())
+        for (const db::Var& v : values) chars += v.Text().size();
+    const double ms = MsSince(t0);
+    return SUCCEEDED(hr) && chars ? ms : -1;
+}
+
 // What the process holds: its working set (Wine reports no private bytes).
 SIZE_T ProcessMemory() {
     PROCESS_MEMORY_COUNTERS pmc{};
@@ -174,8 +201,8 @@ SIZE_T ProcessMemory() {
 }
 
 void Row(const std::string& what, double ms, double raw, long rows, long expected) {
-    std::printf("%-52s %9.0f %9.1f %8.1f %8ld%s\n", what.c_str(), ms, raw, raw > 0 ? ms / raw : 0.0, rows,
-                expected >= 0 && rows != expected ? "  (expected other rows!)" : "");
+    std::printf("%-52s %9.0f %9.1f %8.1f %8s%s\n", what.c_str(), ms, raw, raw > 0 ? ms / raw : 0.0,
+                rows >= 0 ? std::to_string(rows).c_str() : "", expected >= 0 && rows != expected ? "  (expected other rows!)" : "");
 }
 
 std::string Narrow(const std::wstring& w) {
@@ -201,6 +228,262 @@ pages::ListPage* PageOf(const wchar_t* form) {
     return e ? dynamic_cast<pages::ListPage*>(&e->instance()) : nullptr;
 }
 
+// ------------------------------------------------------------ saves
+
+constexpr int kSaveRuns = 7;
+
+// What an order editor holds for a new order of the benchmark: three cutting
+// and printing rows between them, a binding and a product row.
+orders::BillValues BenchOrder(const std::wstring& corp, int i) {
+    orders::BillValues v;
+    orders::BillHeader& h = v.header;
+    h.corp = corp;
+    h.name = L"宣传单" + std::to_wstring(i);
+    h.price = L"0.35";
+    h.count = L"2000";
+    h.sumPrice = L"700";
+    h.prePay = L"200";
+    h.pay = L"200";
+    h.recePay = L"500";
+    h.billDate = L"2025-06-01";
+    h.outDate = L"2025-06-05";
+    h.memo = L"数据基准";
+    v.cuts = {{L"铜版纸", L"A4", L"120", L"5", L"", L""}, {L"双胶纸", L"A3", L"80", L"2", L"", L""}};
+    v.prints = {{L"2", L"双胶纸", L"红色", L"16开", L"1000", L"", L""}};
+    v.bind.counters[0] = L"10";
+    v.bind.counters[1] = L"2";
+    v.product = {L"A4", L"4", L"20", L"2000", L""};
+    return v;
+}
+
+// The reference for an order save: the same rows written with plain
+// statements in one transaction (no plan, no checks, no number claim).
+double RawOrderWrite(IDataConnection* conn, const orders::BillValues& v, const std::wstring& no) {
+    const auto t0 = Clock::now();
+    core::Transaction tx(conn);
+    const orders::BillHeader& h = v.header;
+    HRESULT hr = db::Execute(conn,
+                             L"insert into tbill (s_no, s_corp, s_cargoname, f_price, n_count, f_sumprice, f_precash, f_pay, "
+                             L"f_recepay, s_billtime, s_outtime, n_ynfinish, s_condition, s_memo, s_adder, s_addtime, "
+                             L"s_updator, s_updatetime) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                             {no, h.corp, h.name, 0.35, 2000L, 700.0, 200.0, 200.0, 500.0, h.billDate, h.outDate, 0L,
+                              h.condition, h.memo, L"admin", db::Now(), L"admin", db::Now()});
+    for (const orders::GridRow& r : v.cuts)
+        if (SUCCEEDED(hr))
+            hr = db::Execute(conn, L"insert into tcut (s_billno, s_kinds, s_size, n_count, n_addcount, s_memo) values (?,?,?,?,?,?)",
+                             {no, r[0], r[1], 120L, 5L, r[4]});
+    for (const orders::GridRow& r : v.prints)
+        if (SUCCEEDED(hr))
+            hr = db::Execute(conn,
+                             L"insert into tprint (s_billno, n_unit, s_paper, s_color, s_size, n_count, s_memo) values (?,?,?,?,?,?,?)",
+                             {no, 2L, r[1], r[2], r[3], 1000L, r[5]});
+    if (SUCCEEDED(hr)) hr = db::Execute(conn, L"insert into tbind (s_billno, n_zhuang, n_ding) values (?, 10, 2)", {no});
+    if (SUCCEEDED(hr))
+        hr = db::Execute(conn, L"insert into tproduct (s_billno, s_size, n_dao, n_workcount, n_count) values (?, 'A4', 4, 20, 2000)",
+                         {no});
+    if (SUCCEEDED(hr))
+        hr = db::Execute(conn,
+                         L"update tcustom set n_billcount=n_billcount+1, n_nobillcount=n_nobillcount+1, "
+                         L"f_sumprice=f_sumprice+700, f_nosumprice=f_nosumprice+500 where s_name=?",
+                         {h.corp});
+    if (SUCCEEDED(hr)) hr = tx.Commit();
+    return SUCCEEDED(hr) ? MsSince(t0) : -1;
+}
+
+// The reference for a movement save: the row and its material's figures with
+// plain statements in one transaction.
+double RawMovementWrite(IDataConnection* conn, const std::wstring& material) {
+    const auto t0 = Clock::now();
+    core::Transaction tx(conn);
+    HRESULT hr = db::Execute(conn,
+                             L"insert into tcost (s_billno, s_name, n_type, f_price, n_count, f_sumprice, s_supplier, s_man, "
+                             L"s_date, s_memo, s_adder, s_addtime) values ('', ?, 1, 2.5, 10, 25, '华南纸业', '张三', "
+                             L"'2025-06-01', '', 'admin', '2025-06-01 10:00:00')",
+                             {material});
+    if (SUCCEEDED(hr))
+        hr = db::Execute(conn,
+                         L"update tstuff set n_stock=n_stock+10, f_sumprice=f_sumprice+25, "
+                         L"f_price=round((f_sumprice+25)/(case when n_stock+10=0 then 1 else n_stock+10 end), 2) "
+                         L"where s_name=?",
+                         {material});
+    if (SUCCEEDED(hr)) hr = tx.Commit();
+    return SUCCEEDED(hr) ? MsSince(t0) : -1;
+}
+
+// `count` orders from `offset` on, oldest first: their ids and numbers.
+void SomeOrders(long offset, long count, std::vector<int64_t>& ids, std::vector<std::wstring>& numbers) {
+    auto rs = db::NewRecordset(core::Builder().Get());
+    ids.clear();
+    numbers.clear();
+    if (FAILED(db::Open(rs.Get(), L"select id1, s_no from tbill order by id1 limit ? offset ?", core::DbConnection().Get(),
+                        {db::Var(static_cast<long long>(count)), db::Var(static_cast<long long>(offset))}, true)))
+        return;
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
+        ids.push_back(db::GetInt(rs.Get(), 0));
+        numbers.push_back(db::GetText(rs.Get(), 1));
+    }
+}
+
+// The reference for a delete of orders: the same deletes as plain statements
+// in one transaction, the customers' totals taken back one order at a time.
+double RawOrderDelete(IDataConnection* conn, const std::vector<int64_t>& ids, const std::vector<std::wstring>& numbers) {
+    const auto t0 = Clock::now();
+    core::Transaction tx(conn);
+    db::ValueList idValues, noValues;
+    for (int64_t id : ids) idValues.emplace_back(static_cast<long long>(id));
+    for (const std::wstring& n : numbers) noValues.emplace_back(n);
+    auto shares = db::NewRecordset(core::Builder().Get());
+    HRESULT hr = db::Open(shares.Get(),
+                          L"select s_corp, n_ynfinish, f_sumprice, f_recepay from tbill where id1 in (" +
+                              pages::Placeholders(idValues.size()) + L")",
+                          conn, idValues, true);
+    for (; SUCCEEDED(hr) && !db::Eof(shares.Get()); db::Next(shares.Get()))
+        hr = db::Execute(conn,
+                         L"update tcustom set n_billcount=n_billcount-1, n_nobillcount=n_nobillcount-?, "
+                         L"f_sumprice=f_sumprice-?, f_nosumprice=f_nosumprice-? where s_name=?",
+                         {db::Var(db::GetInt(shares.Get(), 1) == 0 ? 1L : 0L), db::Var(db::GetReal(shares.Get(), 2)),
+                          db::Var(db::GetReal(shares.Get(), 3)), db::Var(db::GetText(shares.Get(), 0))});
+    if (SUCCEEDED(hr)) hr = pages::DeleteWhereIn(conn, L"tbill", L"id1", idValues);
+    for (const wchar_t* t : {L"tcut", L"tprint", L"tbind", L"tproduct"})
+        if (SUCCEEDED(hr)) hr = pages::DeleteWhereIn(conn, t, L"s_billno", noValues);
+    if (SUCCEEDED(hr)) hr = tx.Commit();
+    return SUCCEEDED(hr) ? MsSince(t0) : -1;
+}
+
+std::wstring FirstText(const std::wstring& sql) {
+    auto rs = db::NewRecordset(core::Builder().Get());
+    if (FAILED(db::Open(rs.Get(), sql, core::DbConnection().Get(), {}, true)) || db::Eof(rs.Get())) return L"";
+    return db::GetText(rs.Get(), 0);
+}
+
+// The editor and the stores at the ten-year size: an order opened in its
+// editor, orders and movements saved through the stores and through their
+// editors' save buttons, 100 orders deleted with their rows, and the
+// program's memory with the order list open. Medians of a few runs.
+void Saves(app::MainFrm& main) {
+    IDataConnection* conn = core::DbConnection().Get();
+    const std::wstring corp = FirstText(L"select s_name from tcustom order by id1 limit 1 offset 7");
+    const std::wstring material = FirstText(L"select s_name from tstuff order by id1 limit 1 offset 20");
+    std::printf("%-52s %9s %9s %8s %8s\n", "editors and saves (median)", "ms", "raw ms", "ratio", "runs");
+    auto print = [](const char* what, const std::vector<double>& ms, const std::vector<double>& raw) {
+        Row(what, Median(ms), Median(raw), static_cast<long>(ms.size()), -1);
+    };
+
+    auto& bill = controls::Instance<orders::BillFrm>();
+    {
+        std::vector<int64_t> ids;
+        std::vector<std::wstring> numbers;
+        SomeOrders(20000, kSaveRuns, ids, numbers);
+        std::vector<double> open, raw, save, saveRaw;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            core::ResetFormSlot(core::SlotBillEditor);
+            core::FormSlots()[core::SlotBillEditor].Mode = core::ModeEdit;
+            core::FormSlots()[core::SlotBillEditor].RecordId = static_cast<int32_t>(ids[i]);
+            open.push_back(Timed([&] { bill.Show(); }));
+            orders::BillValues v;
+            auto t0 = Clock::now();
+            orders::LoadBill(conn, ids[i], v);
+            raw.push_back(MsSince(t0));
+            // Saved unchanged through the editor's save button, which also closes it.
+            save.push_back(Timed([&] { bill.SaveRecord_Click(); }));
+            saveRaw.push_back(RawOrderWrite(conn, BenchOrder(corp, static_cast<int>(i)), L"R" + std::to_wstring(i)));
+        }
+        print("order: open in the editor (raw: its reads)", open, raw);
+        print("order: save an edit, editor's save button", save, saveRaw);
+    }
+    {
+        std::vector<double> store, editor, closing, raw;
+        for (int i = 0; i < kSaveRuns; ++i) {
+            const orders::BillValues v = BenchOrder(corp, i);
+            auto t0 = Clock::now();
+            orders::StoreResult r = orders::SaveNewBill(conn, v, L"admin");
+            store.push_back(r.ok ? MsSince(t0) : -1);
+            raw.push_back(RawOrderWrite(conn, v, L"S" + std::to_wstring(i)));
+
+            core::ResetFormSlot(core::SlotBillEditor);
+            core::FormSlots()[core::SlotBillEditor].Mode = core::ModeNew;
+            bill.Show();
+            bill.txtCorpName->Text(corp);
+            bill.txtName->Text(v.header.name);
+            bill.txtPrice->Text(v.header.price);
+            bill.txtCount->Text(v.header.count);
+            bill.RecalcAmounts();
+            Settle();
+            editor.push_back(Timed([&] { bill.SaveRecord_Click(); }));
+
+            // What closing the window costs by itself: the editor left without saving.
+            core::ResetFormSlot(core::SlotBillEditor);
+            core::FormSlots()[core::SlotBillEditor].Mode = core::ModeNew;
+            bill.Show();
+            Settle();
+            closing.push_back(Timed([&] { bill.CancelEdit_Click(); }));
+        }
+        print("order: save a new one, order store", store, raw);
+        print("order: save a new one, editor's save button", editor, raw);
+        print("order: (the editor closed without saving)", closing, raw);
+    }
+    {
+        auto& cost = controls::Instance<stock::CostFrm>();
+        std::vector<double> store, editor, raw;
+        for (int i = 0; i < kSaveRuns; ++i) {
+            stock::MovementEntry e;
+            e.name = material;
+            e.price = 2.5;
+            e.count = 10;
+            e.amount = 25;
+            e.man = L"张三";
+            e.date = L"2025-06-01";
+            auto t0 = Clock::now();
+            stock::SaveOutcome r = stock::SaveNewMovement(conn, e, L"admin", L"2025-06-01 10:00:00");
+            store.push_back(r.written() ? MsSince(t0) : -1);
+            raw.push_back(RawMovementWrite(conn, material));
+
+            core::ResetFormSlot(core::SlotCostEditor);
+            core::FormSlots()[core::SlotCostEditor].Mode = core::ModeNew;
+            cost.Show();
+            cost.txtInName->Text(material);
+            cost.txtInPrice->Text(L"2.5");
+            cost.txtInCount->Text(L"10");
+            cost.txtInPrice_Change();
+            Settle();
+            editor.push_back(Timed([&] { cost.SaveMovement_Click(); }));
+        }
+        print("movement: save a new one, movement store", store, raw);
+        print("movement: save a new one, editor's save button", editor, raw);
+    }
+    {
+        // 100 orders with their 500 rows each time, other orders for every figure.
+        std::vector<int64_t> ids;
+        std::vector<std::wstring> numbers;
+        std::vector<double> store, page, raw;
+        for (int i = 0; i < 3; ++i) {
+            SomeOrders(1000 + 300 * i, 100, ids, numbers);
+            auto t0 = Clock::now();
+            orders::DeleteResult r = orders::DeleteBills(conn, ids, numbers);
+            store.push_back(r.ok && r.ordersDeleted == 100 ? MsSince(t0) : -1);
+            SomeOrders(1100 + 300 * i, 100, ids, numbers);
+            raw.push_back(RawOrderDelete(conn, ids, numbers));
+        }
+        main.OpenListPage(L"BillMsFrm", false);
+        pages::ListPage* bills = PageOf(L"BillMsFrm");
+        for (int i = 0; bills && i < 3; ++i) {
+            // As a user would: the rows on show, all of them ticked, 删除, OK.
+            bills->FillListBySql({L"select * from tbill order by id1 limit 100 offset " + std::to_wstring(2000 + 300 * i), {}});
+            bills->TavrinListA1->SelectAllRows(1);
+            Settle();
+            page.push_back(Timed([&] {
+                pages::testing::Play([&] { bills->DeleteRecords_Click(); }, {pages::testing::AnswerMsgBox(nullptr, true)});
+            }));
+        }
+        print("orders: delete 100 with their rows, order store", store, raw);
+        print("orders: delete 100, list page (question answered)", page, raw);
+    }
+    main.OpenListPage(L"BillMsFrm", true);
+    Settle();
+    std::printf("%-52s %9.1f MB\n", "program memory, order list open (50,000 orders)",
+                static_cast<double>(ProcessMemory()) / (1024.0 * 1024.0));
+}
+
 int Pages(const std::wstring& folder, const std::wstring& factsFile) {
     bench::LedgerFacts facts;
     {  // The facts file is UTF-8.
@@ -216,7 +499,11 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
     }
 
     core::Module().CurrentUser = L"admin";
+    // As start-up registers them.
     stock::RegisterCustomerForms();
+    stock::RegisterStockForms();
+    stock::RegisterAccountForms();
+    orders::RegisterOrderForms();
     db::Ptr<IDataBuilder> builder;
     db::Ptr<IDataConnection> conn;
     std::wstring problem = bench::OpenLedger(folder, folder + L"db\\print.sh", builder, conn);
@@ -230,15 +517,37 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
     main.Show();
     Settle();
 
-    // Pages that are not built yet are left out until they are.
+    // The material list holds 500 rows and the account list 20: their
+    // searches match 1 row, a few and all of them.
+    const bench::SearchWindow materialFew{facts.materialMany.text, L"", L"", -1};
+    const bench::SearchWindow materialOneRow{facts.materialOne.text, L"", L"", 1};
+    const bench::SearchWindow everyRow{L"", L"", L"", -1};
+    const bench::SearchWindow accountName{L"张三", L"", L"", -1};
     const std::vector<PageCase> cases = {
+        {L"BillMsFrm", "orders",
+         {{"date search, 1 row", &facts.orderDateOne},
+          {"date search, 1,000 rows", &facts.orderDateMany},
+          {"date search, all rows", &facts.orderDateAll}}},
+        {L"CostMsFrm", "movements",
+         {{"date search, 1 row", &facts.movementDateOne},
+          {"date search, 1,000 rows", &facts.movementDateMany},
+          {"date search, all rows", &facts.movementDateAll},
+          {"material search, 1 row", &facts.materialOne},
+          {"material search, 1,000 rows", &facts.materialMany},
+          {"material search, all rows", &facts.materialAll}}},
+        {L"WareHouseMsFrm", "materials",
+         {{"name search, 1 row", &materialOneRow}, {"name search, 5 rows", &materialFew}, {"name search, all rows", &everyRow}}},
         {L"CustomMsFrm", "customers",
          {{"name search, 1 row", &facts.customerOne},
           {"name search, 1,000 rows", &facts.customerMany},
           {"name search, all rows", &facts.customerAll}}},
+        {L"UserMsFrm", "accounts", {{"name search, a few rows", &accountName}, {"name search, all rows", &everyRow}}},
     };
     std::printf("%-52s %9s %9s %8s %8s\n", "list pages (ten-year ledger)", "ms", "raw ms", "ratio", "rows");
+    // BENCH_PAGES=BillMsFrm,CostMsFrm,saves measures only those pages (and the saves when named).
+    const char* only = std::getenv("BENCH_PAGES");
     for (const PageCase& c : cases) {
+        if (only && !std::strstr(only, Narrow(c.form).c_str())) continue;
         if (!core::FindForm(c.form)) {
             std::printf("%-52s not built yet\n", c.label);
             continue;
@@ -252,7 +561,8 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
         pages::SqlText load{L"select * from " + def.table + (def.loadOrder.empty() ? L"" : L" order by " + def.loadOrder), {}};
         Row(std::string(c.label) + ": open the page, first time", first, RawMs(load), page->TavrinListA1->RowCount(), -1);
         Row(std::string(c.label) + ": open the page", open, RawMs(load), page->TavrinListA1->RowCount(), -1);
-        Row(std::string(c.label) + ": (the statement with every cell read)", RawCellsMs(load, def), RawMs(load), -1, -1);
+        Row(std::string(c.label) + ": (the statement, every cell read by name)", RawCellsMs(load, def), RawMs(load), -1, -1);
+        Row(std::string(c.label) + ": (the statement, rows read in slices)", RawRowsMs(load, def), RawMs(load), -1, -1);
         std::printf("%-52s %9.1f MB\n", (std::string(c.label) + ": program memory, page open").c_str(),
                     static_cast<double>(ProcessMemory()) / (1024.0 * 1024.0));
         for (const PageSearch& s : c.searches) {
@@ -282,6 +592,7 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
         const double end = Timed([&] { SendMessageW(grid, WM_KEYDOWN, VK_END, 0); });
         Row(std::string(c.label) + ": scroll to the end", end, RawMs(load), page->TavrinListA1->GetCurrentRow() + 1, -1);
     }
+    if (!only || std::strstr(only, "saves")) Saves(main);
     app::CloseProgramWindows();
     core::DbConnection() = nullptr;
     return 0;

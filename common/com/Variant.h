@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -69,12 +70,15 @@ public:
         switch (V_VT(&v_)) {
             case VT_EMPTY:
             case VT_NULL: return std::wstring();
+            case VT_BSTR: return V_BSTR(&v_) ? std::wstring(V_BSTR(&v_), SysStringLen(V_BSTR(&v_))) : std::wstring();
             case VT_I4: return std::to_wstring(V_I4(&v_));
             case VT_I8: return std::to_wstring(V_I8(&v_));
             case VT_R8: {
-                wchar_t buf[40];
-                std::swprintf(buf, 40, L"%.15g", V_R8(&v_));
-                return buf;
+                // As "%.15g" prints it; a list page turns hundreds of thousands of
+                // numbers into text, and the C library's formatter is the slow way.
+                char buf[40];
+                const auto end = std::to_chars(buf, buf + sizeof buf, V_R8(&v_), std::chars_format::general, 15).ptr;
+                return std::wstring(buf, end);
             }
             default: return ToString();
         }

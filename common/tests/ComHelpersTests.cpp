@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <string>
+
 #include "common/com/Dispatch.h"
 #include "common/com/PropertyBag.h"
 #include "common/com/Variant.h"
@@ -25,6 +28,21 @@ VARIANT Missing() {
     V_VT(&v) = VT_ERROR;
     V_ERROR(&v) = DISP_E_PARAMNOTFOUND;
     return v;
+}
+
+// A stored value's plain text: numbers as "%.15g" writes them, texts as they are.
+TEST(VariantTextTest, NumbersReadAsTheCLibraryPrintsThemAndTextsAsStored) {
+    for (double d : {12.5, 3.0, 0.0, -0.5, 0.1, 2.675, 1e-5, 123456789.123456789, 1e15, 1e16, 0.1 + 0.2, 2147483648.0,
+                     -98765.4321, 5e-324}) {
+        wchar_t expected[64];
+        std::swprintf(expected, 64, L"%.15g", d);
+        EXPECT_EQ(Variant(d).Text(), expected) << d;
+    }
+    EXPECT_EQ(Variant(12.5).Text(), L"12.5");
+    EXPECT_EQ(Variant(L"北京,客户").Text(), L"北京,客户");
+    EXPECT_EQ(Variant(std::wstring_view(L"a\0b", 3)).Text(), std::wstring(L"a\0b", 3));
+    EXPECT_EQ(Variant(static_cast<long long>(-40000)).Text(), L"-40000");
+    EXPECT_EQ(Variant::Null().Text(), L"");
 }
 
 TEST(DispArgsTest, CoercesByValueAndByReference) {

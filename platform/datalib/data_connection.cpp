@@ -148,6 +148,16 @@ bool Connection::Open(bool create) {
             if (rc != SQLITE_DONE && rc != SQLITE_ROW) return fail(L"the database file cannot be used");
         }
     }
+    {
+        // Up to 64 MB of decrypted pages stay in memory. With the engine's
+        // 2 MB every list page or search over years of orders would read and
+        // decrypt its table from the file again; a ten-year shop's whole file
+        // fits. A refusal only costs speed.
+        sqlite3_stmt* s = nullptr;
+        rc = api_->sqlite3_prepare_v2(db, "PRAGMA cache_size=-65536", -1, &s, nullptr);
+        Statement st(api_, s);
+        if (rc == SQLITE_OK) api_->sqlite3_step(s);
+    }
     db_ = db;
     lastError_.clear();
     return true;

@@ -262,6 +262,34 @@ inline std::wstring GetText(IDataRecordset* rs, const Var& nameOrIndex) { return
 inline long long GetInt(IDataRecordset* rs, const Var& nameOrIndex) { return Get(rs, nameOrIndex).ToInt64(); }
 inline double GetReal(IDataRecordset* rs, const Var& nameOrIndex) { return Get(rs, nameOrIndex).ToDouble(); }
 
+// Up to `maxRows` rows from the current one (all that are left when
+// negative), the columns named in `columns` (comma-separated; empty: all) of
+// each, row after row, in one call; the recordset moves past them. `cells` is
+// replaced; its size is the number of rows handed over times the columns.
+inline HRESULT GetRows(IDataRecordset* rs, std::wstring_view columns, long maxRows, std::vector<Var>& cells) {
+    cells.clear();
+    if (!rs) return E_POINTER;
+    detail::Bstr names(columns);
+    Var rows;
+    HRESULT hr = rs->GetRows(names.get(), maxRows, rows.put());
+    if (FAILED(hr)) return hr;
+    if (rows.vt() != (VT_ARRAY | VT_VARIANT) || !V_ARRAY(rows.get())) return E_UNEXPECTED;
+    SAFEARRAY* array = V_ARRAY(rows.get());
+    VARIANT* data = nullptr;
+    hr = SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+    if (FAILED(hr)) return hr;
+    const ULONG n = array->rgsabound[0].cElements;
+    cells.reserve(n);
+    // The values move out of the array; the array then frees only empty cells.
+    for (ULONG i = 0; i < n; ++i) {
+        cells.emplace_back();
+        *cells.back().put() = data[i];
+        VariantInit(&data[i]);
+    }
+    SafeArrayUnaccessData(array);
+    return S_OK;
+}
+
 // Writes a column of the current row in memory; Update stores it.
 inline HRESULT Set(IDataRecordset* rs, const Var& nameOrIndex, const Var& value) {
     Ptr<IDataFields> fields;

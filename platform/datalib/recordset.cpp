@@ -1,5 +1,7 @@
 #include "platform/datalib/recordset.h"
 
+#include <algorithm>
+#include <climits>
 #include <map>
 
 #include "platform/datalib/find_condition.h"
@@ -153,7 +155,6 @@ HRESULT Recordset::OpenRecordset(BSTR sql, VARIANT connection, VARIANT_BOOL read
         }
         row.values.reserve(n);
         for (int i = 0; i < n; ++i) row.values.push_back(ColumnValue(api, st.get(), i + offset));
-        row.dirty.assign(n, false);
         rows_.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
@@ -243,7 +244,7 @@ HRESULT Recordset::WriteRow(Row& row, sqlite3_int64& rowid) {
     // Changed columns by their table column; a column selected twice is written once.
     std::map<std::string, const Value*> set;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (!row.dirty[i]) continue;
+        if (i >= row.dirty.size() || !row.dirty[i]) continue;
         if (columns_[i].origin.empty())
             return Failure(kNotUpdatable, L"column " + columns_[i].wname + L" is not a table column and cannot be written",
                            kRsIid);
@@ -348,7 +349,7 @@ HRESULT Recordset::Update() {
         Row& row = rows_[index];
         row.added = false;
         row.changed = false;
-        row.dirty.assign(columns_.size(), false);
+        row.dirty.clear();
         HRESULT h = Reload(row, rowid);
         if (FAILED(h) && SUCCEEDED(reload)) reload = h;
     }
@@ -404,6 +405,50 @@ HRESULT Recordset::get_PendingChanges(LONG* rows) {
     return S_OK;
 }
 
+HRESULT Recordset::GetRows(BSTR columns, LONG maxRows, VARIANT* out) {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    std::vector<int> cols;
+    const std::wstring_view names = View(columns);
+    if (names.empty()) {
+        for (int c = 0; c < columnCount(); ++c) cols.push_back(c);
+    } else {
+        for (size_t from = 0;;) {
+            const size_t comma = names.find(L',', from);
+            const std::wstring_view name = names.substr(from, comma == std::wstring_view::npos ? comma : comma - from);
+            const int col = FindColumn(ToUtf8(name));
+            if (col < 0) return Failure(kNoSuchColumn, L"no such column: " + std::wstring(name), kRsIid);
+            cols.push_back(col);
+            if (comma == std::wstring_view::npos) break;
+            from = comma + 1;
+        }
+    }
+    const long first = std::max(pos_, 0L);
+    long count = std::max(0L, static_cast<long>(rows_.size()) - first);
+    if (maxRows >= 0 && maxRows < count) count = maxRows;
+    const size_t cells = static_cast<size_t>(count) * cols.size();
+    if (cells > static_cast<size_t>(ULONG_MAX))
+        return Failure(E_OUTOFMEMORY, L"GetRows: too many cells for one array", kRsIid);
+    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(cells));
+    if (!array) return E_OUTOFMEMORY;
+    VARIANT* data = nullptr;
+    HRESULT hr = SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+    for (long r = 0; SUCCEEDED(hr) && r < count; ++r) {
+        const Row& row = rows_[static_cast<size_t>(first + r)];
+        for (size_t c = 0; SUCCEEDED(hr) && c < cols.size(); ++c)
+            hr = ToVariant(row.values[static_cast<size_t>(cols[c])], &data[static_cast<size_t>(r) * cols.size() + c]);
+    }
+    if (data) SafeArrayUnaccessData(array);
+    if (FAILED(hr)) {
+        SafeArrayDestroy(array);
+        return Failure(hr, L"GetRows: a value cannot be handed over", kRsIid);
+    }
+    pos_ = first + count;
+    V_VT(out) = VT_ARRAY | VT_VARIANT;
+    V_ARRAY(out) = array;
+    return Ok();
+}
+
 HRESULT Recordset::GetValue(int col, VARIANT* out, REFIID iid) {
     if (!out) return E_POINTER;
     VariantInit(out);
@@ -421,7 +466,8 @@ HRESULT Recordset::PutValue(int col, const VARIANT& v, REFIID iid) {
     if (FAILED(hr)) return Failure(hr, columns_[col].wname + L": " + err, iid);
     Row& row = rows_[pos_];
     row.values[col] = std::move(value);
-    row.dirty[col] = true;
+    if (row.dirty.empty()) row.dirty.assign(columns_.size(), false);
+    row.dirty[static_cast<size_t>(col)] = true;
     if (!row.added) row.changed = true;
     return Ok();
 }

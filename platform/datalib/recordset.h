@@ -42,6 +42,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_Updatable(VARIANT_BOOL* updatable) override;
     HRESULT STDMETHODCALLTYPE get_TableName(BSTR* table) override;
     HRESULT STDMETHODCALLTYPE get_PendingChanges(LONG* rows) override;
+    HRESULT STDMETHODCALLTYPE GetRows(BSTR columns, LONG maxRows, VARIANT* rows) override;
 
     // For DataFields and DataField.
     int columnCount() const { return static_cast<int>(columns_.size()); }
@@ -62,7 +63,7 @@ private:
         bool added = false;    // made by AddNew, not yet written
         bool changed = false;  // a loaded row with written fields
         std::vector<Value> values;
-        std::vector<bool> dirty;
+        std::vector<bool> dirty;  // empty until a column is written
     };
 
     void Clear();

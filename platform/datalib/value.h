@@ -18,18 +18,19 @@ public:
     static Value Integer(std::int64_t v) { Value r; r.kind_ = Kind::Integer; r.i_ = v; return r; }
     static Value Real(double v) { Value r; r.kind_ = Kind::Real; r.d_ = v; return r; }
     static Value Text(std::string utf8) { Value r; r.kind_ = Kind::Text; r.s_ = std::move(utf8); return r; }
-    static Value Blob(std::vector<unsigned char> b) {
-        Value r; r.kind_ = Kind::Blob; r.b_ = std::move(b); return r;
+    static Value Blob(const std::vector<unsigned char>& b) {
+        Value r; r.kind_ = Kind::Blob; r.s_.assign(b.begin(), b.end()); return r;
     }
 
     Kind kind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::Null; }
     bool isNumber() const { return kind_ == Kind::Integer || kind_ == Kind::Real; }
-    std::int64_t integer() const { return i_; }
-    double real() const { return d_; }
+    std::int64_t integer() const { return kind_ == Kind::Integer ? i_ : 0; }
+    double real() const { return kind_ == Kind::Real ? d_ : 0; }
     const std::string& text() const { return s_; }
-    const std::vector<unsigned char>& blob() const { return b_; }
-    double asDouble() const { return kind_ == Kind::Integer ? static_cast<double>(i_) : d_; }
+    // A blob's bytes (kept in the text's place: a cell is one or the other).
+    std::string_view blob() const { return s_; }
+    double asDouble() const { return kind_ == Kind::Integer ? static_cast<double>(i_) : real(); }
 
     bool operator==(const Value& o) const {
         if (kind_ != o.kind_) return false;
@@ -37,18 +38,21 @@ public:
         case Kind::Null: return true;
         case Kind::Integer: return i_ == o.i_;
         case Kind::Real: return d_ == o.d_;
-        case Kind::Text: return s_ == o.s_;
-        case Kind::Blob: return b_ == o.b_;
+        case Kind::Text:
+        case Kind::Blob: return s_ == o.s_;
         }
         return false;
     }
 
 private:
+    // A loaded page holds a Value per cell, hundreds of thousands of them:
+    // one number or one string each, no more.
     Kind kind_ = Kind::Null;
-    std::int64_t i_ = 0;
-    double d_ = 0;
+    union {
+        std::int64_t i_ = 0;
+        double d_;
+    };
     std::string s_;
-    std::vector<unsigned char> b_;
 };
 
 // Parses a whole text (blanks around it allowed) as a number the way SQL text

@@ -1,8 +1,10 @@
-// Kills the whole writing process at many points while it saves orders, posts
-// movements, deletes orders with their rows and adds customers, then reopens
+// Kills the whole writing process at many points while it saves new and
+// edited orders, posts, edits and deletes movements, deletes orders with their
+// rows and adds customers, all through the program's own stores, then reopens
 // the database as the program does: the file must be whole, every unit of
-// work must be there entirely or not at all, the running totals must equal a
-// recomputation, and every unit whose COMMIT had returned must have been kept.
+// work must be there entirely or not at all (an order with exactly the rows
+// its save wrote), the running totals must equal a recomputation, and every
+// unit whose COMMIT had returned must have been kept.
 // TAVRIN_CRASH_ROUNDS sets the number of kills (a short run by default).
 #include <gtest/gtest.h>
 
@@ -103,7 +105,10 @@ TEST(CrashSafety, KilledWritersLoseNothingAndLeaveNothingHalfDone) {
     int rounds = 12;
     if (const char* env = std::getenv("TAVRIN_CRASH_ROUNDS")) rounds = std::max(1, std::atoi(env));
     int64_t kept = 0, workedRounds = 0, totalReported = 0, hotJournals = 0;
-    for (int r = 0; r < rounds; ++r) {
+    // A kill lands inside a write about half the time; a run whose kills all
+    // missed the writes goes on (at most four times as long) until one lands.
+    int r = 0;
+    for (; r < rounds || (hotJournals == 0 && r < 4 * rounds); ++r) {
         // Kill points spread over the first few hundred milliseconds of work.
         const DWORD delay = 15 + static_cast<DWORD>((r * 97) % 360);
         WorkerRun run = KillAfter(file, 1000 + static_cast<uint64_t>(r), delay);
@@ -130,11 +135,21 @@ TEST(CrashSafety, KilledWritersLoseNothingAndLeaveNothingHalfDone) {
         if (HasFatalFailure() || HasNonfatalFailure()) break;
     }
     // The kills fell among real work, not before or after it.
-    std::printf("%d kills, %lld units kept, %lld kills inside a write\n", rounds, static_cast<long long>(kept),
+    std::printf("%d kills, %lld units kept, %lld kills inside a write\n", r, static_cast<long long>(kept),
                 static_cast<long long>(hotJournals));
     EXPECT_GE(hotJournals, 1);
     EXPECT_GE(workedRounds, rounds / 2);
     EXPECT_GT(totalReported, rounds);
+    // The stores' own saves are among what was kept: orders and movements that carry a unit's number.
+    db::Ptr<IDataConnection> conn;
+    ASSERT_EQ(OpenLedger(DistDir(), file, builder, conn), L"");
+    for (const wchar_t* table : {L"tbill", L"tcost"}) {
+        auto rs = db::NewRecordset(builder.Get());
+        ASSERT_TRUE(SUCCEEDED(db::Open(rs.Get(), std::wstring(L"select count(*) from ") + table + L" where s_memo like '%#%'",
+                                       conn.Get(), {}, true)));
+        EXPECT_GT(db::GetInt(rs.Get(), 0), 0) << table;
+    }
+    conn->CloseDatabase();
 }
 
 }  // namespace

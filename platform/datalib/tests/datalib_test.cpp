@@ -214,6 +214,39 @@ TEST_F(DataLib, ARecordsetOpensAgainWithAnotherSelect) {
     EXPECT_TRUE(FAILED(tel->get_Value(stale.put())));  // a field of the earlier SELECT is gone
 }
 
+TEST_F(DataLib, GetRowsHandsOverSlicesOfRowsInOneCallAndMovesPastThem) {
+    AddCustomers();
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"update tcustom set f_sumprice=12.5, s_tel=null where s_name='B'"));
+    db::Ptr<IDataRecordset> rs = Select(L"select * from tcustom order by id1");
+    std::vector<db::Var> cells;
+    // Names in any case, in the order asked; the values keep their types.
+    ASSERT_EQ(S_OK, db::GetRows(rs.Get(), L"S_NAME,f_sumprice,s_tel,n_billcount", 2, cells));
+    ASSERT_EQ(cells.size(), 8u);
+    EXPECT_EQ(cells[0].Text(), L"A");
+    EXPECT_EQ(cells[2].Text(), L"tel-A");
+    EXPECT_EQ(cells[3].vt(), VT_I4);
+    EXPECT_EQ(cells[3].Text(), L"2");
+    EXPECT_EQ(cells[4].Text(), L"B");
+    EXPECT_EQ(cells[5].Text(), L"12.5");
+    EXPECT_TRUE(cells[6].IsNull());
+    // The cursor is on the third row now; what is left comes next, then nothing.
+    EXPECT_EQ(db::GetText(rs.Get(), L"s_name"), L"C");
+    ASSERT_EQ(S_OK, db::GetRows(rs.Get(), L"s_name", -1, cells));
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].Text(), L"C");
+    EXPECT_TRUE(db::Eof(rs.Get()));
+    ASSERT_EQ(S_OK, db::GetRows(rs.Get(), L"s_name", -1, cells));
+    EXPECT_TRUE(cells.empty());
+    // No names: every column; an unknown name refuses the call and keeps the cursor.
+    db::First(rs.Get());
+    ASSERT_EQ(S_OK, db::GetRows(rs.Get(), L"", 1, cells));
+    EXPECT_EQ(cells.size(), 6u);  // the columns of tcustom here
+    HRESULT hr = db::GetRows(rs.Get(), L"s_name,s_nothing", -1, cells);
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_TRUE(Contains(db::ErrorText(hr), L"s_nothing"));
+    EXPECT_EQ(db::GetText(rs.Get(), L"s_name"), L"B");
+}
+
 TEST_F(DataLib, AnEmptyKeySelectTakesSeveralNewRowsInOneUpdate) {
     db::Ptr<IDataRecordset> rs = Select(L"select * from tcustom where id1=?");
     EXPECT_EQ(db::Count(rs.Get()), 0);
@@ -516,6 +549,7 @@ TEST_F(DataLib, TransactionsCommitOrRollBackTogether) {
 TEST_F(DataLib, WritableFilesKeepARollbackJournalAndSyncEveryCommit) {
     EXPECT_EQ(Scalar(L"pragma journal_mode"), L"delete");
     EXPECT_EQ(Scalar(L"pragma synchronous"), L"2");  // FULL
+    EXPECT_EQ(Scalar(L"pragma cache_size"), L"-65536");  // 64 MB of pages kept in memory
     // A file another tool left in WAL mode comes back to one self-contained file.
     ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"pragma journal_mode=wal"));
     EXPECT_EQ(Scalar(L"pragma journal_mode"), L"wal");
