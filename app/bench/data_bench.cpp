@@ -23,6 +23,7 @@
 
 #include "app/AppInfo.h"
 #include "app/MainFrm.h"
+#include "app/ProgramForms.h"
 #include "app/ProgramWindows.h"
 #include "app/bench/LedgerPlan.h"
 #include "app/bench/LedgerWriter.h"
@@ -35,14 +36,10 @@
 #include "dialogs/query/AskSqlFrm.h"
 #include "orders/BillFrm.h"
 #include "orders/BillStore.h"
-#include "orders/OrderForms.h"
 #include "pages/ListPage.h"
 #include "pages/PageLogic.h"
 #include "pages/testing/PageTesting.h"
 #include "platform/controls/Controls.h"
-#include "stock/StockForms.h"
-#include "stock/accounts/AccountForms.h"
-#include "stock/customers/CustomerForms.h"
 #include "stock/movements/CostFrm.h"
 #include "stock/movements/MovementStore.h"
 
@@ -499,11 +496,7 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
     }
 
     core::Module().CurrentUser = L"admin";
-    // As start-up registers them.
-    stock::RegisterCustomerForms();
-    stock::RegisterStockForms();
-    stock::RegisterAccountForms();
-    orders::RegisterOrderForms();
+    app::RegisterProgramForms();  // as start-up does
     db::Ptr<IDataBuilder> builder;
     db::Ptr<IDataConnection> conn;
     std::wstring problem = bench::OpenLedger(folder, folder + L"db\\print.sh", builder, conn);
