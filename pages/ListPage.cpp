@@ -201,54 +201,70 @@ std::vector<std::wstring> ListPage::RowCells(IDataRecordset* rs, bool loading) c
     return cells;
 }
 
-void ListPage::AppendRows(IDataRecordset* rs, bool loading) {
+HRESULT ListPage::ReadRows(IDataRecordset* rs, bool loading, std::vector<std::vector<std::wstring>>& rows) const {
     // Whole slices of rows in one call each: at tens of thousands of rows a
-    // call per cell would cost more than the statement itself.
-    std::wstring names;
-    for (const CellSource& c : def_.cells) names += (names.empty() ? L"" : L",") + FieldOf(c, loading);
+    // call per cell would cost more than the statement itself. A column the
+    // table lacks shows empty cells, as a read by name gives them.
     const size_t width = def_.cells.size();
+    std::vector<long> at(width, -1);  // where each cell sits in a handed-over row
+    std::wstring names;
+    long present = 0;
+    for (size_t c = 0; c < width; ++c) {
+        const std::wstring& field = FieldOf(def_.cells[c], loading);
+        if (!db::HasColumn(rs, field)) continue;
+        names += (present ? L"," : L"") + field;
+        at[c] = present++;
+    }
+    const db::Var none;
+    auto addRow = [&](const db::Var* values) {
+        std::vector<std::wstring> cells;
+        cells.reserve(width + 1);
+        cells.emplace_back();
+        for (size_t c = 0; c < width; ++c) cells.push_back(CellText(def_.cells[c], at[c] < 0 ? none : values[at[c]]));
+        rows.push_back(std::move(cells));
+    };
+    if (!present) {
+        for (; !db::Eof(rs); db::Next(rs)) addRow(nullptr);
+        return S_OK;
+    }
     std::vector<db::Var> values;
-    while (width && SUCCEEDED(db::GetRows(rs, names, kRowsPerRead, values)) && !values.empty()) {
-        for (size_t r = 0; r + width <= values.size(); r += width) {
-            std::vector<std::wstring> cells;
-            cells.reserve(width + 1);
-            cells.emplace_back();
-            for (size_t c = 0; c < width; ++c) cells.push_back(CellText(def_.cells[c], values[r + c]));
-            TavrinListA1->AddRowCells(std::move(cells));
-        }
-    }
-    // A column the table lacks shows empty cells, as a read by name gives them.
-    for (; !db::Eof(rs); db::Next(rs)) {
-        std::vector<std::wstring> cells = RowCells(rs, loading);
-        cells.insert(cells.begin(), std::wstring());
-        TavrinListA1->AddRowCells(std::move(cells));
-    }
+    HRESULT hr;
+    while (SUCCEEDED(hr = db::GetRows(rs, names, kRowsPerRead, values)) && !values.empty())
+        for (size_t r = 0; r + static_cast<size_t>(present) <= values.size(); r += static_cast<size_t>(present))
+            addRow(values.data() + r);
+    return hr;
+}
+
+HRESULT ListPage::FillGrid(const std::wstring& sql, const db::ValueList& values, bool loading) {
+    // Read once, front to back: the rows come from the engine as they are
+    // handed over, none of them held by the recordset.
+    auto rs = db::NewRecordset(core::Builder().Get());
+    HRESULT hr = db::OpenForward(rs.Get(), sql, core::DbConnection().Get(), values);
+    std::vector<std::vector<std::wstring>> rows;
+    if (SUCCEEDED(hr)) hr = ReadRows(rs.Get(), loading, rows);
+    if (FAILED(hr)) return hr;
+    rs = nullptr;  // the read ends before the grid takes the rows
+    TavrinListA1->ClearRows();
+    TavrinListA1->AddRowsCells(std::move(rows));
+    TavrinListA1->RefreshGrid();
+    return S_OK;
 }
 
 void ListPage::LoadAllRecords() {
     std::wstring sql = L"select * from " + def_.table;
     if (!def_.loadOrder.empty()) sql += L" order by " + def_.loadOrder;
-    auto rs = db::NewRecordset(core::Builder().Get());
-    HRESULT hr = db::Open(rs.Get(), sql, core::DbConnection().Get(), {}, true);
-    TavrinListA1->ClearRows();
-    if (FAILED(hr)) {
-        ShowNotice(L"读取数据失败: " + db::ErrorText(hr), IconRefused);
-        return;
+    if (HRESULT hr = FillGrid(sql, {}, true); FAILED(hr)) {
+        const std::wstring why = db::ErrorText(hr);
+        TavrinListA1->ClearRows();
+        ShowNotice(L"读取数据失败: " + why, IconRefused);
     }
-    AppendRows(rs.Get(), true);
-    TavrinListA1->RefreshGrid();
 }
 
 bool ListPage::FillListBySql(const SqlText& select) {
-    auto rs = db::NewRecordset(core::Builder().Get());
-    HRESULT hr = db::Open(rs.Get(), select.text, core::DbConnection().Get(), dialogs::BindValues(select.values), true);
-    if (FAILED(hr)) {
+    if (HRESULT hr = FillGrid(select.text, dialogs::BindValues(select.values), false); FAILED(hr)) {
         ShowNotice(L"查询失败: " + db::ErrorText(hr), IconRefused);
         return false;
     }
-    TavrinListA1->ClearRows();
-    AppendRows(rs.Get(), false);
-    TavrinListA1->RefreshGrid();
     return true;
 }
 

@@ -146,8 +146,8 @@ public:
     bool FillListBySql(const SqlText& select);
     // The cells of the current row of a recordset, grid columns 1 onwards.
     std::vector<std::wstring> RowCells(IDataRecordset* rs, bool loading) const;
-    // Appends a row to the grid for every row of the recordset from its current one on.
-    void AppendRows(IDataRecordset* rs, bool loading);
+    // The grid rows (column 0 empty) of every row of the recordset from its current one on.
+    HRESULT ReadRows(IDataRecordset* rs, bool loading, std::vector<std::vector<std::wstring>>& rows) const;
 
 protected:
     void Design() override;
@@ -177,6 +177,8 @@ protected:
 
 private:
     void Run(PageOp op);
+    // Replaces the grid's rows with those of one SELECT; the grid is left as it was when it fails.
+    HRESULT FillGrid(const std::wstring& sql, const db::ValueList& values, bool loading);
     std::optional<std::vector<std::wstring>> ReadRow(const std::wstring& keyColumn, const std::wstring& key);
     void Status(const std::wstring& text) const;
     ListPageDef def_;

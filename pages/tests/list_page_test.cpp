@@ -72,6 +72,18 @@ protected:
     }
 };
 
+// A page with a column its table lacks.
+class GapsFrm : public ListPage {
+public:
+    GapsFrm() : ListPage(GapsDef()) {}
+    static ListPageDef GapsDef() {
+        ListPageDef s = MovementsDef();
+        s.formName = L"TestGapsFrm";
+        s.cells[6] = {L"s_nothing", L"", [](const db::Var& v) { return v.IsNull() ? std::wstring(L"无") : v.Text(); }};
+        return s;
+    }
+};
+
 class LoosePage : public ListPage {
 public:
     LoosePage() : ListPage(MovementsDef(false)) {}
@@ -119,6 +131,37 @@ TEST_F(ListPageTest, LoadAndSearchTakeTheirOwnCellSources) {
     Press(*page.Button(L"TavrinButton3"));
     EXPECT_EQ(page.TavrinListA1->CellText(0, 8), L"admin");
     EXPECT_EQ(page.TavrinListA1->CellText(0, 9), L"2010-05-01 08:00:00");
+    page.Unload();
+    host.Unload();
+}
+
+TEST_F(ListPageTest, AColumnTheTableLacksShowsEmptyAndAFailingSearchLeavesTheGridAsItWas) {
+    GapsFrm& page = Instance<GapsFrm>();
+    host.Embed(page);
+    ASSERT_EQ(page.TavrinListA1->RowCount(), 5);
+    EXPECT_EQ(Column(page, 7), std::vector<std::wstring>(5, L"无"));
+    EXPECT_EQ(Column(page, 2), (std::vector<std::wstring>{L"铜版纸", L"铜版纸", L"胶版纸", L"新闻纸", L"胶版纸"}));
+    EXPECT_EQ(Column(page, 6), (std::vector<std::wstring>{L"25", L"10", L"17.5", L"5", L"2.5"}));
+    EXPECT_EQ(Column(page, 3), (std::vector<std::wstring>{L"进", L"出", L"进", L"出", L"出"}));
+
+    // The statement fails on its third row, after two were read: nothing of it shows.
+    std::wstring notice;
+    bool filled = true;
+    auto missed = Play(
+        [&] {
+            filled = page.FillListBySql({L"select * from tcost where abs(case when s_billno='3' then "
+                                         L"-9223372036854775807 - 1 else 1 end) > ? order by id1",
+                                         {BoundValue::Integer(0)}});
+        },
+        {AnswerMsgBox(&notice, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_FALSE(filled);
+    EXPECT_NE(notice.find(L"查询失败"), std::wstring::npos);
+    EXPECT_EQ(Column(page, 1), (std::vector<std::wstring>{L"1", L"2", L"3", L"4", L"5"}));
+
+    ASSERT_TRUE(page.FillListBySql({L"select * from tcost where s_billno > ? order by id1 desc", {BoundValue::Text(L"3")}}));
+    EXPECT_EQ(Column(page, 1), (std::vector<std::wstring>{L"5", L"4"}));
+    EXPECT_EQ(Column(page, 7), std::vector<std::wstring>(2, L"无"));
     page.Unload();
     host.Unload();
 }

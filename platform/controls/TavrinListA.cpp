@@ -58,6 +58,12 @@ void TavrinListA::AddRowCells(std::vector<std::wstring> cells, std::optional<lon
     ScheduleLayout();
 }
 
+void TavrinListA::AddRowsCells(std::vector<std::vector<std::wstring>> rows) {
+    EndEdit();
+    model_.AddRows(std::move(rows));
+    ScheduleLayout();
+}
+
 void TavrinListA::SetRow(long row, const std::wstring& text) {
     if (editRow_ == row) CancelEdit();
     model_.SetRowText(row, text);

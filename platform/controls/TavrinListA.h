@@ -34,6 +34,8 @@ public:
     void AddRow(const std::wstring& rowText, std::optional<long> after = std::nullopt);
     // The same with the cells as a list; values may hold ",".
     void AddRowCells(std::vector<std::wstring> cells, std::optional<long> after = std::nullopt);
+    // Many rows at the end at once, as AddRowCells each.
+    void AddRowsCells(std::vector<std::vector<std::wstring>> rows);
     // Without a column: the cells from column 1 on, comma-joined. With one:
     // that single cell becomes the whole text.
     void SetRow(long row, const std::wstring& text);

@@ -216,6 +216,20 @@ inline HRESULT Open(IDataRecordset* rs, std::wstring_view sql, IDataConnection* 
     return detail::OpenArray(rs, sql, c, ValueArray(values), readOnly);
 }
 
+// The same read-only and forward only: rows come from the engine as the
+// cursor moves on and none is kept (for reading a large result once).
+inline HRESULT OpenForward(IDataRecordset* rs, std::wstring_view sql, IDataConnection* c,
+                           const ValueList& values = {}) {
+    if (!rs) return E_POINTER;
+    detail::Bstr s(sql);
+    ValueArray a(values);
+    VARIANT conn;
+    VariantInit(&conn);
+    V_VT(&conn) = VT_DISPATCH;
+    V_DISPATCH(&conn) = c;  // borrowed for the call
+    return rs->OpenForward(s.get(), conn, a.get());
+}
+
 inline bool Eof(IDataRecordset* rs) {
     VARIANT_BOOL e = VARIANT_TRUE;
     if (rs) rs->get_EOF(&e);
@@ -288,6 +302,11 @@ inline HRESULT GetRows(IDataRecordset* rs, std::wstring_view columns, long maxRo
     }
     SafeArrayUnaccessData(array);
     return S_OK;
+}
+
+// True when the open SELECT has a column of that name (any case).
+inline bool HasColumn(IDataRecordset* rs, std::wstring_view name) {
+    return static_cast<bool>(Field(rs, Var(name)));
 }
 
 // Writes a column of the current row in memory; Update stores it.

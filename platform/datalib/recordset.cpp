@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
 
 #include "platform/datalib/find_condition.h"
@@ -29,6 +30,9 @@ HRESULT Recordset::Failure(HRESULT hr, std::wstring_view text, REFIID iid) {
 }
 
 void Recordset::Clear() {
+    live_.reset();
+    forward_ = false;
+    read_ = 0;
     columns_.clear();
     byName_.clear();
     rows_.clear();
@@ -51,39 +55,38 @@ long Recordset::PendingCount() const {
     return n;
 }
 
-HRESULT Recordset::OpenRecordset(BSTR sql, VARIANT connection, VARIANT_BOOL readOnly, SAFEARRAY* values) {
+HRESULT Recordset::Start(std::wstring_view caller, BSTR sql, VARIANT connection, SAFEARRAY* values, Opened& o) {
     db::Ptr<Connection> c = Connection::FromVariant(connection);
     if (!c && IsMissing(connection)) c = defaultConnection_;
-    if (!c) return Fail(E_INVALIDARG, L"OpenRecordset needs a connection made by this library");
+    if (!c) return Fail(E_INVALIDARG, std::wstring(caller) + L" needs a connection made by this library");
     // Reopening drops what was loaded, pending changes included.
     Clear();
     conn_ = c;
-    readOnly_ = readOnly != VARIANT_FALSE;
     HRESULT hr = conn_->RequireOpen(kRsIid);
     if (FAILED(hr)) return hr;
-    std::vector<Value> vals;
     std::wstring err;
-    hr = ValuesFromArray(values, vals, err);
+    hr = ValuesFromArray(values, o.values, err);
     if (FAILED(hr)) return Failure(hr, err, kRsIid);
 
     const SqliteApi& api = conn_->api();
-    std::string text = ToUtf8(View(sql));
-    Statement st;
+    o.text = ToUtf8(View(sql));
     const char* tail = nullptr;
-    hr = conn_->Prepare(text, st, &tail, kRsIid);
+    hr = conn_->Prepare(o.text, o.st, &tail, kRsIid);
     if (FAILED(hr)) return hr;
-    if (!st) return Failure(E_INVALIDARG, L"OpenRecordset was given no statement", kRsIid);
+    if (!o.st) return Failure(E_INVALIDARG, std::wstring(caller) + L" was given no statement", kRsIid);
     if (tail && *tail) {
         Statement more;
         hr = conn_->Prepare(tail, more, nullptr, kRsIid);
         if (FAILED(hr)) return hr;
-        if (more) return Failure(E_INVALIDARG, L"OpenRecordset takes a single statement", kRsIid);
+        if (more) return Failure(E_INVALIDARG, std::wstring(caller) + L" takes a single statement", kRsIid);
     }
 
-    int n = api.sqlite3_column_count(st.get());
-    std::string table;
-    bool candidate = true;
-    std::wstring why;
+    Statement& st = o.st;
+    const int n = api.sqlite3_column_count(st.get());
+    std::string& table = o.table;
+    bool& candidate = o.oneTable;
+    std::wstring& why = o.why;
+    candidate = true;
     for (int i = 0; i < n; ++i) {
         Column col;
         col.name = Utf8OrEmpty(api.sqlite3_column_name(st.get(), i));
@@ -105,6 +108,22 @@ HRESULT Recordset::OpenRecordset(BSTR sql, VARIANT connection, VARIANT_BOOL read
         byName_.emplace(AsciiLower(col.name), i);
         columns_.push_back(std::move(col));
     }
+    return S_OK;
+}
+
+HRESULT Recordset::OpenRecordset(BSTR sql, VARIANT connection, VARIANT_BOOL readOnly, SAFEARRAY* values) {
+    readOnly_ = readOnly != VARIANT_FALSE;
+    Opened o;
+    HRESULT hr = Start(L"OpenRecordset", sql, connection, values, o);
+    if (FAILED(hr)) return hr;
+    const SqliteApi& api = conn_->api();
+    Statement& st = o.st;
+    const std::string& text = o.text;
+    const std::vector<Value>& vals = o.values;
+    const std::string& table = o.table;
+    bool candidate = o.oneTable;
+    std::wstring why = o.why;
+    const int n = columnCount();
     if (readOnly_) {
         candidate = false;
         why = L"it was opened read-only";
@@ -169,52 +188,95 @@ HRESULT Recordset::OpenRecordset(BSTR sql, VARIANT connection, VARIANT_BOOL read
     return Ok();
 }
 
+HRESULT Recordset::OpenForward(BSTR sql, VARIANT connection, SAFEARRAY* values) {
+    readOnly_ = true;
+    Opened o;
+    HRESULT hr = Start(L"OpenForward", sql, connection, values, o);
+    if (FAILED(hr)) return hr;
+    whyNotUpdatable_ = L"it reads forward only";
+    table_ = o.table;
+    hr = conn_->BindAll(o.st, o.values, kRsIid);
+    if (FAILED(hr)) {
+        Clear();
+        return hr;
+    }
+    forward_ = true;
+    live_ = std::move(o.st);
+    // The first row is read now, so that a failing statement fails here.
+    hr = Step();
+    if (FAILED(hr)) Clear();
+    return FAILED(hr) ? hr : Ok();
+}
+
+HRESULT Recordset::Step() {
+    const int rc = conn_->api().sqlite3_step(live_.get());
+    if (rc == SQLITE_ROW) {
+        ++read_;
+        return S_OK;
+    }
+    // Done or failed: the statement goes, and with it the read it held open.
+    live_.reset();
+    return rc == SQLITE_DONE ? S_OK : conn_->EngineFailure(rc, kRsIid);
+}
+
+HRESULT Recordset::ForwardOnly(std::wstring_view what) {
+    return Failure(E_FAIL, std::wstring(what) + L": this recordset reads forward only", kRsIid);
+}
+
 HRESULT Recordset::get_RecordCount(LONG* count) {
     if (!count) return E_POINTER;
-    *count = static_cast<LONG>(rows_.size());
+    *count = static_cast<LONG>(forward_ ? read_ : static_cast<long>(rows_.size()));
     return S_OK;
 }
 
 HRESULT Recordset::get_EOF(VARIANT_BOOL* atEnd) {
     if (!atEnd) return E_POINTER;
-    *atEnd = pos_ >= static_cast<long>(rows_.size()) ? VARIANT_TRUE : VARIANT_FALSE;
+    const bool end = forward_ ? !live_ : pos_ >= static_cast<long>(rows_.size());
+    *atEnd = end ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
 }
 
 HRESULT Recordset::get_BOF(VARIANT_BOOL* atStart) {
     if (!atStart) return E_POINTER;
-    *atStart = (pos_ < 0 || rows_.empty()) ? VARIANT_TRUE : VARIANT_FALSE;
+    const bool start = forward_ ? read_ == 0 : (pos_ < 0 || rows_.empty());
+    *atStart = start ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
 }
 
 HRESULT Recordset::MoveFirst() {
+    if (forward_) return ForwardOnly(L"MoveFirst");
     pos_ = 0;
     return S_OK;
 }
 
 // Moving past either end stays there, so a loop on EOF always ends.
 HRESULT Recordset::MoveNext() {
+    if (forward_) return live_ ? Step() : S_OK;
     if (pos_ < static_cast<long>(rows_.size())) ++pos_;
     return S_OK;
 }
 
 HRESULT Recordset::MovePrevious() {
+    if (forward_) return ForwardOnly(L"MovePrevious");
     if (pos_ >= 0) --pos_;
     return S_OK;
 }
 
 HRESULT Recordset::MoveLast() {
+    if (forward_) return ForwardOnly(L"MoveLast");
     pos_ = rows_.empty() ? 0 : static_cast<long>(rows_.size()) - 1;
     return S_OK;
 }
 
 HRESULT Recordset::get_AbsolutePosition(LONG* position) {
     if (!position) return E_POINTER;
-    *position = HasCurrentRow() ? pos_ + 1 : 0;
+    if (forward_) *position = live_ ? static_cast<LONG>(read_) : 0;
+    else *position = HasCurrentRow() ? pos_ + 1 : 0;
     return S_OK;
 }
 
 HRESULT Recordset::put_AbsolutePosition(LONG position) {
+    if (forward_) return ForwardOnly(L"AbsolutePosition");
     if (position < 1 || position > static_cast<LONG>(rows_.size()))
         return Failure(E_INVALIDARG, L"AbsolutePosition must lie between 1 and RecordCount", kRsIid);
     pos_ = position - 1;
@@ -359,6 +421,7 @@ HRESULT Recordset::Update() {
 HRESULT Recordset::FindFirst(BSTR condition, VARIANT_BOOL fromFirst, SAFEARRAY* values, VARIANT_BOOL* found) {
     if (!found) return E_POINTER;
     *found = VARIANT_FALSE;
+    if (forward_) return ForwardOnly(L"FindFirst");
     Condition cond;
     std::string err;
     if (!cond.Compile(ToUtf8(View(condition)), [this](std::string_view name) { return FindColumn(name); }, err))
@@ -423,6 +486,7 @@ HRESULT Recordset::GetRows(BSTR columns, LONG maxRows, VARIANT* out) {
             from = comma + 1;
         }
     }
+    if (forward_) return ForwardRows(cols, maxRows, out);
     const long first = std::max(pos_, 0L);
     long count = std::max(0L, static_cast<long>(rows_.size()) - first);
     if (maxRows >= 0 && maxRows < count) count = maxRows;
@@ -449,16 +513,63 @@ HRESULT Recordset::GetRows(BSTR columns, LONG maxRows, VARIANT* out) {
     return Ok();
 }
 
+HRESULT Recordset::ForwardRows(const std::vector<int>& cols, LONG maxRows, VARIANT* out) {
+    // Gathered first: how many rows are left is known only once they are read.
+    std::vector<VARIANT> cells;
+    if (maxRows > 0) cells.reserve(std::min<size_t>(static_cast<size_t>(maxRows), 4096) * cols.size());
+    const SqliteApi& api = conn_->api();
+    HRESULT hr = S_OK;
+    for (long r = 0; live_ && (maxRows < 0 || r < maxRows) && SUCCEEDED(hr); ++r) {
+        for (size_t c = 0; c < cols.size() && SUCCEEDED(hr); ++c) {
+            cells.emplace_back();
+            hr = ColumnToVariant(api, live_.get(), cols[c], &cells.back());
+        }
+        if (SUCCEEDED(hr) && FAILED(hr = Step())) {
+            // The engine's own message has been reported.
+            for (VARIANT& v : cells) VariantClear(&v);
+            return hr;
+        }
+    }
+    SAFEARRAY* array = nullptr;
+    if (SUCCEEDED(hr) && cells.size() > static_cast<size_t>(ULONG_MAX)) hr = E_OUTOFMEMORY;
+    if (SUCCEEDED(hr)) {
+        array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(cells.size()));
+        VARIANT* data = nullptr;
+        if (!array || FAILED(SafeArrayAccessData(array, reinterpret_cast<void**>(&data)))) {
+            if (array) SafeArrayDestroy(array);
+            array = nullptr;
+            hr = E_OUTOFMEMORY;
+        } else {
+            // The cells move into the array as they are.
+            if (!cells.empty()) std::memcpy(data, cells.data(), cells.size() * sizeof(VARIANT));
+            cells.clear();
+            SafeArrayUnaccessData(array);
+        }
+    }
+    if (FAILED(hr)) {
+        for (VARIANT& v : cells) VariantClear(&v);
+        return Failure(hr, L"GetRows: the rows cannot be handed over", kRsIid);
+    }
+    V_VT(out) = VT_ARRAY | VT_VARIANT;
+    V_ARRAY(out) = array;
+    return Ok();
+}
+
 HRESULT Recordset::GetValue(int col, VARIANT* out, REFIID iid) {
     if (!out) return E_POINTER;
     VariantInit(out);
     if (col >= columnCount()) return Failure(kNoSuchColumn, L"the field belongs to an earlier SELECT", iid);
+    if (forward_) {
+        if (!live_) return Failure(kNoCurrentRow, L"there is no current row (EOF or BOF)", iid);
+        return ColumnToVariant(conn_->api(), live_.get(), col, out);
+    }
     if (!HasCurrentRow()) return Failure(kNoCurrentRow, L"there is no current row (EOF or BOF)", iid);
     return ToVariant(rows_[pos_].values[col], out);
 }
 
 HRESULT Recordset::PutValue(int col, const VARIANT& v, REFIID iid) {
     if (col >= columnCount()) return Failure(kNoSuchColumn, L"the field belongs to an earlier SELECT", iid);
+    if (forward_) return Failure(kNotUpdatable, L"a field cannot be written: " + whyNotUpdatable_, iid);
     if (!HasCurrentRow()) return Failure(kNoCurrentRow, L"there is no current row (EOF or BOF)", iid);
     Value value;
     std::wstring err;

@@ -43,6 +43,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_TableName(BSTR* table) override;
     HRESULT STDMETHODCALLTYPE get_PendingChanges(LONG* rows) override;
     HRESULT STDMETHODCALLTYPE GetRows(BSTR columns, LONG maxRows, VARIANT* rows) override;
+    HRESULT STDMETHODCALLTYPE OpenForward(BSTR sql, VARIANT connection, SAFEARRAY* values) override;
 
     // For DataFields and DataField.
     int columnCount() const { return static_cast<int>(columns_.size()); }
@@ -66,6 +67,20 @@ private:
         std::vector<bool> dirty;  // empty until a column is written
     };
 
+    // A statement prepared for one of the two opens, its columns known.
+    struct Opened {
+        Statement st;
+        std::string text;
+        std::vector<Value> values;
+        std::string table;     // the table its columns come from, if one
+        bool oneTable = false; // all of them from that one table of the main database
+        std::wstring why;      // why not, when not
+    };
+    HRESULT Start(std::wstring_view caller, BSTR sql, VARIANT connection, SAFEARRAY* values, Opened& o);
+    // Forward only: the live statement to its next row (gone at the end).
+    HRESULT Step();
+    HRESULT ForwardOnly(std::wstring_view what);
+    HRESULT ForwardRows(const std::vector<int>& cols, LONG maxRows, VARIANT* out);
     void Clear();
     bool HasCurrentRow() const { return pos_ >= 0 && pos_ < static_cast<long>(rows_.size()); }
     long PendingCount() const;
@@ -83,6 +98,11 @@ private:
     bool updatable_ = false;
     bool readOnly_ = false;
     std::wstring whyNotUpdatable_ = L"no SELECT has been opened";
+    // Forward only: the statement on its current row; rows read so far.
+    // Declared after conn_, so it is finalized before the connection can go.
+    Statement live_;
+    bool forward_ = false;
+    long read_ = 0;
 };
 
 class Fields : public Dispatch<IDataFields> {

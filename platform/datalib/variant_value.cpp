@@ -2,11 +2,13 @@
 
 #include <oleauto.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include "platform/datalib/library.h"
 #include "platform/datalib/sql_text.h"
+#include "platform/datalib/statement.h"
 
 namespace dl {
 
@@ -152,6 +154,22 @@ HRESULT ToVariant(const Value& v, VARIANT* out) {
     }
     }
     return E_UNEXPECTED;
+}
+
+HRESULT ColumnToVariant(const SqliteApi& a, sqlite3_stmt* s, int col, VARIANT* out) {
+    if (!out) return E_POINTER;
+    if (a.sqlite3_column_type(s, col) != SQLITE_TEXT) return ToVariant(ColumnValue(a, s, col), out);
+    VariantInit(out);
+    const char* t = reinterpret_cast<const char*>(a.sqlite3_column_text(s, col));
+    const int bytes = a.sqlite3_column_bytes(s, col);
+    // The UTF-16 goes straight into the BSTR: one allocation per text.
+    const int n = bytes > 0 ? MultiByteToWideChar(CP_UTF8, 0, t, bytes, nullptr, 0) : 0;
+    BSTR b = SysAllocStringLen(nullptr, static_cast<UINT>(std::max(n, 0)));
+    if (!b) return E_OUTOFMEMORY;
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, t, bytes, b, n);
+    V_VT(out) = VT_BSTR;
+    V_BSTR(out) = b;
+    return S_OK;
 }
 
 HRESULT ValuesFromArray(SAFEARRAY* values, std::vector<Value>& out, std::wstring& error) {

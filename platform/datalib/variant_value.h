@@ -14,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/datalib/sqlite_api.h"
 #include "platform/datalib/value.h"
 
 namespace dl {
 
 HRESULT FromVariant(const VARIANT& v, Value& out, std::wstring& error);
 HRESULT ToVariant(const Value& v, VARIANT* out);
+// A column of a statement's current row, as ToVariant would give its Value,
+// without the Value in between (rows read once, straight from the engine).
+HRESULT ColumnToVariant(const SqliteApi& a, sqlite3_stmt* s, int col, VARIANT* out);
 
 // The values of a trailing vararg list. A list made of a single array of
 // VARIANTs is that array's elements, so callers may pass one array instead.

@@ -48,6 +48,11 @@ long GridModel::AddRow(std::vector<std::wstring> cells, std::optional<long> afte
     return at;
 }
 
+void GridModel::AddRows(std::vector<std::vector<std::wstring>> rows) {
+    rows_.reserve(rows_.size() + rows.size());
+    for (auto& cells : rows) AddRow(std::move(cells));
+}
+
 long GridModel::AddRowText(std::wstring_view text, std::optional<long> after) {
     return AddRow(Split(text, L','), after);
 }

@@ -34,6 +34,8 @@ public:
     // Appends a row, or inserts it after row `after` when that row exists.
     // Returns the index of the new row.
     long AddRow(std::vector<std::wstring> cells, std::optional<long> after = std::nullopt);
+    // Rows appended at the end, room made for all of them at once.
+    void AddRows(std::vector<std::vector<std::wstring>> rows);
     // Row text: every column from 0 on joined by ",", column 0 given empty.
     long AddRowText(std::wstring_view text, std::optional<long> after = std::nullopt);
     // Replaces the cells from column 1 on.

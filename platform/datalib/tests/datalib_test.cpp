@@ -247,6 +247,95 @@ TEST_F(DataLib, GetRowsHandsOverSlicesOfRowsInOneCallAndMovesPastThem) {
     EXPECT_EQ(db::GetText(rs.Get(), L"s_name"), L"B");
 }
 
+db::Ptr<IDataRecordset> Forward(IDataBuilder* builder, IDataConnection* conn, const wchar_t* sql,
+                                const db::ValueList& values = {}) {
+    db::Ptr<IDataRecordset> rs = db::NewRecordset(builder);
+    HRESULT hr = db::OpenForward(rs.Get(), sql, conn, values);
+    EXPECT_EQ(S_OK, hr) << db::ErrorText(hr);
+    return rs;
+}
+
+TEST_F(DataLib, AForwardReadHandsOverWhatALoadedOneHoldsRowAfterRow) {
+    AddCustomers();
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"insert into tvalues values (?), (?), (?), (?), (?), (?)",
+                                {db::Null(), 7, 5000000000LL, 0.1, L"长长的中文名称加上一些 ASCII text, too", L""}));
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"insert into tvalues values (x'00ff10')"));
+    // Slices of 2, the rest, and nothing left: cell for cell what the loaded
+    // recordset hands over, types included, the bound value applied.
+    const wchar_t* sql = L"select rowid, v from tvalues where rowid >= ? order by rowid";
+    std::vector<db::Var> loaded, slice, forward;
+    db::Ptr<IDataRecordset> all = db::NewRecordset(builder.Get());
+    ASSERT_EQ(S_OK, db::Open(all.Get(), sql, conn.Get(), {1}, true));
+    ASSERT_EQ(S_OK, db::GetRows(all.Get(), L"v,ROWID", -1, loaded));
+    ASSERT_EQ(loaded.size(), 14u);
+    db::Ptr<IDataRecordset> rs = Forward(builder.Get(), conn.Get(), sql, {db::Int(1)});
+    for (long n : {2L, -1L, 5L}) {
+        ASSERT_EQ(S_OK, db::GetRows(rs.Get(), L"v,ROWID", n, slice));
+        forward.insert(forward.end(), slice.begin(), slice.end());
+    }
+    EXPECT_TRUE(slice.empty());
+    ASSERT_EQ(forward.size(), loaded.size());
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        EXPECT_EQ(forward[i].vt(), loaded[i].vt()) << i;
+        EXPECT_EQ(forward[i].Text(), loaded[i].Text()) << i;
+    }
+    EXPECT_EQ(forward[2].vt(), VT_I4);
+    EXPECT_EQ(forward[4].vt(), VT_I8);
+    EXPECT_EQ(forward[8].Text(), L"长长的中文名称加上一些 ASCII text, too");
+    EXPECT_EQ(forward[12].vt(), VT_ARRAY | VT_UI1);
+    EXPECT_TRUE(db::Eof(rs.Get()));
+    EXPECT_EQ(db::Count(rs.Get()), 7);
+
+    // Read by name, cell by cell, as a loaded recordset is read.
+    rs = Forward(builder.Get(), conn.Get(), L"select * from tcustom where s_name <> ? order by id1", {db::Text(L"B")});
+    std::vector<std::wstring> seen;
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get()))
+        seen.push_back(db::GetText(rs.Get(), L"S_NAME") + L"/" + db::GetText(rs.Get(), L"s_tel"));
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"A/tel-A", L"C/tel-C"}));
+    EXPECT_EQ(db::Get(rs.Get(), L"s_name").vt(), VT_EMPTY);  // no current row past the end
+    EXPECT_EQ(S_OK, db::Next(rs.Get()));                  // and moving on stays there
+}
+
+TEST_F(DataLib, AForwardReadRefusesToGoBackOrToWriteAndReportsAFailingRow) {
+    AddCustomers();
+    db::Ptr<IDataRecordset> rs = Forward(builder.Get(), conn.Get(), L"select * from tcustom order by id1");
+    VARIANT_BOOL updatable = VARIANT_TRUE;
+    rs->get_Updatable(&updatable);
+    EXPECT_FALSE(updatable);
+    ASSERT_EQ(S_OK, db::Next(rs.Get()));
+    for (HRESULT hr : {db::First(rs.Get()), rs->MovePrevious(), rs->MoveLast(), rs->put_AbsolutePosition(1),
+                       db::Set(rs.Get(), L"s_name", L"X"), db::AddNew(rs.Get()), rs->Delete()})
+        EXPECT_TRUE(FAILED(hr));
+    EXPECT_FALSE(db::Find(rs.Get(), L"s_name=?", {L"A"}));
+    EXPECT_TRUE(Contains(db::ErrorText(E_FAIL), L"forward only"));
+    EXPECT_EQ(db::GetText(rs.Get(), L"s_name"), L"B");  // none of it moved the cursor
+    LONG at = 0;
+    rs->get_AbsolutePosition(&at);
+    EXPECT_EQ(at, 2);
+    ASSERT_EQ(S_OK, db::Update(rs.Get()));  // nothing pending
+    EXPECT_EQ(Rows(L"select * from tcustom where s_name='X'"), 0);
+
+    // A statement that fails on its first row fails the open; one that fails
+    // further on fails the slice that reaches it, with the engine's message.
+    rs = db::NewRecordset(builder.Get());
+    HRESULT hr = db::OpenForward(rs.Get(), L"select abs(-9223372036854775807 - 1) from tcustom", conn.Get());
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_TRUE(Contains(db::ErrorText(hr), L"overflow"));
+    EXPECT_TRUE(db::Eof(rs.Get()));
+    rs = Forward(builder.Get(), conn.Get(),
+                 L"select abs(case when s_name='C' then -9223372036854775807 - 1 else 1 end) as v "
+                 L"from tcustom order by id1");
+    std::vector<db::Var> cells;
+    hr = db::GetRows(rs.Get(), L"v", -1, cells);
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_TRUE(Contains(db::ErrorText(hr), L"overflow"));
+    EXPECT_TRUE(cells.empty());
+    EXPECT_TRUE(db::Eof(rs.Get()));
+    // The read is over: the connection writes and reads on as before.
+    ASSERT_EQ(S_OK, db::Execute(conn.Get(), L"update tcustom set n_billcount=3"));
+    EXPECT_EQ(Rows(L"select * from tcustom where n_billcount=3"), 3);
+}
+
 TEST_F(DataLib, AnEmptyKeySelectTakesSeveralNewRowsInOneUpdate) {
     db::Ptr<IDataRecordset> rs = Select(L"select * from tcustom where id1=?");
     EXPECT_EQ(db::Count(rs.Get()), 0);
