@@ -93,7 +93,8 @@ struct Figure {
 
 int Start(const std::wstring& folder, int runs) {
     const std::wstring exe = folder + L"TavrinAccount.exe";
-    Figure probe{"bare window (reference)"}, login{"start to login window"}, main{"start to main window, login off"};
+    Figure probe{"bare window (reference)", {}}, login{"start to login window", {}},
+        main{"start to main window, login off", {}};
     auto once = [&](Figure& f, const std::wstring& program, const std::wstring& args, const std::wstring& dir,
                     const std::wstring& title) {
         auto r = bench::TimeStart(program, args, dir, title);

@@ -112,7 +112,7 @@ std::vector<ModalSeen> FrameTest::RunModal(const std::function<void()>& action, 
             return false;
         }
         if (ready && !ready(*top)) return false;
-        seen.push_back({top->Name()});
+        seen.push_back({top->Name(), {}, {}});
         top->Unload();
         return false;
     };

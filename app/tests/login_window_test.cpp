@@ -87,7 +87,9 @@ TEST_F(LoginTest, WhoGetsInAndWhatStaysInTheBox) {
             EXPECT_EQ(seen[0].icon, 4);
             EXPECT_EQ(seen[0].style, 0);
         }
-        if (!in) EXPECT_EQ(f.TavrinTBox1->Text(), c.boxAfter);
+        if (!in) {
+            EXPECT_EQ(f.TavrinTBox1->Text(), c.boxAfter);
+        }
     }
 }
 

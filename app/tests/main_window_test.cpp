@@ -69,7 +69,9 @@ void Check(const std::vector<ModalSeen>& seen, const Want& w, const std::vector<
     } else {
         EXPECT_TRUE(launched.empty());
     }
-    if (w.status) EXPECT_EQ(panel1, std::wstring(L"     ") + w.status);
+    if (w.status) {
+        EXPECT_EQ(panel1, std::wstring(L"     ") + w.status);
+    }
 }
 
 TEST_F(MainTest, LeftMenuHasTheSettingsGroupForTheAdministratorOnly) {
@@ -241,7 +243,9 @@ TEST_F(MainTest, SettingsAndAccountsAreTheAdministratorsWhileLoginIsOn) {
             auto seen = RunModal(t.command);
             ASSERT_EQ(seen.size(), c.allowed && !t.modal ? 0u : 1u);
             if (c.allowed) {
-                if (t.modal) EXPECT_EQ(seen[0].form, t.modal);
+                if (t.modal) {
+                    EXPECT_EQ(seen[0].form, t.modal);
+                }
             } else {
                 EXPECT_EQ(seen[0].form, L"MsgBoxFrm");
                 EXPECT_EQ(seen[0].icon, 3);

@@ -82,8 +82,11 @@ TEST_F(ProgramTest, EveryMenuEntryOpensItsRealFormWithoutAMessage) {
             }
         }
     // Every form a register added is reachable from a menu.
-    for (const FormEntry& e : RegisteredForms())
-        if (e.kind != FormKind::Picker) EXPECT_TRUE(opened.count(e.formName)) << Narrow(e.formName);
+    for (const FormEntry& e : RegisteredForms()) {
+        if (e.kind != FormKind::Picker) {
+            EXPECT_TRUE(opened.count(e.formName)) << Narrow(e.formName);
+        }
+    }
     EXPECT_TRUE(launched.empty());
 }
 

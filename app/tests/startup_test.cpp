@@ -82,7 +82,9 @@ TEST(CheckFiles, MessageNamesEveryMissingFileInOrder) {
         Module().AppPath = dir.Dir();
         EXPECT_EQ(CheckFiles(), c.want.empty());
         EXPECT_EQ(catcher.texts.size(), c.want.empty() ? 0u : 1u);
-        if (!catcher.texts.empty()) EXPECT_EQ(catcher.texts[0], c.want);
+        if (!catcher.texts.empty()) {
+            EXPECT_EQ(catcher.texts[0], c.want);
+        }
     }
 }
 
@@ -174,8 +176,9 @@ TEST_F(StartupDb, LoginSwitch) {
         SCOPED_TRACE(testing::Message() << "memo1 '" << k.memo << "' row " << k.keepRow);
         Module().CurrentUser.clear();
         ASSERT_TRUE(SUCCEEDED(db::Execute(c.Get(), L"delete from tset where keyword='LogType'")));
-        if (k.keepRow)
+        if (k.keepRow) {
             ASSERT_TRUE(SUCCEEDED(db::Execute(c.Get(), L"insert into tset (keyword, memo1) values ('LogType', ?)", {k.memo})));
+        }
         EXPECT_EQ(LoginRequired(), k.required);
         EXPECT_EQ(Module().CurrentUser, k.required ? L"" : L"Custom");
     }

@@ -106,7 +106,8 @@ std::wstring RegValue(const std::wstring& key) {
 // regsvr32 as a user runs it, then the class is created through the registry alone.
 DWORD RunRegsvr32(const std::wstring& args) {
     std::wstring cmd = L"regsvr32.exe /s " + args;
-    STARTUPINFOW si{sizeof(si)};
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 0xFFFFFFFF;
     WaitForSingleObject(pi.hProcess, 60000);

@@ -60,8 +60,9 @@ void CheckExport(const std::wstring& path, const std::vector<SheetCell>& cells, 
     for (const SheetCell& c : cells) {
         SCOPED_TRACE(win::ToUtf8(c.address));
         EXPECT_EQ(ws->Text(c.address), c.text);
-        if (!c.text.empty())
+        if (!c.text.empty()) {
             EXPECT_EQ(ws->Cell(c.address).kind, c.number ? sheet::CellKind::Number : sheet::CellKind::Text);
+        }
         expect += std::wstring(c.address) + L"\t" + c.text + L"\n";
     }
     book->Close();

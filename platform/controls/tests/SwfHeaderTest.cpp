@@ -102,8 +102,12 @@ TEST(SwfHeader, DamagedOrForeignDataNeverReadsPastItsEnd) {
         auto info = ReadSwfHeader(cut.data(), cut.size());
         // 8 header bytes, then 5 + 4 x 14 bits of frame rectangle in 8 bytes.
         EXPECT_EQ(info.has_value(), n >= 16) << n;
-        if (info) EXPECT_EQ(info->widthPx, 300) << n;
-        if (info && info->hasBackground) EXPECT_EQ(info->r, 0xFF) << n;
+        if (info) {
+            EXPECT_EQ(info->widthPx, 300) << n;
+        }
+        if (info && info->hasBackground) {
+            EXPECT_EQ(info->r, 0xFF) << n;
+        }
     }
     const std::vector<uint8_t> foreign[] = {
         {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0},
