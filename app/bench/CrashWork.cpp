@@ -178,14 +178,22 @@ void FillOrder(orders::BillValues& v, const std::wstring& corp, int64_t unit, Ra
 
 }  // namespace
 
+bool CrashWork::SomeCustomer(std::optional<std::wstring>& name, std::wstring& error) {
+    HRESULT hr;
+    auto rs = Select(builder_, conn_, L"select s_name from tcustom order by id1 limit 1 offset ?", {I(Below(30))}, hr);
+    if (Failed(hr, L"customer", error)) return false;
+    name.reset();
+    if (!db::Eof(rs.Get())) name = db::GetText(rs.Get(), 0);
+    return true;
+}
+
 // A new order through the order store: its number, rows, counter and its
 // customer's totals in one save.
 bool CrashWork::SaveOrder(std::wstring& error) {
-    HRESULT hr;
-    auto customer = Select(builder_, conn_, L"select s_name from tcustom order by id1 limit 1 offset ?", {I(Below(30))}, hr);
-    if (Failed(hr, L"customer", error)) return false;
+    std::optional<std::wstring> customer;
+    if (!SomeCustomer(customer, error)) return false;
     // Now and then a name without a customer row: the order is saved, no totals move.
-    const std::wstring corp = db::Eof(customer.Get()) || Below(10) == 0 ? L"散客" : db::GetText(customer.Get(), 0);
+    const std::wstring corp = !customer || Below(10) == 0 ? L"散客" : *customer;
     orders::BillValues v;
     FillOrder(v, corp, unit_, [this](int64_t n) { return Below(n); });
     orders::StoreResult r = orders::SaveNewBill(conn_, v, L"admin");
@@ -206,9 +214,9 @@ bool CrashWork::EditOrder(std::wstring& error) {
         error = L"order edit: cannot load: " + problem;
         return false;
     }
-    auto customer = Select(builder_, conn_, L"select s_name from tcustom order by id1 limit 1 offset ?", {I(Below(30))}, hr);
-    if (Failed(hr, L"customer", error)) return false;
-    const std::wstring corp = Below(2) == 0 || db::Eof(customer.Get()) ? v.header.corp : db::GetText(customer.Get(), 0);
+    std::optional<std::wstring> customer;
+    if (!SomeCustomer(customer, error)) return false;
+    const std::wstring corp = Below(2) == 0 || !customer ? v.header.corp : *customer;
     FillOrder(v, corp, unit_, [this](int64_t n) { return Below(n); });
     orders::StoreResult r = orders::SaveEditedBill(conn_, v, L"admin");
     if (!r.ok) error = L"order edit: " + r.error;

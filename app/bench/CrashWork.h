@@ -16,6 +16,7 @@
 // An order's memo also names the rows its save wrote ("rows:c/p/b/d"), which
 // the bookkeeper's check (CheckLedger) compares with the rows it finds.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/datalib/db.h"
@@ -47,6 +48,9 @@ public:
 private:
     uint64_t Next();
     int64_t Below(int64_t n) { return static_cast<int64_t>(Next() % static_cast<uint64_t>(n)); }
+    // The name of one of the first customers, chosen at random; nullopt when
+    // that place has none; false (with `error`) when the read failed.
+    bool SomeCustomer(std::optional<std::wstring>& name, std::wstring& error);
     bool Count(std::wstring& error);
     bool AddCustomer(std::wstring& error);
     bool SaveOrder(std::wstring& error);

@@ -28,6 +28,7 @@
 #include "app/bench/LedgerPlan.h"
 #include "app/bench/LedgerWriter.h"
 #include "app/bench/StartTimer.h"
+#include "common/win/Win32.h"
 #include "core/Connection.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
@@ -201,13 +202,6 @@ SIZE_T ProcessMemory() {
 void Row(const std::string& what, double ms, double raw, long rows, long expected) {
     std::printf("%-52s %9.0f %9.1f %8.1f %8s%s\n", what.c_str(), ms, raw, raw > 0 ? ms / raw : 0.0,
                 rows >= 0 ? std::to_string(rows).c_str() : "", expected >= 0 && rows != expected ? "  (expected other rows!)" : "");
-}
-
-std::string Narrow(const std::wstring& w) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-    return s;
 }
 
 struct PageSearch {
@@ -541,7 +535,7 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
     // BENCH_PAGES=BillMsFrm,CostMsFrm,saves measures only those pages (and the saves when named).
     const char* only = std::getenv("BENCH_PAGES");
     for (const PageCase& c : cases) {
-        if (only && !std::strstr(only, Narrow(c.form).c_str())) continue;
+        if (only && !std::strstr(only, win::ToUtf8(c.form).c_str())) continue;
         if (!core::FindForm(c.form)) {
             std::printf("%-52s not built yet\n", c.label);
             continue;

@@ -44,28 +44,34 @@ void FrameTest::SetUp() {
     // The registers and the settings window are linked into the program, not
     // into these tests: the forms built already stand in here the way the
     // others do.
-    RegisterForm({L"CustomMsFrm", SlotCustomList, L"客户管理", 3, false, FormKind::ListPage,
-                  []() -> Form& { return EmptyPageFor(L"CustomMsFrm", L"客户管理"); }});
-    RegisterForm({L"CustomFrm", SlotCustomEditor, L"客户记录", 0, false, FormKind::Editor,
-                  []() -> Form& { return EmptyEditorFor(L"CustomFrm", L"客户记录"); }});
-    RegisterForm({L"WareHouseMsFrm", SlotStuffList, L"库存耗材管理", 2, false, FormKind::ListPage,
-                  []() -> Form& { return EmptyPageFor(L"WareHouseMsFrm", L"库存耗材管理"); }});
-    RegisterForm({L"WareHouseFrm", SlotStuffEditor, L"库存耗材记录", 0, false, FormKind::Editor,
-                  []() -> Form& { return EmptyEditorFor(L"WareHouseFrm", L"库存耗材记录"); }});
-    RegisterForm({L"CostMsFrm", SlotCostList, L"耗材进出管理", 4, false, FormKind::ListPage,
-                  []() -> Form& { return EmptyPageFor(L"CostMsFrm", L"耗材进出管理"); }});
-    RegisterForm({L"CostFrm", SlotCostEditor, L"耗材进出记录", 0, false, FormKind::Editor,
-                  []() -> Form& { return EmptyEditorFor(L"CostFrm", L"耗材进出记录"); }});
-    RegisterForm({L"UserMsFrm", SlotUserList, L"帐户管理", 1, true, FormKind::ListPage,
-                  []() -> Form& { return EmptyPageFor(L"UserMsFrm", L"帐户管理"); }});
-    RegisterForm({L"UserFrm", SlotUserEditor, L"帐户记录", 0, true, FormKind::Editor,
-                  []() -> Form& { return EmptyEditorFor(L"UserFrm", L"帐户记录"); }});
-    RegisterForm({L"Setting", -1, L"综合设置", 0, true, FormKind::Settings,
-                  []() -> Form& { return EmptyEditorFor(L"Setting", L"综合设置"); }});
-    RegisterForm({L"BillMsFrm", SlotBillList, L"订单管理", 0, false, FormKind::ListPage,
-                  []() -> Form& { return EmptyPageFor(L"BillMsFrm", L"订单管理"); }});
-    RegisterForm({L"BillFrm", SlotBillEditor, L"订单记录", 0, false, FormKind::Editor,
-                  []() -> Form& { return EmptyEditorFor(L"BillFrm", L"订单记录"); }});
+    struct StandIn {
+        const wchar_t* form;
+        int32_t slot;
+        const wchar_t* caption;
+        int arrangeOrder;
+        bool adminOnly;
+        FormKind kind;
+    };
+    static const StandIn standIns[] = {
+        {L"CustomMsFrm", SlotCustomList, L"客户管理", 3, false, FormKind::ListPage},
+        {L"CustomFrm", SlotCustomEditor, L"客户记录", 0, false, FormKind::Editor},
+        {L"WareHouseMsFrm", SlotStuffList, L"库存耗材管理", 2, false, FormKind::ListPage},
+        {L"WareHouseFrm", SlotStuffEditor, L"库存耗材记录", 0, false, FormKind::Editor},
+        {L"CostMsFrm", SlotCostList, L"耗材进出管理", 4, false, FormKind::ListPage},
+        {L"CostFrm", SlotCostEditor, L"耗材进出记录", 0, false, FormKind::Editor},
+        {L"UserMsFrm", SlotUserList, L"帐户管理", 1, true, FormKind::ListPage},
+        {L"UserFrm", SlotUserEditor, L"帐户记录", 0, true, FormKind::Editor},
+        {L"Setting", -1, L"综合设置", 0, true, FormKind::Settings},
+        {L"BillMsFrm", SlotBillList, L"订单管理", 0, false, FormKind::ListPage},
+        {L"BillFrm", SlotBillEditor, L"订单记录", 0, false, FormKind::Editor},
+    };
+    for (const StandIn& s : standIns) {
+        const std::wstring name = s.form, caption = s.caption;
+        std::function<Form&()> instance;
+        if (s.kind == FormKind::ListPage) instance = [name, caption]() -> Form& { return EmptyPageFor(name, caption); };
+        else instance = [name, caption]() -> Form& { return EmptyEditorFor(name, caption); };
+        RegisterForm({name, s.slot, caption, s.arrangeOrder, s.adminOnly, s.kind, std::move(instance)});
+    }
 
     SetTimerFactory(MakeDataTimerFactory());
     SetLauncher([this](const LaunchRequest& r) { launched.push_back(r); });

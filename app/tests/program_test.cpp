@@ -13,6 +13,7 @@
 #include "app/MainMenus.h"
 #include "app/ProgramForms.h"
 #include "app/tests/FrameFixture.h"
+#include "common/win/Win32.h"
 #include "core/PageRegistry.h"
 #include "pages/ListPage.h"
 
@@ -22,8 +23,6 @@ using namespace tavrin::app::test;
 using namespace tavrin::controls;
 
 namespace {
-
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
 class ProgramTest : public FrameTest {
 protected:
@@ -43,13 +42,13 @@ protected:
 
     // Opens what `d` names, as the menus do, and checks the real form came up.
     void ExpectOpens(const Dispatch& d) {
-        SCOPED_TRACE(Narrow(d.form));
+        SCOPED_TRACE(tavrin::win::ToUtf8(d.form));
         const FormEntry* e = FindForm(d.form);
         ASSERT_NE(e, nullptr);
         std::vector<ModalSeen> seen =
             RunModal([&] { MainWindow().Run(d); }, false, [](Form& f) { return f.Visible(); });
         if (e->kind == FormKind::ListPage) {
-            EXPECT_TRUE(seen.empty()) << (seen.empty() ? "" : Narrow(seen[0].form + L" " + seen[0].text));
+            EXPECT_TRUE(seen.empty()) << (seen.empty() ? "" : tavrin::win::ToUtf8(seen[0].form + L" " + seen[0].text));
             auto* page = dynamic_cast<tavrin::pages::ListPage*>(&e->instance());
             ASSERT_NE(page, nullptr) << "a stand-in opened";
             EXPECT_TRUE(page->Visible());
@@ -57,9 +56,9 @@ protected:
             EXPECT_EQ(page->TavrinListA1->RowCount(), Count(page->Def().table));
             EXPECT_GE(page->TavrinListA1->RowCount(), 1);
         } else {
-            ASSERT_EQ(seen.size(), 1u) << (seen.empty() ? "nothing opened" : Narrow(seen[1].form + L" " + seen[1].text));
+            ASSERT_EQ(seen.size(), 1u) << (seen.empty() ? "nothing opened" : tavrin::win::ToUtf8(seen[1].form + L" " + seen[1].text));
             EXPECT_EQ(seen[0].form, d.form);
-            EXPECT_TRUE(seen[0].text.empty()) << Narrow(seen[0].text);
+            EXPECT_TRUE(seen[0].text.empty()) << tavrin::win::ToUtf8(seen[0].text);
             EXPECT_EQ(dynamic_cast<EmptyEditor*>(&e->instance()), nullptr) << "a stand-in opened";
         }
     }
@@ -84,7 +83,7 @@ TEST_F(ProgramTest, EveryMenuEntryOpensItsRealFormWithoutAMessage) {
     // Every form a register added is reachable from a menu.
     for (const FormEntry& e : RegisteredForms()) {
         if (e.kind != FormKind::Picker) {
-            EXPECT_TRUE(opened.count(e.formName)) << Narrow(e.formName);
+            EXPECT_TRUE(opened.count(e.formName)) << tavrin::win::ToUtf8(e.formName);
         }
     }
     EXPECT_TRUE(launched.empty());

@@ -28,7 +28,7 @@ public:
 
     // Position of the list item clicked last, -1 when none.
     long LastClickedPos = -1;
-    // Number of columns of the spec minus 1.
+    // Number of columns the caller asked for, minus 1.
     int LastColumnIndex = -1;
 
     void InitPickerList();

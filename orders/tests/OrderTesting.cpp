@@ -2,12 +2,6 @@
 
 namespace tavrin::orders::testing {
 
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
-    return s;
-}
-
 std::wstring CustomerTotals(const pages::testing::DbCopy& db, long long id) {
     return db.Text(L"select n_billcount || '/' || n_nobillcount || '/' || f_sumprice || '/' || f_nosumprice from tcustom "
                    L"where id1=?",

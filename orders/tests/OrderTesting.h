@@ -1,5 +1,5 @@
 #pragma once
-// What the order tests share: readable failure texts and a customer's running totals.
+// What the order tests share: a customer's running totals.
 #include <string>
 #include <vector>
 
@@ -7,8 +7,6 @@
 
 namespace tavrin::orders::testing {
 
-// Wide text for a failure message: ASCII kept, everything else "?".
-std::string Narrow(const std::wstring& w);
 // n_billcount/n_nobillcount/f_sumprice/f_nosumprice of a customer row, as SQLite writes them.
 std::wstring CustomerTotals(const pages::testing::DbCopy& db, long long id);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/Win32.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
@@ -28,7 +29,7 @@ namespace {
 
 using namespace tavrin;
 using namespace tavrin::pages::testing;
-using orders::testing::Narrow;
+using tavrin::win::ToUtf8;
 using controls::Instance;
 using controls::TavrinListA;
 using orders::BillFrm;
@@ -44,7 +45,7 @@ std::wstring Today() {
 class BillEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(db.ok()) << Narrow(db.error());
+        ASSERT_TRUE(db.ok()) << ToUtf8(db.error());
         StatusLog().clear();
         stock::RegisterCustomerForms();
         orders::RegisterOrderForms();
@@ -95,7 +96,7 @@ protected:
     // Clicks item `index` of the open pop-up.
     static void ChooseMenuItem(const wchar_t* key, size_t index) {
         controls::TavrinMenuPopup* popup = editor().TavrinMenu1->Menus().Item(key);
-        ASSERT_TRUE(popup && popup->IsOpen()) << Narrow(key);
+        ASSERT_TRUE(popup && popup->IsOpen()) << ToUtf8(key);
         RECT r = popup->ItemRect(index);
         const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         SendMessageW(popup->Hwnd(), WM_MOUSEMOVE, 0, at);
@@ -449,7 +450,7 @@ orders::StoreResult StoreOrder(DbCopy& db, const std::wstring& corp, int cuts) {
 
 TEST_F(BillEditorTest, EditLoadsTheStoredOrderAndSavesWhatTheWindowShows) {
     orders::StoreResult stored = StoreOrder(db, L"华印包装", 3);
-    ASSERT_TRUE(stored.ok) << Narrow(stored.error);
+    ASSERT_TRUE(stored.ok) << ToUtf8(stored.error);
     const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
     const std::wstring cutIds = Q(L"select group_concat(id1) from (select id1 from tcut order by id1)");
     std::wstring mode, receivable, total, memo, cutMemo, cutId, bindMemo, adder, exportState, receivableAfter;
@@ -520,9 +521,9 @@ TEST_F(BillEditorTest, EditOfAnOrderDeletedMeanwhileSaysSoAndWritesNothing) {
          }},
     }, id);
     ASSERT_TRUE(missed.empty());
-    EXPECT_NE(message.find(L"已不存在"), std::wstring::npos) << Narrow(message);
+    EXPECT_NE(message.find(L"已不存在"), std::wstring::npos) << ToUtf8(message);
     EXPECT_TRUE(stillOpen);
-    for (const wchar_t* t : {L"tbill", L"tcut", L"tprint", L"tbind", L"tproduct"}) EXPECT_EQ(db.Count(t), 0) << Narrow(t);
+    for (const wchar_t* t : {L"tbill", L"tcut", L"tprint", L"tbind", L"tproduct"}) EXPECT_EQ(db.Count(t), 0) << ToUtf8(t);
     EXPECT_EQ(Totals(yi), L"2/1/1551.0/350.5");
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单放弃退出"});
 }
@@ -548,7 +549,7 @@ TEST_F(BillEditorTest, WorkTicketOfWhatTheWindowShows) {
     EXPECT_EQ(StatusLog().front(), L"工作票导出路径:" + path);
     std::wstring error;
     auto book = sheet::Workbook::Open(path, &error);
-    ASSERT_TRUE(book) << Narrow(error);
+    ASSERT_TRUE(book) << ToUtf8(error);
     sheet::Worksheet* ws = book->FirstSheet();
     EXPECT_EQ(ws->Text(L"A1"), L"工作传票");
     EXPECT_EQ(ws->Text(L"B7"), L"未保存的要求");

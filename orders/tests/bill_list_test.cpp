@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/Win32.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
@@ -28,7 +29,7 @@ namespace {
 
 using namespace tavrin;
 using namespace tavrin::pages::testing;
-using orders::testing::Narrow;
+using tavrin::win::ToUtf8;
 using controls::Instance;
 using orders::BillFrm;
 using orders::BillMsFrm;
@@ -67,7 +68,7 @@ protected:
         v.prints = {{L"1", L"双胶纸", L"", L"", L"", L"", L""}};
         v.product = {L"A4", L"", L"", L"", L""};
         orders::StoreResult r = orders::SaveNewBill(db.conn(), v, L"admin");
-        EXPECT_TRUE(r.ok) << Narrow(r.error);
+        EXPECT_TRUE(r.ok) << ToUtf8(r.error);
         return r.billNo;
     }
     static BillFrm& editor() { return Instance<BillFrm>(); }
@@ -101,7 +102,7 @@ TEST_F(BillListTest, LoadShowsOrdersNewestFirstWithTheSettledMarkAndTheToolbarAl
     EXPECT_NEAR(grid().Height(), h - 315 - 100, 1);
     for (const wchar_t* b : {L"TavrinButton1", L"TavrinButton2", L"TavrinButton3", L"TavrinButton4", L"TavrinButton5",
                              L"TavrinButton6", L"btnStart", L"BtnEnd"})
-        EXPECT_NEAR(button(b).Top(), top, 1) << Narrow(b);
+        EXPECT_NEAR(button(b).Top(), top, 1) << ToUtf8(b);
     EXPECT_EQ(button(L"TavrinButton1").Caption(), L"增加");
     EXPECT_EQ(button(L"TavrinButton5").Left(), 1800);
     EXPECT_NEAR(page().TavrinCheck1->Left(), 3120 + 255 + 30, 1);
@@ -125,7 +126,7 @@ TEST_F(BillListTest, DateRangeSearchesCompareTheStoredTextsWithTheNormalisedBoun
         {L"2010-13-1", L"abc", {0, 1, 2, 3}},    // invalid boxes are no bound
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Narrow(c.start) + " .. " + Narrow(c.end));
+        SCOPED_TRACE(ToUtf8(c.start) + " .. " + ToUtf8(c.end));
         StatusLog().clear();
         // What the boxes hold, as typed or as a calendar pick left it.
         page().StartDate->Text(c.start);
@@ -274,7 +275,7 @@ TEST_F(BillListTest, DeleteOfTwoOrdersRemovesTheirRowsAndTheStoredShares) {
     EXPECT_EQ(Totals(hua), L"2/0/1250.5/0.0");
     EXPECT_EQ(db.Count(L"tbill"), 2);
     for (const wchar_t* t : {L"tcut", L"tprint", L"tbind", L"tproduct"}) {
-        EXPECT_EQ(db.Count(t), 2) << Narrow(t);
+        EXPECT_EQ(db.Count(t), 2) << ToUtf8(t);
         EXPECT_EQ(Q(L"select count(*) from " + std::wstring(t) + L" where s_billno in (?,?)", {no[0], no[2]}), L"0");
     }
     EXPECT_EQ(Column(grid(), 1), (std::vector<std::wstring>{no[3], no[1]}));
@@ -295,7 +296,7 @@ TEST_F(BillListTest, ExportOfTheSelectedRowsWithTheUnitNote) {
     {
         std::wstring error;
         auto book = sheet::Workbook::Open(path, &error);
-        ASSERT_TRUE(book) << Narrow(error);
+        ASSERT_TRUE(book) << ToUtf8(error);
         const std::wstring a2 = book->FirstSheet()->Text(L"A2");
         EXPECT_EQ(a2.substr(a2.size() - 14), L"          单位：元");
         book->Close();

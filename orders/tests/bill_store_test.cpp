@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/Win32.h"
 #include "core/Connection.h"
 #include "core/ModuleState.h"
 #include "core/Transaction.h"
@@ -27,13 +28,13 @@ using tavrin::pages::testing::CheckExport;
 using tavrin::pages::testing::DbCopy;
 using tavrin::pages::testing::ExportFolder;
 using tavrin::pages::testing::SheetCell;
-using tavrin::orders::testing::Narrow;
+using tavrin::win::ToUtf8;
 using tavrin::pages::testing::DistDir;
 
 class BillStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(db.ok()) << Narrow(db.error());
+        ASSERT_TRUE(db.ok()) << ToUtf8(db.error());
         jia = db.AddCustomer(L"甲印务", L"张三", L"010-1");
         yi = db.AddCustomer(L"乙书店", L"李四", L"021-2", 300);
     }
@@ -99,7 +100,7 @@ TEST_F(BillStoreTest, MissingCounterIsMadeWithOneAndOnlyTheInsertAdvancesIt) {
     EXPECT_EQ(Counter(), L"1");
 
     StoreResult r = New(Order(L"甲印务", L"100", L"60"));
-    ASSERT_TRUE(r.ok) << Narrow(r.error);
+    ASSERT_TRUE(r.ok) << ToUtf8(r.error);
     EXPECT_EQ(r.billNo, L"1");
     EXPECT_EQ(Q(L"select s_no from tbill"), L"1");
     EXPECT_EQ(Counter(), L"2");
@@ -110,7 +111,7 @@ TEST_F(BillStoreTest, MissingCounterIsMadeWithOneAndOnlyTheInsertAdvancesIt) {
 TEST_F(BillStoreTest, NewOrderWritesExactlyItsRowsAndAddsItsShare) {
     const std::wstring before = Totals(yi);
     StoreResult r = New(Filled(L"甲印务"));
-    ASSERT_TRUE(r.ok) << Narrow(r.error);
+    ASSERT_TRUE(r.ok) << ToUtf8(r.error);
     const std::wstring no = r.billNo;
     EXPECT_EQ(N(L"select count(*) from tbill"), 1);
     EXPECT_EQ(Q(L"select s_corp || '|' || s_cargoname || '|' || f_price || '|' || n_count || '|' || f_sumprice || '|' || "
@@ -147,8 +148,8 @@ TEST_F(BillStoreTest, EmptyKeysWriteNoChildRowsAndAnUnknownCustomerChangesNoTota
     v.prints.clear();
     const std::wstring a = Totals(jia), b = Totals(yi);
     StoreResult r = New(v);
-    ASSERT_TRUE(r.ok) << Narrow(r.error);
-    for (const wchar_t* t : {L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(db.Count(t), 0) << Narrow(t);
+    ASSERT_TRUE(r.ok) << ToUtf8(r.error);
+    for (const wchar_t* t : {L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(db.Count(t), 0) << ToUtf8(t);
     EXPECT_EQ(db.Count(L"tbill"), 1);
     EXPECT_EQ(Totals(jia), a);
     EXPECT_EQ(Totals(yi), b);
@@ -160,24 +161,24 @@ TEST_F(BillStoreTest, EmptyKeysWriteNoChildRowsAndAnUnknownCustomerChangesNoTota
 TEST_F(BillStoreTest, AnUnknownCustomerOnEitherSideOfAnEditOrADeleteMovesOnlyTheKnownShares) {
     const std::wstring jiaBefore = Totals(jia), yiBefore = Totals(yi);
     StoreResult r = New(Order(L"丁 不存在", L"100", L"60"));
-    ASSERT_TRUE(r.ok) << Narrow(r.error);
+    ASSERT_TRUE(r.ok) << ToUtf8(r.error);
 
     // From an unknown customer to a known one: only the new share arrives.
     BillValues v = Order(L"甲印务", L"100", L"60");
     v.header.billNo = r.billNo;
     StoreResult e = Edit(v);
-    ASSERT_TRUE(e.ok) << Narrow(e.error);
+    ASSERT_TRUE(e.ok) << ToUtf8(e.error);
     EXPECT_EQ(Totals(jia), L"3/1/1300.5/60.0");
 
     // From a known customer to an unknown one: only the stored share leaves.
     v.header.corp = L"戊 不存在";
     e = Edit(v);
-    ASSERT_TRUE(e.ok) << Narrow(e.error);
+    ASSERT_TRUE(e.ok) << ToUtf8(e.error);
     EXPECT_EQ(Totals(jia), jiaBefore);
 
     // Deleting it touches nobody's totals.
     DeleteResult d = DeleteBills(db.conn(), {IdOf(r.billNo)}, {r.billNo});
-    ASSERT_TRUE(d.ok) << Narrow(d.error);
+    ASSERT_TRUE(d.ok) << ToUtf8(d.error);
     EXPECT_EQ(d.ordersDeleted, 1);
     EXPECT_EQ(db.Count(L"tbill"), 0);
     EXPECT_EQ(Totals(jia), jiaBefore);
@@ -210,7 +211,7 @@ TEST_F(BillStoreTest, EditWithTheSameCustomerMovesTheDifferenceAndReplacesTheRow
     v.header.recePay = L"20";
     v.cuts.pop_back();
     StoreResult e = Edit(v);
-    ASSERT_TRUE(e.ok) << Narrow(e.error);
+    ASSERT_TRUE(e.ok) << ToUtf8(e.error);
     EXPECT_EQ(Totals(jia), L"3/0/1350.5/20.0");
     EXPECT_EQ(Q(L"select s_adder || '/' || s_updator || '/' || n_ynfinish || '/' || f_sumprice from tbill"),
               L"admin/op1/1/150.0");
@@ -228,7 +229,7 @@ TEST_F(BillStoreTest, EditWithTheSameCustomerMovesTheDifferenceAndReplacesTheRow
     v.cuts.clear();
     ASSERT_TRUE(Edit(v).ok);
     EXPECT_EQ(Totals(jia), L"3/1/1350.5/20.0");
-    for (const wchar_t* t : {L"tbind", L"tproduct", L"tcut"}) EXPECT_EQ(db.Count(t), 0) << Narrow(t);
+    for (const wchar_t* t : {L"tbind", L"tproduct", L"tcut"}) EXPECT_EQ(db.Count(t), 0) << ToUtf8(t);
     EXPECT_EQ(db.Count(L"tprint"), 1);
 }
 
@@ -259,7 +260,7 @@ TEST_F(BillStoreTest, EditOfAnOrderThatIsGoneWritesNothing) {
     StoreResult e = Edit(v);
     EXPECT_FALSE(e.ok);
     EXPECT_NE(e.error.find(L"已不存在"), std::wstring::npos);
-    for (const wchar_t* t : {L"tbill", L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(db.Count(t), 0) << Narrow(t);
+    for (const wchar_t* t : {L"tbill", L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(db.Count(t), 0) << ToUtf8(t);
     EXPECT_EQ(Totals(jia), a);
     EXPECT_EQ(Totals(yi), b);
     EXPECT_FALSE(LoadBill(db.conn(), 999999, v));
@@ -271,9 +272,9 @@ TEST_F(BillStoreTest, ASaveThatFailsHalfWayLeavesNoTrace) {
     const std::wstring counter = Counter(), a = Totals(jia);
     StoreResult r = New(Filled(L"甲印务"));
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find(L"tprint refuses"), std::wstring::npos) << Narrow(r.error);
+    EXPECT_NE(r.error.find(L"tprint refuses"), std::wstring::npos) << ToUtf8(r.error);
     EXPECT_EQ(r.billNo, L"");
-    for (const wchar_t* t : {L"tbill", L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(db.Count(t), 0) << Narrow(t);
+    for (const wchar_t* t : {L"tbill", L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(db.Count(t), 0) << ToUtf8(t);
     EXPECT_EQ(Counter(), counter);
     EXPECT_EQ(Totals(jia), a);
 
@@ -307,12 +308,12 @@ TEST_F(BillStoreTest, DeleteCascadeRemovesRowsAndStoredSharesOfEachOrder) {
     Exec(L"insert into tcut (s_billno, s_kinds) values ('777', 'orphan')");
 
     DeleteResult d = DeleteBills(db.conn(), {IdOf(a.billNo), IdOf(b.billNo), 424242}, {a.billNo, b.billNo, L"777"});
-    ASSERT_TRUE(d.ok) << Narrow(d.error);
+    ASSERT_TRUE(d.ok) << ToUtf8(d.error);
     EXPECT_EQ(d.ordersDeleted, 2);
     EXPECT_EQ(Totals(jia), L"2/0/1200.5/0.0");
     EXPECT_EQ(db.Count(L"tbill"), 1);
     for (const std::wstring& no : {a.billNo, b.billNo, std::wstring(L"777")})
-        for (const wchar_t* t : {L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(Rows(t, no), 0) << Narrow(t);
+        for (const wchar_t* t : {L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(Rows(t, no), 0) << ToUtf8(t);
     // The other order keeps everything.
     EXPECT_EQ(Rows(L"tcut", c.billNo), 2);
     EXPECT_EQ(Rows(L"tbind", c.billNo), 1);
@@ -374,7 +375,7 @@ TEST_F(BillStoreTest, ThousandsOfOrdersGoInOneDeleteWithAllTheirRowsAndShares) {
     ASSERT_EQ(ids.size(), static_cast<size_t>(n));
     ids.push_back(ids.front());  // listed twice, taken once
     DeleteResult d = DeleteBills(db.conn(), ids, numbers);
-    ASSERT_TRUE(d.ok) << Narrow(d.error);
+    ASSERT_TRUE(d.ok) << ToUtf8(d.error);
     EXPECT_EQ(d.ordersDeleted, n);
     EXPECT_EQ(db.Count(L"tbill"), 0);
     EXPECT_EQ(db.Count(L"tcut"), 0);
@@ -439,7 +440,7 @@ protected:
     void Check(const BillValues& v, const std::vector<SheetCell>& cells, const std::wstring& name) {
         ASSERT_TRUE(folder.ok());
         pages::ExportOutcome out = WriteWorkTicket(v, core::Module().AppPath);
-        ASSERT_TRUE(out.ok) << Narrow(out.error);
+        ASSERT_TRUE(out.ok) << ToUtf8(out.error);
         EXPECT_EQ(out.path, folder.ExportPath(L"工作传票" + v.header.billNo + L".xlsx"));
         EXPECT_NE(out.path.find(sheet::TodayIsoText() + L"工作传票"), std::wstring::npos);
         CheckExport(out.path, cells, name, L"A46");

@@ -134,7 +134,7 @@ TEST_F(MaterialsTest, AnEmptyNameStopsSilentlyATakenNameIsRefusedAndDiscardAddsN
     EXPECT_EQ(grid().CellText(3, 1), L"双胶纸70g ");
 }
 
-TEST_F(MaterialsTest, EditShowsTheFiguresReadOnlyAndRewritesOnlySpecificationAndMemo) {
+TEST_F(MaterialsTest, EditShowsTheFiguresReadOnlyAndRewritesOnlyTypeAndMemo) {
     std::wstring shown, tip;
     bool locked = false;
     auto missed = Play([&] { DoubleClickCell(grid(), 0, 2); },

@@ -14,6 +14,7 @@
 #include "app/Startup.h"
 #include "app/settings/DatabaseBackup.h"
 #include "app/settings/Setting.h"
+#include "common/win/Win32.h"
 #include "core/Connection.h"
 #include "core/Launcher.h"
 #include "core/ModuleState.h"
@@ -34,13 +35,6 @@ using controls::Instance;
 
 // The folder browser hosts the list-view control.
 const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new dialogs::testing::OleEnvironment);
-
-std::string Narrow(const std::wstring& w) {
-    std::string s(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), static_cast<int>(s.size()), nullptr, nullptr);
-    s.pop_back();
-    return s;
-}
 
 std::string FileBytes(const std::wstring& path) {
     std::string bytes;
@@ -68,7 +62,7 @@ struct Seen {
     std::wstring text, title;
     bool operator==(const Seen&) const = default;
 };
-void PrintTo(const Seen& s, std::ostream* os) { *os << "[" << Narrow(s.title) << "] " << Narrow(s.text); }
+void PrintTo(const Seen& s, std::ostream* os) { *os << "[" << win::ToUtf8(s.title) << "] " << win::ToUtf8(s.text); }
 
 Step Answer(std::vector<Seen>& log, bool ok) {
     return {ok ? "answer OK" : "answer cancel", MsgBoxShown(), [&log, ok] {
@@ -109,7 +103,7 @@ private:
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(db.ok()) << Narrow(db.error());
+        ASSERT_TRUE(db.ok()) << win::ToUtf8(db.error());
         core::SetLauncher([this](const core::LaunchRequest& r) { launched.push_back(r); });
         if (!browser) browser = setting().ChooseFolder;
         setting().ChooseFolder = [this](const std::wstring& tip) {
@@ -126,7 +120,7 @@ protected:
     std::wstring Db(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
     void Exec(const std::wstring& sql, db::Values values = {}) {
         HRESULT hr = db::Execute(db.conn(), sql, values);
-        ASSERT_EQ(hr, S_OK) << Narrow(db::ErrorText(hr));
+        ASSERT_EQ(hr, S_OK) << win::ToUtf8(db::ErrorText(hr));
     }
 
     // Opens the window and runs `act` inside its loop, then closes it with
@@ -449,7 +443,7 @@ TEST_F(ClearingTest, AFailureHalfWayLeavesEveryTableAsItWas) {
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], kSure);
     EXPECT_EQ(seen[1], kZeroCustomers);
-    EXPECT_EQ(seen[2].text.rfind(L"清理失败, 所有记录保持不变", 0), 0u) << Narrow(seen[2].text);
+    EXPECT_EQ(seen[2].text.rfind(L"清理失败, 所有记录保持不变", 0), 0u) << win::ToUtf8(seen[2].text);
     EXPECT_NE(seen[2].text.find(L"tcost is kept"), std::wstring::npos);
     EXPECT_EQ(State(), before);
     // The connection is out of the failed transaction and takes new work.
@@ -663,7 +657,7 @@ TEST_F(BackupTest, ABackupReplacesAnOlderOneOnlyWithAProvenCopy) {
     ASSERT_TRUE(app::BackupDatabase(db.conn(), folder.path(), key()).ok);
     db.AddCustomer(L"新客户", L"王五", L"1");
     app::BackupResult r = app::BackupDatabase(db.conn(), folder.path() + L"\\", key());
-    ASSERT_TRUE(r.ok) << Narrow(r.error);
+    ASSERT_TRUE(r.ok) << win::ToUtf8(r.error);
     EXPECT_EQ(r.path, folder.file(L"print.sh"));
     {
         db::Ptr<IDataConnection> other = db::NewConnection(core::Builder().Get());
@@ -690,7 +684,7 @@ TEST_F(BackupTest, ABackupReplacesAnOlderOneOnlyWithAProvenCopy) {
         const std::string bytes = FileBytes(own.file(L"print.sh"));
         app::BackupResult refused = app::BackupDatabase(live.Get(), own.path() + L"\\.", key());
         EXPECT_FALSE(refused.ok);
-        EXPECT_NE(refused.error.find(L"数据库文件所在的文件夹"), std::wstring::npos) << Narrow(refused.error);
+        EXPECT_NE(refused.error.find(L"数据库文件所在的文件夹"), std::wstring::npos) << win::ToUtf8(refused.error);
         EXPECT_EQ(FileBytes(own.file(L"print.sh")), bytes);
     }
     std::vector<Seen> seen;
@@ -709,7 +703,7 @@ void MakeDatabase(const std::wstring& path, const std::wstring& key, const std::
     db::detail::Bstr p(path), k(key);
     VARIANT_BOOL created = VARIANT_FALSE;
     ASSERT_EQ(c->CreateDatabase(p.get(), k.get(), &created), S_OK);
-    ASSERT_TRUE(created) << Narrow(db::LastError(c.Get()));
+    ASSERT_TRUE(created) << win::ToUtf8(db::LastError(c.Get()));
     for (const auto& t : tables) ASSERT_EQ(db::Execute(c.Get(), L"create table " + t + L" (id1 integer primary key, s_name text)"), S_OK);
 }
 
@@ -740,7 +734,7 @@ TEST_F(BackupTest, RestoreRefusesUnfitFilesAndLeavesTheDatabaseByteForByte) {
         auto missed = WithWindow([&] { Press(*setting().MacButton4); }, {Answer(seen, true), Answer(seen, true)});
         ASSERT_TRUE(missed.empty());
         ASSERT_EQ(seen.size(), 2u);
-        EXPECT_NE(seen[1].text.find(c.says), std::wstring::npos) << Narrow(seen[1].text);
+        EXPECT_NE(seen[1].text.find(c.says), std::wstring::npos) << win::ToUtf8(seen[1].text);
         EXPECT_EQ(FileBytes(current()), before);
         EXPECT_FALSE(Exists(current() + L".before-restore"));
         EXPECT_EQ(Db(L"select group_concat(s_name) from tcustom"), L"留着的客户");
