@@ -21,6 +21,7 @@ using namespace controls;
 namespace {
 
 void WrongPasswordMessage() { ShowMsgBox(L"口令不正确", L"系统提示", 300, 130, 0, nullptr, 4, 0.4f); }
+void UnknownNameMessage() { ShowMsgBox(L"用户名不存在, 请重新输入", L"系统提示", 300, 130, 0, nullptr, 4, 0.4f); }
 }  // namespace
 
 void OpenHelpFile() {
@@ -141,9 +142,15 @@ void SysLoginFrm::MyTimer_Timer() {
 
 LoginOutcome SysLoginFrm::LogIn() {
     const std::wstring name = TavrinCombox1->Text();
-    if (name.empty()) return LoginOutcome::Nothing;
+    // Blanks alone are no name typed: no account is asked for.
+    if (TrimBlanks(name).empty()) return LoginOutcome::Nothing;
     const core::LoginAnswer answer = core::CheckLogin(name, TavrinTBox1->Text());
-    if (answer.check == core::LoginCheck::UnknownName) return LoginOutcome::Nothing;
+    if (answer.check == core::LoginCheck::UnknownName) {
+        // Without a word the user cannot tell that anything happened.
+        UnknownNameMessage();
+        if (Loaded()) TavrinCombox1->SetFocus();
+        return LoginOutcome::UnknownName;
+    }
     if (answer.check == core::LoginCheck::WrongPassword) {
         WrongPasswordMessage();
         // An account's wrong password is taken out of the box; the administrator's stays.

@@ -10,7 +10,8 @@
 namespace tavrin::app {
 
 enum class LoginOutcome {
-    Nothing,        // empty name, or a name no account has: no message
+    Nothing,        // empty name: no message
+    UnknownName,    // a name no account has: "用户名不存在, 请重新输入", the focus back on the name
     WrongPassword,  // "口令不正确"
     LoggedIn,
 };

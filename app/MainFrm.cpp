@@ -93,6 +93,11 @@ void MainFrm::Design() {
     // Button 2 has no command: it is not shown.
     TavrinForm1->toolbarbtns = L"3,4,5";
     TavrinForm1->ToolBarButtonHover = [this](int, int, long x, long y, const std::wstring& tip) {
+        // A button with no tip text (», re-login) gets no balloon, not an empty one.
+        if (tip.empty()) {
+            TavrinTip1->HideTip();
+            return;
+        }
         TavrinTip1->ShowTip(L"TavrinForm1", L" " + tip, x * Tpx() + 200, y * Tpy() + 450, L"INFO");
     };
     TavrinForm1->ToolBarButtonLeave = [this](int, int, long, long, const std::wstring&) { TavrinTip1->HideTip(); };

@@ -8,7 +8,7 @@
 namespace tavrin::core {
 
 enum class LoginCheck {
-    UnknownName,    // no account of that name: the login says nothing
+    UnknownName,    // no account of that name
     WrongPassword,  // "口令不正确"
     Admitted,
 };

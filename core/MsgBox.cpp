@@ -117,6 +117,8 @@ void MsgBoxFrm::Design() {
         Module().MsgBoxResult = 0;
         Unload();
     };
+    // Enter answers OK, as the click would; Esc is set with the style.
+    DefaultButton = BtnEnter;
 }
 
 void MsgBoxFrm::Form_Load() {
@@ -145,6 +147,8 @@ void MsgBoxFrm::Form_Resize() {
 void MsgBoxFrm::InitTimer_Timer() {
     InitTimer->Enabled(false);
     if (ButtonStyle == 0) BtnCancel->Visible(false);
+    // The keyboard answers from the start: Space presses the focused button.
+    BtnEnter->SetFocus();
     TavrinForm1->Title(Module().MsgBoxTitle);
     TavrinForm1->AttachForm(Hwnd());
     PaintDialogSkin(*this, TavrinForm1->Height());
@@ -186,13 +190,33 @@ void MsgBoxFrm::InitTimer_Timer() {
     HDC dc = hDC();
     DrawTextIn(dc, MessageText, textRc, ForeColor(), DT_WORDBREAK | DT_EDITCONTROL | DT_LEFT | DT_NOPREFIX);
 
-    Label1->Left(10.0 * tx);
-    Label1->Top(BtnEnter->Top());
-    double leftmost = BtnCancel->Visible() ? std::min(BtnEnter->Left(), BtnCancel->Left()) : BtnEnter->Left();
-    Label1->Width(std::max(0.0, leftmost - 20.0 * tx - Label1->Left()));
-    Label1->Height(BtnEnter->Height());
+    PlaceHint();
     laid_ = true;
     Refresh();
+}
+
+void MsgBoxFrm::PlaceHint() {
+    const double tx = TwipsX(), ty = TwipsY();
+    Label1->Left(10.0 * tx);
+    double leftmost = BtnCancel->Visible() ? std::min(BtnEnter->Left(), BtnCancel->Left()) : BtnEnter->Left();
+    Label1->Width(std::max(0.0, leftmost - 20.0 * tx - Label1->Left()));
+    // A hint longer than the room beside the buttons (two buttons leave less
+    // than the hint's own width) wraps, and grows upwards from the buttons'
+    // bottom rather than losing its end behind them.
+    const int room = static_cast<int>(Label1->Width() / tx);
+    HDC dc = GetDC(Hwnd());
+    const bool fits = MeasureText(dc, Label1->Caption()).cx <= room;
+    RECT need{0, 0, room, 0};
+    if (!fits) {
+        Select font(dc, UiFont());
+        DrawTextW(dc, Label1->Caption().c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    }
+    ReleaseDC(Hwnd(), dc);
+    Label1->wordWrap = !fits;
+    const double height = fits ? BtnEnter->Height() : std::max<double>(BtnEnter->Height(), need.bottom * ty);
+    Label1->Top(BtnEnter->Top() + BtnEnter->Height() - height);
+    Label1->Height(height);
+    Label1->Refresh();
 }
 
 void MsgBoxFrm::Form_DblClick() {
@@ -211,6 +235,7 @@ void MsgBoxFrm::Form_DblClick() {
         CloseClipboard();
     }
     Label1->Caption(L"文字已复制到粘贴板.");
+    PlaceHint();
 }
 
 void MsgBoxFrm::Image1_DblClick() {
@@ -219,6 +244,7 @@ void MsgBoxFrm::Image1_DblClick() {
     if (SaveBitmapFile(Image1->GetPicture(), file))
         Launch({L"Open", file, Module().AppPath, SW_SHOWNORMAL});
     Label1->Caption(L"图片保存至 程序目录 MsgBoxIco.BMP");
+    PlaceHint();
 }
 
 void MsgBoxFrm::Form_Unload(bool&) {
@@ -244,6 +270,8 @@ int16_t ShowMsgBox(const std::wstring& text, const std::wstring& title, int16_t 
     }
     box.PictureScale = a.share;
     box.ButtonStyle = a.style;
+    // Esc gives the answer of cancel where the box has it, else of its only button.
+    box.CancelButton = a.style >= 1 ? box.BtnCancel : box.BtnEnter;
     box.Width(wt);
     box.Height(ht);
     Module().MsgBoxTitle = title;

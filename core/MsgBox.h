@@ -36,6 +36,7 @@ protected:
 private:
     void InitTimer_Timer();
     void Image1_DblClick();
+    void PlaceHint();
     bool laid_ = false;
 };
 

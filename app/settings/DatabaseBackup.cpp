@@ -1,19 +1,21 @@
 #include "app/settings/DatabaseBackup.h"
 
+#include <cwchar>
+#include <vector>
+
 #include "app/Startup.h"
 #include "app/settings/SettingsRules.h"
 #include "common/win/Win32.h"
 #include "core/Connection.h"
+#include "core/DatabaseSchema.h"
+#include "core/Password.h"
+#include "core/Transaction.h"
 
 namespace tavrin::app {
 
 using core::Builder;
 
 namespace {
-
-// The tables the program reads and writes; a file without them is not ours.
-const wchar_t* const kTables[] = {L"tbill",   L"tcut",   L"tprint", L"tbind",     L"tproduct", L"tAutoId",
-                                  L"tcustom", L"tstuff", L"tcost",  L"toperator", L"tset"};
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -34,18 +36,70 @@ std::wstring FreshName(const std::wstring& path, const wchar_t* suffix) {
     }
 }
 
-// Integrity and tables of an open connection; empty when both hold.
+// A name beside `path` that no file has yet, telling when it was made, so that
+// one safety copy never takes the place of an earlier one.
+std::wstring FreshDatedName(const std::wstring& path, const wchar_t* suffix) {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    wchar_t stamp[32];
+    swprintf(stamp, 32, L"%04u%02u%02u-%02u%02u%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    const std::wstring base = path + suffix + stamp;
+    std::wstring candidate = base;
+    for (unsigned n = 2; Exists(candidate); ++n) candidate = base + L"-" + std::to_wstring(n);
+    return candidate;
+}
+
+// Integrity, tables and columns of an open connection; empty when all hold.
 std::wstring CheckOpenDatabase(IDataConnection* conn) {
     auto rs = db::NewRecordset(Builder().Get());
     HRESULT hr = db::Open(rs.Get(), L"pragma integrity_check", conn, {}, true);
     if (FAILED(hr)) return L"无法检查数据文件: " + db::ErrorText(hr);
     if (db::Count(rs.Get()) != 1 || db::GetText(rs.Get(), 0L) != L"ok") return L"数据文件已损坏 (完整性检查未通过)";
-    for (const wchar_t* t : kTables) {
-        // Table names come from the list above, never from outside.
-        if (FAILED(db::Open(rs.Get(), std::wstring(L"select * from ") + t + L" where 0", conn, {}, true)))
-            return std::wstring(L"数据文件缺少数据表 ") + t;
+    // A missing table is told before the columns of the tables that are there.
+    const auto tables = core::DatabaseTables();
+    std::vector<std::vector<std::wstring>> columns(tables.size());
+    for (size_t i = 0; i < tables.size(); ++i) {
+        // Table names come from the program's own list, never from outside.
+        if (SUCCEEDED(db::Open(rs.Get(), std::wstring(L"pragma table_info(") + tables[i].name + L")", conn, {}, true)))
+            for (; !db::Eof(rs.Get()); db::Next(rs.Get())) columns[i].push_back(db::GetText(rs.Get(), L"name"));
+        if (columns[i].empty()) return std::wstring(L"数据文件缺少数据表 ") + tables[i].name;
+    }
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (std::wstring missing = core::MissingColumn(tables[i], columns[i]); !missing.empty())
+            return std::wstring(L"数据文件的数据表 ") + tables[i].name + L" 缺少字段 " + missing;
     }
     return {};
+}
+
+// Replaces every password `file` still keeps in the clear by its hash, so that
+// a restored file leaves none behind; the login compares hashes the same way.
+std::wstring HashClearPasswords(const std::wstring& file, const std::wstring& key) {
+    db::Ptr<IDataConnection> conn = db::NewConnection(Builder().Get());
+    if (!conn || !db::OpenDatabase(conn.Get(), file, key)) return L"无法打开导入的副本";
+    // The clear texts must not stay in the file's free pages either.
+    db::Execute(conn.Get(), L"pragma secure_delete=on");
+    struct Clear {
+        const wchar_t* select;
+        const wchar_t* update;
+    } const places[] = {
+        {L"select rowid, s_password from toperator", L"update toperator set s_password=? where rowid=?"},
+        {L"select rowid, memo1 from tset where keyword='AdminPass'", L"update tset set memo1=? where rowid=?"},
+    };
+    core::Transaction tx(conn.Get());
+    HRESULT hr = tx.began();
+    auto rs = db::NewRecordset(Builder().Get());
+    for (const Clear& place : places) {
+        if (SUCCEEDED(hr)) hr = db::Open(rs.Get(), place.select, conn.Get(), {}, true);
+        for (; SUCCEEDED(hr) && !db::Eof(rs.Get()); db::Next(rs.Get())) {
+            const std::wstring stored = db::GetText(rs.Get(), 1L);
+            if (core::IsPasswordHash(stored)) continue;
+            const std::wstring hash = core::HashPassword(stored);
+            if (hash.empty()) return L"口令无法加密";
+            hr = db::Execute(conn.Get(), place.update, {hash, db::GetInt(rs.Get(), 0L)});
+        }
+    }
+    if (SUCCEEDED(hr)) hr = tx.Commit();
+    return FAILED(hr) ? L"无法加密导入文件中的口令: " + db::ErrorText(hr) : std::wstring();
 }
 
 // Deletes a file of ours; a file that is not there is fine.
@@ -143,45 +197,48 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
             return r;
         }
     }
-    if (std::wstring problem = CheckDatabaseFile(staged, key); !problem.empty()) {
+    std::wstring problem = HashClearPasswords(staged, key);
+    if (problem.empty()) problem = CheckDatabaseFile(staged, key);
+    if (!problem.empty()) {
         Remove(staged);
         r.error = L"导入的副本校验未通过: " + problem;
         return r;
     }
 
-    // From here on the shared connection is closed: every way out opens it again.
+    // The current file is copied under a name no earlier copy has, before
+    // anything replaces it. No failure below removes that copy: it may be the
+    // only one left of the data.
     r.status = RestoreStatus::Failed;
-    r.safetyCopy = current + L".before-restore";
+    r.safetyCopy = FreshDatedName(current, L".before-restore-");
     conn->CloseDatabase();
     auto reopen = [&] {
         VARIANT_BOOL opened = VARIANT_FALSE;
         return SUCCEEDED(conn->ReopenDatabase(&opened)) && opened != VARIANT_FALSE;
     };
-    // Before the swap the current file is untouched: its safety copy goes too.
+    // Before the swap the current file is untouched.
     auto giveUp = [&](std::wstring why) {
         Remove(staged);
-        Remove(r.safetyCopy);
-        r.safetyCopy.clear();
         r.error = std::move(why);
         if (!reopen()) r.error += L"; 数据库无法重新打开, 请重新启动程序";
         return r;
     };
-    if (!CopyFileW(current.c_str(), r.safetyCopy.c_str(), FALSE))
-        return giveUp(L"无法保存当前数据库的安全副本: " + SystemText(GetLastError()));
+    if (!CopyFileW(current.c_str(), r.safetyCopy.c_str(), TRUE)) {
+        const DWORD code = GetLastError();
+        Remove(r.safetyCopy);
+        r.safetyCopy.clear();
+        return giveUp(L"无法保存当前数据库的安全副本: " + SystemText(code));
+    }
     if (!MoveFileExW(staged.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return giveUp(L"无法替换数据库文件: " + SystemText(GetLastError()));
 
-    std::wstring problem = reopen() ? CheckOpenDatabase(conn) : L"导入的数据库无法打开: " + db::LastError(conn);
+    problem = reopen() ? CheckOpenDatabase(conn) : L"导入的数据库无法打开: " + db::LastError(conn);
     if (problem.empty()) {
         r.status = RestoreStatus::Restored;
         return r;
     }
-    // Put the database back as it was.
+    // Put the database back as it was, from a copy of the safety copy, which stays.
     conn->CloseDatabase();
-    if (!MoveFileExW(r.safetyCopy.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        problem += L"; 安全副本未能恢复, 原数据保存在 " + r.safetyCopy;
-    else
-        r.safetyCopy.clear();
+    if (!CopyFileW(r.safetyCopy.c_str(), current.c_str(), FALSE)) problem += L"; 原数据未能放回, 请从安全副本恢复";
     if (!reopen()) problem += L"; 数据库无法重新打开, 请重新启动程序";
     r.error = problem;
     return r;

@@ -5,9 +5,11 @@
 // A backup is the engine's online copy of the open database (never the bytes
 // of a file in use), written beside its target and moved into place only
 // once it has opened with the key and passed the integrity check. A restore
-// proves the chosen file first, keeps a safety copy of the current one, swaps
-// the files while the shared connection is closed, opens it again and puts
-// the safety copy back if anything on the way fails.
+// proves the chosen file first (every table and column the program uses),
+// hashes any password it still keeps in the clear, copies the current file
+// under a fresh name, swaps the files while the shared connection is closed,
+// opens it again and puts the data back if anything on the way fails. The
+// safety copy stays in every case: it may be the only one of the old data.
 #include <windows.h>
 
 #include <string>
@@ -18,7 +20,7 @@ namespace tavrin::app {
 
 // Why `file` cannot serve as the program's database: empty when it opens with
 // `key` (read-only), passes the engine's integrity check and has every table
-// the program uses.
+// and column the program uses (the first missing one is named).
 std::wstring CheckDatabaseFile(const std::wstring& file, const std::wstring& key);
 
 struct BackupResult {
@@ -42,7 +44,9 @@ struct RestoreResult {
     RestoreStatus status = RestoreStatus::Refused;
     std::wstring source;      // folder + "\print.sh"
     std::wstring error;       // for the user, unless Restored
-    std::wstring safetyCopy;  // the database as it was before, kept beside it
+    // The database as it was before, kept beside it under a fresh name; empty
+    // when no copy was made.
+    std::wstring safetyCopy;
 };
 
 // Replaces the file the shared connection `conn` works on by `folder`\print.sh

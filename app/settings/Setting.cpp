@@ -21,7 +21,9 @@ namespace {
 constexpr COLORREF kChoiceBack = RGB(231, 239, 239);
 constexpr int16_t kIconInfo = 0, kIconQuestion = 2, kIconRefused = 3, kIconInput = 4;
 
-void Notice(const std::wstring& text, int16_t icon) { ShowMsgBox(text, L"系统提示", 300, 130, 0, nullptr, icon, 0.4f); }
+void Notice(const std::wstring& text, int16_t icon, int16_t width = 300, int16_t height = 130) {
+    ShowMsgBox(text, L"系统提示", width, height, 0, nullptr, icon, 0.4f);
+}
 
 // The window's questions pass style 2, which the box shows as OK and cancel.
 bool Ask(const std::wstring& text, const std::wstring& title = L"系统提示") {
@@ -343,6 +345,9 @@ void Setting::Restore_Click() {
     const std::wstring folder = ChooseFolder ? ChooseFolder(L"请选择需导入的备份数据文件 *.sh") : L"-1";
     if (folder.empty() || folder == L"-1") return;
     RestoreResult r = RestoreDatabase(DbConnection().Get(), folder, DatabaseKey(Module().AppPath));
+    // Where the data as it was before is kept, for the user to find it again;
+    // a path needs a wider box than the usual one.
+    const std::wstring kept = r.safetyCopy.empty() ? std::wstring() : L"\r\n原有数据的安全副本: " + r.safetyCopy;
     switch (r.status) {
         case RestoreStatus::NotFound:
             Notice(r.error + L".", kIconInput);
@@ -351,7 +356,7 @@ void Setting::Restore_Click() {
             Notice(L"导入不成功, 原有数据未改变. " + r.error, kIconInput);
             return;
         case RestoreStatus::Failed:
-            Notice(L"导入不成功, 已恢复原有数据. " + r.error, kIconInput);
+            Notice(L"导入不成功, 已恢复原有数据. " + r.error + kept, kIconInput, 480, 180);
             return;
         case RestoreStatus::Restored:
             break;
@@ -360,7 +365,7 @@ void Setting::Restore_Click() {
     ReloadOpenPages();
     LoadLoginType();
     LoadDictionary(OptBookType[0].Value() ? 0 : 1);
-    Notice(L"已成功导入.", kIconInfo);
+    Notice(L"已成功导入." + kept, kIconInfo, 480, 180);
 }
 
 // ------------------------------------------------------------ administrator password

@@ -49,25 +49,27 @@ protected:
 };
 
 TEST_F(LoginTest, WhoGetsInAndWhatStaysInTheBox) {
+    const wchar_t* const kWrong = L"口令不正确";
+    const wchar_t* const kUnknown = L"用户名不存在, 请重新输入";
     struct Case {
         const wchar_t* name;
         const wchar_t* password;
         const wchar_t* user;      // CurrentUser after, empty: nobody logged in
-        bool message;             // "口令不正确"
+        const wchar_t* message;   // the message shown, null: none
         const wchar_t* boxAfter;  // the password box when the window stays
     } cases[] = {
-        {L"  Admin  ", L"888888", L"admin", false, nullptr},
-        {L"admin", L"888888 ", L"", true, L"888888 "},  // the administrator's password counts as typed
-        {L"ADMIN", L" 888888", L"", true, L" 888888"},
-        {L"admin", L"88888", L"", true, L"88888"},
-        {L" zhang ", L"  pw1  ", L"zhang", false, nullptr},  // an account's password is trimmed
-        {L"li", L" Pw 2 ", L"li", false, nullptr},           // blanks inside stay
-        {L"zhang", L"PW1", L"", true, L""},                   // case counts; a wrong one empties the box
-        {L"zhang", L"bad", L"", true, L""},
-        {L"Zhang", L"pw1", L"", false, L"pw1"},               // no such account: silence
-        {L"nobody", L"pw1", L"", false, L"pw1"},
-        {L"", L"888888", L"", false, L"888888"},              // no name: nothing happens
-        {L"   ", L"pw1", L"", false, L"pw1"},
+        {L"  Admin  ", L"888888", L"admin", nullptr, nullptr},
+        {L"admin", L"888888 ", L"", kWrong, L"888888 "},  // the administrator's password counts as typed
+        {L"ADMIN", L" 888888", L"", kWrong, L" 888888"},
+        {L"admin", L"88888", L"", kWrong, L"88888"},
+        {L" zhang ", L"  pw1  ", L"zhang", nullptr, nullptr},  // an account's password is trimmed
+        {L"li", L" Pw 2 ", L"li", nullptr, nullptr},           // blanks inside stay
+        {L"zhang", L"PW1", L"", kWrong, L""},                  // case counts; a wrong one empties the box
+        {L"zhang", L"bad", L"", kWrong, L""},
+        {L"Zhang", L"pw1", L"", kUnknown, L"pw1"},  // no such account: said, the password stays
+        {L"nobody", L"pw1", L"", kUnknown, L"pw1"},
+        {L"", L"888888", L"", nullptr, L"888888"},  // no name: nothing happens
+        {L"   ", L"pw1", L"", nullptr, L"pw1"},     // blanks alone are no name
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "name '" << testing::PrintToString(std::wstring(c.name)) << "' password '"
@@ -82,13 +84,18 @@ TEST_F(LoginTest, WhoGetsInAndWhatStaysInTheBox) {
         EXPECT_EQ(f.Loaded(), !in);
         ASSERT_EQ(seen.size(), c.message ? 1u : 0u);
         if (c.message) {
-            EXPECT_EQ(seen[0].text, L"口令不正确");
+            EXPECT_EQ(seen[0].text, c.message);
             EXPECT_EQ(seen[0].title, L"系统提示");
             EXPECT_EQ(seen[0].icon, 4);
             EXPECT_EQ(seen[0].style, 0);
         }
         if (!in) {
             EXPECT_EQ(f.TavrinTBox1->Text(), c.boxAfter);
+        }
+        if (c.message == kUnknown) {
+            // The name is where the user goes on.
+            HWND focus = GetFocus();
+            EXPECT_TRUE(focus && (focus == f.TavrinCombox1->Hwnd() || IsChild(f.TavrinCombox1->Hwnd(), focus)));
         }
     }
 }
@@ -174,7 +181,10 @@ TEST_F(LoginTest, NameAndPasswordAreBoundNotSpliced) {
     EXPECT_TRUE(Attempt(L"o'neil", L"x").empty());
     EXPECT_EQ(Module().CurrentUser, L"o'neil");
     Module().CurrentUser.clear();
-    EXPECT_TRUE(Attempt(L"x' or '1'='1", L"x").empty());
+    // No account has that name, so it is told as an unknown one.
+    auto seen = Attempt(L"x' or '1'='1", L"x");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"用户名不存在, 请重新输入");
     EXPECT_EQ(Module().CurrentUser, L"");
     EXPECT_EQ(Text(L"select count(*) as n from toperator", L"n"), L"4");
 }

@@ -365,6 +365,22 @@ TEST_F(MainTest, TitleButtonToolTips) {
     EXPECT_EQ(m.TavrinTip1->TipText(), L" 打开导出文件夹");
     SendMessageW(m.TavrinForm1->Hwnd(), WM_MOUSELEAVE, 0, 0);
     EXPECT_FALSE(m.TavrinTip1->TipVisible());
+    // The buttons without a tip text (the menu's », re-login) show no balloon,
+    // whether the pointer comes from outside or from a button that had one.
+    for (int index : {3, 5}) {
+        for (bool fromTip : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "button " << index << (fromTip ? " after a tip" : ""));
+            if (fromTip) {
+                SendMessageW(m.TavrinForm1->Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(bill.rc.left + 5, bill.rc.top + 5));
+                ASSERT_TRUE(m.TavrinTip1->TipVisible());
+            }
+            TavrinForm::Hit plain = Button(index);
+            ASSERT_EQ(plain.index, index);
+            SendMessageW(m.TavrinForm1->Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(plain.rc.left + 5, plain.rc.top + 5));
+            EXPECT_FALSE(m.TavrinTip1->TipVisible());
+            SendMessageW(m.TavrinForm1->Hwnd(), WM_MOUSELEAVE, 0, 0);
+        }
+    }
 }
 
 TEST_F(MainTest, AnEditorAlreadyOpenIsNotOpenedAgain) {

@@ -1,6 +1,8 @@
 // Build-time generator of the shipped database: runs the schema script against a
 // fresh file encrypted with the given key. The administrator password is stored
-// only as its hash.
+// only as its hash. The file made is proved against the program's own list of
+// tables and columns (core/DatabaseSchema.h), the one a restore checks too, so
+// the script and that list cannot drift apart.
 //   mkdb <schema.sql> <out.sh> <key> <admin password>
 #include <windows.h>
 
@@ -8,8 +10,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/win/Win32.h"
+#include "core/DatabaseSchema.h"
 #include "core/Password.h"
 #include "sqlite3.h"
 
@@ -19,6 +23,29 @@ int Fail(const char* what, sqlite3* db) {
     std::fprintf(stderr, "mkdb: %s: %s\n", what, db ? sqlite3_errmsg(db) : "");
     if (db) sqlite3_close(db);
     return 1;
+}
+
+// Why the tables in `db` are not exactly the program's: the first table or
+// column of the list that is missing, or a column the list does not know.
+std::string SchemaMismatch(sqlite3* db) {
+    using tavrin::win::ToUtf8;
+    for (const tavrin::core::SchemaTable& table : tavrin::core::DatabaseTables()) {
+        // Table names come from the program's list, never from outside.
+        const std::string sql = "pragma table_info(" + ToUtf8(table.name) + ")";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            return "cannot read " + ToUtf8(table.name);
+        std::vector<std::wstring> present;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            present.push_back(tavrin::win::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+        sqlite3_finalize(st);
+        if (present.empty()) return "no table " + ToUtf8(table.name);
+        if (std::wstring missing = tavrin::core::MissingColumn(table, present); !missing.empty())
+            return "no column " + ToUtf8(table.name) + "." + ToUtf8(missing);
+        if (std::wstring extra = tavrin::core::UnlistedColumn(table, present); !extra.empty())
+            return "column " + ToUtf8(table.name) + "." + ToUtf8(extra) + " is not in the program's list";
+    }
+    return {};
 }
 
 }  // namespace
@@ -58,6 +85,11 @@ int wmain(int argc, wchar_t** argv) {
         int rc = sqlite3_step(st);
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) return Fail("step", db);
+    }
+    if (std::string mismatch = SchemaMismatch(db); !mismatch.empty()) {
+        std::fprintf(stderr, "mkdb: the schema is not the program's: %s\n", mismatch.c_str());
+        sqlite3_close(db);
+        return 1;
     }
     if (sqlite3_close(db) != SQLITE_OK) return Fail("close", db);
     if (!MoveFileExW(tmp.c_str(), out.c_str(), MOVEFILE_REPLACE_EXISTING)) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ModuleState.h"
+#include "common/win/Win32.h"
 #include "core/MsgBox.h"
 
 using namespace tavrin::core;
@@ -45,13 +46,27 @@ struct Driver {
     std::function<void(MsgBoxFrm&)> act;
     int ticks = 0;
     bool acted = false;
+    int after = 0;        // ticks since acting
+    bool forced = false;  // the box was still open long after acting and was closed here
 };
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
     Driver* d = Driver::Current();
     MsgBoxFrm& box = MsgBoxForm();
-    if (!d || d->acted) {
+    if (!d) {
         KillTimer(nullptr, id);
+        return;
+    }
+    if (d->acted) {
+        // An act that only posts input leaves the box to close itself; one
+        // that never closes is not left hanging.
+        if (!box.Loaded()) {
+            KillTimer(nullptr, id);
+        } else if (++d->after > 300) {
+            d->forced = true;
+            KillTimer(nullptr, id);
+            box.Unload();
+        }
         return;
     }
     if (++d->ticks > 400) {
@@ -61,13 +76,12 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
     }
     if (box.Loaded() && box.Visible() && box.Laid()) {
         d->acted = true;
-        KillTimer(nullptr, id);
         d->act(box);
     }
 }
 
-int16_t ShowDriven(std::function<void(MsgBoxFrm&)> act, const std::wstring& text = L"是否确定删除？",
-                   int16_t w = 300, int16_t h = 130, int16_t style = 1, int16_t icon = 2, float share = 0.4f) {
+int16_t ShowDriven(std::function<void(MsgBoxFrm&)> act, const std::wstring& text = L"是否确定删除？", int16_t w = 300,
+                   int16_t h = 130, int16_t style = 1, int16_t icon = 2, float share = 0.4f) {
     Driver d{std::move(act)};
     Driver::Current() = &d;
     UINT_PTR id = SetTimer(nullptr, 0, 10, Tick);
@@ -75,6 +89,7 @@ int16_t ShowDriven(std::function<void(MsgBoxFrm&)> act, const std::wstring& text
     KillTimer(nullptr, id);
     Driver::Current() = nullptr;
     EXPECT_TRUE(d.acted);
+    EXPECT_FALSE(d.forced) << "the box did not close";
     return r;
 }
 
@@ -87,12 +102,9 @@ TEST(MsgBoxArgs, ClampTable) {
     struct Case {
         MsgBoxArgs in, out;
     } cases[] = {
-        {{200, 100, 0, 0, 0.4f}, {300, 130, 0, 0, 0.4f}},
-        {{301, 131, 0, 0, 0.4f}, {301, 131, 0, 0, 0.4f}},
-        {{300, 130, 2, 0, 0.4f}, {300, 130, 1, 0, 0.4f}},
-        {{300, 130, -1, 0, 0.4f}, {300, 130, 0, 0, 0.4f}},
-        {{300, 130, 0, -3, 0.0f}, {300, 130, 0, 0, 0.2f}},
-        {{300, 130, 0, 4, 3.0f}, {300, 130, 0, 4, 1.0f}},
+        {{200, 100, 0, 0, 0.4f}, {300, 130, 0, 0, 0.4f}},  {{301, 131, 0, 0, 0.4f}, {301, 131, 0, 0, 0.4f}},
+        {{300, 130, 2, 0, 0.4f}, {300, 130, 1, 0, 0.4f}},  {{300, 130, -1, 0, 0.4f}, {300, 130, 0, 0, 0.4f}},
+        {{300, 130, 0, -3, 0.0f}, {300, 130, 0, 0, 0.2f}}, {{300, 130, 0, 4, 3.0f}, {300, 130, 0, 4, 1.0f}},
     };
     for (const auto& c : cases) {
         MsgBoxArgs got = ClampMsgBoxArgs(c.in);
@@ -124,17 +136,112 @@ TEST(MsgBoxWindow, OkCancelAndCloseBoxAnswers) {
     EXPECT_FALSE(MsgBoxForm().Loaded());
 }
 
+// Keys as the keyboard gives them, posted to the focused window so that they
+// pass through the box's own message loop.
+enum class Keys { Enter, KeypadEnter, Space, Esc };
+void PostKeys(Keys k) {
+    HWND to = GetFocus();
+    struct Stroke {
+        UINT vk;
+        LPARAM down;
+    } const stroke = k == Keys::Enter         ? Stroke{VK_RETURN, 0x001C0001}
+                     : k == Keys::KeypadEnter ? Stroke{VK_RETURN, 0x011C0001}  // the extended-key bit
+                     : k == Keys::Space       ? Stroke{VK_SPACE, 0x00390001}
+                                              : Stroke{VK_ESCAPE, 0x00010001};
+    PostMessageW(to, WM_KEYDOWN, stroke.vk, stroke.down);
+    PostMessageW(to, WM_KEYUP, stroke.vk, stroke.down | 0xC0000000);
+}
+
+TEST(MsgBoxWindow, TheKeyboardGivesTheAnswerTheClickWould) {
+    UseBuildFolder();
+    struct Case {
+        int16_t style;
+        Keys keys;
+        bool cancelFocused;  // the focus moved onto 取 消 first
+        int16_t answer;
+    } const cases[] = {
+        {0, Keys::Enter, false, 1},       {0, Keys::KeypadEnter, false, 1}, {0, Keys::Space, false, 1},
+        {0, Keys::Esc, false, 1},  // the only button
+        {-1, Keys::Esc, false, 1},        {-1, Keys::Enter, false, 1},
+        {1, Keys::Enter, false, 1},       {1, Keys::KeypadEnter, false, 1}, {1, Keys::Space, false, 1},
+        {1, Keys::Esc, false, 0},         {2, Keys::Enter, false, 1},       {2, Keys::Esc, false, 0},
+        {1, Keys::Space, true, 0},        {1, Keys::Enter, true, 0},        {1, Keys::KeypadEnter, true, 0},
+        {1, Keys::Esc, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " keys " << static_cast<int>(c.keys)
+                                        << (c.cancelFocused ? " on cancel" : ""));
+        bool focusInBox = false;
+        Module().MsgBoxResult = -1;
+        int16_t r = ShowDriven(
+            [&](MsgBoxFrm& b) {
+                if (c.cancelFocused) b.BtnCancel->SetFocus();
+                HWND focus = GetFocus();
+                focusInBox = focus && (focus == b.Hwnd() || IsChild(b.Hwnd(), focus));
+                PostKeys(c.keys);
+            },
+            L"是否确定删除？", 300, 130, c.style, c.style >= 1 ? 2 : 0);
+        EXPECT_TRUE(focusInBox);
+        EXPECT_EQ(r, c.answer);
+        EXPECT_EQ(Module().MsgBoxResult, c.answer);
+        EXPECT_FALSE(MsgBoxForm().Loaded());
+    }
+}
+
+// Whether the hint's text, in the label's own font and way of drawing, fits
+// the label, and the label keeps clear of the buttons.
+void ExpectHintWhole(MsgBoxFrm& b) {
+    const std::wstring text = b.Label1->Caption();
+    RECT label, ok, cancel;
+    GetWindowRect(b.Label1->Hwnd(), &label);
+    GetWindowRect(b.BtnEnter->Hwnd(), &ok);
+    GetWindowRect(b.BtnCancel->Hwnd(), &cancel);
+    const LONG room = label.right - label.left, high = label.bottom - label.top;
+    HDC dc = GetDC(b.Label1->Hwnd());
+    HGDIOBJ old = SelectObject(dc, UiFont());
+    RECT need{0, 0, room, 0};
+    DrawTextW(dc, text.c_str(), -1, &need,
+              DT_CALCRECT | DT_NOPREFIX | (b.Label1->wordWrap ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(b.Label1->Hwnd(), dc);
+    EXPECT_LE(need.right, room) << tavrin::win::ToUtf8(text);
+    EXPECT_LE(need.bottom, high) << tavrin::win::ToUtf8(text);
+    EXPECT_LE(label.right, ok.left);
+    if (b.BtnCancel->Visible()) {
+        EXPECT_LE(label.right, cancel.left);
+    }
+}
+
+TEST(MsgBoxWindow, TheHintShowsWholeBesideOneOrTwoButtons) {
+    UseBuildFolder();
+    for (int16_t style : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "style " << style);
+        ShowDriven(
+            [&](MsgBoxFrm& b) {
+                ExpectHintWhole(b);
+                // The text that replaces it after a double click shows whole too.
+                SendMessageW(b.Hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(150, 60));
+                EXPECT_EQ(b.Label1->Caption(), L"文字已复制到粘贴板.");
+                ExpectHintWhole(b);
+                Press(b.BtnEnter);
+            },
+            L"是否确定删除？", 300, 130, style, style ? 2 : 0);
+    }
+}
+
 TEST(MsgBoxWindow, SizesButtonsAndASecondCallWhileOpen) {
     UseBuildFolder();
     RECT rc{};
     bool cancelShown = true;
     int16_t nested = -1;
-    ShowDriven([&](MsgBoxFrm& b) {
-        GetWindowRect(b.Hwnd(), &rc);
-        cancelShown = b.BtnCancel->Visible();
-        nested = ShowMsgBox(L"第二个", L"系统提示", 300, 130, 1, nullptr, 2, 0.4f);
-        Press(b.BtnEnter);
-    }, L"已保存!", 200, 100, -1, 0);
+    ShowDriven(
+        [&](MsgBoxFrm& b) {
+            GetWindowRect(b.Hwnd(), &rc);
+            cancelShown = b.BtnCancel->Visible();
+            nested = ShowMsgBox(L"第二个", L"系统提示", 300, 130, 1, nullptr, 2, 0.4f);
+            Press(b.BtnEnter);
+        },
+        L"已保存!", 200, 100, -1, 0);
     EXPECT_EQ(rc.right - rc.left, 300);
     EXPECT_EQ(rc.bottom - rc.top, 130);
     EXPECT_FALSE(cancelShown);

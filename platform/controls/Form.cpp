@@ -453,6 +453,7 @@ void Form::Unload() {
     }
     timers_.clear();
     DefaultButton = nullptr;
+    CancelButton = nullptr;
     for (auto& c : controls_) Retire(std::move(c));
     controls_.clear();
     externals_.clear();
@@ -836,14 +837,27 @@ bool PressDefaultButton(Form& form, MSG& msg) {
     }
     return button->PressAsDefault();
 }
+
+bool PressCancelButton(Form& form, MSG& msg) {
+    Control* button = form.CancelButton;
+    if (!button || !button->Hwnd() || !IsWindowVisible(button->Hwnd()) || !IsWindowEnabled(button->Hwnd()))
+        return false;
+    if (HWND focus = GetFocus()) {
+        LRESULT code = SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
+    }
+    return button->PressAsDefault();
+}
 }  // namespace
 
 bool PreTranslateFormMessage(MSG& msg) {
-    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_RETURN)) return false;
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE))
+        return false;
     if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
     Form* form = FormOf(msg.hwnd);
     if (!form) return false;
     if (msg.wParam == VK_RETURN) return PressDefaultButton(*form, msg);
+    if (msg.wParam == VK_ESCAPE) return PressCancelButton(*form, msg);
     std::vector<Control*> stops;
     for (Control* c : form->AllControls()) {
         if (c->Hwnd() && c->TabStop() && IsWindowVisible(c->Hwnd()) && IsWindowEnabled(c->Hwnd()))

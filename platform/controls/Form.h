@@ -326,6 +326,9 @@ public:
     // The button Enter presses, as a dialog's default button: unless the
     // focus is on another button or in a control that takes Enter itself.
     Control* DefaultButton = nullptr;
+    // The button Esc presses, wherever the focus is, unless the focused
+    // control takes Esc itself (an open list, an in-place edit).
+    Control* CancelButton = nullptr;
 
 protected:
 

@@ -5,6 +5,7 @@
 // folder with the program going on without a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <string>
@@ -54,8 +55,6 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
     if (h != INVALID_HANDLE_VALUE) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(h);
 }
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A message box seen: its text and title; answered OK or cancel.
 struct Seen {
@@ -537,8 +536,26 @@ public:
 
 class BackupTest : public SettingsTest {
 protected:
+    void TearDown() override {
+        for (const std::wstring& copy : SafetyCopies()) DeleteFileW(copy.c_str());
+        SettingsTest::TearDown();
+    }
     std::wstring current() { return db::FileName(db.conn()); }
     std::wstring key() { return core::kDefaultDatabaseKey; }
+    // The safety copies beside the database, oldest name first.
+    std::vector<std::wstring> SafetyCopies() {
+        const std::wstring file = current();
+        const std::wstring dir = file.substr(0, file.find_last_of(L'\\') + 1);
+        std::vector<std::wstring> found;
+        WIN32_FIND_DATAW f;
+        HANDLE h = FindFirstFileW((file + L".before-restore*").c_str(), &f);
+        if (h == INVALID_HANDLE_VALUE) return found;
+        do found.push_back(dir + f.cFileName);
+        while (FindNextFileW(h, &f));
+        FindClose(h);
+        std::sort(found.begin(), found.end());
+        return found;
+    }
     Scratch folder{L"backup"};
 };
 
@@ -572,7 +589,11 @@ TEST_F(BackupTest, BackupThenRestoreRoundTripWithoutARestart) {
     tips.clear();
     missed = WithWindow([&] { Press(*setting().MacButton4); }, {Answer(seen, true), Answer(seen, true)});
     ASSERT_TRUE(missed.empty());
-    EXPECT_EQ(seen, (std::vector<Seen>{{L"导入覆盖原有文件, 是否继续？", L"系统提示"}, {L"已成功导入.", L"系统提示"}}));
+    // The database as it was before the restore is kept beside it, and the message says where.
+    const std::vector<std::wstring> copies = SafetyCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(seen, (std::vector<Seen>{{L"导入覆盖原有文件, 是否继续？", L"系统提示"},
+                                       {L"已成功导入.\r\n原有数据的安全副本: " + copies[0], L"系统提示"}}));
     EXPECT_EQ(tips, std::vector<std::wstring>{L"请选择需导入的备份数据文件 *.sh"});
 
     // The same connection works on the restored data; the open page shows it.
@@ -582,9 +603,7 @@ TEST_F(BackupTest, BackupThenRestoreRoundTripWithoutARestart) {
     EXPECT_EQ(Db(L"select memo1 from tset where keyword='LogType'"), L"1");
     Exec(L"insert into tcustom (s_name) values ('恢复后的客户')");
     EXPECT_EQ(db.Count(L"tcustom"), 2);
-    // The database as it was before the restore is kept beside it.
-    EXPECT_EQ(app::CheckDatabaseFile(current() + L".before-restore", key()), L"");
-    DeleteFileW((current() + L".before-restore").c_str());
+    EXPECT_EQ(app::CheckDatabaseFile(copies[0], key()), L"");
     page.Unload();
     host.Unload();
 }
@@ -707,6 +726,15 @@ void MakeDatabase(const std::wstring& path, const std::wstring& key, const std::
     for (const auto& t : tables) ASSERT_EQ(db::Execute(c.Get(), L"create table " + t + L" (id1 integer primary key, s_name text)"), S_OK);
 }
 
+// A copy of the open database at `path`, then `sql` run on it.
+void CopyAltered(IDataConnection* from, const std::wstring& path, const std::wstring& key, const std::wstring& sql) {
+    ASSERT_TRUE(db::BackupTo(from, path));
+    db::Ptr<IDataConnection> c = db::NewConnection(core::Builder().Get());
+    ASSERT_TRUE(db::OpenDatabase(c.Get(), path, key));
+    HRESULT hr = db::Execute(c.Get(), sql);
+    ASSERT_EQ(hr, S_OK) << win::ToUtf8(db::ErrorText(hr));
+}
+
 TEST_F(BackupTest, RestoreRefusesUnfitFilesAndLeavesTheDatabaseByteForByte) {
     const std::vector<std::wstring> all = {L"tbill",   L"tcut",   L"tprint", L"tbind",     L"tproduct", L"tAutoId",
                                            L"tcustom", L"tstuff", L"tcost",  L"toperator", L"tset"};
@@ -720,6 +748,14 @@ TEST_F(BackupTest, RestoreRefusesUnfitFilesAndLeavesTheDatabaseByteForByte) {
          L"密钥打开, 或文件已损坏"},
         {"another key", [&](const std::wstring& f) { MakeDatabase(f, L"11112222", all); }, L"密钥打开, 或文件已损坏"},
         {"without the tables", [&](const std::wstring& f) { MakeDatabase(f, key(), some); }, L"缺少数据表 tAutoId"},
+        {"a column dropped",
+         [&](const std::wstring& f) { CopyAltered(db.conn(), f, key(), L"alter table tcost drop column n_count"); },
+         L"数据文件的数据表 tcost 缺少字段 n_count"},
+        {"a column renamed",
+         [&](const std::wstring& f) { CopyAltered(db.conn(), f, key(), L"alter table tset rename column memo1 to memo2"); },
+         L"数据文件的数据表 tset 缺少字段 memo1"},
+        {"every table with two columns", [&](const std::wstring& f) { MakeDatabase(f, key(), all); },
+         L"数据文件的数据表 tbill 缺少字段 s_no"},
         {"no print.sh", [](const std::wstring&) {}, L"所选文件夹中未找到需导入的数据文件 print.sh."},
     };
     db.AddCustomer(L"留着的客户", L"赵六", L"1");
@@ -736,9 +772,73 @@ TEST_F(BackupTest, RestoreRefusesUnfitFilesAndLeavesTheDatabaseByteForByte) {
         ASSERT_EQ(seen.size(), 2u);
         EXPECT_NE(seen[1].text.find(c.says), std::wstring::npos) << win::ToUtf8(seen[1].text);
         EXPECT_EQ(FileBytes(current()), before);
-        EXPECT_FALSE(Exists(current() + L".before-restore"));
+        EXPECT_TRUE(SafetyCopies().empty());
         EXPECT_EQ(Db(L"select group_concat(s_name) from tcustom"), L"留着的客户");
     }
+}
+
+TEST_F(BackupTest, PasswordsKeptInTheClearAreInstalledHashedAndStillLetTheirUsersIn) {
+    Exec(L"insert into toperator (s_name, s_password) values ('zhang', ?)", {core::HashPassword(L"pw1", 1000)});
+    Exec(L"insert into toperator (s_name, s_password) values ('wang', 'old9')");
+    Exec(L"update tset set memo1='123456' where keyword='AdminPass'");
+    ASSERT_TRUE(app::BackupDatabase(db.conn(), folder.path(), key()).ok);
+    Exec(L"delete from toperator");
+    Exec(L"update tset set memo1=? where keyword='AdminPass'", {core::HashPassword(L"888888", 1000)});
+
+    app::RestoreResult r = app::RestoreDatabase(db.conn(), folder.path(), key());
+    ASSERT_EQ(r.status, app::RestoreStatus::Restored) << win::ToUtf8(r.error);
+    for (const wchar_t* sql : {L"select s_password from toperator where s_name='zhang'",
+                               L"select s_password from toperator where s_name='wang'",
+                               L"select memo1 from tset where keyword='AdminPass'"}) {
+        const std::wstring stored = Db(sql);
+        EXPECT_TRUE(core::IsPasswordHash(stored)) << win::ToUtf8(sql) << ": " << win::ToUtf8(stored);
+    }
+    EXPECT_TRUE(LogsIn(L"wang", L"old9"));
+    EXPECT_TRUE(LogsIn(L"zhang", L"pw1"));
+    EXPECT_TRUE(LogsIn(L"admin", L"123456"));
+    EXPECT_FALSE(LogsIn(L"admin", L"888888"));
+}
+
+TEST_F(BackupTest, AFailedRestoreKeepsTheSafetyCopyOfAnEarlierOne) {
+    ASSERT_TRUE(app::BackupDatabase(db.conn(), folder.path(), key()).ok);
+    db.AddCustomer(L"第一次导入前的客户", L"孙八", L"1");
+    chosen = folder.path();
+    std::vector<Seen> seen;
+    auto missed = WithWindow([&] { Press(*setting().MacButton4); }, {Answer(seen, true), Answer(seen, true)});
+    ASSERT_TRUE(missed.empty());
+    const std::vector<std::wstring> first = SafetyCopies();
+    ASSERT_EQ(first.size(), 1u);
+
+    // The second restore cannot swap: another program holds the file open.
+    db.AddCustomer(L"第二次导入前的客户", L"周九", L"2");
+    const std::string before = FileBytes(current());
+    HANDLE holder = CreateFileW(current().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    seen.clear();
+    missed = WithWindow([&] { Press(*setting().MacButton4); }, {Answer(seen, true), Answer(seen, true)});
+    CloseHandle(holder);
+    ASSERT_TRUE(missed.empty());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].text.rfind(L"导入不成功, 已恢复原有数据. ", 0), 0u) << win::ToUtf8(seen[1].text);
+    EXPECT_EQ(FileBytes(current()), before);
+    EXPECT_EQ(Db(L"select count(*) from tcustom where s_name='第二次导入前的客户'"), L"1");
+
+    // Both safety copies are there: the first as it was, the second named in the message.
+    const std::vector<std::wstring> now = SafetyCopies();
+    ASSERT_EQ(now.size(), 2u);
+    ASSERT_NE(std::find(now.begin(), now.end(), first[0]), now.end());
+    EXPECT_EQ(app::CheckDatabaseFile(first[0], key()), L"");
+    {
+        db::Ptr<IDataConnection> old = db::NewConnection(core::Builder().Get());
+        ASSERT_TRUE(db::OpenDatabase(old.Get(), first[0], key(), false));
+        auto rs = db::NewRecordset(core::Builder().Get());
+        db::Open(rs.Get(), L"select group_concat(s_name) from tcustom", old.Get(), {}, true);
+        EXPECT_EQ(db::GetText(rs.Get(), 0L), L"第一次导入前的客户");
+    }
+    const std::wstring second = now[0] == first[0] ? now[1] : now[0];
+    EXPECT_NE(seen[1].text.find(L"原有数据的安全副本: " + second), std::wstring::npos) << win::ToUtf8(seen[1].text);
+    EXPECT_EQ(FileBytes(second), before);
 }
 
 TEST_F(BackupTest, ASwapThatCannotHappenPutsEverythingBack) {
@@ -755,7 +855,9 @@ TEST_F(BackupTest, ASwapThatCannotHappenPutsEverythingBack) {
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(FileBytes(current()), before);
     EXPECT_EQ(Db(L"select group_concat(s_name) from tcustom"), L"当前的客户");
-    EXPECT_FALSE(Exists(current() + L".before-restore"));
+    // The copy made before the swap stays, whole.
+    EXPECT_EQ(SafetyCopies(), std::vector<std::wstring>{r.safetyCopy});
+    EXPECT_EQ(FileBytes(r.safetyCopy), before);
 }
 
 // ------------------------------------------------------------ screenshot
