@@ -114,6 +114,8 @@ TavrinButton& BillFrm::Button(const std::wstring& name, const std::wstring& capt
 void BillFrm::Design() {
     onStrip_.clear();
     bindBoxes.clear();
+    loaded_.reset();
+    recalculate_ = true;
     CurrentRow = 0;
     PrintColumn = 0;
 
@@ -403,9 +405,11 @@ void BillFrm::LoadRecord() {
     const core::FormSlot& slot = FormSlots()[core::SlotBillEditor];
     if (slot.Mode != core::ModeEdit) return;
     BillValues v = Values();
-    std::wstring error;
-    if (LoadBill(core::DbConnection().Get(), slot.RecordId, v, &error)) {
+    std::wstring error, notice;
+    if (LoadBill(core::DbConnection().Get(), slot.RecordId, v, &error, &notice)) {
         ShowValues(v);
+        loaded_ = Values();
+        if (!notice.empty()) pages::ShowNotice(notice, pages::IconInfo);
     } else if (!error.empty()) {
         pages::ShowNotice(error, pages::IconRefused);
     }
@@ -413,6 +417,7 @@ void BillFrm::LoadRecord() {
 
 BillValues BillFrm::Values() const {
     BillValues v;
+    v.recordId = FormSlots()[core::SlotBillEditor].RecordId;
     BillHeader& h = v.header;
     h.billNo = txtBillNo->Text();
     h.corp = txtCorpName->Text();
@@ -442,8 +447,10 @@ BillValues BillFrm::Values() const {
 }
 
 void BillFrm::ShowValues(const BillValues& v) {
-    // In the order the stored order is read: the receivable last, so that the
-    // recomputation the amount boxes start does not replace the stored one.
+    // The stored amounts are shown as stored: a hand-typed total (a discount)
+    // is not recomputed by the boxes filling up.
+    const bool recalculating = recalculate_;
+    recalculate_ = false;
     const BillHeader& h = v.header;
     txtBillNo->Text(h.billNo);
     txtCorpName->Text(h.corp);
@@ -481,12 +488,12 @@ void BillFrm::ShowValues(const BillValues& v) {
     txtProductMemo->Text(v.product.memo);
     for (size_t i = 0; i < kBindCounterCount; ++i) bindBoxes[i]->Text(v.bind.counters[i]);
     txtBindMemo->Text(v.bind.memo);
+    recalculate_ = recalculating;
 }
 
 void BillFrm::RecalcAmounts() {
-    if (!txtSumPrice || !txtRecePay) return;
-    Amounts a = orders::RecalcAmounts(txtPrice->Text(), txtCount->Text(), txtPrePay->Text(), txtPay->Text(),
-                                      core::UserNumberFormat());
+    if (!txtSumPrice || !txtRecePay || !recalculate_) return;
+    Amounts a = orders::RecalcAmounts(txtPrice->Text(), txtCount->Text(), txtPrePay->Text(), txtPay->Text());
     txtSumPrice->Text(a.sumText);
     txtRecePay->Text(a.receivableText);
 }
@@ -505,11 +512,13 @@ void BillFrm::SaveRecord_Click() {
     TavrinListA1->EndEdit();
     TavrinListA2->EndEdit();
     core::FormSlot& slot = FormSlots()[core::SlotBillEditor];
-    if (slot.Mode == core::ModeNew || slot.Mode == core::ModeEdit) {
-        const BillValues v = Values();
+    const BillValues v = Values();
+    // An order saved as it was loaded stays as stored, its update stamp included.
+    const bool unchanged = slot.Mode == core::ModeEdit && loaded_ && v == *loaded_;
+    if ((slot.Mode == core::ModeNew || slot.Mode == core::ModeEdit) && !unchanged) {
         IDataConnection* conn = core::DbConnection().Get();
-        StoreResult r = slot.Mode == core::ModeNew ? SaveNewBill(conn, v, Module().CurrentUser, core::UserNumberFormat())
-                                                  : SaveEditedBill(conn, v, Module().CurrentUser, core::UserNumberFormat());
+        StoreResult r = slot.Mode == core::ModeNew ? SaveNewBill(conn, v, Module().CurrentUser)
+                                                   : SaveEditedBill(conn, v, Module().CurrentUser);
         if (!r.ok) {
             // Nothing was written: the window keeps what the user typed.
             pages::ShowNotice(r.error, pages::IconRefused);
@@ -557,7 +566,10 @@ void BillFrm::DateButton_Click(TavrinText& box, TavrinButton& button, bool first
 }
 
 void BillFrm::SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day) {
-    if (auto* box = Find<TavrinText>(TavrinCalendar1->Tag())) box->Text(year + L"-" + month + L"-" + day);
+    auto* box = Find<TavrinText>(TavrinCalendar1->Tag());
+    auto y = pages::RowIdOf(year), m = pages::RowIdOf(month), d = pages::RowIdOf(day);
+    if (box && y && m && d)
+        box->Text(pages::PaddedDate(static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d)));
 }
 
 void BillFrm::ClosePaperMenu(bool& flag, const wchar_t* key) {
@@ -613,7 +625,7 @@ void BillFrm::DeleteGridRows(TavrinListA& grid) {
 }
 
 void BillFrm::ExportWorkTicket() {
-    pages::ExportOutcome out = WriteWorkTicket(Values(), Module().AppPath, core::UserNumberFormat());
+    pages::ExportOutcome out = WriteWorkTicket(Values(), Module().AppPath);
     PumpMessages();
     if (!out.ok) {
         pages::ShowNotice(L"导出失败: " + out.error, pages::IconRefused);

@@ -6,6 +6,7 @@
 // writes the order, its rows and its customer's totals in one transaction;
 // "导出" writes the work ticket of what the pages show.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,10 @@ private:
     void ClosePaperMenu(bool& flag, const wchar_t* key);
 
     std::vector<controls::Control*> onStrip_;  // everything the strip holds, by page
+    // What an edited order showed right after loading; an unchanged save writes nothing.
+    std::optional<BillValues> loaded_;
+    // Off while stored values fill the boxes: only the user's edits recompute the amounts.
+    bool recalculate_ = true;
 };
 
 }  // namespace tavrin::orders
