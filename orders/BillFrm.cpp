@@ -3,8 +3,6 @@
 #include <olectl.h>
 #include <shellapi.h>
 
-#include <cstdio>
-
 #include "core/Connection.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
@@ -12,6 +10,7 @@
 #include "orders/BillStore.h"
 #include "orders/WorkTicketExport.h"
 #include "orders/core/Amounts.h"
+#include "pages/EditorPieces.h"
 #include "pages/Messages.h"
 #include "pages/RecordEditor.h"
 #include "platform/controls/core/TextUtil.h"
@@ -25,18 +24,9 @@ using com::Variant;
 
 namespace {
 
-// Twips between two pages of the strip: a control of page k is designed k pages to the left.
-constexpr double kPageOffset = 10000;
+constexpr double kPageOffset = pages::EditorStrip::kPagePitch;
 constexpr const wchar_t* kStripName = L"TavrinFrmTab1";
 constexpr const wchar_t* kBlankItem = L"空白数据";
-
-std::wstring TodayText() {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    wchar_t buf[16];
-    std::swprintf(buf, 16, L"%04u-%02u-%02u", t.wYear, t.wMonth, t.wDay);
-    return buf;
-}
 
 // The strip's background: the form's own colour, a shade lighter towards the bottom.
 ComPtr<IPictureDisp> StripBackground(int w, int h) {
@@ -119,14 +109,7 @@ void BillFrm::Design() {
     CurrentRow = 0;
     PrintColumn = 0;
 
-    TavrinForm1 = &Add<TavrinForm>(L"TavrinForm1", 0, 0, Width(), 390);
-    TavrinForm1->skinpath = L"Skin\\Form0\\";
-    TavrinForm1->title = std::wstring(core::kProgramTitle) + L"-订单记录";
-    TavrinForm1->maxenabled = false;
-    TavrinForm1->canresize = false;
-    TavrinForm1->bsimple = true;
-    TavrinForm1->toolbarbtns = L"";
-    TavrinForm1->CloseClick = [this] { Unload(); };
+    TavrinForm1 = &pages::AddTitleBar(*this, L"-订单记录");
 
     MacButton1 = &Add<TavrinMacButton>(L"MacButton1", 6960, 5520, 1095, 345);
     MacButton1->Caption(L"保存退出");
@@ -141,10 +124,7 @@ void BillFrm::Design() {
     TavrinMenu1->MenuClick = [this](const std::wstring& key, const std::wstring& caption, const std::wstring&) {
         TavrinMenu1_MenuClick(key, caption);
     };
-    TavrinCalendar1 = &Add<TavrinCalendar>(L"TavrinCalendar1", 0, 0, 300, 300);
-    TavrinCalendar1->DateSelect = [this](const std::wstring& y, const std::wstring& m, const std::wstring& d) {
-        SetDateText(y, m, d);
-    };
+    TavrinCalendar1 = &calendar_.Add(*this);
 
     // The two buttons every page shows (the strip's FixOcxList keeps them in place).
     BtnPrint = &Button(L"BtnPrint", L"打印", 240, 0, 495);
@@ -321,10 +301,7 @@ void BillFrm::Form_Load() {
     // The number is generated or loaded, never typed.
     txtBillNo->Locked(true);
     InitGrids();
-    TavrinCalendar1->OwnerDC(hDC());
-    TavrinCalendar1->OwnerHwnd(Hwnd());
-    TavrinCalendar1->SkinPath(Module().AppPath + L"skin\\calendar");
-    TavrinCalendar1->SkinFile(L"skin.ini");
+    calendar_.Attach(*this);
     InitNewBill();
     InitPaperMenus();
     LoadRecord();
@@ -368,8 +345,8 @@ void BillFrm::InitNewBill() {
     txtBillNo->Text(next ? std::to_wstring(*next) : std::wstring());
     txtCorpName->Text(L"");
     txtName->Text(L"");
-    txtBillDate->Text(TodayText());
-    txtOutDate->Text(TodayText());
+    txtBillDate->Text(pages::TodayDate());
+    txtOutDate->Text(pages::TodayDate());
     for (TavrinText* b : {txtSumPrice, txtCount, txtPrice, txtPay, txtPrePay, txtRecePay}) b->Text(L"0");
     optFinish[0].Value(true);
     optFinish[1].Value(false);
@@ -555,21 +532,11 @@ void BillFrm::PickCustomer_Click() {
 }
 
 void BillFrm::DateButton_Click(TavrinText& box, TavrinButton& button, bool firstOfYear) {
-    TavrinCalendar1->Tag(box.Name());
-    TavrinCalendar1->SetYearRange(2010, 2050);
-    const double stripLeft = TavrinFrmTab1.Left(), stripTop = TavrinFrmTab1.Top();
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    TavrinCalendar1->ShowCalendar(stripLeft + PlacedLeft(box), stripTop + PlacedTop(button) + button.Height(),
-                                  static_cast<int16_t>(now.wYear), firstOfYear ? int16_t(1) : static_cast<int16_t>(now.wMonth),
-                                  firstOfYear ? int16_t(1) : static_cast<int16_t>(now.wDay));
+    calendar_.ShowUnder(box, button, TavrinFrmTab1, firstOfYear);
 }
 
 void BillFrm::SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day) {
-    auto* box = Find<TavrinText>(TavrinCalendar1->Tag());
-    auto y = pages::RowIdOf(year), m = pages::RowIdOf(month), d = pages::RowIdOf(day);
-    if (box && y && m && d)
-        box->Text(pages::PaddedDate(static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d)));
+    calendar_.SetDateText(year, month, day);
 }
 
 void BillFrm::ClosePaperMenu(bool& flag, const wchar_t* key) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "orders/core/OrderValues.h"
+#include "pages/EditorPieces.h"
 #include "pages/EditorStrip.h"
 #include "platform/controls/Controls.h"
 
@@ -103,6 +104,7 @@ private:
     void ClosePaperMenu(bool& flag, const wchar_t* key);
 
     std::vector<controls::Control*> onStrip_;  // everything the strip holds, by page
+    pages::DateCalendar calendar_;
     // What an edited order showed right after loading; an unchanged save writes nothing.
     std::optional<BillValues> loaded_;
     // Off while stored values fill the boxes: only the user's edits recompute the amounts.
