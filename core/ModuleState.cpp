@@ -20,17 +20,6 @@ std::wstring AppFolder() {
     return root.empty() ? controls::DefaultSkinRoot() : root;
 }
 
-const NumberFormat& UserNumberFormat() {
-    static const NumberFormat fmt = [] {
-        NumberFormat f;
-        wchar_t buf[8] = {};
-        if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buf, 8) > 1) f.decimal = buf[0];
-        if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, buf, 8) > 1) f.group = buf[0];
-        return f;
-    }();
-    return fmt;
-}
-
 namespace {
 StatusWriter& Writer() {
     static StatusWriter w;

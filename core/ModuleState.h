@@ -36,9 +36,6 @@ int TwipsY();
 // their skins under (the controls' default root while AppPath is unset).
 std::wstring AppFolder();
 
-// The number format of the user's locale, read once.
-const NumberFormat& UserNumberFormat();
-
 // The status bar's writer; the main window installs it when it loads.
 using StatusWriter = std::function<void(int16_t panel, int16_t mode, const std::wstring& text)>;
 void SetStatusWriter(StatusWriter writer);

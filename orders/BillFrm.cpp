@@ -3,8 +3,6 @@
 #include <olectl.h>
 #include <shellapi.h>
 
-#include <cstdio>
-
 #include "core/Connection.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
@@ -12,6 +10,7 @@
 #include "orders/BillStore.h"
 #include "orders/WorkTicketExport.h"
 #include "orders/core/Amounts.h"
+#include "pages/EditorPieces.h"
 #include "pages/Messages.h"
 #include "pages/RecordEditor.h"
 #include "platform/controls/core/TextUtil.h"
@@ -25,18 +24,9 @@ using com::Variant;
 
 namespace {
 
-// Twips between two pages of the strip: a control of page k is designed k pages to the left.
-constexpr double kPageOffset = 10000;
+constexpr double kPageOffset = pages::EditorStrip::kPagePitch;
 constexpr const wchar_t* kStripName = L"TavrinFrmTab1";
 constexpr const wchar_t* kBlankItem = L"空白数据";
-
-std::wstring TodayText() {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    wchar_t buf[16];
-    std::swprintf(buf, 16, L"%04u-%02u-%02u", t.wYear, t.wMonth, t.wDay);
-    return buf;
-}
 
 // The strip's background: the form's own colour, a shade lighter towards the bottom.
 ComPtr<IPictureDisp> StripBackground(int w, int h) {
@@ -114,17 +104,12 @@ TavrinButton& BillFrm::Button(const std::wstring& name, const std::wstring& capt
 void BillFrm::Design() {
     onStrip_.clear();
     bindBoxes.clear();
+    loaded_.reset();
+    recalculate_ = true;
     CurrentRow = 0;
     PrintColumn = 0;
 
-    TavrinForm1 = &Add<TavrinForm>(L"TavrinForm1", 0, 0, Width(), 390);
-    TavrinForm1->skinpath = L"Skin\\Form0\\";
-    TavrinForm1->title = std::wstring(core::kProgramTitle) + L"-订单记录";
-    TavrinForm1->maxenabled = false;
-    TavrinForm1->canresize = false;
-    TavrinForm1->bsimple = true;
-    TavrinForm1->toolbarbtns = L"";
-    TavrinForm1->CloseClick = [this] { Unload(); };
+    TavrinForm1 = &pages::AddTitleBar(*this, L"-订单记录");
 
     MacButton1 = &Add<TavrinMacButton>(L"MacButton1", 6960, 5520, 1095, 345);
     MacButton1->Caption(L"保存退出");
@@ -139,10 +124,7 @@ void BillFrm::Design() {
     TavrinMenu1->MenuClick = [this](const std::wstring& key, const std::wstring& caption, const std::wstring&) {
         TavrinMenu1_MenuClick(key, caption);
     };
-    TavrinCalendar1 = &Add<TavrinCalendar>(L"TavrinCalendar1", 0, 0, 300, 300);
-    TavrinCalendar1->DateSelect = [this](const std::wstring& y, const std::wstring& m, const std::wstring& d) {
-        SetDateText(y, m, d);
-    };
+    TavrinCalendar1 = &calendar_.Add(*this);
 
     // The two buttons every page shows (the strip's FixOcxList keeps them in place).
     BtnPrint = &Button(L"BtnPrint", L"打印", 240, 0, 495);
@@ -319,10 +301,7 @@ void BillFrm::Form_Load() {
     // The number is generated or loaded, never typed.
     txtBillNo->Locked(true);
     InitGrids();
-    TavrinCalendar1->OwnerDC(hDC());
-    TavrinCalendar1->OwnerHwnd(Hwnd());
-    TavrinCalendar1->SkinPath(Module().AppPath + L"skin\\calendar");
-    TavrinCalendar1->SkinFile(L"skin.ini");
+    calendar_.Attach(*this);
     InitNewBill();
     InitPaperMenus();
     LoadRecord();
@@ -366,8 +345,8 @@ void BillFrm::InitNewBill() {
     txtBillNo->Text(next ? std::to_wstring(*next) : std::wstring());
     txtCorpName->Text(L"");
     txtName->Text(L"");
-    txtBillDate->Text(TodayText());
-    txtOutDate->Text(TodayText());
+    txtBillDate->Text(pages::TodayDate());
+    txtOutDate->Text(pages::TodayDate());
     for (TavrinText* b : {txtSumPrice, txtCount, txtPrice, txtPay, txtPrePay, txtRecePay}) b->Text(L"0");
     optFinish[0].Value(true);
     optFinish[1].Value(false);
@@ -403,9 +382,11 @@ void BillFrm::LoadRecord() {
     const core::FormSlot& slot = FormSlots()[core::SlotBillEditor];
     if (slot.Mode != core::ModeEdit) return;
     BillValues v = Values();
-    std::wstring error;
-    if (LoadBill(core::DbConnection().Get(), slot.RecordId, v, &error)) {
+    std::wstring error, notice;
+    if (LoadBill(core::DbConnection().Get(), slot.RecordId, v, &error, &notice)) {
         ShowValues(v);
+        loaded_ = Values();
+        if (!notice.empty()) pages::ShowNotice(notice, pages::IconInfo);
     } else if (!error.empty()) {
         pages::ShowNotice(error, pages::IconRefused);
     }
@@ -413,6 +394,7 @@ void BillFrm::LoadRecord() {
 
 BillValues BillFrm::Values() const {
     BillValues v;
+    v.recordId = FormSlots()[core::SlotBillEditor].RecordId;
     BillHeader& h = v.header;
     h.billNo = txtBillNo->Text();
     h.corp = txtCorpName->Text();
@@ -442,8 +424,10 @@ BillValues BillFrm::Values() const {
 }
 
 void BillFrm::ShowValues(const BillValues& v) {
-    // In the order the stored order is read: the receivable last, so that the
-    // recomputation the amount boxes start does not replace the stored one.
+    // The stored amounts are shown as stored: a hand-typed total (a discount)
+    // is not recomputed by the boxes filling up.
+    const bool recalculating = recalculate_;
+    recalculate_ = false;
     const BillHeader& h = v.header;
     txtBillNo->Text(h.billNo);
     txtCorpName->Text(h.corp);
@@ -481,12 +465,12 @@ void BillFrm::ShowValues(const BillValues& v) {
     txtProductMemo->Text(v.product.memo);
     for (size_t i = 0; i < kBindCounterCount; ++i) bindBoxes[i]->Text(v.bind.counters[i]);
     txtBindMemo->Text(v.bind.memo);
+    recalculate_ = recalculating;
 }
 
 void BillFrm::RecalcAmounts() {
-    if (!txtSumPrice || !txtRecePay) return;
-    Amounts a = orders::RecalcAmounts(txtPrice->Text(), txtCount->Text(), txtPrePay->Text(), txtPay->Text(),
-                                      core::UserNumberFormat());
+    if (!txtSumPrice || !txtRecePay || !recalculate_) return;
+    Amounts a = orders::RecalcAmounts(txtPrice->Text(), txtCount->Text(), txtPrePay->Text(), txtPay->Text());
     txtSumPrice->Text(a.sumText);
     txtRecePay->Text(a.receivableText);
 }
@@ -505,11 +489,13 @@ void BillFrm::SaveRecord_Click() {
     TavrinListA1->EndEdit();
     TavrinListA2->EndEdit();
     core::FormSlot& slot = FormSlots()[core::SlotBillEditor];
-    if (slot.Mode == core::ModeNew || slot.Mode == core::ModeEdit) {
-        const BillValues v = Values();
+    const BillValues v = Values();
+    // An order saved as it was loaded stays as stored, its update stamp included.
+    const bool unchanged = slot.Mode == core::ModeEdit && loaded_ && v == *loaded_;
+    if ((slot.Mode == core::ModeNew || slot.Mode == core::ModeEdit) && !unchanged) {
         IDataConnection* conn = core::DbConnection().Get();
-        StoreResult r = slot.Mode == core::ModeNew ? SaveNewBill(conn, v, Module().CurrentUser, core::UserNumberFormat())
-                                                  : SaveEditedBill(conn, v, Module().CurrentUser, core::UserNumberFormat());
+        StoreResult r = slot.Mode == core::ModeNew ? SaveNewBill(conn, v, Module().CurrentUser)
+                                                   : SaveEditedBill(conn, v, Module().CurrentUser);
         if (!r.ok) {
             // Nothing was written: the window keeps what the user typed.
             pages::ShowNotice(r.error, pages::IconRefused);
@@ -546,18 +532,11 @@ void BillFrm::PickCustomer_Click() {
 }
 
 void BillFrm::DateButton_Click(TavrinText& box, TavrinButton& button, bool firstOfYear) {
-    TavrinCalendar1->Tag(box.Name());
-    TavrinCalendar1->SetYearRange(2010, 2050);
-    const double stripLeft = TavrinFrmTab1.Left(), stripTop = TavrinFrmTab1.Top();
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    TavrinCalendar1->ShowCalendar(stripLeft + PlacedLeft(box), stripTop + PlacedTop(button) + button.Height(),
-                                  static_cast<int16_t>(now.wYear), firstOfYear ? int16_t(1) : static_cast<int16_t>(now.wMonth),
-                                  firstOfYear ? int16_t(1) : static_cast<int16_t>(now.wDay));
+    calendar_.ShowUnder(box, button, TavrinFrmTab1, firstOfYear);
 }
 
 void BillFrm::SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day) {
-    if (auto* box = Find<TavrinText>(TavrinCalendar1->Tag())) box->Text(year + L"-" + month + L"-" + day);
+    calendar_.SetDateText(year, month, day);
 }
 
 void BillFrm::ClosePaperMenu(bool& flag, const wchar_t* key) {
@@ -613,7 +592,7 @@ void BillFrm::DeleteGridRows(TavrinListA& grid) {
 }
 
 void BillFrm::ExportWorkTicket() {
-    pages::ExportOutcome out = WriteWorkTicket(Values(), Module().AppPath, core::UserNumberFormat());
+    pages::ExportOutcome out = WriteWorkTicket(Values(), Module().AppPath);
     PumpMessages();
     if (!out.ok) {
         pages::ShowNotice(L"导出失败: " + out.error, pages::IconRefused);

@@ -6,10 +6,12 @@
 // writes the order, its rows and its customer's totals in one transaction;
 // "导出" writes the work ticket of what the pages show.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "orders/core/OrderValues.h"
+#include "pages/EditorPieces.h"
 #include "pages/EditorStrip.h"
 #include "platform/controls/Controls.h"
 
@@ -102,6 +104,11 @@ private:
     void ClosePaperMenu(bool& flag, const wchar_t* key);
 
     std::vector<controls::Control*> onStrip_;  // everything the strip holds, by page
+    pages::DateCalendar calendar_;
+    // What an edited order showed right after loading; an unchanged save writes nothing.
+    std::optional<BillValues> loaded_;
+    // Off while stored values fill the boxes: only the user's edits recompute the amounts.
+    bool recalculate_ = true;
 };
 
 }  // namespace tavrin::orders

@@ -58,6 +58,55 @@ HRESULT InsertChildren(IDataConnection* conn, const SavePlan& plan, const std::w
 
 constexpr const wchar_t* kChildTables[] = {L"tbind", L"tproduct", L"tprint", L"tcut"};
 
+// The child rows carry the order number only: when two orders share a number,
+// nothing tells whose rows are whose.
+std::wstring SharedNumberText(const std::wstring& no) {
+    return L"订单编号 " + no + L" 另有订单使用, 两张订单的裁纸、印刷、装订、成品记录无法区分";
+}
+
+// The first value of a one-value statement as a whole number; nothing for NULL.
+std::optional<int64_t> Scalar(IDataConnection* conn, const std::wstring& sql, const db::ValueList& values,
+                              HRESULT& hr) {
+    auto rs = Select(conn, sql, values, hr);
+    if (!rs || db::Eof(rs.Get()) || db::GetText(rs.Get(), 0).empty()) return std::nullopt;
+    return db::GetInt(rs.Get(), 0);
+}
+
+// How many child rows of all four tables carry the number.
+int64_t ChildRowCount(IDataConnection* conn, const std::wstring& no, HRESULT& hr) {
+    int64_t count = 0;
+    for (const wchar_t* table : kChildTables) {
+        if (FAILED(hr)) break;
+        count += Scalar(conn, L"select count(*) from " + std::wstring(table) + L" where s_billno=?", {db::Var(no)}, hr)
+                     .value_or(0);
+    }
+    return count;
+}
+
+// How many orders other than `id` hold the number.
+int64_t OtherOrdersWith(IDataConnection* conn, const std::wstring& no, int64_t id, HRESULT& hr) {
+    return Scalar(conn, L"select count(*) from tbill where s_no=? and id1<>?",
+                  {db::Var(no), db::Var(static_cast<long long>(id))}, hr)
+        .value_or(0);
+}
+
+// The counter's value (none without its row) and the number the next order takes.
+struct NumberState {
+    bool counterRow = false;
+    int64_t next = 1;
+};
+std::optional<NumberState> ReadNumbers(IDataConnection* conn, HRESULT& hr) {
+    auto rs = Select(conn, L"select id from tAutoId where stname='tBill'", {}, hr);
+    if (!rs) return std::nullopt;
+    std::optional<int64_t> counter;
+    if (!db::Eof(rs.Get())) counter = db::GetInt(rs.Get(), L"id");
+    // Numbers are plain digits; anything else a hand-edited file holds is no number.
+    auto largest = Scalar(
+        conn, L"select max(cast(s_no as integer)) from tbill where s_no<>'' and s_no not glob '*[^0-9]*'", {}, hr);
+    if (FAILED(hr)) return std::nullopt;
+    return NumberState{counter.has_value(), NextBillNo(counter, largest)};
+}
+
 // Applies the changes to the customers they name (the first row of that exact
 // name); a name without a customer row changes nothing. False with `error`
 // set when a statement fails (the database's reason after `prefix`) or a count
@@ -126,11 +175,13 @@ StoreResult PlannedSave(IDataConnection* conn, const BillValues& values, const N
 }  // namespace
 
 std::optional<int64_t> PeekNextBillNo(IDataConnection* conn, std::wstring* error) {
-    HRESULT hr;
-    auto rs = Select(conn, L"select id from tAutoId where stname='tBill'", {}, hr);
-    if (rs && !db::Eof(rs.Get())) return db::GetInt(rs.Get(), L"id");
-    if (rs) hr = db::Execute(conn, L"insert into tAutoId (stname, id) values ('tBill', 1)");
-    if (SUCCEEDED(hr)) return 1;
+    HRESULT hr = S_OK;
+    auto numbers = ReadNumbers(conn, hr);
+    if (numbers && numbers->counterRow) return numbers->next;
+    if (numbers)
+        hr = db::Execute(conn, L"insert into tAutoId (stname, id) values ('tBill', ?)",
+                         {db::Var(static_cast<long long>(numbers->next))});
+    if (SUCCEEDED(hr)) return numbers->next;
     if (error) *error = L"读取订单编号失败: " + db::ErrorText(hr);
     return std::nullopt;
 }
@@ -140,14 +191,14 @@ StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const s
     return PlannedSave(conn, values, fmt, [&](const SavePlan& plan, StoreResult& r) {
         // The number is claimed here, under the write lock: what the editor showed,
         // unless another copy of the program saved an order since.
-        HRESULT hr;
-        auto rs = Select(conn, L"select id from tAutoId where stname='tBill'", {}, hr);
-        if (!rs) {
+        HRESULT hr = S_OK;
+        const auto numbers = ReadNumbers(conn, hr);
+        if (!numbers) {
             r.error = Failed(hr);
             return false;
         }
-        const bool counterRow = !db::Eof(rs.Get());
-        const NumberClaim claim = ClaimBillNo(counterRow ? db::GetInt(rs.Get(), L"id") : 1);
+        const bool counterRow = numbers->counterRow;
+        const NumberClaim claim = ClaimBillNo(numbers->next);
         if (!claim.refusal.empty()) {
             r.error = claim.refusal;
             return false;
@@ -181,17 +232,29 @@ StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const s
 
 StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
                            const NumberFormat& fmt) {
-    const std::wstring& no = values.header.billNo;
     return PlannedSave(conn, values, fmt, [&](const SavePlan& plan, StoreResult& r) {
-        HRESULT hr;
-        auto stored = Select(conn, L"select id1, s_corp, n_ynfinish, f_sumprice, f_recepay from tbill where s_no=?",
-                             {db::Var(no)}, hr);
+        HRESULT hr = S_OK;
+        const db::Var id(static_cast<long long>(values.recordId));
+        auto stored =
+            Select(conn, L"select s_no, s_corp, n_ynfinish, f_sumprice, f_recepay from tbill where id1=?", {id}, hr);
         if (!stored) {
             r.error = Failed(hr);
             return false;
         }
         if (db::Eof(stored.Get())) {
-            r.error = L"订单 " + no + L" 已不存在 (可能已被删除), 未保存.";
+            r.error = L"订单 " + values.header.billNo + L" 已不存在 (可能已被删除), 未保存.";
+            return false;
+        }
+        // The child rows are the stored number's; the number itself is never edited.
+        const std::wstring no = db::GetText(stored.Get(), L"s_no");
+        const bool writesChildren = plan.bind || plan.product || !plan.cuts.empty() || !plan.prints.empty();
+        const bool shared = OtherOrdersWith(conn, no, values.recordId, hr) > 0;
+        if (SUCCEEDED(hr) && shared && (writesChildren || ChildRowCount(conn, no, hr) > 0)) {
+            r.error = SharedNumberText(no) + L", 未保存.";
+            return false;
+        }
+        if (FAILED(hr)) {
+            r.error = Failed(hr);
             return false;
         }
         // The customers' totals move by the share as stored, never as the boxes show it.
@@ -202,13 +265,16 @@ StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, cons
             return false;
 
         std::wstring assignments;
-        for (const ColumnValue& c : plan.header) assignments += std::wstring(assignments.empty() ? L"" : L",") + std::wstring(c.column) + L"=?";
+        for (const ColumnValue& c : plan.header)
+            assignments += std::wstring(assignments.empty() ? L"" : L",") + std::wstring(c.column) + L"=?";
         assignments += L",s_updator=?,s_updatetime=?";
         db::ValueList row = Bound(plan.header);
-        row.insert(row.end(), {db::Var(user), db::Now(), db::Var(db::GetInt(stored.Get(), L"id1"))});
+        row.insert(row.end(), {db::Var(user), db::Now(), id});
         hr = db::Execute(conn, L"update tbill set " + assignments + L" where id1=?", row);
+        // A shared number has no child rows here (refused above otherwise).
         for (const wchar_t* table : kChildTables)
-            if (SUCCEEDED(hr)) hr = db::Execute(conn, L"delete from " + std::wstring(table) + L" where s_billno=?", {db::Var(no)});
+            if (SUCCEEDED(hr) && !shared)
+                hr = db::Execute(conn, L"delete from " + std::wstring(table) + L" where s_billno=?", {db::Var(no)});
         if (SUCCEEDED(hr)) hr = InsertChildren(conn, plan, no);
         if (FAILED(hr)) {
             r.error = Failed(hr);
@@ -219,7 +285,7 @@ StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, cons
     });
 }
 
-bool LoadBill(IDataConnection* conn, int64_t id, BillValues& v, std::wstring* error) {
+bool LoadBill(IDataConnection* conn, int64_t id, BillValues& v, std::wstring* error, std::wstring* notice) {
     HRESULT hr;
     auto fail = [&] {
         if (error) *error = L"读取订单失败: " + db::ErrorText(hr);
@@ -229,6 +295,7 @@ bool LoadBill(IDataConnection* conn, int64_t id, BillValues& v, std::wstring* er
     if (!rs) return fail();
     if (db::Eof(rs.Get())) return false;
     auto text = [&](const wchar_t* column) { return db::GetText(rs.Get(), column); };
+    v.recordId = id;
     BillHeader& h = v.header;
     h.billNo = text(L"s_no");
     h.corp = text(L"s_corp");
@@ -250,6 +317,17 @@ bool LoadBill(IDataConnection* conn, int64_t id, BillValues& v, std::wstring* er
     h.updateTime = text(L"s_updatetime");
 
     const db::ValueList no{db::Var(h.billNo)};
+    // Rows that may be another order's are not shown as this one's.
+    const bool shared = OtherOrdersWith(conn, h.billNo, id, hr) > 0;
+    if (SUCCEEDED(hr) && shared && ChildRowCount(conn, h.billNo, hr) > 0) {
+        if (notice) *notice = SharedNumberText(h.billNo) + L", 未载入这些记录.";
+        v.cuts.clear();
+        v.prints.clear();
+        v.product = {};
+        v.bind = {};
+        return true;
+    }
+    if (FAILED(hr)) return fail();
     auto rows = [&](const wchar_t* sql, std::initializer_list<const wchar_t*> columns, GridRows& out) {
         out.clear();
         auto c = Select(conn, sql, no, hr);
@@ -319,6 +397,26 @@ DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& id
         stored.erase(it);  // an id listed twice counts once
     }
     for (const std::wstring& n : billNos) addNumber(n);
+    // A number an order that stays still holds keeps its child rows, unless they
+    // could be the deleted order's too: then nothing is deleted.
+    std::set<int64_t> going;
+    for (int64_t id : ids) going.insert(id);
+    std::set<std::wstring> kept;
+    for (size_t from = 0; SUCCEEDED(hr) && from < numbers.size(); from += 500) {
+        db::ValueList slice;
+        for (size_t i = from; i < numbers.size() && i < from + 500; ++i) slice.emplace_back(numbers[i]);
+        auto rs = Select(
+            conn, L"select id1, s_no from tbill where s_no in (" + pages::Placeholders(slice.size()) + L")", slice, hr);
+        for (; rs && !db::Eof(rs.Get()); db::Next(rs.Get()))
+            if (!going.count(db::GetInt(rs.Get(), L"id1"))) kept.insert(db::GetText(rs.Get(), L"s_no"));
+    }
+    for (const std::wstring& n : kept) {
+        if (SUCCEEDED(hr) && ChildRowCount(conn, n, hr) > 0) {
+            r.error = SharedNumberText(n) + L".";
+            return r;
+        }
+    }
+    std::erase_if(numbers, [&](const std::wstring& n) { return kept.count(n) > 0; });
     long deleted = 0;
     if (SUCCEEDED(hr)) hr = pages::DeleteWhereIn(conn, L"tbill", L"id1", idValues, &deleted);
     db::ValueList noValues;

@@ -31,27 +31,33 @@ struct StoreResult {
     std::wstring billNo;  // a saved order's number
 };
 
-// The number a new order shows: the counter's value, not advanced. A missing
-// counter row is made with 1 (the one write a new editor makes).
+// The number a new order shows, not claimed: the counter's value, or one past
+// the largest stored number when the counter is missing or lies below it. A
+// missing counter row is made with that number (the one write a new editor makes).
 std::optional<int64_t> PeekNextBillNo(IDataConnection* conn, std::wstring* error = nullptr);
 
-// A new order: the number is claimed from the counter inside the transaction
-// (the number peeked when the editor opened, unless another copy of the program
-// took it meanwhile), the order row, the counter, the binding, cutting, printing
+// A new order: the number is claimed inside the transaction, as PeekNextBillNo
+// finds it (the number peeked when the editor opened, unless another copy of
+// the program took it meanwhile), the order row, the counter, the binding, cutting, printing
 // and product rows, and the order's share added to its customer's totals.
 StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
                         const NumberFormat& fmt = {});
 
-// An edited order, found by its number: the customer totals move from the
-// stored order's share to the edited one, the order row is rewritten and the
-// child rows replaced. An order that no longer exists is refused.
+// An edited order, the row whose id1 is values.recordId: the customer totals
+// move from that row's share as stored to the edited one, the row is rewritten
+// and the child rows of its number replaced. An order that no longer exists is
+// refused; so is an order whose number another order holds, when child rows of
+// that number exist or would be written (whose they are cannot be told).
+// With no child rows on either side such an order's own row is still saved.
 StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
                            const NumberFormat& fmt = {});
 
 // The order whose id1 is `id`, with its child rows (grid rows carry their id1
 // last); false when there is none. An error text is set only when the
-// database could not be read.
-bool LoadBill(IDataConnection* conn, int64_t id, BillValues& values, std::wstring* error = nullptr);
+// database could not be read. When another order holds the same number and
+// child rows of it exist, they are left out and `notice` says why.
+bool LoadBill(IDataConnection* conn, int64_t id, BillValues& values, std::wstring* error = nullptr,
+              std::wstring* notice = nullptr);
 
 struct DeleteResult {
     bool ok = false;
@@ -61,7 +67,9 @@ struct DeleteResult {
 // Deletes the orders whose id1 is listed, the cutting, printing, binding and
 // product rows of their numbers and of the listed numbers (rows of an order
 // already gone go too), and takes each deleted order's share, as stored, from
-// its customer. In a transaction of its own.
+// its customer. A number an order outside the list still holds is refused
+// when child rows of it exist (they may be either order's), and nothing is
+// deleted. In a transaction of its own.
 DeleteResult DeleteBills(IDataConnection* conn, const std::vector<int64_t>& ids,
                          const std::vector<std::wstring>& billNos);
 // The same inside a transaction the caller holds (a list page's delete): on a

@@ -23,6 +23,9 @@ namespace tavrin::pages {
 
 class EditorStrip {
 public:
+    // Twips between two pages: a control of page k is designed this far times k to the left.
+    static constexpr double kPagePitch = 10000;
+
     // The strip's library in the program folder.
     static std::wstring LibraryPath();
 

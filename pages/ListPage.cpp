@@ -114,10 +114,7 @@ void ListPage::Design() {
         }
     }
     if (StartDate) {
-        TavrinCalendar1 = &Add<TavrinCalendar>(L"TavrinCalendar1", 0, 0, 300, 300);
-        TavrinCalendar1->DateSelect = [this](const std::wstring& y, const std::wstring& m, const std::wstring& d) {
-            SetDateText(y, m, d);
-        };
+        TavrinCalendar1 = &calendar_.Add(*this);
     }
 }
 
@@ -139,12 +136,7 @@ void ListPage::Form_Load() {
     TavrinListA1->SetColumns(def_.columnCount, def_.captions, def_.widths, def_.aligns);
     TavrinListA1->ShowGrid();
     LoadAllRecords();
-    if (TavrinCalendar1) {
-        TavrinCalendar1->OwnerDC(hDC());
-        TavrinCalendar1->OwnerHwnd(Hwnd());
-        TavrinCalendar1->SkinPath(Module().AppPath + L"skin\\calendar");
-        TavrinCalendar1->SkinFile(L"skin.ini");
-    }
+    if (TavrinCalendar1) calendar_.Attach(*this);
     if (TavrinCheck1) {
         TavrinCheck1->SkinPath(core::AppFolder() + L"\\skin\\checkbox\\");
         TavrinCheck1->LoadSkin();
@@ -463,11 +455,7 @@ void ListPage::ShowCalendarFor(TavrinText* box) {
 }
 
 void ListPage::SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day) {
-    auto* box = Find<TavrinText>(TavrinCalendar1 ? TavrinCalendar1->Tag() : std::wstring());
-    if (!box) return;
-    auto y = RowIdOf(year), m = RowIdOf(month), d = RowIdOf(day);
-    // Picks are stored padded so that the stored texts order as the dates do.
-    if (y && m && d) box->Text(PaddedDate(static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d)));
+    if (TavrinCalendar1) calendar_.SetDateText(year, month, day);
 }
 
 }  // namespace tavrin::pages

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/FormSlots.h"
+#include "pages/EditorPieces.h"
 #include "pages/ListExport.h"
 #include "pages/PageLogic.h"
 #include "platform/controls/Controls.h"
@@ -182,6 +183,7 @@ private:
     std::optional<std::vector<std::wstring>> ReadRow(const std::wstring& keyColumn, const std::wstring& key);
     void Status(const std::wstring& text) const;
     ListPageDef def_;
+    DateCalendar calendar_;
 };
 
 // delete from <table> where <column> in (values), in slices of a size the

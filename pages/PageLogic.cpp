@@ -58,6 +58,17 @@ std::wstring PaddedDate(int year, int month, int day) {
     return y + L"-" + Two(month) + L"-" + Two(day);
 }
 
+std::wstring StoredDate(std::wstring_view typed) {
+    for (wchar_t separator : {L'-', L'/'}) {
+        size_t count = 0;
+        for (wchar_t c : typed) count += c == separator;
+        if (count != 2) continue;
+        std::wstring date = NormalizeDate(typed, separator);
+        if (date != L"-1") return date;
+    }
+    return std::wstring(typed);
+}
+
 SqlText DateCondition(std::wstring_view column, std::wstring_view startBox, std::wstring_view endBox, DateRange kind) {
     const std::wstring start = NormalizeDate(startBox), end = NormalizeDate(endBox);
     const bool hasStart = start != L"-1", hasEnd = end != L"-1";

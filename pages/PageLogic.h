@@ -44,6 +44,10 @@ inline constexpr int kLastYear = 2099;
 std::wstring NormalizeDate(std::wstring_view text, wchar_t separator = L'-');
 // A calendar pick as the date boxes store it; padded so that texts order as dates.
 std::wstring PaddedDate(int year, int month, int day);
+// A typed date as it is stored: a full year-month-day date written with "-"
+// or "/" ("2024/5/9", "2024-5-9") becomes "2024-05-09", so that the date
+// searches find it and it orders among the others; any other text stays as typed.
+std::wstring StoredDate(std::wstring_view typed);
 
 // Statement text with its values in placeholder order.
 struct SqlText {

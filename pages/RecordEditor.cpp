@@ -6,6 +6,7 @@
 #include "core/Connection.h"
 #include "core/ModuleState.h"
 #include "core/Transaction.h"
+#include "pages/EditorPieces.h"
 #include "pages/Messages.h"
 
 namespace tavrin::pages {
@@ -47,14 +48,7 @@ void RecordEditor::Status(const std::wstring& text) const {
 
 void RecordEditor::Design() {
     loadedName_.clear();
-    TavrinForm1 = &Add<TavrinForm>(L"TavrinForm1", 0, 0, Width(), 390);
-    TavrinForm1->skinpath = L"Skin\\Form0\\";
-    TavrinForm1->title = std::wstring(core::kProgramTitle) + def_.titleSuffix;
-    TavrinForm1->maxenabled = false;
-    TavrinForm1->canresize = false;
-    TavrinForm1->bsimple = true;
-    TavrinForm1->toolbarbtns = L"";
-    TavrinForm1->CloseClick = [this] { Unload(); };
+    TavrinForm1 = &AddTitleBar(*this, def_.titleSuffix);
 
     int n = 0;
     for (const EditorField& f : def_.fields) {

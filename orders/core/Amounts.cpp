@@ -24,8 +24,9 @@ Amounts RecalcAmounts(std::wstring_view price, std::wstring_view count, std::wst
     const double n = core::ParseCount(count, false, fmt);  // beyond 32 bits: 0
     const double d = core::ParseDouble(deposit, fmt);
     const double g = core::ParseDouble(paid, fmt);
-    a.sum = n * p;
-    a.receivable = n * p - d - g;
+    // Derived money is kept in cents; the typed amounts stay as typed.
+    a.sum = core::RoundValue(n * p, 2);
+    a.receivable = core::RoundValue(n * p - d - g, 2);
     a.sumText = GeneralNumberText(a.sum, fmt.decimal);
     a.receivableText = GeneralNumberText(a.receivable, fmt.decimal);
     return a;

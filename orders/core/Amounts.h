@@ -17,7 +17,7 @@ using core::NumberFormat;
 std::wstring GeneralNumberText(double value, wchar_t decimal = L'.');
 
 // What the total and receivable boxes show for the four amount boxes: count x
-// price, and count x price - deposit - paid; a text that is not a number
+// price, and count x price - deposit - paid, both in cents; a text that is not a number
 // counts as 0.
 struct Amounts {
     double sum = 0, receivable = 0;

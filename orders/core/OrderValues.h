@@ -5,6 +5,7 @@
 // can run (and be tested) without the window.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ struct BillHeader {
     bool settled = false;    // optFinish(1) "已结单"
     // The four captions: who added and last saved the order, and when.
     std::wstring adder, addTime, updator, updateTime;
+    bool operator==(const BillHeader&) const = default;
 };
 
 // One counter of the binding page: its table column, its box and its word.
@@ -63,11 +65,13 @@ inline constexpr std::array<BindCounter, kBindCounterCount> kBindCounters{{
 struct BindValues {
     std::array<std::wstring, kBindCounterCount> counters;  // kBindCounters order
     std::wstring memo;
+    bool operator==(const BindValues&) const = default;
 };
 
 // The finished-product page ("成品").
 struct ProductValues {
     std::wstring size, dao, workCount, count, memo;
+    bool operator==(const ProductValues&) const = default;
 };
 
 // Grid rows as the grids hold them: cells from column 1 on, the hidden id
@@ -82,11 +86,13 @@ inline const std::wstring& CellOf(const GridRow& row, size_t column) {
 }
 
 struct BillValues {
+    int64_t recordId = 0;  // tbill.id1 of a loaded order; an edit writes that row
     BillHeader header;
     BindValues bind;
     ProductValues product;
     GridRows cuts;    // TavrinListA1: 纸张种类, 张纸格式, 数量(大张), 加放(张), 备注, id
     GridRows prints;  // TavrinListA2: 联, 纸, 色, 码(线), 数量(转), 备注, id
+    bool operator==(const BillValues&) const = default;
 };
 
 // The grids' set-up.

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "pages/PageLogic.h"
 #include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::orders {
@@ -61,8 +62,8 @@ SavePlan PlanSave(const BillValues& v, const NumberFormat& fmt) {
         {L"f_precash", Real(core::ParseDouble(h.prePay, fmt))},
         {L"f_pay", Real(core::ParseDouble(h.pay, fmt))},
         {L"f_recepay", Real(core::ParseDouble(h.recePay, fmt))},
-        {L"s_billtime", Text(h.billDate)},
-        {L"s_outtime", Text(h.outDate)},
+        {L"s_billtime", Text(pages::StoredDate(h.billDate))},
+        {L"s_outtime", Text(pages::StoredDate(h.outDate))},
         {L"n_ynfinish", BoundValue::Integer(h.settled ? 1 : 0)},
         {L"s_condition", Text(h.condition)},
         {L"s_memo", Text(h.memo)},
@@ -145,12 +146,20 @@ std::optional<CustomerTotals> ApplyChange(CustomerTotals t, const CustomerChange
             t.noSum -= s.share.receivable;
         }
     }
+    // Kept in cents, so that shares added and taken again leave no binary tail.
+    t.sum = core::RoundValue(t.sum, 2);
+    t.noSum = core::RoundValue(t.noSum, 2);
     auto fits = [](int64_t n) { return n >= kMin32 && n <= kMax32; };
     if (!fits(t.billCount) || !fits(t.noBillCount)) {
         if (refusal) *refusal = L"客户「" + change.name + L"」的订单数超出范围, 未保存.";
         return std::nullopt;
     }
     return t;
+}
+
+int64_t NextBillNo(std::optional<int64_t> counter, std::optional<int64_t> largestStored) {
+    const int64_t pastLargest = largestStored ? *largestStored + 1 : 1;
+    return counter && *counter >= pastLargest ? *counter : pastLargest;
 }
 
 NumberClaim ClaimBillNo(int64_t stored) {

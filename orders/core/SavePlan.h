@@ -81,9 +81,14 @@ struct CustomerTotals {
     double noSum = 0;
     bool operator==(const CustomerTotals&) const = default;
 };
-// The totals after the change; nothing (and a reason) when a count would
+// The totals after the change, the sums in cents; nothing (and a reason) when a count would
 // leave the 32-bit range.
 std::optional<CustomerTotals> ApplyChange(CustomerTotals totals, const CustomerChange& change, std::wstring* refusal);
+
+// The number the next new order takes: the counter's value, or one past the
+// largest number a stored order has when the counter is missing (a restored or
+// hand-edited file) or lies at or below it, so no number is given out twice.
+int64_t NextBillNo(std::optional<int64_t> counter, std::optional<int64_t> largestStored);
 
 // The number a new order takes from the counter's stored value and the value
 // the counter keeps afterwards. The counter is never advanced past the

@@ -8,4 +8,11 @@ std::wstring CustomerTotals(const pages::testing::DbCopy& db, long long id) {
                    {id});
 }
 
+std::wstring TableRows(const pages::testing::DbCopy& db, const std::wstring& table, long long id) {
+    const std::wstring row =
+        db.Text(L"select group_concat('quote(' || name || ')', ' || ''|'' || ') from pragma_table_info(?)", {table});
+    return db.Text(L"select group_concat(r, ';') from (select " + row + L" as r from " + table +
+                   (id ? L" where id1=" + std::to_wstring(id) : std::wstring()) + L" order by id1)");
+}
+
 }  // namespace tavrin::orders::testing

@@ -17,6 +17,7 @@
 #include "orders/BillStore.h"
 #include "orders/OrderForms.h"
 #include "orders/tests/OrderTesting.h"
+#include "pages/PageLogic.h"
 #include "pages/testing/PageChecks.h"
 #include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
@@ -316,12 +317,12 @@ TEST_F(BillEditorTest, PaperMenusTakeEveryDictionaryPieceAndShareTheCurrentRow) 
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单放弃退出"});
 }
 
-TEST_F(BillEditorTest, CalendarOpensOnItsDatesAndPicksAreWrittenUnpadded) {
+TEST_F(BillEditorTest, CalendarOpensOnItsDatesAndPicksAndTypedDatesAreStoredPadded) {
     SYSTEMTIME now;
     GetLocalTime(&now);
     controls::SimpleDate billShown{}, outShown{};
     std::wstring picked, tag;
-    auto missed = Open(0, {{"open both calendars and pick", Shown(editor()), [&] {
+    auto missed = Open(0, {{"open both calendars, pick one date and type the other", Shown(editor()), [&] {
         BillFrm& f = editor();
         Press(*f.btnBillDate);
         billShown = f.TavrinCalendar1->Shown();
@@ -330,7 +331,12 @@ TEST_F(BillEditorTest, CalendarOpensOnItsDatesAndPicksAreWrittenUnpadded) {
         tag = f.TavrinCalendar1->Tag();
         f.TavrinCalendar1->Pick({2010, 5, 9});
         picked = f.txtOutDate->Text();
-        Press(*f.MacButton2);
+        Press(*f.btnBillDate);
+        f.TavrinCalendar1->Pick({2024, 5, 9});
+        Type(*f.txtOutDate, L"2024/5/9");
+        Type(*f.txtName, L"台历");
+        Type(*f.txtCorpName, L"华印包装");
+        Press(*f.MacButton1);
     }}});
     ASSERT_TRUE(missed.empty());
     EXPECT_EQ(billShown.year, now.wYear);
@@ -340,7 +346,55 @@ TEST_F(BillEditorTest, CalendarOpensOnItsDatesAndPicksAreWrittenUnpadded) {
     EXPECT_EQ(outShown.month, now.wMonth);
     EXPECT_EQ(outShown.day, now.wDay);
     EXPECT_EQ(tag, L"txtOutDate");
-    EXPECT_EQ(picked, L"2010-5-9");
+    EXPECT_EQ(picked, L"2010-05-09");
+    EXPECT_EQ(Q(L"select s_billtime || '|' || s_outtime from tbill"), L"2024-05-09|2024-05-09");
+    // A May search, simple or compound, finds the order of 9 May.
+    for (pages::DateRange kind : {pages::DateRange::Search, pages::DateRange::Compound}) {
+        for (const wchar_t* column : {L"s_billtime", L"s_outtime"}) {
+            const pages::SqlText sql =
+                pages::SelectWhere(L"tbill", pages::DateCondition(column, L"2024-05-01", L"2024-05-31", kind));
+            ASSERT_EQ(sql.values.size(), 2u);
+            EXPECT_EQ(Q(L"select count(*) from (" + sql.text + L")", {sql.values[0].text, sql.values[1].text}), L"1");
+        }
+    }
+}
+
+TEST_F(BillEditorTest, AnOrderOpenedAndSavedUnchangedStaysByteIdenticalWithItsTotals) {
+    // 2 x 10 with a hand-typed total of 15: a discount the boxes must not recompute away.
+    orders::BillValues v;
+    v.header.billNo = std::to_wstring(orders::PeekNextBillNo(db.conn()).value_or(0));
+    v.header.corp = L"新华书店";
+    v.header.name = L"挂历";
+    v.header.price = L"10";
+    v.header.count = L"2";
+    v.header.sumPrice = L"15";
+    v.header.prePay = L"5";
+    v.header.pay = L"0";
+    v.header.recePay = L"10";
+    v.header.billDate = L"2024-05-09";
+    v.header.outDate = L"2024-05-20";
+    v.cuts = {{L"铜版纸", L"787×1092", L"3", L"1", L"", L""}};
+    v.bind.counters[0] = L"1";
+    ASSERT_TRUE(orders::SaveNewBill(db.conn(), v, L"admin").ok);
+    const long long id = std::stoll(Q(L"select id1 from tbill"));
+    auto everything = [&] {
+        std::wstring all;
+        for (const wchar_t* t : {L"tbill", L"tcut", L"tprint", L"tbind", L"tproduct", L"tcustom"})
+            all += orders::testing::TableRows(db, t) + L"\n";
+        return all;
+    };
+    const std::wstring before = everything();
+    std::wstring total, receivable;
+    auto missed = Open(1, {{"open and save", Shown(editor()), [&] {
+        total = editor().txtSumPrice->Text();
+        receivable = editor().txtRecePay->Text();
+        Press(*editor().MacButton1);
+    }}}, id);
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(total, L"15");
+    EXPECT_EQ(receivable, L"10");
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单保存并退出"});
 }
 
 TEST_F(BillEditorTest, CustomerPickAndViewAndACancelledPickEmptiesTheBox) {

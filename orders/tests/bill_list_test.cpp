@@ -46,7 +46,7 @@ protected:
         no = {Order(L"华印包装", L"宣传单, 双面", L"2010-05-01", false, L"100", L"60"),
               Order(L"新华书店", L"名片", L"2010-05-02", true, L"40", L"0"),
               Order(L"华印包装", L"画册", L"2010-05-03", false, L"250", L"180"),
-              Order(L"光明日报社", L"报纸", L"2010-5-3", false, L"10", L"10")};
+              Order(L"光明日报社", L"报纸", L"2010-5-4", false, L"10", L"10")};  // typed unpadded
         StatusLog().clear();
         Embed();
     }
@@ -87,7 +87,7 @@ protected:
 TEST_F(BillListTest, LoadShowsOrdersNewestFirstWithTheSettledMarkAndTheToolbarAlongTheBottom) {
     ASSERT_EQ(grid().RowCount(), 4);
     EXPECT_EQ(grid().Model().ColumnCount(), 14u);
-    // Newest order date first, compared as text: the unpadded 2010-5-3 sorts first.
+    // Newest order date first: the typed 2010-5-4 was stored padded and sorts as the date it is.
     EXPECT_EQ(Column(grid(), 1), (std::vector<std::wstring>{no[3], no[2], no[1], no[0]}));
     EXPECT_EQ(Column(grid(), 12), (std::vector<std::wstring>{L"×", L"×", L"√", L"×"}));
     EXPECT_EQ(grid().CellText(3, 3), L"宣传单, 双面");  // one cell, whatever it holds
@@ -119,7 +119,8 @@ TEST_F(BillListTest, DateRangeSearchesCompareTheStoredTextsWithTheNormalisedBoun
         const wchar_t *start, *end;
         std::vector<int> orders;  // indexes into no, in table order
     } cases[] = {
-        {L"2010-05-01", L"2010-05-03", {0, 1}},  // the end day is left out, 2010-5-3 too (text)
+        {L"2010-05-01", L"2010-05-03", {0, 1}},  // the end day is left out
+        {L"2010-05-04", L"2010-05-05", {3}},     // the date typed 2010-5-4 is found as that day
         {L"", L"2010-05-03", {0, 1, 2}},         // end only: the end day is in
         {L"2010-5-2", L"", {1, 2, 3}},           // an unpadded bound is padded first
         {L"", L"", {0, 1, 2, 3}},

@@ -14,7 +14,9 @@
 #include "core/Transaction.h"
 #include "orders/BillStore.h"
 #include "orders/WorkTicketExport.h"
+#include "dialogs/query/AskSqlFrm.h"
 #include "orders/tests/OrderTesting.h"
+#include "pages/PageLogic.h"
 #include "pages/testing/PageChecks.h"
 #include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
@@ -108,6 +110,168 @@ TEST_F(BillStoreTest, MissingCounterIsMadeWithOneAndOnlyTheInsertAdvancesIt) {
     EXPECT_EQ(PeekNextBillNo(db.conn()).value_or(0), 2);
 }
 
+TEST_F(BillStoreTest, NumbersAreNeverGivenOutTwiceWhenTheCounterIsMissingOrBehind) {
+    const struct {
+        const char* what;
+        const wchar_t* counter;  // the counter row after orders 1 and 2; null: no row
+    } cases[] = {{"missing", nullptr}, {"below", L"1"}, {"at the largest", L"2"}, {"far below", L"0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(L"delete from tbill");
+        Exec(L"update tAutoId set id=1 where stname='tBill'");
+        ASSERT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, L"1");
+        ASSERT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, L"2");
+        if (c.counter) Exec(L"update tAutoId set id=? where stname='tBill'", {std::wstring(c.counter)});
+        else Exec(L"delete from tAutoId where stname='tBill'");
+        // The editor shows the number the save then claims.
+        EXPECT_EQ(PeekNextBillNo(db.conn()).value_or(0), 3);
+        StoreResult r = New(Order(L"甲印务", L"1", L"1"));
+        ASSERT_TRUE(r.ok) << ToUtf8(r.error);
+        EXPECT_EQ(r.billNo, L"3");
+        EXPECT_EQ(Counter(), L"4");
+        EXPECT_EQ(N(L"select count(*) from tAutoId where stname='tBill'"), 1);
+        EXPECT_EQ(N(L"select count(distinct s_no) from tbill"), 3);
+    }
+    // A counter ahead of the stored numbers is kept; a number that is no plain digits is no number.
+    Exec(L"update tbill set s_no='9x' where s_no='3'");
+    Exec(L"update tAutoId set id=7 where stname='tBill'");
+    EXPECT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, L"7");
+    EXPECT_EQ(Counter(), L"8");
+}
+
+TEST_F(BillStoreTest, AnOrderSharingItsNumberIsEditedAndDeletedAloneByItsId) {
+    StoreResult a = New(Order(L"甲印务", L"100", L"60"));
+    StoreResult b = New(Order(L"乙书店", L"40", L"40"));
+    ASSERT_TRUE(a.ok && b.ok);
+    const long long idA = IdOf(a.billNo), idB = IdOf(b.billNo);
+    Exec(L"update tbill set s_no=? where id1=?", {a.billNo, idB});  // an older file's duplicate
+    ASSERT_EQ(Totals(yi), L"3/2/1540.5/340.0");
+
+    for (long long id : {idB, idA}) {
+        SCOPED_TRACE(id == idA ? "first" : "second");
+        const long long other = id == idA ? idB : idA;
+        const std::wstring otherRow = orders::testing::TableRows(db, L"tbill", other);
+        const std::wstring jiaBefore = Totals(jia), yiBefore = Totals(yi);
+        BillValues v;
+        std::wstring notice;
+        ASSERT_TRUE(LoadBill(db.conn(), id, v, nullptr, &notice));
+        EXPECT_EQ(notice, L"");  // no child rows: nothing to tell apart
+        EXPECT_EQ(v.header.corp, id == idA ? L"甲印务" : L"乙书店");
+        v.header.name = L"海报";
+        v.header.memo = L"只改这一张";
+        v.header.sumPrice = L"50";
+        v.header.recePay = L"45";
+        StoreResult e = Edit(v);
+        ASSERT_TRUE(e.ok) << ToUtf8(e.error);
+        EXPECT_EQ(orders::testing::TableRows(db, L"tbill", other), otherRow);
+        EXPECT_EQ(Q(L"select s_cargoname || '/' || s_memo || '/' || f_sumprice from tbill where id1=?", {id}),
+                  L"海报/只改这一张/50.0");
+        if (id == idB) {
+            EXPECT_EQ(Totals(jia), jiaBefore);
+            EXPECT_EQ(Totals(yi), L"3/2/1550.5/345.0");  // 40 / 40 out, 50 / 45 in
+        } else {
+            EXPECT_EQ(Totals(jia), L"3/1/1250.5/45.0");  // 100 / 60 out, 50 / 45 in
+            EXPECT_EQ(Totals(yi), yiBefore);
+        }
+    }
+
+    // Deleting one leaves the other and its customer's totals.
+    const std::wstring rowA = orders::testing::TableRows(db, L"tbill", idA), jiaTotals = Totals(jia);
+    DeleteResult d = DeleteBills(db.conn(), {idB}, {a.billNo});
+    ASSERT_TRUE(d.ok) << ToUtf8(d.error);
+    EXPECT_EQ(d.ordersDeleted, 1);
+    EXPECT_EQ(orders::testing::TableRows(db, L"tbill"), rowA);
+    EXPECT_EQ(Totals(jia), jiaTotals);
+    EXPECT_EQ(Totals(yi), L"2/1/1500.5/300.0");
+}
+
+TEST_F(BillStoreTest, ChildRowsOfASharedNumberAreNeverGuessedAt) {
+    StoreResult a = New(Filled(L"甲印务"));
+    StoreResult b = New(Filled(L"乙书店"));
+    ASSERT_TRUE(a.ok && b.ok);
+    const long long idA = IdOf(a.billNo), idB = IdOf(b.billNo);
+    for (const wchar_t* t : {L"tbill", L"tcut", L"tprint", L"tbind", L"tproduct"})
+        Exec(std::wstring(L"update ") + t + (std::wstring(t) == L"tbill" ? L" set s_no=? where s_no=?" : L" set s_billno=? where s_billno=?"),
+             {a.billNo, b.billNo});
+    auto everything = [&] {
+        std::wstring all;
+        for (const wchar_t* t : {L"tbill", L"tcut", L"tprint", L"tbind", L"tproduct", L"tcustom"})
+            all += orders::testing::TableRows(db, t) + L"\n";
+        return all;
+    };
+    const std::wstring before = everything();
+
+    for (long long id : {idA, idB}) {
+        BillValues v;
+        std::wstring notice;
+        ASSERT_TRUE(LoadBill(db.conn(), id, v, nullptr, &notice));
+        EXPECT_EQ(v.header.corp, id == idA ? L"甲印务" : L"乙书店");
+        EXPECT_NE(notice.find(L"无法区分"), std::wstring::npos) << ToUtf8(notice);
+        EXPECT_TRUE(v.cuts.empty() && v.prints.empty());
+        EXPECT_EQ(v.product.size, L"");
+        EXPECT_EQ(v.bind.counters[0], L"");
+        // Saving it, as loaded or with rows of its own, would take or leave rows on a guess.
+        v.header.memo = L"改";
+        StoreResult e = Edit(v);
+        EXPECT_FALSE(e.ok);
+        EXPECT_NE(e.error.find(L"无法区分"), std::wstring::npos) << ToUtf8(e.error);
+        v.cuts = {{L"铜版纸", L"", L"1", L"0", L"", L""}};
+        EXPECT_FALSE(Edit(v).ok);
+        EXPECT_EQ(everything(), before);
+    }
+    DeleteResult d = DeleteBills(db.conn(), {idB}, {a.billNo});
+    EXPECT_FALSE(d.ok);
+    EXPECT_NE(d.error.find(L"无法区分"), std::wstring::npos) << ToUtf8(d.error);
+    EXPECT_EQ(everything(), before);
+
+    // Both together: every row of the number goes, each share as stored.
+    d = DeleteBills(db.conn(), {idA, idB}, {a.billNo, a.billNo});
+    ASSERT_TRUE(d.ok) << ToUtf8(d.error);
+    EXPECT_EQ(d.ordersDeleted, 2);
+    for (const wchar_t* t : {L"tbill", L"tcut", L"tprint", L"tbind", L"tproduct"}) EXPECT_EQ(db.Count(t), 0) << ToUtf8(t);
+    EXPECT_EQ(Totals(jia), L"2/0/1200.5/0.0");
+    EXPECT_EQ(Totals(yi), L"2/1/1500.5/300.0");
+}
+
+TEST_F(BillStoreTest, CentsAddedAndTakenAgainLeaveTheSumsAtExactlyZero) {
+    Exec(L"update tcustom set n_billcount=0, n_nobillcount=0, f_sumprice=0, f_nosumprice=0 where id1=?", {jia});
+    StoreResult a = New(Order(L"甲印务", L"0.1", L"0.1"));
+    StoreResult b = New(Order(L"甲印务", L"0.2", L"0.2"));
+    ASSERT_TRUE(a.ok && b.ok);
+    EXPECT_EQ(Totals(jia), L"2/2/0.3/0.3");
+    ASSERT_TRUE(DeleteBills(db.conn(), {IdOf(a.billNo), IdOf(b.billNo)}, {a.billNo, b.billNo}).ok);
+    EXPECT_EQ(Totals(jia), L"0/0/0.0/0.0");
+    EXPECT_EQ(N(L"select count(*) from tcustom where id1=? and f_sumprice=0 and f_nosumprice=0", {jia}), 1);
+}
+
+TEST_F(BillStoreTest, TypedDatesAreStoredPaddedAndFoundByAMonthSearch) {
+    const struct {
+        const wchar_t *typed, *stored;
+    } cases[] = {{L"2024/5/9", L"2024-05-09"}, {L"2024-5-9", L"2024-05-09"}, {L"2024-05-31", L"2024-05-31"},
+                 {L"2024-6-1", L"2024-06-01"}, {L"五月初", L"五月初"}};
+    for (const auto& c : cases) {
+        BillValues v = Order(L"甲印务", L"1", L"1");
+        v.header.billDate = c.typed;
+        v.header.outDate = c.typed;
+        StoreResult r = New(v);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(Q(L"select s_billtime || '|' || s_outtime from tbill where s_no=?", {r.billNo}),
+                  std::wstring(c.stored) + L"|" + c.stored);
+    }
+    for (pages::DateRange kind : {pages::DateRange::Search, pages::DateRange::Compound}) {
+        const pages::SqlText sql =
+            pages::SelectWhere(L"tbill", pages::DateCondition(L"s_billtime", L"2024-05-01", L"2024-06-01", kind));
+        std::vector<std::wstring> found;
+        auto rs = db::NewRecordset(core::Builder().Get());
+        ASSERT_EQ(db::Open(rs.Get(), sql.text + L" order by s_billtime", db.conn(), dialogs::BindValues(sql.values), true),
+                  S_OK);
+        for (; !db::Eof(rs.Get()); db::Next(rs.Get())) found.push_back(db::GetText(rs.Get(), L"s_billtime"));
+        std::vector<std::wstring> want{L"2024-05-09", L"2024-05-09", L"2024-05-31"};
+        if (kind == pages::DateRange::Compound) want.push_back(L"2024-06-01");
+        EXPECT_EQ(found, want);
+    }
+}
+
 TEST_F(BillStoreTest, NewOrderWritesExactlyItsRowsAndAddsItsShare) {
     const std::wstring before = Totals(yi);
     StoreResult r = New(Filled(L"甲印务"));
@@ -117,7 +281,7 @@ TEST_F(BillStoreTest, NewOrderWritesExactlyItsRowsAndAddsItsShare) {
     EXPECT_EQ(Q(L"select s_corp || '|' || s_cargoname || '|' || f_price || '|' || n_count || '|' || f_sumprice || '|' || "
                 L"f_recepay || '|' || s_billtime || '|' || s_outtime || '|' || n_ynfinish || '|' || s_condition || '|' || "
                 L"s_memo || '|' || s_adder || '|' || s_updator from tbill"),
-              L"甲印务|宣传单|0.5|200|100.0|60.0|2010-05-03|2010-5-8|0|双面, 彩印|加急,周五|admin|admin");
+              L"甲印务|宣传单|0.5|200|100.0|60.0|2010-05-03|2010-05-08|0|双面, 彩印|加急,周五|admin|admin");
     EXPECT_EQ(N(L"select count(*) from tbill where s_addtime = s_updatetime and s_addtime glob "
                 L"'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'"),
               1);
@@ -166,6 +330,7 @@ TEST_F(BillStoreTest, AnUnknownCustomerOnEitherSideOfAnEditOrADeleteMovesOnlyThe
     // From an unknown customer to a known one: only the new share arrives.
     BillValues v = Order(L"甲印务", L"100", L"60");
     v.header.billNo = r.billNo;
+    v.recordId = IdOf(r.billNo);
     StoreResult e = Edit(v);
     ASSERT_TRUE(e.ok) << ToUtf8(e.error);
     EXPECT_EQ(Totals(jia), L"3/1/1300.5/60.0");

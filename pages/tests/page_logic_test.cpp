@@ -51,6 +51,27 @@ TEST(NormalizeDate, DateBoxTextsToPaddedDates) {
     EXPECT_EQ(PaddedDate(2050, 12, 1), L"2050-12-01");
 }
 
+TEST(StoredDate, FullYearMonthDayDatesArePaddedEverythingElseStaysAsTyped) {
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* stored;
+    } cases[] = {
+        {L"2024/5/9", L"2024-05-09"},
+        {L"2024-5-9", L"2024-05-09"},
+        {L"2024-05-09", L"2024-05-09"},
+        {L" 2024/12/31 ", L"2024-12-31"},
+        // Not a full date in year-month-day order: kept exactly.
+        {L"2024-5", L"2024-5"},
+        {L"2024", L"2024"},
+        {L"9/5/2024", L"9/5/2024"},
+        {L"2024-5/9", L"2024-5/9"},
+        {L"2024-13-1", L"2024-13-1"},
+        {L"下周五", L"下周五"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StoredDate(c.typed), c.stored) << testing::PrintToString(std::wstring(c.typed));
+}
+
 TEST(DateCondition, SimpleSearchStopsBeforeTheEndDayCompoundTakesItIn) {
     struct Case {
         const wchar_t* start;

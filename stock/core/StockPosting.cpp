@@ -17,7 +17,9 @@ Posted Moved(const StockFigures& before, int64_t stockDelta, double valueAfter) 
     if (!InRange(before.stock)) return Refused(before, StockCheck::StockOutOfRange);
     const int64_t stock = before.stock + stockDelta;
     if (!InRange(stock)) return Refused(before, StockCheck::StockOutOfRange);
-    return {StockCheck::Ok, {stock, valueAfter, AveragePrice(valueAfter, stock)}};
+    // The value is money: kept in cents, so receipts issued again leave no binary tail.
+    const double value = core::RoundValue(valueAfter, 2);
+    return {StockCheck::Ok, {stock, value, AveragePrice(value, stock)}};
 }
 
 }  // namespace
@@ -53,7 +55,7 @@ StockFigures RecomputeFigures(const std::vector<MovementEffect>& movements) {
     for (const MovementEffect& m : movements) {
         const int s = Sign(m.type);
         stock += s * m.count;
-        value += s * m.amount;
+        value = core::RoundValue(value + s * m.amount, 2);  // as each posting keeps it
     }
     return {stock, value, AveragePrice(value, stock)};
 }

@@ -2,8 +2,9 @@
 // How receipts and issues move a material's stock, stock value and average
 // unit price. A receipt adds its count and amount, an issue takes them away;
 // editing a saved movement takes the old one off and puts the new one on;
-// deleting one takes it off. After every step the price is the value divided
-// by the stock (a stock of 0 divides by 1), rounded half up to cents.
+// deleting one takes it off. After every step the value is rounded half up to
+// cents and the price is the value divided by the stock (a stock of 0 divides
+// by 1), rounded half up to cents.
 //
 // Counts and stock are whole numbers of 32 bits: a paper stock of tens of
 // thousands of sheets is ordinary, and a count or stock beyond 32 bits is

@@ -4,6 +4,7 @@
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "dialogs/picker/AskSeleBoxFrm.h"
+#include "pages/EditorPieces.h"
 #include "pages/Messages.h"
 #include "pages/PageLogic.h"
 #include "stock/core/MovementAmounts.h"
@@ -18,17 +19,11 @@ namespace {
 
 // The pitch between the strip's pages: a control of page 1 is designed this
 // far left of its place.
-constexpr double kPage = 10000;
+constexpr double kPage = pages::EditorStrip::kPagePitch;
 constexpr double kLabelLeft = 120, kLabelWidth = 1380;     // left column labels, right-aligned
 constexpr double kRightLabelLeft = 3180, kRightLabelWidth = 1230;
 constexpr double kBoxLeft = 1560, kRightBoxLeft = 4440, kBoxWidth = 1575;
 constexpr const wchar_t* kDateRuleB = L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1";
-
-std::wstring Today() {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    return pages::PaddedDate(t.wYear, t.wMonth, t.wDay);
-}
 
 }  // namespace
 
@@ -175,15 +170,9 @@ void CostFrm::DesignExtras() {
     Label11->Caption(L"修改状态, 耗材名不可修改. 不可切换Tab");
     Label11->foreColor = RGB(0x80, 0x80, 0x80);
 
-    TavrinCalendar1 = &Add<TavrinCalendar>(L"TavrinCalendar1", 0, 0, 300, 300);
-    TavrinCalendar1->DateSelect = [this](const std::wstring& y, const std::wstring& m, const std::wstring& d) {
-        SetDateText(y, m, d);
-    };
-    TavrinCalendar1->OwnerDC(hDC());
-    TavrinCalendar1->OwnerHwnd(Hwnd());
-    TavrinCalendar1->SkinPath(core::Module().AppPath + L"skin\\calendar");
-    TavrinCalendar1->SkinFile(L"skin.ini");
-    txtInDate->Text(Today());
+    TavrinCalendar1 = &calendar_.Add(*this);
+    calendar_.Attach(*this);
+    txtInDate->Text(pages::TodayDate());
 }
 
 void CostFrm::Form_Load() {
@@ -303,26 +292,11 @@ void CostFrm::SaveMovement_Click() {
     Unload();
 }
 
-void CostFrm::ShowCalendarUnder(TavrinText* box, TavrinButton* button) {
-    TavrinCalendar1->Tag(box->Name());
-    TavrinCalendar1->SetYearRange(2010, 2050);
-    // The date boxes sit on the strip: their places are the strip's.
-    const double x = TavrinFrmTab1.Left() + TavrinFrmTab1.LeftOf(*box);
-    const double y = TavrinFrmTab1.Top() + TavrinFrmTab1.TopOf(*button) + button->Height();
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    TavrinCalendar1->ShowCalendar(x, y, static_cast<int16_t>(now.wYear), static_cast<int16_t>(now.wMonth),
-                                  static_cast<int16_t>(now.wDay));
-}
-
-void CostFrm::BtnInDate_Click() { ShowCalendarUnder(txtInDate, BtnInDate); }
-void CostFrm::BtnOutDate_Click() { ShowCalendarUnder(txtOutDate, BtnOutDate); }
+void CostFrm::BtnInDate_Click() { calendar_.ShowUnder(*txtInDate, *BtnInDate, TavrinFrmTab1); }
+void CostFrm::BtnOutDate_Click() { calendar_.ShowUnder(*txtOutDate, *BtnOutDate, TavrinFrmTab1); }
 
 void CostFrm::SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day) {
-    auto* box = Find<TavrinText>(TavrinCalendar1->Tag());
-    auto y = pages::RowIdOf(year), m = pages::RowIdOf(month), d = pages::RowIdOf(day);
-    // Picks are stored padded, so that the date searches compare them as dates.
-    if (box && y && m && d) box->Text(pages::PaddedDate(static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d)));
+    calendar_.SetDateText(year, month, day);
 }
 
 }  // namespace tavrin::stock

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "pages/EditorPieces.h"
 #include "pages/EditorStrip.h"
 #include "pages/RecordEditor.h"
 #include "stock/movements/MovementStore.h"
@@ -68,10 +69,10 @@ protected:
     void LoadExtras(IDataRecordset* rs) override;
 
 private:
-    void ShowCalendarUnder(controls::TavrinText* box, controls::TavrinButton* button);
     controls::TavrinText& StripBox(const wchar_t* name, double left, double top, double width);
     controls::Label& StripLabel(const wchar_t* name, const wchar_t* caption, double left, double top, double width);
     controls::TavrinButton& StripButton(const wchar_t* name, double left, double top);
+    pages::DateCalendar calendar_;
 };
 
 pages::EditorDef MovementEditorDef();

@@ -197,6 +197,25 @@ TEST_F(MovementStoreTest, AnIssueKeepsNoSupplierAndAnEditKeepsTheCreator) {
     EXPECT_EQ(Figures(L"铜版纸157g").stock, -1);
 }
 
+TEST_F(MovementStoreTest, CentsReceivedAndIssuedAgainLeaveAValueOfExactlyZero) {
+    const std::wstring A = L"铜版纸157g";
+    std::vector<int64_t> ids;
+    for (const MovementEntry& e : {Entry(In, A, 1, 0.1, 0.1), Entry(In, A, 1, 0.2, 0.2), Entry(Out, A, 2, 0.3, 0.15)}) {
+        SaveOutcome out = SaveNewMovement(db.conn(), e, L"李四", L"2024-05-03 10:00:00");
+        ASSERT_TRUE(out.written());
+        ids.push_back(out.id);
+    }
+    // Stored exactly 0: the list, the editor and the export show "0", not 5.55111512312578e-17.
+    EXPECT_EQ(db.Text(L"select count(*) from tstuff where s_name=? and n_stock=0 and f_sumprice=0 and f_price=0", {A}),
+              L"1");
+    EXPECT_EQ(db::Var(Figures(A).value).Text(), L"0");
+    // Taken back one by one: every value on the way is whole cents, and the end is 0 again.
+    ASSERT_TRUE(DeleteMovements(db.conn(), {ids[2]}).ok);
+    EXPECT_EQ(db.Text(L"select f_sumprice from tstuff where s_name=?", {A}), L"0.3");
+    ASSERT_TRUE(DeleteMovements(db.conn(), {ids[0], ids[1]}).ok);
+    EXPECT_EQ(db.Text(L"select count(*) from tstuff where s_name=? and f_sumprice=0", {A}), L"1");
+}
+
 TEST_F(MovementStoreTest, AnEditOfAGoneRowWritesNothing) {
     SaveOutcome out = SaveMovementEdit(db.conn(), 999999, Entry(In, L"铜版纸157g", 10, 25));
     EXPECT_EQ(out.status, SaveOutcome::Gone);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,11 @@ TEST(RecalcAmounts, TotalAndReceivableAsGeneralDecimalText) {
         // At most 15 significant digits, then the exponent form.
         {L"123456789012.34", L"1000", L"0", L"0", L"123456789012340", L"123456789012340"},
         {L"123456789012.34", L"10000", L"0", L"0", L"1.2345678901234E+15", L"1.2345678901234E+15"},
-        {L"0.333333333333333333", L"1", L"0", L"0", L"0.333333333333333", L"0.333333333333333"},
+        // Derived money is in cents: no binary tails, no fractions of a cent.
+        {L"0.333333333333333333", L"1", L"0", L"0", L"0.33", L"0.33"},
+        {L"0.1", L"1", L"0.3", L"-0.2", L"0.1", L"0"},
+        {L"1.005", L"1", L"0", L"0", L"1", L"1"},
+        {L"0.125", L"3", L"0.25", L"0", L"0.38", L"0.13"},
     };
     for (const AmountCase& c : cases) {
         Amounts a = RecalcAmounts(c.price, c.count, c.deposit, c.paid);
@@ -95,7 +100,7 @@ TEST(PlanSave, KeepsExactlyTheRowsThatCarryTheirKeyField) {
     const SavePlan p = PlanSave(FilledOrder());
     ASSERT_EQ(p.refusal, L"");
 
-    // The order row: texts as typed, numbers through the parsers, not-a-number as 0.
+    // The order row: texts as typed (dates padded), numbers through the parsers, not-a-number as 0.
     std::vector<std::wstring> columns;
     for (const ColumnValue& c : p.header) columns.emplace_back(c.column);
     EXPECT_EQ(columns, (std::vector<std::wstring>{L"s_corp", L"s_cargoname", L"f_price", L"n_count", L"f_sumprice",
@@ -106,7 +111,7 @@ TEST(PlanSave, KeepsExactlyTheRowsThatCarryTheirKeyField) {
     EXPECT_EQ(h[L"n_count"], BoundValue::Integer(40000));
     EXPECT_EQ(h[L"f_price"], BoundValue::Real(0.35));
     EXPECT_EQ(h[L"f_pay"], BoundValue::Real(0));
-    EXPECT_EQ(h[L"s_billtime"], BoundValue::Text(L"2010-5-3"));
+    EXPECT_EQ(h[L"s_billtime"], BoundValue::Text(L"2010-05-03"));
     EXPECT_EQ(h[L"n_ynfinish"], BoundValue::Integer(0));
     EXPECT_EQ(h[L"s_memo"], BoundValue::Text(L"加急,周五前"));
     EXPECT_EQ(p.share, (Share{true, 14000, 12000}));
@@ -223,6 +228,14 @@ TEST(CustomerShares, NewEditAndDeleteMoveExactlyTheShares) {
     EXPECT_EQ(gone[1].name, L"乙");
     EXPECT_EQ(gone[2].name, L"甲 ");
 
+    // Sums are kept in cents: shares added and taken again leave exactly 0.
+    CustomerTotals t{};
+    for (double amount : {0.1, 0.2}) t = apply(t, ChangesForNew(L"甲", Share{true, amount, amount})[0]);
+    t = apply(t, ChangesForDelete({{L"甲", {true, 0.1, 0.1}}, {L"甲", {true, 0.2, 0.2}}})[0]);
+    EXPECT_EQ(t, (CustomerTotals{0, 0, 0, 0}));
+    EXPECT_EQ(apply(CustomerTotals{}, ChangesForNew(L"甲", Share{false, 0.335, 1.0 / 3})[0]),
+              (CustomerTotals{1, 0, 0.34, 0.33}));
+
     // A count that would leave 32 bits is refused, with the customer named.
     std::wstring refusal;
     EXPECT_FALSE(ApplyChange(CustomerTotals{INT32_MAX, 0, 0, 0}, added[0], &refusal).has_value());
@@ -242,6 +255,18 @@ TEST(OrderNumbers, ClaimedFromTheCounterWithinThirtyTwoBits) {
     EXPECT_EQ(c.next, INT32_MAX);
     EXPECT_FALSE(ClaimBillNo(INT32_MAX).refusal.empty());
     EXPECT_FALSE(ClaimBillNo(int64_t{1} << 40).refusal.empty());
+
+    // The counter is passed by where stored orders already reach beyond it.
+    const struct {
+        std::optional<int64_t> counter, largest;
+        int64_t next;
+    } numbers[] = {
+        {std::nullopt, std::nullopt, 1}, {5, std::nullopt, 5}, {std::nullopt, 2, 3}, {1, 2, 3},
+        {2, 2, 3},                       {3, 2, 3},            {9, 2, 9},           {0, 0, 1},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(NextBillNo(n.counter, n.largest), n.next)
+            << n.counter.value_or(-1) << " / " << n.largest.value_or(-1);
 
     EXPECT_TRUE(IsBillNoText(L"27"));
     for (const wchar_t* bad : {L"", L"2 7", L"-1", L"1a", L"..\\x", L"１"}) EXPECT_FALSE(IsBillNoText(bad));

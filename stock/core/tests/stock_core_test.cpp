@@ -90,6 +90,33 @@ TEST(StockPosting, PostingThenReversingEveryMovementAgreesWithARecomputation) {
     EXPECT_NEAR(f.value, 0, 1e-9);
 }
 
+TEST(StockPosting, TheValueIsKeptInCentsSoNoBinaryTailIsLeft) {
+    // 1 x 0.10 and 1 x 0.20 in, 2 x 0.15 out: nothing is left, not 5.55e-17.
+    StockFigures f = PostMovement({}, {In, 1, 0.1}).figures;
+    f = PostMovement(f, {In, 1, 0.2}).figures;
+    f = PostMovement(f, {Out, 2, 0.3}).figures;
+    EXPECT_EQ(f.stock, 0);
+    EXPECT_EQ(f.value, 0.0);
+    EXPECT_EQ(f.price, 0.0);
+    EXPECT_EQ(RecomputeFigures({{In, 1, 0.1}, {In, 1, 0.2}, {Out, 2, 0.3}}).value, 0.0);
+
+    // Hundreds of cent amounts in and out: after each step the value is whole
+    // cents, and the same movements taken back leave exactly 0.
+    std::vector<MovementEffect> done;
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int i = 0; i < 300; ++i) {
+        const MovementEffect m{next() % 2 ? In : Out, static_cast<int64_t>(next() % 9 + 1), (next() % 5000) / 100.0};
+        f = PostMovement(f, m).figures;
+        done.push_back(m);
+        EXPECT_EQ(f.value, std::round(f.value * 100) / 100) << "after " << i + 1;
+    }
+    EXPECT_EQ(RecomputeFigures(done).value, f.value);
+    for (auto it = done.rbegin(); it != done.rend(); ++it) f = ReverseMovement(f, *it).figures;
+    EXPECT_EQ(f.value, 0.0);
+    EXPECT_EQ(f.stock, 0);
+}
+
 TEST(StockPosting, CountsAndStockBeyondThirtyTwoBitsAreRefusedAndChangeNothing) {
     const StockFigures full{2147483600, 100, 0};
     struct Case {
