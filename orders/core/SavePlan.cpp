@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "common/text/Trim.h"
 #include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::orders {
@@ -81,7 +82,7 @@ SavePlan PlanSave(const BillValues& v, const NumberFormat& fmt) {
     // The size decides untrimmed; a size of blanks is stored empty.
     if (!v.product.size.empty()) {
         p.product = RowValues{
-            {L"s_size", Text(controls::Trim(v.product.size))},
+            {L"s_size", Text(std::wstring(text::Trim(v.product.size, text::kTypedBlanks)))},
             {L"n_dao", count(v.product.dao, L"成品「刀数」")},
             {L"n_workcount", count(v.product.workCount, L"成品「工作量」")},
             {L"n_count", count(v.product.count, L"成品「成品数量」")},

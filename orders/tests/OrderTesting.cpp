@@ -2,7 +2,7 @@
 
 namespace tavrin::orders::testing {
 
-std::wstring CustomerTotals(const pages::testing::DbCopy& db, long long id) {
+std::wstring CustomerTotals(const wintest::DbCopy& db, long long id) {
     return db.Text(L"select n_billcount || '/' || n_nobillcount || '/' || f_sumprice || '/' || f_nosumprice from tcustom "
                    L"where id1=?",
                    {id});

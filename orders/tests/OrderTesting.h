@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "pages/testing/PageTesting.h"
+#include "core/testing/WindowTesting.h"
 
 namespace tavrin::orders::testing {
 
 // n_billcount/n_nobillcount/f_sumprice/f_nosumprice of a customer row, as SQLite writes them.
-std::wstring CustomerTotals(const pages::testing::DbCopy& db, long long id);
+std::wstring CustomerTotals(const wintest::DbCopy& db, long long id);
 
 }  // namespace tavrin::orders::testing

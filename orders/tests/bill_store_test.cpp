@@ -12,11 +12,11 @@
 #include "core/Connection.h"
 #include "core/ModuleState.h"
 #include "core/Transaction.h"
+#include "core/testing/WindowTesting.h"
 #include "orders/BillStore.h"
 #include "orders/WorkTicketExport.h"
 #include "orders/tests/OrderTesting.h"
 #include "pages/testing/PageChecks.h"
-#include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 

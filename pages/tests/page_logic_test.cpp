@@ -1,6 +1,5 @@
-// The template's window-free rules: date boxes to padded dates, the statements
-// of the searches with their bound values, the ids a delete may use, and where
-// an exported row lands.
+// The template's window-free rules: date boxes to padded dates and the bounds
+// of a date search, the ids a delete may use, and where an exported row lands.
 #include <gtest/gtest.h>
 
 #include "pages/PageLogic.h"
@@ -51,37 +50,15 @@ TEST(NormalizeDate, DateBoxTextsToPaddedDates) {
     EXPECT_EQ(PaddedDate(2050, 12, 1), L"2050-12-01");
 }
 
-TEST(DateCondition, SimpleSearchStopsBeforeTheEndDayCompoundTakesItIn) {
+TEST(DateBound, ADateBoxGivesAPaddedBoundOrNone) {
     struct Case {
-        const wchar_t* start;
-        const wchar_t* end;
-        DateRange kind;
-        const wchar_t* text;
-        std::vector<std::wstring> values;
+        const wchar_t* box;
+        const wchar_t* bound;
     } cases[] = {
-        {L"", L"", DateRange::Search, L"", {}},
-        {L"x", L"2010-13-1", DateRange::Compound, L"", {}},
-        {L"2010-5-1", L"", DateRange::Search, L" and s_date >= ?", {L"2010-05-01"}},
-        {L"", L"2010-5-31", DateRange::Search, L" and s_date <= ?", {L"2010-05-31"}},
-        {L"2010-5-1", L"2010-5-31", DateRange::Search, L" and s_date >= ? and s_date < ?", {L"2010-05-01", L"2010-05-31"}},
-        {L"2010-5-1", L"2010-5-31", DateRange::Compound, L" and s_date >= ? and s_date <= ?", {L"2010-05-01", L"2010-05-31"}},
-        {L"bad", L"2024-5-3", DateRange::Search, L" and s_date <= ?", {L"2024-05-03"}},
+        {L"", L""}, {L"x", L""}, {L"2010-13-1", L""}, {L"bad", L""}, {L"-1", L""},
+        {L"2010-5-1", L"2010-05-01"}, {L" 2024-5-3 ", L"2024-05-03"}, {L"2010", L"2010-01-01"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "range #" << (&c - cases));
-        SqlText got = DateCondition(L"s_date", c.start, c.end, c.kind);
-        EXPECT_EQ(got.text, c.text);
-        ASSERT_EQ(got.values.size(), c.values.size());
-        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(got.values[i], BoundValue::Text(c.values[i]));
-    }
-}
-
-TEST(SearchStatements, NameSearchMatchesTheTextLiterally) {
-    SqlText select = SelectWhere(L"tcustom", ContainsCondition(L"s_name", L"50%_印刷' or 1=1 --"));
-    EXPECT_EQ(select.text, L"select * from tcustom where 1=1 and s_name like ? escape '\\'");
-    ASSERT_EQ(select.values.size(), 1u);
-    EXPECT_EQ(select.values[0], BoundValue::Text(L"%50\\%\\_印刷' or 1=1 --%"));
-    EXPECT_EQ(SelectWhere(L"tcost", {}).text, L"select * from tcost where 1=1");
+    for (const auto& c : cases) EXPECT_EQ(DateBound(c.box), c.bound) << "box \"" << testing::PrintToString(c.box) << "\"";
 }
 
 TEST(DeleteIds, OnlyThirtyTwoBitIdsFromTheIdCells) {
@@ -104,8 +81,31 @@ TEST(DeleteIds, OnlyThirtyTwoBitIdsFromTheIdCells) {
     EXPECT_EQ(RowIdOf(L"-1"), -1);
     EXPECT_EQ(RowIdOf(L"x"), std::nullopt);
     EXPECT_EQ(RecordIdOf(L" 12 "), 12);
-    EXPECT_EQ(Placeholders(0), L"");
-    EXPECT_EQ(Placeholders(3), L"?,?,?");
+}
+
+TEST(ListColumns, TheParallelListsMustAgree) {
+    struct Case {
+        int count;
+        const wchar_t* captions;
+        const wchar_t* widths;
+        const wchar_t* aligns;
+        size_t cells;
+        int idColumn;
+        const wchar_t* problem;
+    } cases[] = {
+        {4, L"ID,名称,金额,id", L"30,120,80,0", L"2,0,2,0", 3, 3, L""},
+        {4, L"ID,名称,金额", L"30,120,80,0", L"2,0,2,0", 3, 3, L"captions 3 != 4"},
+        {4, L"ID,名称,金额,id", L"30,120,80,0,9", L"2,0,2,0", 3, 3, L"widths 5 != 4"},
+        {4, L"ID,名称,金额,id", L"30,120,80,0", L"2,0,2", 3, 3, L"aligns 3 != 4"},
+        {4, L"ID,名称,金额,id", L"30,120,80,0", L"2,0,2,0", 4, 3, L"cells 4 != 3"},
+        {4, L"ID,名称,金额,id", L"30,120,80,0", L"2,0,2,0", 3, 4, L"idColumn 4 != 3"},
+        {3, L"ID,名称,金额,id", L"30,120,80", L"2,0,2,0", 3, 2, L"captions 4 != 3; aligns 4 != 3; cells 3 != 2"},
+        {0, L"", L"", L"", 0, 0, L"no columns"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lists #" << (&c - cases));
+        EXPECT_EQ(ColumnListsProblem(c.count, c.captions, c.widths, c.aligns, c.cells, c.idColumn), c.problem);
+    }
 }
 
 TEST(ExportCells, GridCellsToSheetColumnsAndRows) {
