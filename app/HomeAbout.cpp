@@ -123,7 +123,7 @@ void SysAboutFrm::Form_Resize() {
     TavrinForm1->Width(Width());
     TavrinForm1->ReLayout();
     TavrinForm1->Redraw();
-    const int tx = TwipsX(), ty = TwipsY();
+    const int tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     int W = static_cast<int>(Width() / tx), H = static_cast<int>(Height() / ty);
     int T = static_cast<int>(TavrinForm1->Height() / ty);
     int frameW = static_cast<int>(Frame1->Width() / tx);

@@ -57,7 +57,7 @@ void SysLoginFrm::Design() {
     TavrinForm1->ToolBarButtonClick = [this](int index, int, double&, double&) {
         if (index != 3) return;
         if (auto at = ButtonPopupPoint(TavrinForm1->GetToolBarButtonRect(3)))
-            ShowSysMenu(static_cast<double>(at->x) * TwipsX(), static_cast<double>(at->y) * TwipsY());
+            ShowSysMenu(static_cast<double>(at->x) * TwipsPerPixelX(), static_cast<double>(at->y) * TwipsPerPixelY());
     };
 
     // Holds the system menu's pop-up; it has no bar of its own.
@@ -124,8 +124,8 @@ void SysLoginFrm::MyTimer_Timer() {
         const wchar_t* file;
     } decos[] = {{PngPic1, L"skin\\login\\man.png"}, {PngPic2, L"skin\\login\\key.png"}, {PngPic3, L"skin\\banner\\login.png"}};
     for (const Deco& d : decos) {
-        d.pic->DrawPng(app + d.file, hDC(), Picture(), static_cast<long>(d.pic->Left() / TwipsX()),
-                       static_cast<long>(d.pic->Top() / TwipsY()));
+        d.pic->DrawPng(app + d.file, hDC(), Picture(), static_cast<long>(d.pic->Left() / TwipsPerPixelX()),
+                       static_cast<long>(d.pic->Top() / TwipsPerPixelY()));
         d.pic->Visible(true);
     }
 

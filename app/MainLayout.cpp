@@ -4,6 +4,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "common/text/Trim.h"
+
 namespace tavrin::app {
 
 double ClampMainSide(double twips) { return twips < kMainMinTwips ? kMainMinTwips : twips; }
@@ -60,10 +62,9 @@ std::optional<PopupPoint> ButtonPopupPoint(std::wstring_view text) {
     size_t at = 0;
     while (at <= text.size()) {
         size_t comma = text.find(L',', at);
-        std::wstring part(text.substr(at, comma == std::wstring_view::npos ? std::wstring_view::npos : comma - at));
-        size_t b = part.find_first_not_of(L' '), e = part.find_last_not_of(L' ');
-        if (b == std::wstring::npos) return std::nullopt;
-        part = part.substr(b, e - b + 1);
+        const std::wstring part(text::Trim(
+            text.substr(at, comma == std::wstring_view::npos ? std::wstring_view::npos : comma - at), text::kSpace));
+        if (part.empty()) return std::nullopt;
         wchar_t* end = nullptr;
         long v = std::wcstol(part.c_str(), &end, 10);
         if (!end || *end != L'\0') return std::nullopt;

@@ -73,7 +73,7 @@ void SysRegFrm::Form_Resize() {
 
 void SysRegFrm::MyTimer_Timer() {
     MyTimer->Enabled(false);
-    const int tx = TwipsX(), ty = TwipsY();
+    const int tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     PngPic1->DrawPng(Module().AppPath + L"skin\\logo1.png", hDC(), Picture(), static_cast<long>(PngPic1->Left() / tx),
                      static_cast<long>(PngPic1->Top() / ty));
     PngPic1->Visible(true);

@@ -12,9 +12,7 @@ namespace tavrin::app {
 using namespace core;
 
 void PrepareWindows() {
-    auto& m = Module();
-    controls::SetTwipsPerPixel(m.TwipsPerPixelX, m.TwipsPerPixelY);
-    controls::SetDefaultSkinRoot(win::WithoutTrailingBackslash(m.AppPath));
+    controls::SetDefaultSkinRoot(win::WithoutTrailingBackslash(Module().AppPath));
     controls::SetTimerFactory(MakeDataTimerFactory());
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/win/Win32.h"
 #include "core/ModuleState.h"
+#include "platform/controls/Controls.h"
 
 namespace tavrin::app {
 
@@ -67,8 +68,7 @@ void SetStartWindows(StartWindows windows) { Windows() = std::move(windows); }
 bool Main() {
     auto& m = Module();
     const win::Twips twips = win::ScreenTwipsPerPixel();
-    m.TwipsPerPixelX = static_cast<int16_t>(twips.x);
-    m.TwipsPerPixelY = static_cast<int16_t>(twips.y);
+    controls::SetTwipsPerPixel(twips.x, twips.y);
     m.AppPath = win::ModuleFolder();
     SetFormSlotCaptions(FormSlots());
 

@@ -12,9 +12,6 @@ ModuleState& Module() {
     return state;
 }
 
-int TwipsX() { return Module().TwipsPerPixelX > 0 ? Module().TwipsPerPixelX : 15; }
-int TwipsY() { return Module().TwipsPerPixelY > 0 ? Module().TwipsPerPixelY : 15; }
-
 std::wstring AppFolder() {
     std::wstring root = win::WithoutTrailingBackslash(Module().AppPath);
     return root.empty() ? controls::DefaultSkinRoot() : root;

@@ -19,18 +19,12 @@ struct ModuleState {
     std::wstring CurrentUser;   // "admin", an account name, or "Custom"
     std::wstring MsgBoxTitle;
     int16_t MsgBoxResult = 0;
-    int16_t TwipsPerPixelX = 15;
-    int16_t TwipsPerPixelY = 15;
     int16_t StatusPanelUser = 0;
     int16_t StatusPanelPage = 1;
     int16_t StatusPanelInfo = 2;
 };
 
 ModuleState& Module();
-
-// The module's twips per pixel, 15 while start-up has not set them.
-int TwipsX();
-int TwipsY();
 
 // AppPath without its trailing backslash: the root the skinned frames read
 // their skins under (the controls' default root while AppPath is unset).

@@ -72,7 +72,7 @@ bool PaintDialogSkin(Form& form, double titleTwips) {
     if (!dc) return false;
     RECT rc;
     GetClientRect(form.Hwnd(), &rc);
-    int T = static_cast<int>(titleTwips / TwipsY());
+    int T = static_cast<int>(titleTwips / TwipsPerPixelY());
     bool ok = PaintDialogSkin(dc, rc.right, rc.bottom, T, Module().AppPath);
     form.Refresh();
     return ok;
@@ -134,7 +134,7 @@ void MsgBoxFrm::Form_Resize() {
     TavrinForm1->Width(Width());
     TavrinForm1->ReLayout();
     TavrinForm1->Redraw();
-    double px = TwipsX(), py = TwipsY();
+    double px = TwipsPerPixelX(), py = TwipsPerPixelY();
     double top = Height() - 6 * py - BtnEnter->Height();
     if (ButtonStyle >= 1) {
         BtnCancel->Move(Width() - 5 * px - BtnCancel->Width(), top, BtnCancel->Width(), BtnCancel->Height());
@@ -156,8 +156,8 @@ void MsgBoxFrm::InitTimer_Timer() {
     RECT rc;
     GetClientRect(Hwnd(), &rc);
     int W = rc.right, H = rc.bottom;
-    int T = static_cast<int>(TavrinForm1->Height() / TwipsY());
-    int tx = TwipsX(), ty = TwipsY();
+    int T = static_cast<int>(TavrinForm1->Height() / TwipsPerPixelY());
+    int tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     bool placed = false;
     controls::Picture pic = Image1->GetPicture();
     if (pic && IconIndex == 99) {
@@ -196,7 +196,7 @@ void MsgBoxFrm::InitTimer_Timer() {
 }
 
 void MsgBoxFrm::PlaceHint() {
-    const double tx = TwipsX(), ty = TwipsY();
+    const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     Label1->Left(10.0 * tx);
     double leftmost = BtnCancel->Visible() ? std::min(BtnEnter->Left(), BtnCancel->Left()) : BtnEnter->Left();
     Label1->Width(std::max(0.0, leftmost - 20.0 * tx - Label1->Left()));
@@ -258,8 +258,8 @@ int16_t ShowMsgBox(const std::wstring& text, const std::wstring& title, int16_t 
     // One box at a time: a call while one is open (a timer of another window) answers "no".
     if (box.Loaded()) return 0;
     MsgBoxArgs a = ClampMsgBoxArgs({width, height, style, icon, share});
-    int16_t wt = PixelsToTwips16(a.width, TwipsX());
-    int16_t ht = PixelsToTwips16(a.height, TwipsY());
+    int16_t wt = PixelsToTwips16(a.width, TwipsPerPixelX());
+    int16_t ht = PixelsToTwips16(a.height, TwipsPerPixelY());
     box.Load();
     if (!box.Loaded()) return 0;
     if (picture) {

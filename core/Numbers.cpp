@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/text/Trim.h"
+
 namespace tavrin::core {
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == 0x3000; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // 32-bit result of a numeric text: nearest whole number, halves to even.
@@ -21,10 +22,7 @@ std::optional<int32_t> ToInt32(std::optional<double> v) {
 }  // namespace
 
 std::optional<double> NumericValue(std::wstring_view text, const NumberFormat& fmt) {
-    size_t b = 0, e = text.size();
-    while (b < e && IsBlank(text[b])) ++b;
-    while (e > b && IsBlank(text[e - 1])) --e;
-    text = text.substr(b, e - b);
+    text = text::Trim(text, text::kNumberBlanks);
     if (text.empty()) return std::nullopt;
 
     // Rebuild a plain C-locale number so strtod sees no locale separators.

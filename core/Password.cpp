@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text/Trim.h"
 #include "common/win/Win32.h"
 
 namespace tavrin::core {
@@ -117,10 +118,8 @@ PasswordCheck VerifyPassword(std::wstring_view password, std::wstring_view store
 }
 
 std::wstring TrimBlanks(std::wstring_view text) {
-    size_t b = text.find_first_not_of(L' ');
-    if (b == std::wstring_view::npos) return {};
-    size_t e = text.find_last_not_of(L' ');
-    return std::wstring(text.substr(b, e - b + 1));
+    // Spaces only, not the typed-box blanks: a tab or U+3000 inside a password is a character of it.
+    return std::wstring(text::Trim(text, text::kSpace));
 }
 
 bool IsAdministrator(std::wstring_view user) {

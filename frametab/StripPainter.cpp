@@ -383,25 +383,12 @@ gdi::Bitmap StripPainter::DrawPngIcon(const std::wstring& path, int32_t x, int32
                                      int16_t direction) {
     HDC dc = surface_.hdc();
     if (!dc) return {};
-    png::LoadPNG png;
-    png.Direct(direction);
-    png.Style(style);
-    png.PicBox(dc);
-    png.SetDstXY(x, y);
-    bool toBackground = true;
-    png.SetToBkgrnd(toBackground, x, y);
-    png.BackgroundHbmp(static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP)));
-    png.BackgroundHdc(dc);
-    png.SetAlpha(true);
-    png.SetTrans(true);
-    png.OpenPNG(path);
-    gdi::Bitmap built(png.Bitmap());
-    if (built) {
-        // The decoder reports the drawn size (turned where it turned the image).
-        RECT r{x, y, x + png.width(), y + png.height()};
+    png::DrawnPng drawn = png::DrawPngFile(dc, path, x, y, style, direction);
+    if (drawn.bitmap) {
+        RECT r{x, y, x + drawn.width, y + drawn.height};
         Invalidate(&r);
     }
-    return built;
+    return std::move(drawn.bitmap);
 }
 
 }  // namespace tavrin::frametab

@@ -3,6 +3,7 @@
 #include <olectl.h>
 #include <shellapi.h>
 
+#include "common/text/Trim.h"
 #include "core/Connection.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
@@ -476,12 +477,12 @@ void BillFrm::RecalcAmounts() {
 }
 
 void BillFrm::SaveRecord_Click() {
-    if (Trim(txtName->Text()).empty()) {
+    if (text::Trim(txtName->Text(), text::kTypedBlanks).empty()) {
         pages::ShowNotice(L"品名为必填", pages::IconInput);
         txtName->SetFocus();
         return;
     }
-    if (Trim(txtCorpName->Text()).empty()) {
+    if (text::Trim(txtCorpName->Text(), text::kTypedBlanks).empty()) {
         pages::ShowNotice(L"客户名称为必填", pages::IconInput);
         txtCorpName->SetFocus();
         return;
@@ -516,7 +517,7 @@ void BillFrm::CancelEdit_Click() {
 }
 
 void BillFrm::ViewCustomer_Click() {
-    if (Trim(txtCorpName->Text()).empty()) return;
+    if (text::Trim(txtCorpName->Text(), text::kTypedBlanks).empty()) return;
     core::SetStatusText(Module().StatusPanelInfo, L"客户信息查看, 不能修改");
     core::FormSlot& slot = FormSlots()[core::SlotCustomEditor];
     slot.Mode = core::ModeView;
@@ -561,8 +562,8 @@ void BillFrm::Grid_CellClick(TavrinListA& grid, int16_t x, int16_t y, int16_t co
     if ((!printing && column == 1) || (printing && column == 2)) menu = L"PAPERKIND";
     else if (printing && column == 3) menu = L"PAPERCOLOR";
     if (!menu) return;
-    const double px = x * static_cast<double>(core::TwipsX()) + PlacedLeft(grid) + TavrinFrmTab1.Left();
-    const double py = y * static_cast<double>(core::TwipsY()) + PlacedTop(grid) + TavrinFrmTab1.Top();
+    const double px = x * static_cast<double>(controls::TwipsPerPixelX()) + PlacedLeft(grid) + TavrinFrmTab1.Left();
+    const double py = y * static_cast<double>(controls::TwipsPerPixelY()) + PlacedTop(grid) + TavrinFrmTab1.Top();
     TavrinMenu1->ShowPopup(menu, GeneralNumberText(px), GeneralNumberText(py));
     (menu == std::wstring(L"PAPERKIND") ? PaperKindOpen : PaperColorOpen) = true;
 }

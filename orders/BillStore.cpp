@@ -5,10 +5,8 @@
 #include <set>
 
 #include "core/Connection.h"
+#include "core/SqlBind.h"
 #include "core/Transaction.h"
-#include "dialogs/query/AskSqlFrm.h"
-#include "pages/ListPage.h"
-#include "pages/PageLogic.h"
 
 namespace tavrin::orders {
 namespace {
@@ -20,7 +18,7 @@ std::wstring Failed(HRESULT hr) { return kSaveFailed + db::ErrorText(hr); }
 db::ValueList Bound(const RowValues& row) {
     std::vector<BoundValue> values;
     for (const ColumnValue& c : row) values.push_back(c.value);
-    return dialogs::BindValues(values);
+    return sql::ToValueList(values);
 }
 
 // A read-only recordset of one statement; null (and hr) when it cannot run.
@@ -373,12 +371,13 @@ DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& id
     };
     // Read in slices, then taken in the order of the selection.
     std::map<int64_t, std::pair<std::wstring, StoredShare>> stored;  // id1 -> number, share
-    for (size_t from = 0; SUCCEEDED(hr) && from < ids.size(); from += 500) {
+    for (size_t from = 0; SUCCEEDED(hr) && from < ids.size(); from += sql::kInSlice) {
         db::ValueList slice;
-        for (size_t i = from; i < ids.size() && i < from + 500; ++i) slice.emplace_back(static_cast<long long>(ids[i]));
+        for (size_t i = from; i < ids.size() && i < from + sql::kInSlice; ++i)
+            slice.emplace_back(static_cast<long long>(ids[i]));
         auto rs = Select(conn,
                          L"select id1, s_no, s_corp, n_ynfinish, f_sumprice, f_recepay from tbill where id1 in (" +
-                             pages::Placeholders(slice.size()) + L")",
+                             sql::Placeholders(slice.size()) + L")",
                          slice, hr);
         for (; rs && !db::Eof(rs.Get()); db::Next(rs.Get()))
             stored[db::GetInt(rs.Get(), L"id1")] = {
@@ -402,11 +401,11 @@ DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& id
     std::set<int64_t> going;
     for (int64_t id : ids) going.insert(id);
     std::set<std::wstring> kept;
-    for (size_t from = 0; SUCCEEDED(hr) && from < numbers.size(); from += 500) {
+    for (size_t from = 0; SUCCEEDED(hr) && from < numbers.size(); from += sql::kInSlice) {
         db::ValueList slice;
-        for (size_t i = from; i < numbers.size() && i < from + 500; ++i) slice.emplace_back(numbers[i]);
+        for (size_t i = from; i < numbers.size() && i < from + sql::kInSlice; ++i) slice.emplace_back(numbers[i]);
         auto rs = Select(
-            conn, L"select id1, s_no from tbill where s_no in (" + pages::Placeholders(slice.size()) + L")", slice, hr);
+            conn, L"select id1, s_no from tbill where s_no in (" + sql::Placeholders(slice.size()) + L")", slice, hr);
         for (; rs && !db::Eof(rs.Get()); db::Next(rs.Get()))
             if (!going.count(db::GetInt(rs.Get(), L"id1"))) kept.insert(db::GetText(rs.Get(), L"s_no"));
     }
@@ -418,11 +417,11 @@ DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& id
     }
     std::erase_if(numbers, [&](const std::wstring& n) { return kept.count(n) > 0; });
     long deleted = 0;
-    if (SUCCEEDED(hr)) hr = pages::DeleteWhereIn(conn, L"tbill", L"id1", idValues, &deleted);
+    if (SUCCEEDED(hr)) hr = sql::DeleteWhereIn(conn, L"tbill", L"id1", idValues, &deleted);
     db::ValueList noValues;
     for (const std::wstring& n : numbers) noValues.emplace_back(n);
     for (const wchar_t* table : {L"tcut", L"tprint", L"tbind", L"tproduct"})
-        if (SUCCEEDED(hr)) hr = pages::DeleteWhereIn(conn, table, L"s_billno", noValues);
+        if (SUCCEEDED(hr)) hr = sql::DeleteWhereIn(conn, table, L"s_billno", noValues);
     if (FAILED(hr)) {
         r.error = db::ErrorText(hr);
         return r;

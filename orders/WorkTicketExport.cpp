@@ -16,7 +16,7 @@ pages::ExportOutcome WriteWorkTicket(const BillValues& shown, const std::wstring
     return pages::FillTemplateCopy(std::wstring(sheet::kWorkTicketTemplate), name, appPath, [&](sheet::Worksheet& ws) {
         const std::wstring footer = std::wstring(sheet::kExportFooter) + sheet::GeneralDateTimeText();
         for (const SheetCell& c : WorkTicketCells(shown, footer, fmt)) {
-            const bool written = c.value.kind == query::BoundValue::Kind::Text
+            const bool written = c.value.kind == sql::BoundValue::Kind::Text
                                      ? ws.SetCell(c.address, c.value.text)
                                      : ws.SetCell(c.address, static_cast<double>(c.value.integer));
             if (!written) return false;

@@ -1,5 +1,6 @@
 #include "pages/EditorPieces.h"
 
+#include "core/Dates.h"
 #include "core/ModuleState.h"
 #include "pages/PageLogic.h"
 
@@ -10,7 +11,7 @@ using namespace tavrin::controls;
 std::wstring TodayDate() {
     SYSTEMTIME t;
     GetLocalTime(&t);
-    return PaddedDate(t.wYear, t.wMonth, t.wDay);
+    return core::PaddedDate(t.wYear, t.wMonth, t.wDay);
 }
 
 TavrinForm& AddTitleBar(Form& form, const std::wstring& titleSuffix) {
@@ -58,7 +59,7 @@ void DateCalendar::SetDateText(const std::wstring& year, const std::wstring& mon
     auto* box = form_ && calendar_ ? form_->Find<TavrinText>(calendar_->Tag()) : nullptr;
     auto y = RowIdOf(year), m = RowIdOf(month), d = RowIdOf(day);
     // Picks are stored padded, so that the date searches compare them as dates.
-    if (box && y && m && d) box->Text(PaddedDate(static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d)));
+    if (box && y && m && d) box->Text(core::PaddedDate(static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d)));
 }
 
 }  // namespace tavrin::pages

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/Sql.h"
+#include "dialogs/query/QueryCore.h"
 #include "pages/PageLogic.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
@@ -61,9 +63,9 @@ ExportOutcome ExportSelectedRows(const ExportLayout& layout, const std::wstring&
                 const bool number =
                     std::find(layout.numberCells.begin(), layout.numberCells.end(), j) != layout.numberCells.end();
                 auto value = number ? query::NumberValue(text) : std::nullopt;
-                if (value && value->kind == BoundValue::Kind::Integer) {
+                if (value && value->kind == sql::BoundValue::Kind::Integer) {
                     written = ws.SetCell(address, static_cast<double>(value->integer));
-                } else if (value && value->kind == BoundValue::Kind::Real) {
+                } else if (value && value->kind == sql::BoundValue::Kind::Real) {
                     written = ws.SetCell(address, value->real);
                 } else {
                     written = ws.SetCell(address, text);

@@ -3,10 +3,13 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <stdexcept>
 
+#include "common/win/Win32.h"
 #include "core/Connection.h"
 #include "core/ModuleState.h"
 #include "core/MsgBox.h"
+#include "core/SqlBind.h"
 #include "core/Transaction.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "pages/Messages.h"
@@ -25,8 +28,8 @@ bool AskOkCancel(const std::wstring& text) {
     return core::ShowMsgBox(text, kMessageTitle, 300, 130, 1, nullptr, IconQuestion, 0.4f) == 1;
 }
 
-double PixelsX(int n) { return static_cast<double>(n) * core::TwipsX(); }
-double PixelsY(int n) { return static_cast<double>(n) * core::TwipsY(); }
+double PixelsX(int n) { return static_cast<double>(n) * controls::TwipsPerPixelX(); }
+double PixelsY(int n) { return static_cast<double>(n) * controls::TwipsPerPixelY(); }
 
 std::vector<ToolItem> FrameToolbar(const std::wstring& searchLabel, bool dateRange) {
     std::vector<ToolItem> t = {
@@ -53,6 +56,11 @@ std::vector<ToolItem> FrameToolbar(const std::wstring& searchLabel, bool dateRan
 }
 
 ListPage::ListPage(ListPageDef def) : Form(def.formName), def_(std::move(def)) {
+    // The grid's columns are parallel lists in the definition: a page whose lists
+    // disagree would show cells under the wrong captions, so it is never built.
+    const std::wstring problem =
+        ColumnListsProblem(def_.columnCount, def_.captions, def_.widths, def_.aligns, def_.cells.size(), def_.idColumn);
+    if (!problem.empty()) throw std::invalid_argument(win::ToUtf8(def_.formName + L": " + problem));
     SetDesignSize(def_.designWidth, def_.designHeight);
     showInTaskbar = false;
     centerOnScreen = false;
@@ -252,8 +260,8 @@ void ListPage::LoadAllRecords() {
     }
 }
 
-bool ListPage::FillListBySql(const SqlText& select) {
-    if (HRESULT hr = FillGrid(select.text, dialogs::BindValues(select.values), false); FAILED(hr)) {
+bool ListPage::FillListBySql(const sql::SqlText& select) {
+    if (HRESULT hr = FillGrid(select.text, sql::ToValueList(select.values), false); FAILED(hr)) {
         ShowNotice(L"查询失败: " + db::ErrorText(hr), IconRefused);
         return false;
     }
@@ -356,41 +364,22 @@ void ListPage::DeleteRecords_Click() {
     AfterDelete();
 }
 
-HRESULT DeleteWhereIn(IDataConnection* conn, const std::wstring& table, const std::wstring& column,
-                      const db::ValueList& values, long* deleted) {
-    // The engine takes at most 32,766 values in one statement: a select-all of a
-    // large table deletes in slices, all inside the caller's one transaction.
-    constexpr size_t kSlice = 500;
-    long total = 0;
-    for (size_t at = 0; at < values.size(); at += kSlice) {
-        const size_t n = std::min(kSlice, values.size() - at);
-        const db::ValueList slice(values.begin() + static_cast<ptrdiff_t>(at),
-                                  values.begin() + static_cast<ptrdiff_t>(at + n));
-        long changed = 0;
-        HRESULT hr = db::Execute(conn, L"delete from " + table + L" where " + column + L" in (" + Placeholders(n) + L")",
-                                 slice, &changed);
-        if (FAILED(hr)) return hr;
-        total += changed;
-    }
-    if (deleted) *deleted = total;
-    return S_OK;
-}
-
 HookResult ListPage::DeleteRows(IDataConnection* conn, const std::vector<int32_t>& ids, const std::vector<long>&) {
     db::ValueList values;
     for (int32_t id : ids) values.emplace_back(static_cast<long>(id));
-    HRESULT hr = DeleteWhereIn(conn, def_.table, L"id1", values);
+    HRESULT hr = sql::DeleteWhereIn(conn, def_.table, L"id1", values);
     return FAILED(hr) ? HookResult::Refuse(db::ErrorText(hr)) : HookResult::Ok();
 }
 
 void ListPage::SearchRecords_Click() {
-    SqlText conditions;
+    sql::SqlText conditions;
     const std::wstring typed = AskTxt ? AskTxt->Text() : std::wstring();
     if (!def_.dateColumn.empty() && StartDate && EndDate)
-        conditions = DateCondition(def_.dateColumn, StartDate->Text(), EndDate->Text(), DateRange::Search);
+        conditions = sql::DateCondition(def_.dateColumn, DateBound(StartDate->Text()), DateBound(EndDate->Text()),
+                                        sql::DateRange::Search);
     // An empty box matches every row, those without a name included.
-    if (!def_.nameColumn.empty() && !typed.empty()) conditions.Append(ContainsCondition(def_.nameColumn, typed));
-    if (FillListBySql(SelectWhere(def_.table, conditions)))
+    if (!def_.nameColumn.empty() && !typed.empty()) conditions.Append(sql::ContainsCondition(def_.nameColumn, typed));
+    if (FillListBySql(sql::SelectWhere(def_.table, conditions)))
         Status(def_.searchPrefix + std::to_wstring(TavrinListA1->RowCount()));
 }
 
@@ -411,11 +400,12 @@ void ListPage::QueryRecords_Click() {
         ShowNotice(built.error, IconRefused);
         return;
     }
-    SqlText conditions;
+    sql::SqlText conditions;
     if (!def_.compoundDateColumn.empty() && StartDate && EndDate)
-        conditions = DateCondition(def_.compoundDateColumn, StartDate->Text(), EndDate->Text(), DateRange::Compound);
-    conditions.Append({built.condition.text, built.condition.values});
-    if (FillListBySql(SelectWhere(def_.table, conditions)) && !def_.compoundStatusPrefix.empty())
+        conditions = sql::DateCondition(def_.compoundDateColumn, DateBound(StartDate->Text()),
+                                        DateBound(EndDate->Text()), sql::DateRange::Compound);
+    conditions.Append(built.condition);
+    if (FillListBySql(sql::SelectWhere(def_.table, conditions)) && !def_.compoundStatusPrefix.empty())
         Status(def_.compoundStatusPrefix + std::to_wstring(TavrinListA1->RowCount()));
 }
 

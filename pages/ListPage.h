@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/FormSlots.h"
+#include "core/Sql.h"
 #include "pages/EditorPieces.h"
 #include "pages/ListExport.h"
 #include "pages/PageLogic.h"
@@ -144,7 +145,7 @@ public:
 
     void LoadAllRecords();
     // Clears the grid and fills it from one SELECT; false (grid unchanged) when it cannot run.
-    bool FillListBySql(const SqlText& select);
+    bool FillListBySql(const sql::SqlText& select);
     // The cells of the current row of a recordset, grid columns 1 onwards.
     std::vector<std::wstring> RowCells(IDataRecordset* rs, bool loading) const;
     // The grid rows (column 0 empty) of every row of the recordset from its current one on.
@@ -185,11 +186,6 @@ private:
     ListPageDef def_;
     DateCalendar calendar_;
 };
-
-// delete from <table> where <column> in (values), in slices of a size the
-// engine takes; the number of rows deleted in `deleted`.
-HRESULT DeleteWhereIn(IDataConnection* conn, const std::wstring& table, const std::wstring& column,
-                      const db::ValueList& values, long* deleted = nullptr);
 
 // The page area's pixel rounding: twips of n screen pixels.
 double PixelsX(int n);

@@ -1,8 +1,7 @@
 #pragma once
 // What the list pages and editors decide without a window: date texts, the
-// statements of their searches, the ids of the rows a user selected, and the
-// cells of a list export. Statements are the program's own text; every value
-// from a box, a grid cell or an editor travels beside it to be bound.
+// ids of the rows a user selected, and the cells of a list export. The
+// statements of their searches are built with core/Sql.h.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,11 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/query/QueryCore.h"
-
 namespace tavrin::pages {
-
-using query::BoundValue;
 
 // What a template hook that can fail answers: go on, or a reason the user is
 // shown. The template turns a refusal into one message and rolls back what
@@ -32,45 +27,9 @@ private:
     bool refused_ = false;
 };
 
-// Years a typed or picked date may carry: the calendar offers 2010 to 2050,
-// and a ledger keeps dates from long before it was installed.
-inline constexpr int kFirstYear = 1900;
-inline constexpr int kLastYear = 2099;
-
-// A date box's text as "yyyy-mm-dd", or "-1" when it is not a date: parts split
-// at `separator` and trimmed, digits only, a four-character year in range, a
-// month 1 to 12 and a day 1 to 31 (not checked against the month). "2010" and
-// "2010-5" stand for the first day of that year or month.
-std::wstring NormalizeDate(std::wstring_view text, wchar_t separator = L'-');
-// A calendar pick as the date boxes store it; padded so that texts order as dates.
-std::wstring PaddedDate(int year, int month, int day);
-// A typed date as it is stored: a full year-month-day date written with "-"
-// or "/" ("2024/5/9", "2024-5-9") becomes "2024-05-09", so that the date
-// searches find it and it orders among the others; any other text stays as typed.
-std::wstring StoredDate(std::wstring_view typed);
-
-// Statement text with its values in placeholder order.
-struct SqlText {
-    std::wstring text;
-    std::vector<BoundValue> values;
-    void Append(const SqlText& more) {
-        text += more.text;
-        values.insert(values.end(), more.values.begin(), more.values.end());
-    }
-    bool operator==(const SqlText&) const = default;
-};
-
-// The simple search leaves the end day out when both bounds are given; the
-// compound search takes both days in.
-enum class DateRange { Search, Compound };
-
-// " and column >= ? ..." for the two date boxes' texts (each through
-// NormalizeDate; "-1" drops that bound). Empty when neither box holds a date.
-SqlText DateCondition(std::wstring_view column, std::wstring_view startBox, std::wstring_view endBox, DateRange kind);
-// " and column like ? escape '\'" with the text matched as it stands, "%" and "_" included.
-SqlText ContainsCondition(std::wstring_view column, std::wstring_view text);
-// "select * from table where 1=1" followed by the conditions.
-SqlText SelectWhere(std::wstring_view table, const SqlText& conditions);
+// A date box's text as a bound of a date condition (sql::DateCondition): the
+// padded date, or empty (no bound) when the box holds no date.
+std::wstring DateBound(std::wstring_view box);
 
 // Record ids as the editors' records carry them: a whole number from 0 to
 // 2147483647 written in plain digits; nothing for anything else.
@@ -86,8 +45,13 @@ struct IdList {
     std::vector<std::wstring> refused;
 };
 IdList CollectIds(const std::vector<std::wstring>& idCells);
-// "?,?,?" for n values.
-std::wstring Placeholders(size_t n);
+
+// A list page's grid is described by parallel lists: `columnCount`, the
+// comma-separated captions, widths and alignment codes (grid columns 0 to the
+// last), and the cells read into grid columns 1 to the last, the id column
+// among them. Empty when they agree, else what disagrees.
+std::wstring ColumnListsProblem(int columnCount, std::wstring_view captions, std::wstring_view widths,
+                                std::wstring_view aligns, size_t cellCount, int idColumn);
 
 // Sheet column of grid cell j in a list export: "A" for 0, "B" for 1, ...
 std::wstring ColumnLetter(int index);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/text/Trim.h"
 #include "core/Connection.h"
 #include "core/ModuleState.h"
 #include "core/Transaction.h"
@@ -16,14 +17,6 @@ using core::FormSlots;
 using core::Module;
 
 namespace {
-
-std::wstring TrimBlanks(std::wstring_view s) {
-    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == 0x3000; };
-    size_t b = 0, e = s.size();
-    while (b < e && blank(s[b])) ++b;
-    while (e > b && blank(s[e - 1])) --e;
-    return std::wstring(s.substr(b, e - b));
-}
 
 }  // namespace
 
@@ -122,7 +115,9 @@ void RecordEditor::SaveRecord_Click() {
     if (mode == core::ModeView || !SaveButton->Enabled()) return;
     TavrinText* nameBox = Box(def_.nameBox);
     const std::wstring typed = nameBox ? nameBox->Text() : std::wstring();
-    const std::wstring name = !def_.trimName ? typed : def_.nameTrim ? def_.nameTrim(typed) : TrimBlanks(typed);
+    const std::wstring name = !def_.trimName  ? typed
+                              : def_.nameTrim ? def_.nameTrim(typed)
+                                              : std::wstring(text::Trim(typed, text::kTypedBlanks));
     if (name.empty()) {
         if (!def_.requiredMessage.empty()) ShowNotice(def_.requiredMessage, IconInput);
         if (def_.focusOnRequired && nameBox) nameBox->SetFocus();

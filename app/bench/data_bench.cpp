@@ -33,13 +33,13 @@
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
+#include "core/SqlBind.h"
 #include "core/Transaction.h"
-#include "dialogs/query/AskSqlFrm.h"
+#include "core/testing/WindowTesting.h"
 #include "orders/BillFrm.h"
 #include "orders/BillStore.h"
 #include "pages/ListPage.h"
 #include "pages/PageLogic.h"
-#include "pages/testing/PageTesting.h"
 #include "platform/controls/Controls.h"
 #include "stock/movements/CostFrm.h"
 #include "stock/movements/MovementStore.h"
@@ -68,12 +68,6 @@ double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-std::wstring SelfPath() {
-    wchar_t exe[MAX_PATH * 2] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH * 2);
-    return exe;
 }
 
 // Sets the login switch of the program folder's database.
@@ -109,11 +103,12 @@ int Start(const std::wstring& folder, int runs) {
     };
     // One unmeasured start each, so that every figure sees warm file caches.
     bool ok = SetLogin(folder, true) && once(login, exe, L"", folder, app::kLoginTitle);
-    ok = ok && once(probe, SelfPath(), L"probe", L"", kProbeTitle);
+    ok = ok && once(probe, win::ModuleFileName(), L"probe", L"", kProbeTitle);
     probe.ms.clear();
     login.ms.clear();
     for (int i = 0; ok && i < runs; ++i) {
-        ok = once(probe, SelfPath(), L"probe", L"", kProbeTitle) && once(login, exe, L"", folder, app::kLoginTitle);
+        ok = once(probe, win::ModuleFileName(), L"probe", L"", kProbeTitle) &&
+             once(login, exe, L"", folder, app::kLoginTitle);
     }
     ok = ok && SetLogin(folder, false);
     for (int i = 0; ok && i < runs; ++i) ok = once(main, exe, L"", folder, app::kMainTitle);
@@ -156,19 +151,19 @@ double Timed(const std::function<void()>& work) {
 }
 
 // The raw statement: the same SELECT through the data library, every row loaded.
-double RawMs(const pages::SqlText& select) {
+double RawMs(const sql::SqlText& select) {
     auto rs = db::NewRecordset(core::Builder().Get());
     const auto t0 = Clock::now();
-    HRESULT hr = db::Open(rs.Get(), select.text, core::DbConnection().Get(), dialogs::BindValues(select.values), true);
+    HRESULT hr = db::Open(rs.Get(), select.text, core::DbConnection().Get(), sql::ToValueList(select.values), true);
     const double ms = MsSince(t0);
     return SUCCEEDED(hr) ? ms : -1;
 }
 
 // The same statement with every cell of every row read as text, as a page reads them.
-double RawCellsMs(const pages::SqlText& select, const pages::ListPageDef& def) {
+double RawCellsMs(const sql::SqlText& select, const pages::ListPageDef& def) {
     auto rs = db::NewRecordset(core::Builder().Get());
     const auto t0 = Clock::now();
-    HRESULT hr = db::Open(rs.Get(), select.text, core::DbConnection().Get(), dialogs::BindValues(select.values), true);
+    HRESULT hr = db::Open(rs.Get(), select.text, core::DbConnection().Get(), sql::ToValueList(select.values), true);
     size_t chars = 0;
     for (; SUCCEEDED(hr) && !db::Eof(rs.Get()); db::Next(rs.Get()))
         for (const pages::CellSource& c : def.cells) chars += db::Get(rs.Get(), c.field).Text().size();
@@ -177,10 +172,10 @@ double RawCellsMs(const pages::SqlText& select, const pages::ListPageDef& def) {
 }
 
 // The same statement with its rows handed over in slices of 2,000 rows, as a page fills its grid.
-double RawRowsMs(const pages::SqlText& select, const pages::ListPageDef& def) {
+double RawRowsMs(const sql::SqlText& select, const pages::ListPageDef& def) {
     auto rs = db::NewRecordset(core::Builder().Get());
     const auto t0 = Clock::now();
-    HRESULT hr = db::Open(rs.Get(), select.text, core::DbConnection().Get(), dialogs::BindValues(select.values), true);
+    HRESULT hr = db::Open(rs.Get(), select.text, core::DbConnection().Get(), sql::ToValueList(select.values), true);
     std::wstring names;
     for (const pages::CellSource& c : def.cells) names += (names.empty() ? L"" : L",") + c.field;
     std::vector<db::Var> values;
@@ -327,7 +322,7 @@ double RawOrderDelete(IDataConnection* conn, const std::vector<int64_t>& ids, co
     auto shares = db::NewRecordset(core::Builder().Get());
     HRESULT hr = db::Open(shares.Get(),
                           L"select s_corp, n_ynfinish, f_sumprice, f_recepay from tbill where id1 in (" +
-                              pages::Placeholders(idValues.size()) + L")",
+                              sql::Placeholders(idValues.size()) + L")",
                           conn, idValues, true);
     for (; SUCCEEDED(hr) && !db::Eof(shares.Get()); db::Next(shares.Get()))
         hr = db::Execute(conn,
@@ -335,9 +330,9 @@ double RawOrderDelete(IDataConnection* conn, const std::vector<int64_t>& ids, co
                          L"f_sumprice=f_sumprice-?, f_nosumprice=f_nosumprice-? where s_name=?",
                          {db::Var(db::GetInt(shares.Get(), 1) == 0 ? 1L : 0L), db::Var(db::GetReal(shares.Get(), 2)),
                           db::Var(db::GetReal(shares.Get(), 3)), db::Var(db::GetText(shares.Get(), 0))});
-    if (SUCCEEDED(hr)) hr = pages::DeleteWhereIn(conn, L"tbill", L"id1", idValues);
+    if (SUCCEEDED(hr)) hr = sql::DeleteWhereIn(conn, L"tbill", L"id1", idValues);
     for (const wchar_t* t : {L"tcut", L"tprint", L"tbind", L"tproduct"})
-        if (SUCCEEDED(hr)) hr = pages::DeleteWhereIn(conn, t, L"s_billno", noValues);
+        if (SUCCEEDED(hr)) hr = sql::DeleteWhereIn(conn, t, L"s_billno", noValues);
     if (SUCCEEDED(hr)) hr = tx.Commit();
     return SUCCEEDED(hr) ? MsSince(t0) : -1;
 }
@@ -463,9 +458,8 @@ void Saves(app::MainFrm& main) {
             bills->FillListBySql({L"select * from tbill order by id1 limit 100 offset " + std::to_wstring(2000 + 300 * i), {}});
             bills->TavrinListA1->SelectAllRows(1);
             Settle();
-            page.push_back(Timed([&] {
-                pages::testing::Play([&] { bills->DeleteRecords_Click(); }, {pages::testing::AnswerMsgBox(nullptr, true)});
-            }));
+            page.push_back(Timed(
+                [&] { wintest::Play([&] { bills->DeleteRecords_Click(); }, {wintest::AnswerMsgBox(nullptr, true)}); }));
         }
         print("orders: delete 100 with their rows, order store", store, raw);
         print("orders: delete 100, list page (question answered)", page, raw);
@@ -481,10 +475,7 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
     {  // The facts file is UTF-8.
         std::ifstream raw(std::filesystem::path(factsFile), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
-        int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-        std::wstring w(static_cast<size_t>(n), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), w.data(), n);
-        if (!bench::LedgerFacts::Parse(w, facts)) {
+        if (!bench::LedgerFacts::Parse(win::FromUtf8(bytes), facts)) {
             std::fprintf(stderr, "data_bench: cannot read the facts file\n");
             return 1;
         }
@@ -546,7 +537,8 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
         pages::ListPage* page = PageOf(c.form);
         if (!page) continue;
         const pages::ListPageDef& def = page->Def();
-        pages::SqlText load{L"select * from " + def.table + (def.loadOrder.empty() ? L"" : L" order by " + def.loadOrder), {}};
+        sql::SqlText load{L"select * from " + def.table + (def.loadOrder.empty() ? L"" : L" order by " + def.loadOrder),
+                          {}};
         Row(std::string(c.label) + ": open the page, first time", first, RawMs(load), page->TavrinListA1->RowCount(), -1);
         Row(std::string(c.label) + ": open the page", open, RawMs(load), page->TavrinListA1->RowCount(), -1);
         Row(std::string(c.label) + ": (the statement, every cell read by name)", RawCellsMs(load, def), RawMs(load), -1, -1);
@@ -555,18 +547,19 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
                     static_cast<double>(ProcessMemory()) / (1024.0 * 1024.0));
         for (const PageSearch& s : c.searches) {
             const bench::SearchWindow& w = *s.window;
-            pages::SqlText cond;
+            sql::SqlText cond;
             if (page->StartDate && page->EndDate) {
                 page->StartDate->Text(w.start);
                 page->EndDate->Text(w.end);
-                cond = pages::DateCondition(def.dateColumn, w.start, w.end, pages::DateRange::Search);
+                cond = sql::DateCondition(def.dateColumn, pages::DateBound(w.start), pages::DateBound(w.end),
+                                          sql::DateRange::Search);
             }
             if (page->AskTxt) {
                 page->AskTxt->Text(w.text);
-                if (!w.text.empty()) cond.Append(pages::ContainsCondition(def.nameColumn, w.text));
+                if (!w.text.empty()) cond.Append(sql::ContainsCondition(def.nameColumn, w.text));
             }
             const double ms = Timed([&] { page->SearchRecords_Click(); });
-            Row(std::string(c.label) + ": " + s.label, ms, RawMs(pages::SelectWhere(def.table, cond)),
+            Row(std::string(c.label) + ": " + s.label, ms, RawMs(sql::SelectWhere(def.table, cond)),
                 page->TavrinListA1->RowCount(), w.rows);
         }
         // Back to every row, then to the last one as a user would: Ctrl+End in the grid.

@@ -11,6 +11,7 @@
 
 #include "app/bench/LedgerPlan.h"
 #include "app/bench/LedgerWriter.h"
+#include "common/win/Win32.h"
 
 using namespace tavrin;
 
@@ -46,10 +47,7 @@ int wmain(int argc, wchar_t** argv) {
                         plan.Orders().size(), plan.ChildRows(), plan.Customers().size(), plan.Materials().size(),
                         plan.Movements().size(), plan.Accounts().size(), (GetTickCount() - t0) / 1000.0);
             HANDLE h = CreateFileW(argv[4], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-            std::wstring facts = plan.Facts().Text();
-            int n = WideCharToMultiByte(CP_UTF8, 0, facts.c_str(), static_cast<int>(facts.size()), nullptr, 0, nullptr, nullptr);
-            std::string bytes(static_cast<size_t>(n), '\0');
-            WideCharToMultiByte(CP_UTF8, 0, facts.c_str(), static_cast<int>(facts.size()), bytes.data(), n, nullptr, nullptr);
+            const std::string bytes = win::ToUtf8(plan.Facts().Text());
             DWORD written = 0;
             if (h == INVALID_HANDLE_VALUE || !WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
                 code = 1;

@@ -22,7 +22,7 @@ std::wstring DistFolder() { return controls::test::DistDir() + L"\\"; }
 void FrameTest::SetUp() {
     auto& m = Module();
     m.AppPath = DistFolder();
-    m.TwipsPerPixelX = m.TwipsPerPixelY = 15;
+    controls::SetTwipsPerPixel(15, 15);
     m.CurrentUser = L"admin";
     controls::test::UseBuildSkins();
     SetFormSlotCaptions(FormSlots());

@@ -1,6 +1,7 @@
 #include "common/memdc/MemDC.h"
 
 #include "common/gdi/GdiHandles.h"
+#include "common/win/Win32.h"
 
 #include <cstring>
 #include <vector>
@@ -205,9 +206,9 @@ void pcMemDC::CreateFromPicture(IPicture* pic) {
     OLE_YSIZE_HIMETRIC hh = 0;
     pic->get_Width(&hw);
     pic->get_Height(&hh);
-    gdi::OwnedDC display(CreateDisplayDC());
-    const int32_t w = MulDiv(hw, GetDeviceCaps(display.get(), LOGPIXELSX), 2540);
-    const int32_t hgt = MulDiv(hh, GetDeviceCaps(display.get(), LOGPIXELSY), 2540);
+    const SIZE natural = win::HimetricToScreenPixels(hw, hh);
+    const int32_t w = natural.cx;
+    const int32_t hgt = natural.cy;
     width(w);
     height(hgt);
     if (dc_) pic->Render(dc_, 0, 0, w, hgt, 0, hh, hw, -hh, nullptr);

@@ -59,6 +59,12 @@ Twips ScreenTwipsPerPixel() {
     return {TwipsPerPixel(d.x), TwipsPerPixel(d.y)};
 }
 
+SIZE HimetricToScreenPixels(long width, long height) {
+    constexpr int kHimetricPerInch = 2540;
+    const Dpi d = ScreenDpi();
+    return {MulDiv(width, d.x, kHimetricPerInch), MulDiv(height, d.y, kHimetricPerInch)};
+}
+
 double ExactTwipsPerPixel(int dotsPerInch) {
     return dotsPerInch > 0 ? static_cast<double>(kTwipsPerInch) / dotsPerInch : 15.0;
 }

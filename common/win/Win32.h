@@ -41,6 +41,9 @@ struct Twips {
 Twips ScreenTwipsPerPixel();
 // Exact twips per pixel, for the controls that keep fractions.
 double ExactTwipsPerPixel(int dotsPerInch);
+// A picture's size in HIMETRIC (0.01 mm, 2540 per inch) as screen pixels, as
+// an icon or metafile is drawn at its natural size.
+SIZE HimetricToScreenPixels(long width, long height);
 
 // ------------------------------------------------------------ error texts
 

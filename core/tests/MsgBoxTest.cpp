@@ -31,7 +31,6 @@ void UseBuildFolder() {
     }();
     (void)unmanaged;
     Module().AppPath = WinPath(TAVRIN_DIST_DIR) + L"\\";
-    Module().TwipsPerPixelX = Module().TwipsPerPixelY = 15;
     SetTwipsPerPixel(15, 15);
     SetDefaultSkinRoot(WinPath(TAVRIN_DIST_DIR));
 }

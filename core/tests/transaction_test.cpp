@@ -8,6 +8,7 @@
 
 #include "core/Connection.h"
 #include "core/ModuleState.h"
+#include "core/SqlBind.h"
 #include "core/Transaction.h"
 
 using namespace tavrin::core;
@@ -88,6 +89,40 @@ TEST_F(TransactionTest, AScopeThatCouldNotBeginLeavesTheOpenOneAlone) {
     }
     ASSERT_EQ(outer.Commit(), S_OK);
     EXPECT_EQ(Names(), L"outer;inner;");
+}
+
+TEST_F(TransactionTest, ALongWhereInListDeletesInSlicesInsideOneScope) {
+    // More names than two slices hold, the last slice short; two of the listed
+    // names are in no row.
+    constexpr size_t kRows = 2 * tavrin::sql::kInSlice + 7;
+    db::ValueList names;
+    {
+        Transaction tx;
+        ASSERT_EQ(tx.began(), S_OK);
+        for (size_t i = 0; i < kRows; ++i) {
+            const std::wstring name = L"客户" + std::to_wstring(i);
+            ASSERT_EQ(Add(name.c_str()), S_OK);
+            names.emplace_back(name);
+        }
+        ASSERT_EQ(tx.Commit(), S_OK);
+    }
+    ASSERT_EQ(Add(L"kept"), S_OK);
+    names.emplace_back(std::wstring(L"nobody"));
+    names.emplace_back(std::wstring(L"客户") + std::to_wstring(kRows));
+    {
+        Transaction tx;
+        ASSERT_EQ(tx.began(), S_OK);
+        long deleted = -1;
+        ASSERT_EQ(tavrin::sql::DeleteWhereIn(tx.connection(), L"tcustom", L"s_name", names, &deleted), S_OK);
+        EXPECT_EQ(deleted, static_cast<long>(kRows));
+        tx.Rollback();  // every slice goes back with the scope
+    }
+    EXPECT_NE(Names().find(L"客户" + std::to_wstring(kRows - 1) + L";"), std::wstring::npos);
+    long deleted = -1;
+    ASSERT_EQ(tavrin::sql::DeleteWhereIn(DbConnection().Get(), L"tcustom", L"s_name", names, &deleted), S_OK);
+    EXPECT_EQ(deleted, static_cast<long>(kRows));
+    EXPECT_EQ(Names().find(L"客户"), std::wstring::npos);
+    EXPECT_NE(Names().find(L"kept;"), std::wstring::npos);
 }
 
 TEST(TransactionWithoutConnection, NothingBegins) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/text/Trim.h"
 #include "common/win/Win32.h"
 #include "core/ModuleState.h"
 #include "dialogs/common/DialogFrame.h"
@@ -38,12 +39,6 @@ bool IsTrue(const std::wstring& text) {
     wchar_t* end = nullptr;
     const long v = std::wcstol(text.c_str(), &end, 10);
     return !text.empty() && end && *end == 0 && v != 0;
-}
-
-std::wstring Trim(std::wstring s) {
-    while (!s.empty() && (s.front() == L' ' || s.front() == L'\t')) s.erase(s.begin());
-    while (!s.empty() && (s.back() == L' ' || s.back() == L'\t')) s.pop_back();
-    return s;
 }
 
 // Drives without a medium answer without the system asking for one.
@@ -266,7 +261,9 @@ void PathFrm::LoadSubfolders(const std::wstring& path) {
     }
 }
 
-std::wstring PathFrm::GetSelectedPath() const { return Trim(PathTree->GetNodePath(PathTree->GetSelectedNode(), false)); }
+std::wstring PathFrm::GetSelectedPath() const {
+    return std::wstring(text::Trim(PathTree->GetNodePath(PathTree->GetSelectedNode(), false), text::kSpaceTab));
+}
 
 void PathFrm::Tree_NodeSelect() {
     SelectedPath() = PathTree->GetNodePath(PathTree->GetSelectedNode(), false);
@@ -522,7 +519,7 @@ void PathFrm::Layout() {
 }
 
 void PathFrm::CreateFolder() {
-    const std::wstring name = Trim(TxtNewFolder->Text());
+    const std::wstring name(text::Trim(TxtNewFolder->Text(), text::kSpaceTab));
     const std::wstring base = GetSelectedPath();
     if (const std::wstring why = CheckNewFolderName(base, name); !why.empty()) {
         DialogNotice(why, 4);

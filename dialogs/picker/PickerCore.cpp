@@ -1,14 +1,10 @@
 #include "dialogs/picker/PickerCore.h"
 
+#include "common/text/Trim.h"
+
 namespace tavrin::dialogs {
 
 namespace {
-
-std::wstring_view Trim(std::wstring_view s) {
-    while (!s.empty() && (s.front() == L' ' || s.front() == L'\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == L' ' || s.back() == L'\t')) s.remove_suffix(1);
-    return s;
-}
 
 std::vector<std::wstring_view> Split(std::wstring_view s, wchar_t sep) {
     std::vector<std::wstring_view> out;
@@ -24,7 +20,7 @@ std::vector<std::wstring_view> Split(std::wstring_view s, wchar_t sep) {
 }
 
 int16_t Width(std::wstring_view text) {
-    text = Trim(text);
+    text = text::Trim(text, text::kSpaceTab);
     if (text.empty() || text.size() > 5) return 0;
     int v = 0;
     for (wchar_t c : text) {
@@ -37,13 +33,13 @@ int16_t Width(std::wstring_view text) {
 }  // namespace
 
 std::optional<std::wstring> ProgramPickStatement(std::wstring_view param) {
-    const std::wstring_view sql = Trim(param);
+    const std::wstring_view sql = text::Trim(param, text::kSpaceTab);
     for (const PickList& p : {kMaterialPick, kOrderPick, kCustomerPick})
         if (sql == p.select) return std::wstring(sql);
     return std::nullopt;
 }
 
-bool IsEmptyPick(std::wstring_view param) { return Trim(param).empty(); }
+bool IsEmptyPick(std::wstring_view param) { return text::Trim(param, text::kSpaceTab).empty(); }
 
 std::vector<PickColumn> ParseColumnSpec(std::wstring_view spec) {
     std::vector<PickColumn> out;

@@ -12,18 +12,6 @@ namespace tavrin::dialogs {
 using namespace tavrin::controls;
 using core::FormSlots;
 
-db::ValueList BindValues(const std::vector<query::BoundValue>& values) {
-    db::ValueList list;
-    for (const query::BoundValue& v : values) {
-        switch (v.kind) {
-            case query::BoundValue::Kind::Text: list.emplace_back(v.text); break;
-            case query::BoundValue::Kind::Integer: list.emplace_back(static_cast<long long>(v.integer)); break;
-            case query::BoundValue::Kind::Real: list.emplace_back(v.real); break;
-        }
-    }
-    return list;
-}
-
 namespace {
 constexpr const wchar_t* kHelp =
     L"注: 比较栏 “=” 代表字符相等, “==”表示数字相等, “>=”与数学含义相等, “Like”表示模糊查找";

@@ -8,7 +8,6 @@
 
 #include "dialogs/query/QueryCore.h"
 #include "platform/controls/Controls.h"
-#include "platform/datalib/db.h"
 
 namespace tavrin::dialogs {
 
@@ -36,8 +35,5 @@ protected:
 private:
     void Finish(const std::wstring& result);
 };
-
-// The values of a built condition as the data library binds them.
-db::ValueList BindValues(const std::vector<query::BoundValue>& values);
 
 }  // namespace tavrin::dialogs

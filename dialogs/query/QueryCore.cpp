@@ -4,16 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "common/text/Trim.h"
+
 namespace tavrin::query {
+
+using sql::BoundValue;
+
 namespace {
 
 constexpr wchar_t kRowMark = L'\x1E';
-
-std::wstring_view TrimBlanks(std::wstring_view s) {
-    while (!s.empty() && s.front() == L' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == L' ') s.remove_suffix(1);
-    return s;
-}
 
 std::vector<std::wstring_view> Split(std::wstring_view s, wchar_t sep) {
     std::vector<std::wstring_view> parts;
@@ -88,7 +87,7 @@ bool IsAllowedOperator(std::wstring_view op) {
 
 std::vector<QueryItem> ParseQuerySpec(std::wstring_view spec) {
     std::vector<QueryItem> items;
-    spec = TrimBlanks(spec);
+    spec = text::Trim(spec, text::kSpace);
     if (spec.empty()) return items;
     auto parts = Split(spec, L',');
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -125,7 +124,7 @@ std::wstring GridRowText(const QueryItem& item) {
 }
 
 std::optional<BoundValue> NumberValue(std::wstring_view typed) {
-    std::wstring_view s = TrimBlanks(typed);
+    std::wstring_view s = text::Trim(typed, text::kSpace);
     size_t i = 0;
     if (i < s.size() && s[i] == L'-') ++i;
     size_t digits = 0, points = 0;
@@ -172,8 +171,8 @@ BuildOutcome BuildCondition(const std::vector<SelectedRow>& rows) {
         if (row.op == L"=") {
             out.condition.values.push_back(BoundValue::Text(row.value));
         } else if (row.op == L"Like") {
-            out.condition.text += kLikeEscape;
-            out.condition.values.push_back(BoundValue::Text(ContainsPattern(row.value)));
+            out.condition.text += sql::kLikeEscape;
+            out.condition.values.push_back(BoundValue::Text(sql::ContainsPattern(row.value)));
         } else if (auto number = NumberValue(row.value)) {
             out.condition.values.push_back(*number);
         } else {
@@ -188,7 +187,7 @@ std::vector<int32_t> ParseSelection(std::wstring_view selected) {
     std::vector<int32_t> rows;
     if (selected.empty()) return rows;
     for (std::wstring_view part : Split(selected, L',')) {
-        part = TrimBlanks(part);
+        part = text::Trim(part, text::kSpace);
         if (part.empty() || part.size() > 10) continue;
         int64_t value = 0;
         bool digits = true;
@@ -214,16 +213,6 @@ BuildOutcome BuildConditionForSpec(const std::vector<SelectedRow>& rows, const s
         }
     }
     return BuildCondition(rows);
-}
-
-std::wstring ContainsPattern(std::wstring_view value) {
-    std::wstring out = L"%";
-    for (wchar_t c : value) {
-        if (c == L'\\' || c == L'%' || c == L'_') out += L'\\';
-        out += c;
-    }
-    out += L'%';
-    return out;
 }
 
 std::wstring EncodeSelection(const std::vector<SelectedRow>& rows) {

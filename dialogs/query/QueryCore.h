@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Sql.h"
+
 namespace tavrin::query {
 
 // Text handed back through the form slot when the builder is cancelled or closed.
@@ -57,24 +59,10 @@ bool IsSafeColumnName(std::wstring_view column);
 // "=", "==", "Like", "<", ">", "<=", ">=", "<>" (exact, letter case included).
 bool IsAllowedOperator(std::wstring_view op);
 
-// One value to bind to a "?" of the condition.
-struct BoundValue {
-    enum class Kind { Text, Integer, Real };
-    Kind kind = Kind::Text;
-    std::wstring text;
-    int64_t integer = 0;
-    double real = 0;
-
-    static BoundValue Text(std::wstring t) { BoundValue v; v.text = std::move(t); return v; }
-    static BoundValue Integer(int64_t i) { BoundValue v; v.kind = Kind::Integer; v.integer = i; return v; }
-    static BoundValue Real(double d) { BoundValue v; v.kind = Kind::Real; v.real = d; return v; }
-    bool operator==(const BoundValue&) const = default;
-};
-
 // A value typed for a numeric comparison, as a number when it reads as one:
 // blanks trimmed, an optional "-", digits with at most one "." among or after
 // them. Whole numbers bind as integers (as reals beyond 64 bits), others as reals.
-std::optional<BoundValue> NumberValue(std::wstring_view typed);
+std::optional<sql::BoundValue> NumberValue(std::wstring_view typed);
 
 // What one ticked grid row contributes: its cells 2 (value), 5 (column) and 6 (operator).
 struct SelectedRow {
@@ -84,17 +72,10 @@ struct SelectedRow {
     bool operator==(const SelectedRow&) const = default;
 };
 
-// A WHERE fragment: empty, or one " and <column> <op> ?" per row; values in
-// placeholder order.
-struct QueryCondition {
-    std::wstring text;
-    std::vector<BoundValue> values;
-    bool operator==(const QueryCondition&) const = default;
-};
-
 struct BuildOutcome {
     bool ok = false;
-    QueryCondition condition;   // meaningful when ok
+    // Meaningful when ok: empty, or one " and <column> <op> ?" per row.
+    sql::SqlText condition;
     std::wstring error;         // a message for the user when not ok
     size_t failedRow = 0;       // index into the rows handed in, when not ok
 };
@@ -103,7 +84,7 @@ struct BuildOutcome {
 // selection order):
 //   "="    column = ?     the value as typed, bound as text
 //   "=="   column = ?     the value as a number (NumberValue)
-//   "Like" column like ? escape '\'   ContainsPattern(value), bound as text
+//   "Like" column like ? escape '\'   sql::ContainsPattern(value), bound as text
 //   other  column op ?    the value as a number
 // A value that does not read as a number for a numeric comparison is bound as
 // text, so the database compares it as the text it is (a numeric column then
@@ -120,11 +101,6 @@ std::vector<int32_t> ParseSelection(std::wstring_view selected);
 // and comparison are those of an item the page offered: a Result that names
 // anything else was not made by the builder from this page's spec and is refused.
 BuildOutcome BuildConditionForSpec(const std::vector<SelectedRow>& rows, const std::vector<QueryItem>& offered);
-
-// "Contains" for LIKE: the value between two "%", with "\", "%" and "_" in it
-// escaped by "\" so that they match themselves (used with kLikeEscape).
-std::wstring ContainsPattern(std::wstring_view value);
-inline constexpr std::wstring_view kLikeEscape = L" escape '\\'";
 
 // The form slot's Result is one text. The ticked rows travel in it in order, each
 // as U+001E followed by its column, comparison and value, every one written as

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cwctype>
 
+#include "common/text/Trim.h"
 #include "frametab/core/TabModel.h"
 
 namespace tavrin::frametab {
@@ -28,7 +29,7 @@ int16_t SkinData::FindIcon(const std::wstring& key) const {
 }
 
 std::optional<int64_t> ParseWhole(const std::wstring& text) {
-    std::wstring t = Trim(text);
+    std::wstring t(text::Trim(text, text::kSpace));
     if (t.empty()) return std::nullopt;
     size_t i = 0;
     bool neg = false;
@@ -50,7 +51,7 @@ namespace {
 
 bool StartsWith(const std::wstring& s, const wchar_t* prefix) { return s.rfind(prefix, 0) == 0; }
 
-std::wstring UpperTrim(const std::wstring& s) { return Trim(UpperCase(s)); }
+std::wstring UpperTrim(const std::wstring& s) { return std::wstring(text::Trim(UpperCase(s), text::kSpace)); }
 
 }  // namespace
 
@@ -115,7 +116,8 @@ void ParseSkinText(SkinData& skin, SkinFiles& files, const std::wstring& skinFol
         if (StartsWith(line, L"END")) break;
         if (started && !line.empty()) {
             if (line[0] == L'[') {
-                section = line.size() >= 2 ? Trim(line.substr(1, line.size() - 2)) : std::wstring();
+                section = line.size() >= 2 ? std::wstring(text::Trim(line.substr(1, line.size() - 2), text::kSpace))
+                                           : std::wstring();
                 line = section;
             }
             if (!StartsWith(line, L"//")) {
@@ -124,7 +126,7 @@ void ParseSkinText(SkinData& skin, SkinFiles& files, const std::wstring& skinFol
                 size_t colon = line.find(L':');
                 if (colon != std::wstring::npos) {
                     std::wstring key = line.substr(0, colon);
-                    std::wstring value = Trim(line.substr(colon + 1));
+                    std::wstring value(text::Trim(line.substr(colon + 1), text::kSpace));
                     if (section == L"TAB") ParseTabLine(skin, skinFolder, key, value);
                     else if (section == L"ICON") ParseIconLine(skin, files, skinFolder, key, value);
                 }

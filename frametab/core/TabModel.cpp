@@ -4,19 +4,14 @@
 #include <cwctype>
 #include <optional>
 
+#include "common/text/Trim.h"
+
 namespace tavrin::frametab {
 
 std::wstring UpperCase(const std::wstring& s) {
     std::wstring out(s);
     for (auto& c : out) c = static_cast<wchar_t>(std::towupper(c));
     return out;
-}
-
-std::wstring Trim(const std::wstring& s) {
-    size_t b = s.find_first_not_of(L' ');
-    if (b == std::wstring::npos) return {};
-    size_t e = s.find_last_not_of(L' ');
-    return s.substr(b, e - b + 1);
 }
 
 namespace {
@@ -54,7 +49,7 @@ std::wstring TabModel::NextCaption() {
 }
 
 void TabModel::RefreshFixedNames() {
-    std::wstring list = Trim(FixOcxList);
+    std::wstring list(text::Trim(FixOcxList, text::kSpace));
     // A blank list leaves the names of the previous switch in force.
     if (list.empty()) return;
     fixedNames_.clear();
@@ -71,7 +66,7 @@ bool TabModel::IsFixed(const std::wstring& name) const {
     const std::wstring upper = UpperCase(name);
     for (const auto& item : fixedNames_) {
         // Items are not trimmed: " btnExport" names no control.
-        if (!Trim(item).empty() && UpperCase(item) == upper) return true;
+        if (!text::Trim(item, text::kSpace).empty() && UpperCase(item) == upper) return true;
     }
     return false;
 }
@@ -161,7 +156,7 @@ struct Placed {
 void TabModel::InsertTab(int16_t afterIndex, std::wstring& caption) {
     if (afterIndex < 0 || afterIndex > tabCount_ - 1) return;
     if (tabCount_ == INT16_MAX) return;  // the count is a 16-bit number
-    if (Trim(caption).empty()) caption = NextCaption();
+    if (text::Trim(caption, text::kSpace).empty()) caption = NextCaption();
     std::optional<DrawLock> lock(std::in_place, host_);
     RefreshFixedNames();
     const int shown = ShownBase();

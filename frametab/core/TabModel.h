@@ -42,7 +42,6 @@ public:
 
 // Upper-cases for the case-blind name comparisons of the fixed-control list.
 std::wstring UpperCase(const std::wstring& s);
-std::wstring Trim(const std::wstring& s);
 
 class TabModel {
 public:

@@ -1,5 +1,5 @@
-// Win32 facade of the PNG decoder: file input, bitmap creation (module
-// CBitmap), background fetch for the blend and the copy into PicBox.
+// Win32 facade of the PNG decoder: file input, bitmap creation, background
+// fetch for the blend and the copy into PicBox.
 #include "frametab/png/LoadPNG.h"
 
 #include <cstring>
@@ -9,8 +9,6 @@
 
 namespace tavrin::png {
 namespace {
-
-HBITMAP g_dibBitmap = nullptr;  // module CBitmap's DibBitmap
 
 // Background of the blend: the area of BackgroundHdc read through a memory
 // DC as a 24-bit bottom-up DIB (the background CompositeImage blends over). Failing
@@ -47,7 +45,26 @@ class DcBackground final : public BackgroundSource {
 
 }  // namespace
 
-HBITMAP DibBitmap() { return g_dibBitmap; }
+DrawnPng DrawPngFile(HDC dc, const std::wstring& path, int32_t x, int32_t y, BYTE style,
+                     int16_t direction) {
+  LoadPNG png;
+  png.Direct(direction);
+  png.Style(style);
+  png.PicBox(dc);
+  png.SetDstXY(x, y);
+  bool toBackground = true;
+  png.SetToBkgrnd(toBackground, x, y);
+  png.BackgroundHbmp(static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP)));
+  png.BackgroundHdc(dc);
+  png.SetAlpha(true);
+  png.SetTrans(true);
+  png.OpenPNG(path);
+  DrawnPng drawn;
+  drawn.bitmap = png.TakeBitmap();
+  drawn.width = png.width();
+  drawn.height = png.height();
+  return drawn;
+}
 
 std::wstring LoadPNG::Text() const {
   std::wstring t;
@@ -70,8 +87,7 @@ std::wstring LoadPNG::zText() const {
 std::wstring LoadPNG::ModiTime() const { return win::FromAnsi(dec_.state.modiTime); }
 
 int32_t LoadPNG::OpenPNG(const std::wstring& filename) {
-  g_dibBitmap = nullptr;
-  bitmap_ = nullptr;
+  bitmap_.reset();
   std::vector<uint8_t> bytes;
   HANDLE f = CreateFileW(filename.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -96,8 +112,7 @@ int32_t LoadPNG::OpenPNG(const std::wstring& filename) {
 }
 
 int32_t LoadPNG::OpenPNGfromRes(const void* lData, int32_t xLong) {
-  g_dibBitmap = nullptr;
-  bitmap_ = nullptr;
+  bitmap_.reset();
   Dib dib;
   const uint8_t* p = static_cast<const uint8_t*>(lData);
   const size_t n = (p && xLong > 0) ? size_t(xLong) : 0;
@@ -111,8 +126,7 @@ int32_t LoadPNG::OpenPNGfromRes(const void* lData, int32_t xLong) {
 void LoadPNG::Finish(Outcome o, Dib& dib) {
   outcome_ = o;
   if (o != Outcome::Drawn) return;  // nothing built, nothing drawn
-  bitmap_ = CreateBitmapFromDib(dib);
-  g_dibBitmap = bitmap_;
+  bitmap_.reset(CreateBitmapFromDib(dib));
   BlitToPicBox();
 }
 
@@ -143,7 +157,7 @@ void LoadPNG::BlitToPicBox() {
   if (!bitmap_ || !picBox_) return;
   HDC mem = CreateCompatibleDC(picBox_);
   if (!mem) return;
-  HGDIOBJ old = SelectObject(mem, bitmap_);
+  HGDIOBJ old = SelectObject(mem, bitmap_.get());
   BitBlt(picBox_, dstX_, dstY_, width(), height(), mem, 0, 0, SRCCOPY);
   SelectObject(mem, old);
   DeleteDC(mem);

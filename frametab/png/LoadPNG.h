@@ -1,6 +1,7 @@
 // LoadPNG: the tab-strip library's PNG decoder and renderer.
-// Win32 facade over the portable core (png_core.h): file input, the bitmap
-// module CBitmap (DibBitmap), the background fetch and the copy to PicBox.
+// Win32 facade over the portable core (png_core.h): file input, the bitmap it
+// builds, the background fetch and the copy to PicBox. DrawPngFile is the one
+// call the tab strip makes.
 #pragma once
 
 #include <windows.h>
@@ -8,15 +9,23 @@
 #include <cstdint>
 #include <string>
 
+#include "common/gdi/GdiHandles.h"
 #include "frametab/png/png_core.h"
 
 namespace tavrin::png {
 
-// Module CBitmap: handle of the bitmap created last. Mended: every OpenPNG /
-// OpenPNGfromRes call starts by setting it to 0, so a call that builds no
-// bitmap never leaves the handle of an earlier one (which its taker already
-// owns). The decoder never deletes a bitmap; whoever takes the handle does.
-HBITMAP DibBitmap();
+// What DrawPngFile drew: the bitmap it built (empty when the file drew nothing),
+// owned by the caller, and its size as drawn (turned where `direction` turned it).
+struct DrawnPng {
+  gdi::Bitmap bitmap;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// Decodes the PNG file and draws it onto `dc` at (x, y), blended over what the
+// DC shows there (alpha and tRNS honoured), in `style`, turned by `direction`.
+DrawnPng DrawPngFile(HDC dc, const std::wstring& path, int32_t x, int32_t y, BYTE style,
+                     int16_t direction);
 
 class LoadPNG {
  public:
@@ -77,9 +86,11 @@ class LoadPNG {
     dstY_ = Y;
   }
 
-  // The bitmap this object's last call built (0 when none); the same handle
-  // as the module's DibBitmap() right after the call.
-  HBITMAP Bitmap() const { return bitmap_; }
+  // The bitmap this object's last call built (0 when none). Every call starts
+  // without one, so a call that builds nothing never shows an earlier bitmap;
+  // the object deletes it unless TakeBitmap hands it on.
+  HBITMAP Bitmap() const { return bitmap_.get(); }
+  gdi::Bitmap TakeBitmap() { return std::move(bitmap_); }
   // How the last call ended (for callers and tests; an addition).
   Outcome LastOutcome() const { return outcome_; }
 
@@ -96,7 +107,7 @@ class LoadPNG {
   HDC picBox_ = nullptr;
   bool setToBg_ = false;
   int32_t dstX_ = 0, dstY_ = 0;
-  HBITMAP bitmap_ = nullptr;
+  gdi::Bitmap bitmap_;
   Outcome outcome_ = Outcome::Error;
 };
 

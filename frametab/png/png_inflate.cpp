@@ -60,6 +60,25 @@ constexpr size_t kSlack = 64;     // bytes past the logical end for word-wide co
 constexpr size_t kFastOut = 300;  // room the fast loop keeps before the end of the output
 constexpr size_t kFastIn = 32;    // input the fast loop keeps before the end of the input
 
+// Why the fast loop needs no bounds test inside one turn.
+// Bits: a turn starts with one refill, which ORs eight bytes in and keeps the
+// bit count at 56 or more; then it takes either up to three literals of at most
+// 15 bits each, or one length and one distance: a 15-bit code with 5 extra
+// bits and a 15-bit code with 13 extra bits.
+constexpr unsigned kRefillLeastBits = 56;
+constexpr unsigned kMaxCodeBits = 15;
+constexpr unsigned kLengthAndDistanceBits = (kMaxCodeBits + 5) + (kMaxCodeBits + 13);
+static_assert(kLengthAndDistanceBits == 48 && kLengthAndDistanceBits <= kRefillLeastBits);
+static_assert(3 * kMaxCodeBits <= kRefillLeastBits);
+// Output: a turn starts at least kFastOut bytes before the logical end and
+// writes at most one match of 258 bytes, whose word-wide copy may store up to
+// 16 bytes past the match (one 16-byte store begun on its last byte).
+constexpr size_t kMaxMatch = 258;
+constexpr size_t kCopyOvershoot = 16;
+static_assert(kMaxMatch + kCopyOvershoot <= kFastOut);
+// Input: the refill reads eight bytes at a point at least kFastIn before the end.
+static_assert(sizeof(uint64_t) <= kFastIn);
+
 const uint16_t kLenBase[32] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23,  27, 31,
                                35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258, 0,   0,  0};
 const uint8_t kLenExtra[32] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2,

@@ -4,14 +4,9 @@
 #include <cmath>
 #include <cwctype>
 
-namespace tavrin::listview {
+#include "common/text/Trim.h"
 
-std::wstring TrimBlanks(const std::wstring& s) {
-    size_t a = s.find_first_not_of(L' ');
-    if (a == std::wstring::npos) return {};
-    size_t b = s.find_last_not_of(L' ');
-    return s.substr(a, b - a + 1);
-}
+namespace tavrin::listview {
 
 int32_t FieldCount(const std::wstring& s) {
     if (s.empty()) return 0;
@@ -157,7 +152,7 @@ int16_t ItemStore::SetItemData(int32_t p, const std::wstring& text, const std::w
                                const std::wstring& pic1, int32_t nSelect) {
     if (!IsValidPos(p)) return -1;
     ListItem& it = Rec(p);
-    if (text != L"-1" && !TrimBlanks(text).empty()) it.text = Padded(text);
+    if (text != L"-1" && !text::Trim(text, text::kSpace).empty()) it.text = Padded(text);
     if (!pic0.empty()) it.pic0 = pic0;
     if (!pic1.empty()) it.pic1 = pic1;
     if (nSelect == 0 || nSelect == -1) {
@@ -271,7 +266,7 @@ int32_t ItemStore::FindByKey(const std::wstring& key) const {
 }
 
 int32_t ItemStore::FindByName(const std::wstring& text) const {
-    if (TrimBlanks(text).empty()) return -1;
+    if (text::Trim(text, text::kSpace).empty()) return -1;
     for (int32_t p = GetFirstPos(); p > 0; p = Rec(p).next)
         if (FirstField(p) == text) return p;
     return 0;
@@ -305,7 +300,7 @@ void ItemStore::ReplaceFirstField(int32_t p, const std::wstring& s) {
 
 PictureRef ItemStore::ResolvePicture(std::wstring& picText, int32_t imageCount,
                                      const std::function<bool(const std::wstring&)>& fileExists) const {
-    picText = TrimBlanks(picText);
+    picText = std::wstring(text::Trim(picText, text::kSpace));
     PictureRef r;
     if (picText.empty()) return r;
     if (picText.size() >= 4) {

@@ -41,8 +41,6 @@ struct PictureRef {
     std::wstring path;   // File: path as given (trimmed)
 };
 
-// Blank-trim as the control does it (spaces only).
-std::wstring TrimBlanks(const std::wstring& s);
 // Number of fields of a text split at ","; an empty text has none.
 int32_t FieldCount(const std::wstring& s);
 // The leading numeric part of a text, 0 when it has none.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/text/Trim.h"
+
 namespace tavrin::listview {
 
 namespace {
@@ -453,7 +455,7 @@ void ListModel::EditItem() {
 
 void ListModel::EndItemEdit() {
     ui_.HideBox(Box::Edit);
-    const std::wstring s = TrimBlanks(ui_.BoxText(Box::Edit));
+    const std::wstring s(text::Trim(ui_.BoxText(Box::Edit), text::kSpace));
     if (s.empty() || !store_.IsValidPos(editPos_)) return;
     const int32_t p = editPos_;
     store_.ReplaceFirstField(p, s);

@@ -45,11 +45,9 @@ bool PictureSize(IPicture* pic, int32_t& w, int32_t& h) {
     OLE_YSIZE_HIMETRIC hh = 0;
     pic->get_Width(&hw);
     pic->get_Height(&hh);
-    {
-        WindowDC screen(nullptr);
-        w = MulDiv(hw, GetDeviceCaps(screen.get(), LOGPIXELSX), 2540);
-        h = MulDiv(hh, GetDeviceCaps(screen.get(), LOGPIXELSY), 2540);
-    }
+    const SIZE natural = win::HimetricToScreenPixels(hw, hh);
+    w = natural.cx;
+    h = natural.cy;
     return w > 0 && h > 0;
 }
 

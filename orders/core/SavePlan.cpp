@@ -2,7 +2,8 @@
 
 #include <limits>
 
-#include "pages/PageLogic.h"
+#include "common/text/Trim.h"
+#include "core/Dates.h"
 #include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::orders {
@@ -62,8 +63,8 @@ SavePlan PlanSave(const BillValues& v, const NumberFormat& fmt) {
         {L"f_precash", Real(core::ParseDouble(h.prePay, fmt))},
         {L"f_pay", Real(core::ParseDouble(h.pay, fmt))},
         {L"f_recepay", Real(core::ParseDouble(h.recePay, fmt))},
-        {L"s_billtime", Text(pages::StoredDate(h.billDate))},
-        {L"s_outtime", Text(pages::StoredDate(h.outDate))},
+        {L"s_billtime", Text(core::StoredDate(h.billDate))},
+        {L"s_outtime", Text(core::StoredDate(h.outDate))},
         {L"n_ynfinish", BoundValue::Integer(h.settled ? 1 : 0)},
         {L"s_condition", Text(h.condition)},
         {L"s_memo", Text(h.memo)},
@@ -82,7 +83,7 @@ SavePlan PlanSave(const BillValues& v, const NumberFormat& fmt) {
     // The size decides untrimmed; a size of blanks is stored empty.
     if (!v.product.size.empty()) {
         p.product = RowValues{
-            {L"s_size", Text(controls::Trim(v.product.size))},
+            {L"s_size", Text(std::wstring(text::Trim(v.product.size, text::kTypedBlanks)))},
             {L"n_dao", count(v.product.dao, L"成品「刀数」")},
             {L"n_workcount", count(v.product.workCount, L"成品「工作量」")},
             {L"n_count", count(v.product.count, L"成品「成品数量」")},

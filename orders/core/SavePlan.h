@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogs/query/QueryCore.h"
+#include "core/Sql.h"
 #include "orders/core/Amounts.h"
 #include "orders/core/OrderValues.h"
 
 namespace tavrin::orders {
 
-using query::BoundValue;
+using sql::BoundValue;
 
 struct ColumnValue {
     std::wstring_view column;

@@ -11,11 +11,9 @@ namespace {
 class Cells {
 public:
     void Text(std::wstring address, const std::wstring& text) {
-        cells.push_back({std::move(address), query::BoundValue::Text(text)});
+        cells.push_back({std::move(address), sql::BoundValue::Text(text)});
     }
-    void Number(std::wstring address, int64_t n) {
-        cells.push_back({std::move(address), query::BoundValue::Integer(n)});
-    }
+    void Number(std::wstring address, int64_t n) { cells.push_back({std::move(address), sql::BoundValue::Integer(n)}); }
     std::vector<SheetCell> cells;
 };
 

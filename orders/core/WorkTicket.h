@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogs/query/QueryCore.h"
+#include "core/Sql.h"
 #include "orders/core/Amounts.h"
 #include "orders/core/OrderValues.h"
 
@@ -16,7 +16,7 @@ namespace tavrin::orders {
 
 struct SheetCell {
     std::wstring address;
-    query::BoundValue value;  // Text, or Integer for the totals written as numbers
+    sql::BoundValue value;  // Text, or Integer for the totals written as numbers
     bool operator==(const SheetCell&) const = default;
 };
 

@@ -2,13 +2,13 @@
 
 namespace tavrin::orders::testing {
 
-std::wstring CustomerTotals(const pages::testing::DbCopy& db, long long id) {
+std::wstring CustomerTotals(const wintest::DbCopy& db, long long id) {
     return db.Text(L"select n_billcount || '/' || n_nobillcount || '/' || f_sumprice || '/' || f_nosumprice from tcustom "
                    L"where id1=?",
                    {id});
 }
 
-std::wstring TableRows(const pages::testing::DbCopy& db, const std::wstring& table, long long id) {
+std::wstring TableRows(const wintest::DbCopy& db, const std::wstring& table, long long id) {
     const std::wstring row =
         db.Text(L"select group_concat('quote(' || name || ')', ' || ''|'' || ') from pragma_table_info(?)", {table});
     return db.Text(L"select group_concat(r, ';') from (select " + row + L" as r from " + table +

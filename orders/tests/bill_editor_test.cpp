@@ -12,14 +12,14 @@
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
+#include "core/testing/WindowTesting.h"
 #include "dialogs/common/testing/DialogTesting.h"
 #include "orders/BillFrm.h"
 #include "orders/BillStore.h"
 #include "orders/OrderForms.h"
 #include "orders/tests/OrderTesting.h"
-#include "pages/PageLogic.h"
+#include "core/Sql.h"
 #include "pages/testing/PageChecks.h"
-#include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 #include "stock/customers/CustomAsk.h"
@@ -349,10 +349,10 @@ TEST_F(BillEditorTest, CalendarOpensOnItsDatesAndPicksAndTypedDatesAreStoredPadd
     EXPECT_EQ(picked, L"2010-05-09");
     EXPECT_EQ(Q(L"select s_billtime || '|' || s_outtime from tbill"), L"2024-05-09|2024-05-09");
     // A May search, simple or compound, finds the order of 9 May.
-    for (pages::DateRange kind : {pages::DateRange::Search, pages::DateRange::Compound}) {
+    for (sql::DateRange kind : {sql::DateRange::Search, sql::DateRange::Compound}) {
         for (const wchar_t* column : {L"s_billtime", L"s_outtime"}) {
-            const pages::SqlText sql =
-                pages::SelectWhere(L"tbill", pages::DateCondition(column, L"2024-05-01", L"2024-05-31", kind));
+            const sql::SqlText sql =
+                sql::SelectWhere(L"tbill", sql::DateCondition(column, L"2024-05-01", L"2024-05-31", kind));
             ASSERT_EQ(sql.values.size(), 2u);
             EXPECT_EQ(Q(L"select count(*) from (" + sql.text + L")", {sql.values[0].text, sql.values[1].text}), L"1");
         }

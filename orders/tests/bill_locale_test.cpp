@@ -14,13 +14,13 @@
 #include "orders/BillStore.h"
 #include "orders/OrderForms.h"
 #include "orders/tests/OrderTesting.h"
-#include "pages/testing/PageTesting.h"
+#include "core/testing/WindowTesting.h"
 #include "stock/customers/CustomerForms.h"
 
 namespace {
 
 using namespace tavrin;
-using namespace tavrin::pages::testing;
+using namespace tavrin::wintest;
 using controls::Instance;
 using orders::BillFrm;
 using tavrin::win::ToUtf8;

@@ -10,15 +10,15 @@
 
 #include "common/win/Win32.h"
 #include "core/Connection.h"
+#include "core/Sql.h"
+#include "core/SqlBind.h"
 #include "core/ModuleState.h"
 #include "core/Transaction.h"
+#include "core/testing/WindowTesting.h"
 #include "orders/BillStore.h"
 #include "orders/WorkTicketExport.h"
-#include "dialogs/query/AskSqlFrm.h"
 #include "orders/tests/OrderTesting.h"
-#include "pages/PageLogic.h"
 #include "pages/testing/PageChecks.h"
-#include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 
@@ -258,16 +258,16 @@ TEST_F(BillStoreTest, TypedDatesAreStoredPaddedAndFoundByAMonthSearch) {
         EXPECT_EQ(Q(L"select s_billtime || '|' || s_outtime from tbill where s_no=?", {r.billNo}),
                   std::wstring(c.stored) + L"|" + c.stored);
     }
-    for (pages::DateRange kind : {pages::DateRange::Search, pages::DateRange::Compound}) {
-        const pages::SqlText sql =
-            pages::SelectWhere(L"tbill", pages::DateCondition(L"s_billtime", L"2024-05-01", L"2024-06-01", kind));
+    for (sql::DateRange kind : {sql::DateRange::Search, sql::DateRange::Compound}) {
+        const sql::SqlText sql =
+            sql::SelectWhere(L"tbill", sql::DateCondition(L"s_billtime", L"2024-05-01", L"2024-06-01", kind));
         std::vector<std::wstring> found;
         auto rs = db::NewRecordset(core::Builder().Get());
-        ASSERT_EQ(db::Open(rs.Get(), sql.text + L" order by s_billtime", db.conn(), dialogs::BindValues(sql.values), true),
+        ASSERT_EQ(db::Open(rs.Get(), sql.text + L" order by s_billtime", db.conn(), sql::ToValueList(sql.values), true),
                   S_OK);
         for (; !db::Eof(rs.Get()); db::Next(rs.Get())) found.push_back(db::GetText(rs.Get(), L"s_billtime"));
         std::vector<std::wstring> want{L"2024-05-09", L"2024-05-09", L"2024-05-31"};
-        if (kind == pages::DateRange::Compound) want.push_back(L"2024-06-01");
+        if (kind == sql::DateRange::Compound) want.push_back(L"2024-06-01");
         EXPECT_EQ(found, want);
     }
 }

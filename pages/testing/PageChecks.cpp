@@ -6,7 +6,7 @@
 
 #include "common/win/Win32.h"
 #include "core/ModuleState.h"
-#include "pages/testing/PageTesting.h"
+#include "core/testing/WindowTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 

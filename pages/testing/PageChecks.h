@@ -13,10 +13,13 @@
 
 #include "common/win/Win32.h"
 #include "core/ModuleState.h"
-#include "pages/testing/PageTesting.h"
+#include "core/testing/WindowTesting.h"
 #include "platform/controls/Controls.h"
 
 namespace tavrin::pages::testing {
+
+// The page checks build on the window-test helpers every layer above core shares.
+using namespace wintest;
 
 // The cells of one grid column, top to bottom.
 std::vector<std::wstring> Column(const controls::TavrinListA& grid, long column);

@@ -5,21 +5,24 @@
 // window over a copy of the shipped database.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/Dates.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
+#include "core/testing/WindowTesting.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "pages/ListPage.h"
-#include "pages/testing/PageTesting.h"
 #include "platform/controls/core/CalendarMath.h"
 
 namespace {
 
 using namespace tavrin;
 using namespace tavrin::pages;
-using namespace tavrin::pages::testing;
+using namespace tavrin::wintest;
+using tavrin::sql::BoundValue;
 using controls::Instance;
 
 ListPageDef MovementsDef(bool framed = true) {
@@ -222,7 +225,7 @@ TEST_F(ListPageTest, ACalendarPickIsWrittenPaddedIntoItsBox) {
         SendMessageW(cal.PopupHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         SendMessageW(cal.PopupHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
         EXPECT_FALSE(cal.IsOpen());
-        EXPECT_EQ(box->Text(), PaddedDate(shown.year, shown.month, 3));
+        EXPECT_EQ(box->Text(), core::PaddedDate(shown.year, shown.month, 3));
     }
     page.Unload();
     host.Unload();
@@ -275,6 +278,16 @@ TEST_F(ListPageTest, ADeleteWithNothingSelectedAsksButRunsNoExtras) {
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"删除记录"});
     page.Unload();
     host.Unload();
+}
+
+TEST_F(ListPageTest, APageWhoseColumnListsDisagreeIsNeverBuilt) {
+    EXPECT_NO_THROW({ ListPage page(MovementsDef()); });
+    ListPageDef extraWidth = MovementsDef();
+    extraWidth.widths += L",60";
+    EXPECT_THROW({ ListPage page(extraWidth); }, std::invalid_argument);
+    ListPageDef missingCell = MovementsDef();
+    missingCell.cells.pop_back();
+    EXPECT_THROW({ ListPage page(missingCell); }, std::invalid_argument);
 }
 
 TEST_F(ListPageTest, ALooseToolbarRunsAlongTheBottomUnderTheGrid) {

@@ -1,6 +1,5 @@
-// The template's window-free rules: date boxes to padded dates, the statements
-// of the searches with their bound values, the ids a delete may use, and where
-// an exported row lands.
+// The template's window-free rules: the bounds of a date search, the ids a
+// delete may use, and where an exported row lands.
 #include <gtest/gtest.h>
 
 #include "pages/PageLogic.h"
@@ -9,100 +8,15 @@ namespace {
 
 using namespace tavrin::pages;
 
-TEST(NormalizeDate, DateBoxTextsToPaddedDates) {
+TEST(DateBound, ADateBoxGivesAPaddedBoundOrNone) {
     struct Case {
-        const wchar_t* text;
-        const wchar_t* want;
+        const wchar_t* box;
+        const wchar_t* bound;
     } cases[] = {
-        {L"2010", L"2010-01-01"},
-        {L" 2010-5 ", L"2010-05-01"},
-        {L"2010-5-3", L"2010-05-03"},
-        {L"2010 - 05 - 03", L"2010-05-03"},
-        {L"2010-12-31", L"2010-12-31"},
-        {L"2010-2-31", L"2010-02-31"},   // the day is not checked against the month
-        {L"2021-1-1", L"2021-01-01"},    // this year and the calendar's years are dates
-        {L"2050-12-31", L"2050-12-31"},
-        {L"2099-1-1", L"2099-01-01"},
-        {L"1900-1-1", L"1900-01-01"},
-        {L"2010-010-3", L"2010-10-03"},  // written as the number it is, so it orders as a date
-        {L"10-5-3", L"-1"},              // the year must have four characters
-        {L"02010-5-3", L"-1"},
-        {L"1899-12-1", L"-1"},
-        {L"2100-1-1", L"-1"},
-        {L"2010-13-1", L"-1"},
-        {L"2010-0-1", L"-1"},
-        {L"2010-5-0", L"-1"},
-        {L"2010-5-32", L"-1"},
-        {L"2010-5-3-1", L"-1"},
-        {L"2010-5a-3", L"-1"},
-        {L"2010-5.5-3", L"-1"},
-        {L"2010--3", L"-1"},
-        {L"2010-+5-3", L"-1"},
-        {L"", L"-1"},
-        {L"   ", L"-1"},
-        {L"2010/5/3", L"-1"},
+        {L"", L""}, {L"x", L""}, {L"2010-13-1", L""}, {L"bad", L""}, {L"-1", L""},
+        {L"2010-5-1", L"2010-05-01"}, {L" 2024-5-3 ", L"2024-05-03"}, {L"2010", L"2010-01-01"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "date #" << (&c - cases));
-        EXPECT_EQ(NormalizeDate(c.text), c.want);
-    }
-    EXPECT_EQ(NormalizeDate(L"2010/5/3", L'/'), L"2010-05-03");
-    EXPECT_EQ(PaddedDate(2010, 5, 3), L"2010-05-03");
-    EXPECT_EQ(PaddedDate(2050, 12, 1), L"2050-12-01");
-}
-
-TEST(StoredDate, FullYearMonthDayDatesArePaddedEverythingElseStaysAsTyped) {
-    const struct {
-        const wchar_t* typed;
-        const wchar_t* stored;
-    } cases[] = {
-        {L"2024/5/9", L"2024-05-09"},
-        {L"2024-5-9", L"2024-05-09"},
-        {L"2024-05-09", L"2024-05-09"},
-        {L" 2024/12/31 ", L"2024-12-31"},
-        // Not a full date in year-month-day order: kept exactly.
-        {L"2024-5", L"2024-5"},
-        {L"2024", L"2024"},
-        {L"9/5/2024", L"9/5/2024"},
-        {L"2024-5/9", L"2024-5/9"},
-        {L"2024-13-1", L"2024-13-1"},
-        {L"下周五", L"下周五"},
-        {L"", L""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(StoredDate(c.typed), c.stored) << testing::PrintToString(std::wstring(c.typed));
-}
-
-TEST(DateCondition, SimpleSearchStopsBeforeTheEndDayCompoundTakesItIn) {
-    struct Case {
-        const wchar_t* start;
-        const wchar_t* end;
-        DateRange kind;
-        const wchar_t* text;
-        std::vector<std::wstring> values;
-    } cases[] = {
-        {L"", L"", DateRange::Search, L"", {}},
-        {L"x", L"2010-13-1", DateRange::Compound, L"", {}},
-        {L"2010-5-1", L"", DateRange::Search, L" and s_date >= ?", {L"2010-05-01"}},
-        {L"", L"2010-5-31", DateRange::Search, L" and s_date <= ?", {L"2010-05-31"}},
-        {L"2010-5-1", L"2010-5-31", DateRange::Search, L" and s_date >= ? and s_date < ?", {L"2010-05-01", L"2010-05-31"}},
-        {L"2010-5-1", L"2010-5-31", DateRange::Compound, L" and s_date >= ? and s_date <= ?", {L"2010-05-01", L"2010-05-31"}},
-        {L"bad", L"2024-5-3", DateRange::Search, L" and s_date <= ?", {L"2024-05-03"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "range #" << (&c - cases));
-        SqlText got = DateCondition(L"s_date", c.start, c.end, c.kind);
-        EXPECT_EQ(got.text, c.text);
-        ASSERT_EQ(got.values.size(), c.values.size());
-        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(got.values[i], BoundValue::Text(c.values[i]));
-    }
-}
-
-TEST(SearchStatements, NameSearchMatchesTheTextLiterally) {
-    SqlText select = SelectWhere(L"tcustom", ContainsCondition(L"s_name", L"50%_印刷' or 1=1 --"));
-    EXPECT_EQ(select.text, L"select * from tcustom where 1=1 and s_name like ? escape '\\'");
-    ASSERT_EQ(select.values.size(), 1u);
-    EXPECT_EQ(select.values[0], BoundValue::Text(L"%50\\%\\_印刷' or 1=1 --%"));
-    EXPECT_EQ(SelectWhere(L"tcost", {}).text, L"select * from tcost where 1=1");
+    for (const auto& c : cases) EXPECT_EQ(DateBound(c.box), c.bound) << "box \"" << testing::PrintToString(c.box) << "\"";
 }
 
 TEST(DeleteIds, OnlyThirtyTwoBitIdsFromTheIdCells) {
@@ -125,8 +39,31 @@ TEST(DeleteIds, OnlyThirtyTwoBitIdsFromTheIdCells) {
     EXPECT_EQ(RowIdOf(L"-1"), -1);
     EXPECT_EQ(RowIdOf(L"x"), std::nullopt);
     EXPECT_EQ(RecordIdOf(L" 12 "), 12);
-    EXPECT_EQ(Placeholders(0), L"");
-    EXPECT_EQ(Placeholders(3), L"?,?,?");
+}
+
+TEST(ListColumns, TheParallelListsMustAgree) {
+    struct Case {
+        int count;
+        const wchar_t* captions;
+        const wchar_t* widths;
+        const wchar_t* aligns;
+        size_t cells;
+        int idColumn;
+        const wchar_t* problem;
+    } cases[] = {
+        {4, L"ID,名称,金额,id", L"30,120,80,0", L"2,0,2,0", 3, 3, L""},
+        {4, L"ID,名称,金额", L"30,120,80,0", L"2,0,2,0", 3, 3, L"captions 3 != 4"},
+        {4, L"ID,名称,金额,id", L"30,120,80,0,9", L"2,0,2,0", 3, 3, L"widths 5 != 4"},
+        {4, L"ID,名称,金额,id", L"30,120,80,0", L"2,0,2", 3, 3, L"aligns 3 != 4"},
+        {4, L"ID,名称,金额,id", L"30,120,80,0", L"2,0,2,0", 4, 3, L"cells 4 != 3"},
+        {4, L"ID,名称,金额,id", L"30,120,80,0", L"2,0,2,0", 3, 4, L"idColumn 4 != 3"},
+        {3, L"ID,名称,金额,id", L"30,120,80", L"2,0,2,0", 3, 2, L"captions 4 != 3; aligns 4 != 3; cells 3 != 2"},
+        {0, L"", L"", L"", 0, 0, L"no columns"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lists #" << (&c - cases));
+        EXPECT_EQ(ColumnListsProblem(c.count, c.captions, c.widths, c.aligns, c.cells, c.idColumn), c.problem);
+    }
 }
 
 TEST(ExportCells, GridCellsToSheetColumnsAndRows) {

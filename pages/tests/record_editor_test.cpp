@@ -10,14 +10,14 @@
 #include "core/Connection.h"
 #include "core/FormSlots.h"
 #include "core/MsgBox.h"
+#include "core/testing/WindowTesting.h"
 #include "pages/RecordEditor.h"
-#include "pages/testing/PageTesting.h"
 
 namespace {
 
 using namespace tavrin;
 using namespace tavrin::pages;
-using namespace tavrin::pages::testing;
+using namespace tavrin::wintest;
 using controls::Instance;
 
 EditorDef PostingDef() {

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "core/Connection.h"
+#include "core/Sql.h"
 #include "core/Transaction.h"
-#include "pages/PageLogic.h"
 
 namespace tavrin::stock {
 namespace {
@@ -106,7 +106,7 @@ SaveOutcome SaveNewMovement(IDataConnection* conn, const MovementEntry& e, const
                                        L"s_date, s_memo, s_adder, s_addtime"
                                      : L"s_billno, s_name, n_type, f_price, n_count, f_sumprice, s_man, s_date, "
                                        L"s_memo, s_adder, s_addtime";
-    hr = db::Execute(conn, L"insert into tcost (" + columns + L") values (" + pages::Placeholders(values.size()) + L")",
+    hr = db::Execute(conn, L"insert into tcost (" + columns + L") values (" + sql::Placeholders(values.size()) + L")",
                      values);
     if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
     SaveOutcome out;
@@ -205,7 +205,7 @@ DeleteOutcome DeleteMovementsIn(IDataConnection* conn, const std::vector<int64_t
         const size_t n = std::min(kIdsPerStatement, ids.size() - first);
         db::ValueList values;
         for (size_t i = 0; i < n; ++i) values.emplace_back(static_cast<long long>(ids[first + i]));
-        const std::wstring in = L" where id1 in (" + pages::Placeholders(n) + L")";
+        const std::wstring in = L" where id1 in (" + sql::Placeholders(n) + L")";
         auto rs = db::NewRecordset(core::Builder().Get());
         HRESULT hr = db::Open(rs.Get(), L"select id1, n_type, s_name, n_count, f_sumprice from tcost" + in + L" order by id1",
                               conn, values, true);

@@ -4,7 +4,7 @@
 
 namespace tavrin::stock::testing {
 
-using pages::testing::DbCopy;
+using wintest::DbCopy;
 
 long long AddMaterial(DbCopy& db, const std::wstring& name, const std::wstring& type, long long stock, double value,
                       const std::wstring& memo) {

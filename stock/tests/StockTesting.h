@@ -3,17 +3,17 @@
 // the database.
 #include <string>
 
-#include "pages/testing/PageTesting.h"
+#include "core/testing/WindowTesting.h"
 
 namespace tavrin::stock::testing {
 
 // A material with its figures; the price follows the rule (value / stock, a
 // stock of 0 dividing by 1, half up to cents). Returns its id1.
-long long AddMaterial(pages::testing::DbCopy& db, const std::wstring& name, const std::wstring& type, long long stock,
+long long AddMaterial(wintest::DbCopy& db, const std::wstring& name, const std::wstring& type, long long stock,
                       double value, const std::wstring& memo);
 // A movement row as the editor would have saved it (type 1 receipt, 0 issue).
-long long AddMovement(pages::testing::DbCopy& db, const std::wstring& billNo, const std::wstring& name, int type,
-                      double price, long long count, double amount, const std::wstring& supplier,
-                      const std::wstring& man, const std::wstring& date);
+long long AddMovement(wintest::DbCopy& db, const std::wstring& billNo, const std::wstring& name, int type, double price,
+                      long long count, double amount, const std::wstring& supplier, const std::wstring& man,
+                      const std::wstring& date);
 
 }  // namespace tavrin::stock::testing

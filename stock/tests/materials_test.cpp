@@ -9,10 +9,10 @@
 
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
-#include "dialogs/common/testing/DialogTesting.h"
 #include "core/PageRegistry.h"
+#include "core/testing/WindowTesting.h"
+#include "dialogs/common/testing/DialogTesting.h"
 #include "pages/testing/PageChecks.h"
-#include "pages/testing/PageTesting.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 #include "stock/StockForms.h"

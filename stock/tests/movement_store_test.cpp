@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "pages/testing/PageTesting.h"
+#include "core/testing/WindowTesting.h"
 #include "stock/movements/MovementStore.h"
 
 namespace {
 
 using namespace tavrin;
 using namespace tavrin::stock;
-using pages::testing::DbCopy;
+using wintest::DbCopy;
 
 constexpr MovementType In = MovementType::Receipt;
 constexpr MovementType Out = MovementType::Issue;

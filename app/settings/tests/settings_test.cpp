@@ -22,15 +22,15 @@
 #include "core/MsgBox.h"
 #include "core/PageRegistry.h"
 #include "core/Password.h"
+#include "core/testing/WindowTesting.h"
 #include "dialogs/common/testing/DialogTesting.h"
 #include "dialogs/path/PathFrm.h"
 #include "pages/ListPage.h"
-#include "pages/testing/PageTesting.h"
 
 namespace {
 
 using namespace tavrin;
-using namespace tavrin::pages::testing;
+using namespace tavrin::wintest;
 using app::Setting;
 using controls::Instance;
 

@@ -14,14 +14,14 @@
 
 #include "core/ModuleState.h"
 #include "core/MsgBox.h"
+#include "core/testing/WindowTesting.h"
 #include "dialogs/common/testing/DialogTesting.h"
 #include "dialogs/path/PathFrm.h"
-#include "pages/testing/PageTesting.h"
 
 namespace {
 
 using namespace tavrin;
-using namespace tavrin::pages::testing;
+using namespace tavrin::wintest;
 using namespace tavrin::dialogs::testing;
 using controls::Instance;
 using dialogs::PathFrm;

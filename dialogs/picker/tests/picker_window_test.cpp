@@ -9,14 +9,14 @@
 
 #include "core/FormSlots.h"
 #include "core/MsgBox.h"
+#include "core/testing/WindowTesting.h"
 #include "dialogs/common/testing/DialogTesting.h"
 #include "dialogs/picker/AskSeleBoxFrm.h"
-#include "pages/testing/PageTesting.h"
 
 namespace {
 
 using namespace tavrin;
-using namespace tavrin::pages::testing;
+using namespace tavrin::wintest;
 using namespace tavrin::dialogs::testing;
 using controls::Instance;
 using dialogs::AskSeleBoxFrm;

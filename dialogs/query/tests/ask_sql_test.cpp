@@ -11,16 +11,17 @@
 
 #include "core/Connection.h"
 #include "core/FormSlots.h"
+#include "core/SqlBind.h"
+#include "core/testing/WindowTesting.h"
 #include "dialogs/common/testing/DialogTesting.h"
 #include "dialogs/picker/AskSeleBoxFrm.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "dialogs/query/QueryCore.h"
-#include "pages/testing/PageTesting.h"
 
 namespace {
 
 using namespace tavrin;
-using namespace tavrin::pages::testing;
+using namespace tavrin::wintest;
 using controls::Instance;
 using dialogs::AskSqlFrm;
 using dialogs::AskSeleBoxFrm;
@@ -86,10 +87,10 @@ protected:
         db.AddCustomer(L"光明日报社", L"张伟", L"0208888", 120);
     }
     // The customers a built condition selects, as a page runs it: after "where 1=1".
-    std::vector<std::wstring> Select(const query::QueryCondition& condition) {
+    std::vector<std::wstring> Select(const sql::SqlText& condition) {
         const std::wstring select = L"select * from tcustom where 1=1" + condition.text + L" order by id1";
         auto rs = db::NewRecordset(core::Builder().Get());
-        EXPECT_TRUE(SUCCEEDED(db::Open(rs.Get(), select, db.conn(), dialogs::BindValues(condition.values), true)));
+        EXPECT_TRUE(SUCCEEDED(db::Open(rs.Get(), select, db.conn(), sql::ToValueList(condition.values), true)));
         std::vector<std::wstring> names;
         for (; !db::Eof(rs.Get()); db::Next(rs.Get())) names.push_back(db::GetText(rs.Get(), L"s_name"));
         return names;

@@ -11,6 +11,8 @@
 namespace {
 
 using namespace tavrin::query;
+using tavrin::sql::BoundValue;
+using tavrin::sql::SqlText;
 using Kind = BoundValue::Kind;
 
 // The order list page's query spec: six items, one with a pick list.
@@ -201,21 +203,6 @@ TEST(QuerySelection, SelectionListToRowIndexes) {
     // Rows past 16 bits are rows too; past 32 bits there is no such row.
     EXPECT_EQ(ParseSelection(L"1,x,40000,-1,,2,32767,2147483647,2147483648,99999999999"),
               (std::vector<int32_t>{1, 40000, 2, 32767, 2147483647}));
-}
-
-TEST(QueryCondition, ContainsPatternEscapesTheWildcards) {
-    struct Case {
-        const wchar_t* value;
-        const wchar_t* pattern;
-    } cases[] = {
-        {L"", L"%%"},
-        {L"印刷", L"%印刷%"},
-        {L"100%", L"%100\\%%"},
-        {L"a_b", L"%a\\_b%"},
-        {L"c:\\x", L"%c:\\\\x%"},
-        {L"' or 1=1 --", L"%' or 1=1 --%"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ContainsPattern(c.value), c.pattern);
 }
 
 TEST(QueryCondition, ThePageAcceptsOnlyItsOwnColumnsAndComparisons) {

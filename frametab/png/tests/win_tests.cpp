@@ -1,5 +1,5 @@
 // LoadPNG facade under Wine: drawing into a DIB section at known positions,
-// blending over the target's own pixels, error numbers, DibBitmap, texts.
+// blending over the target's own pixels, error numbers, the bitmap built, texts.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -91,12 +91,7 @@ void ExpectUntouchedOutside(const Canvas& c, int x0, int y0, int w, int h) {
       }
 }
 
-class Win : public ::testing::Test {
- protected:
-  void TearDown() override {
-    if (DibBitmap()) DeleteObject(DibBitmap());  // the taker owns the bitmap
-  }
-};
+class Win : public ::testing::Test {};
 
 }  // namespace
 
@@ -109,8 +104,10 @@ TEST_F(Win, FileDrawnBlendedOverTheTargetAtItsPosition) {
   Prepare(png, c, 7, 5);
   EXPECT_EQ(png.OpenPNG(path), 0);
   EXPECT_EQ(png.ErrorNumber(), 0);
-  ASSERT_NE(DibBitmap(), nullptr);
-  EXPECT_EQ(png.Bitmap(), DibBitmap());
+  ASSERT_NE(png.Bitmap(), nullptr);
+  tavrin::gdi::Bitmap taken = png.TakeBitmap();
+  EXPECT_EQ(png.Bitmap(), nullptr);  // handed on, not deleted: the caller owns it now
+  EXPECT_NE(GetObjectType(taken.get()), 0u);
   EXPECT_TRUE(png.HaveAlpha());
   EXPECT_EQ(png.width(), 13);
   EXPECT_EQ(png.height(), 11);
@@ -119,6 +116,25 @@ TEST_F(Win, FileDrawnBlendedOverTheTargetAtItsPosition) {
       ASSERT_EQ(c.At(7 + x, 5 + y), Blend(ExpectedColor(f, x, y), ExpectedAlpha(f, x, y), CanvasColor(7 + x, 5 + y)))
           << x << "," << y;
   ExpectUntouchedOutside(c, 7, 5, f.width, f.height);
+  DeleteFileW(path.c_str());
+}
+
+TEST_F(Win, OneCallDrawsAFileAndHandsOverItsBitmap) {
+  Canvas c;
+  ASSERT_TRUE(c.Ok());
+  const auto& f = Fx("m_ct6_d8_i1");
+  const std::wstring path = TempFile(L"tavrin_png_one.png", f.png, f.pngSize);
+  DrawnPng drawn = DrawPngFile(c.dc(), path, 40, 3, 3, 90);
+  ASSERT_TRUE(drawn.bitmap);
+  EXPECT_NE(GetObjectType(drawn.bitmap.get()), 0u);
+  EXPECT_EQ(drawn.width, 11);  // turned a quarter
+  EXPECT_EQ(drawn.height, 13);
+  ExpectUntouchedOutside(c, 40, 3, 11, 13);
+
+  Canvas d;
+  DrawnPng none = DrawPngFile(d.dc(), L"Z:\\no\\such\\file.png", 0, 0, 3, 0);
+  EXPECT_FALSE(none.bitmap);
+  ExpectUntouchedOutside(d, 0, 0, 0, 0);
   DeleteFileW(path.c_str());
 }
 
@@ -134,11 +150,10 @@ TEST_F(Win, EveryBitmapDepthDrawsItsColours) {
     png.SetAlpha(false);
     png.SetTrans(false);
     EXPECT_EQ(png.OpenPNGfromRes(f.png, int32_t(f.pngSize)), 0);
-    ASSERT_NE(DibBitmap(), nullptr);
+    ASSERT_NE(png.Bitmap(), nullptr);
     for (int y = 0; y < f.height; ++y)
       for (int x = 0; x < f.width; ++x) ASSERT_EQ(c.At(30 + x, 20 + y), ExpectedColor(f, x, y)) << x << "," << y;
     ExpectUntouchedOutside(c, 30, 20, f.width, f.height);
-    DeleteObject(DibBitmap());
   }
 }
 
@@ -150,12 +165,12 @@ TEST_F(Win, TrnsTransparencyOverTheTarget) {
     LoadPNG png;
     Prepare(png, c, 1, 2);
     png.OpenPNGfromRes(f.png, int32_t(f.pngSize));
-    ASSERT_NE(DibBitmap(), nullptr);
+    ASSERT_NE(png.Bitmap(), nullptr);
     for (int y = 0; y < f.height; ++y)
       for (int x = 0; x < f.width; ++x)
-        ASSERT_EQ(c.At(1 + x, 2 + y), Blend(ExpectedBlendColor(f, x, y), ExpectedAlpha(f, x, y), CanvasColor(1 + x, 2 + y)))
+        ASSERT_EQ(c.At(1 + x, 2 + y), Blend(ExpectedBlendColor(f, x, y), ExpectedAlpha(f, x, y),
+                                            CanvasColor(1 + x, 2 + y)))
             << x << "," << y;
-    DeleteObject(DibBitmap());
   }
 }
 
@@ -165,7 +180,7 @@ TEST_F(Win, QuarterTurnDrawsTheTurnedSize) {
   LoadPNG png;
   Prepare(png, c, 40, 3, 3, 90);
   png.OpenPNGfromRes(f.png, int32_t(f.pngSize));
-  ASSERT_NE(DibBitmap(), nullptr);
+  ASSERT_NE(png.Bitmap(), nullptr);
   EXPECT_EQ(png.width(), 11);
   EXPECT_EQ(png.height(), 13);
   // screen (x, y) of the turned image shows source (w - 1 - y, x)
@@ -199,23 +214,25 @@ TEST_F(Win, ErrorsDrawNothingAndLeaveNoStaleBitmap) {
   LoadPNG png;
   Prepare(png, c, 0, 0);
   png.OpenPNGfromRes(f.png, int32_t(f.pngSize));
-  HBITMAP first = DibBitmap();
-  ASSERT_NE(first, nullptr);
-  DeleteObject(first);  // taken by the caller
+  ASSERT_NE(png.Bitmap(), nullptr);
+  // the same object again, on a file that is not there: the earlier bitmap is gone with the call
+  png.OpenPNG(L"Z:\\no\\such\\file.png");
+  EXPECT_EQ(png.ErrorNumber(), 1);
+  EXPECT_EQ(png.Bitmap(), nullptr);
 
   Canvas d;
   LoadPNG missing;
   Prepare(missing, d, 0, 0);
   EXPECT_EQ(missing.OpenPNG(L"Z:\\no\\such\\file.png"), 0);
   EXPECT_EQ(missing.ErrorNumber(), 1);
-  EXPECT_EQ(DibBitmap(), nullptr);
+  EXPECT_EQ(missing.Bitmap(), nullptr);
 
   const Bytes noData = Cat({Signature(), Ihdr(2, 2, 8, 2), Chunk("IEND", {})});
   LoadPNG four;
   Prepare(four, d, 0, 0);
   four.OpenPNGfromRes(noData.data(), int32_t(noData.size()));
   EXPECT_EQ(four.ErrorNumber(), 4);
-  EXPECT_EQ(DibBitmap(), nullptr);
+  EXPECT_EQ(four.Bitmap(), nullptr);
 
   Bytes cut(f.png, f.png + f.pngSize - 40);
   const std::wstring path = TempFile(L"tavrin_png_cut.png", cut.data(), cut.size());
@@ -223,7 +240,7 @@ TEST_F(Win, ErrorsDrawNothingAndLeaveNoStaleBitmap) {
   Prepare(three, d, 0, 0);
   three.OpenPNG(path);
   EXPECT_EQ(three.ErrorNumber(), 3);
-  EXPECT_EQ(DibBitmap(), nullptr);
+  EXPECT_EQ(three.Bitmap(), nullptr);
   DeleteFileW(path.c_str());
 
   // a corrupt image (valid chunks, short data) fails the call: no bitmap, nothing drawn
@@ -233,7 +250,7 @@ TEST_F(Win, ErrorsDrawNothingAndLeaveNoStaleBitmap) {
   bad.OpenPNGfromRes(shortData.data(), int32_t(shortData.size()));
   EXPECT_EQ(bad.ErrorNumber(), 0);
   EXPECT_EQ(bad.LastOutcome(), Outcome::Failed);
-  EXPECT_EQ(DibBitmap(), nullptr);
+  EXPECT_EQ(bad.Bitmap(), nullptr);
   ExpectUntouchedOutside(d, 0, 0, 0, 0);
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 using namespace tavrin::orders;
-using tavrin::query::BoundValue;
+using tavrin::sql::BoundValue;
 
 std::string Narrow(const std::wstring& w) {
     std::string s;

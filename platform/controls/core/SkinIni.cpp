@@ -1,5 +1,6 @@
 #include "platform/controls/core/SkinIni.h"
 
+#include "common/text/Trim.h"
 #include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
@@ -8,16 +9,18 @@ void SkinIni::Parse(std::string_view utf8) {
     std::wstring text = FromUtf8(utf8);
     std::wstring section;
     for (auto& raw : Split(text, L'\n')) {
-        std::wstring line = Trim(raw);
-        if (!line.empty() && line.back() == L'\r') line = Trim(line.substr(0, line.size() - 1));
+        std::wstring line(text::Trim(raw, text::kTypedBlanks));
+        if (!line.empty() && line.back() == L'\r')
+            line = std::wstring(text::Trim(line.substr(0, line.size() - 1), text::kTypedBlanks));
         if (line.empty() || line[0] == L';' || line[0] == L'#') continue;
         if (line.front() == L'[' && line.back() == L']') {
-            section = Lower(Trim(line.substr(1, line.size() - 2)));
+            section = Lower(std::wstring(text::Trim(line.substr(1, line.size() - 2), text::kTypedBlanks)));
             continue;
         }
         size_t eq = line.find(L'=');
         if (eq == std::wstring::npos) continue;
-        values_[section + L"/" + Lower(Trim(line.substr(0, eq)))] = Trim(line.substr(eq + 1));
+        values_[section + L"/" + Lower(std::wstring(text::Trim(line.substr(0, eq), text::kTypedBlanks)))] =
+            std::wstring(text::Trim(line.substr(eq + 1), text::kTypedBlanks));
     }
 }
 
@@ -36,7 +39,7 @@ long SkinIni::GetInt(const std::wstring& s, const std::wstring& k, long def) con
 }
 
 bool ParseColor(std::wstring_view text, uint32_t& out) {
-    std::wstring t = Trim(text);
+    std::wstring t(text::Trim(text, text::kTypedBlanks));
     if (t.size() == 7 && t[0] == L'#') {
         uint32_t v = 0;
         for (size_t i = 1; i < 7; ++i) {

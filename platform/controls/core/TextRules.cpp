@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/text/Trim.h"
 #include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
 
 std::vector<RuleSlot> ParseTemplate(std::wstring_view rule) {
     std::vector<RuleSlot> slots;
-    std::wstring t = Trim(rule);
+    std::wstring t(text::Trim(rule, text::kTypedBlanks));
     if (t.empty()) return slots;
     for (const auto& raw : Split(t, L',')) {
-        std::wstring item = Trim(raw);
+        std::wstring item(text::Trim(raw, text::kTypedBlanks));
         RuleSlot s;
         if (item.size() >= 3 && item.front() == L'(' && item.back() == L')') {
             s.literal = true;
@@ -64,7 +65,7 @@ bool TemplateAllows(const std::vector<RuleSlot>& slots, std::wstring_view text) 
 
 bool NumberWithin(std::wstring_view text, double maxValue) {
     if (maxValue <= 0) return true;
-    std::wstring t = Trim(text);
+    std::wstring t(text::Trim(text, text::kTypedBlanks));
     if (t.empty() || t == L"-" || t == L"." || t == L"-.") return true;
     std::string narrow;
     for (wchar_t c : t) {

@@ -3,6 +3,8 @@
 #include <cwctype>
 #include <limits>
 
+#include "common/text/Trim.h"
+
 namespace tavrin::controls {
 
 std::vector<std::wstring> Split(std::wstring_view text, wchar_t sep) {
@@ -28,13 +30,6 @@ std::wstring Join(const std::vector<std::wstring>& parts, wchar_t sep) {
     return out;
 }
 
-std::wstring Trim(std::wstring_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && (text[b] == L' ' || text[b] == L'\t' || text[b] == 0x3000)) ++b;
-    while (e > b && (text[e - 1] == L' ' || text[e - 1] == L'\t' || text[e - 1] == 0x3000)) --e;
-    return std::wstring(text.substr(b, e - b));
-}
-
 std::wstring Lower(std::wstring_view text) {
     std::wstring out(text);
     for (auto& c : out) c = static_cast<wchar_t>(std::towlower(c));
@@ -44,7 +39,7 @@ std::wstring Lower(std::wstring_view text) {
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b) { return Lower(a) == Lower(b); }
 
 bool ParseInt(std::wstring_view text, long long& out) {
-    std::wstring t = Trim(text);
+    std::wstring t(text::Trim(text, text::kTypedBlanks));
     if (t.empty()) return false;
     size_t i = 0;
     bool neg = false;

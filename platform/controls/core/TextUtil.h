@@ -8,7 +8,6 @@ namespace tavrin::controls {
 
 std::vector<std::wstring> Split(std::wstring_view text, wchar_t sep);
 std::wstring Join(const std::vector<std::wstring>& parts, wchar_t sep);
-std::wstring Trim(std::wstring_view text);
 std::wstring Lower(std::wstring_view text);
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
 // Whole decimal number (optional sign); false for anything else or overflow.

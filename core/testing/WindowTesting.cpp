@@ -1,4 +1,4 @@
-#include "pages/testing/PageTesting.h"
+#include "core/testing/WindowTesting.h"
 
 #include <filesystem>
 
@@ -9,7 +9,7 @@
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 
-namespace tavrin::pages::testing {
+namespace tavrin::wintest {
 
 using namespace tavrin::controls;
 namespace fs = std::filesystem;
@@ -41,7 +41,6 @@ std::vector<std::wstring>& StatusLog() {
 void UseBuildProgramFolder() {
     core::Module().AppPath = DistDir();
     core::Module().CurrentUser = L"admin";
-    core::Module().TwipsPerPixelX = core::Module().TwipsPerPixelY = 15;
     core::Module().StatusPanelInfo = 2;
     SetTwipsPerPixel(15, 15);
     std::wstring root = DistDir();
@@ -62,7 +61,8 @@ DbCopy::DbCopy() {
     wchar_t tmp[MAX_PATH];
     GetTempPathW(MAX_PATH, tmp);
     static int n = 0;
-    file_ = std::wstring(tmp) + L"tavrin-pages-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++n) + L".sh";
+    file_ = std::wstring(tmp) + L"tavrin-pages-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++n) + L".sh";
     if (!CopyFileW((DistDir() + L"..\\shipped\\print.sh").c_str(), file_.c_str(), FALSE)) {
         error_ = L"cannot copy db\\print.sh";
         return;
@@ -236,4 +236,4 @@ void PageHost::Embed(Form& page) {
     Pump();
 }
 
-}  // namespace tavrin::pages::testing
+}  // namespace tavrin::wintest

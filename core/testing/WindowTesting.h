@@ -16,7 +16,7 @@
 #include "platform/controls/tests/TestSupport.h"
 #include "platform/datalib/db.h"
 
-namespace tavrin::pages::testing {
+namespace tavrin::wintest {
 
 // The build's program folder as a Windows path, with one trailing backslash.
 std::wstring DistDir();
@@ -93,4 +93,4 @@ public:
     void Embed(controls::Form& page);
 };
 
-}  // namespace tavrin::pages::testing
+}  // namespace tavrin::wintest
