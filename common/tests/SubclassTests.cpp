@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "common/subclass/MsgList.h"
 #include "common/subclass/Subclass.h"
+#include "common/tests/HeapCheck.h"
 #include "common/win/Win32.h"
 
 using namespace tavrin::subclass;
@@ -233,3 +235,40 @@ TEST_F(SubclassTest, TwoOwnersOnOneWindowEachSeeTheirMessages) {
 }
 
 }  // namespace
+
+// An owner that carries its engine, as the controls do, and is released from inside
+// its own before-stage handler. Its storage outlives it, so a call that still reaches it
+// afterwards is seen instead of landing in freed memory.
+class SelfReleasingOwner : public SubclassOwner {
+public:
+    explicit SelfReleasingOwner(HWND hwnd) : engine(*this) {
+        engine.SubclassWindow(hwnd);
+        engine.AddWindowMsg(hwnd, kMsgA, WhenBefore | WhenAfter);
+    }
+    ~SelfReleasingOwner() override { alive = false; }
+    void zSubclass_Proc(bool bBefore, bool&, LRESULT&, HWND&, UINT&, WPARAM&, LPARAM&) override {
+        if (!alive) {
+            ++callsAfterRelease;
+            return;
+        }
+        if (bBefore) this->~SelfReleasingOwner();
+    }
+    SubclassEngine engine;
+    bool alive = true;
+    static inline int callsAfterRelease = 0;
+};
+
+TEST_F(SubclassTest, BeforeHandlerThatReleasesItsOwner) {
+    alignas(SelfReleasingOwner) static unsigned char storage[sizeof(SelfReleasingOwner)];
+    auto* o = new (storage) SelfReleasingOwner(hwnd);
+    ASSERT_EQ(o->engine.RecordCount(), 1u);
+    SelfReleasingOwner::callsAfterRelease = 0;
+    // The window's own procedure still answers; the released owner hears nothing more.
+    EXPECT_EQ(SendMessageW(hwnd, kMsgA, 3, 4), 7);
+    EXPECT_FALSE(o->alive);
+    EXPECT_EQ(SelfReleasingOwner::callsAfterRelease, 0);
+    EXPECT_TRUE(tavrin::test::HeapsIntact());
+    // The window goes on without the subclass.
+    EXPECT_EQ(SendMessageW(hwnd, kMsgA, 1, 1), 2);
+    EXPECT_EQ(SelfReleasingOwner::callsAfterRelease, 0);
+}
