@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "common/tests/HeapCheck.h"
 #include "frametab/tests/StripTestSupport.h"
 
 using namespace tavrin;
@@ -164,6 +165,27 @@ TEST_F(HostedStrip, TopBarFrameAndBodiesComeFromTheSkin) {
         EXPECT_EQ(img->At(70, y), Skin(79, y)) << "last tab's fill, row " << y;
     }
     ExpectPiece(*img, 206, 166, 5, 22, [](int i, int j) { return POINT{81 + i, j}; }, back, "last tab's right edge");
+}
+
+// A container that prints or zooms draws the whole control into larger bounds: every
+// pixel of the window's image becomes a 2 x 2 block.
+TEST_F(HostedStrip, DrawScalesTheWholeControlIntoItsBounds) {
+    Make(300, 200, kFourTabs);
+    Captions({L"", L"", L"", L""});
+    const auto one = Render(strip);
+    const auto two = Render(strip, 2);
+    ASSERT_EQ(two->width(), 600);
+    int bad = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t got = two->At(2 * x + (k & 1), 2 * y + (k >> 1));
+                if (got != one->At(x, y) && bad++ < 3)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << got << " instead of "
+                                  << one->At(x, y);
+            }
+    EXPECT_EQ(bad, 0);
+    EXPECT_NE(two->At(599, 399), 0x123456u) << "the far corner is drawn over";
 }
 
 TEST_F(HostedStrip, AHotTabShowsAtTheNextRepaintWithItsSeparator) {
@@ -449,6 +471,61 @@ TEST_F(HostedStrip, HorizontalCaptionsInTheirColoursAndPlaces) {
     EXPECT_EQ(whole.ToString(), L"ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "the stored caption stays whole";
 }
 
+// Where two images of the strip differ: {left, top, right, bottom} inclusive, or an
+// empty box (right < left) when they are the same.
+RECT DiffBox(const Dib& a, const Dib& b) {
+    RECT box{a.width(), a.height(), -1, -1};
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.At(x, y) == b.At(x, y)) continue;
+            box.left = std::min<LONG>(box.left, x);
+            box.top = std::min<LONG>(box.top, y);
+            box.right = std::max<LONG>(box.right, x);
+            box.bottom = std::max<LONG>(box.bottom, y);
+        }
+    return box;
+}
+
+// Captions are plain text on one line: "&" is drawn as itself, CR/LF start no second
+// line, and a turned caption that fills its room stops before the close button. What a
+// caption drew is found by drawing the same strip without it.
+TEST_F(HostedStrip, CaptionsArePlainTextOnOneLine) {
+    const olehost::DesignValues horizontal = {
+        {L"TabCount", Variant(short(2))},  {L"ActiveTab", Variant(short(1))},
+        {L"BarWidth", Variant(short(80))}, {L"CaptionColor0", Variant(static_cast<long>(RGB(220, 0, 0)))},
+        {L"DelButton", Variant(false)},    {L"Font", Variant(static_cast<IDispatch*>(SongTi9().Get()))}};
+    auto drawn = [this](const olehost::DesignValues& design, const wchar_t* caption) {
+        Make(300, 200, design);
+        Captions({caption, L""});
+        return Render(strip);
+    };
+    const auto bare = drawn(horizontal, L"");
+    const RECT ab = DiffBox(*drawn(horizontal, L"AB"), *bare);
+    const RECT amp = DiffBox(*drawn(horizontal, L"A&B"), *bare);
+    ASSERT_GE(ab.right, ab.left);
+    EXPECT_GE(amp.right - amp.left, ab.right - ab.left + 4) << "the & is drawn between A and B";
+    const RECT crlf = DiffBox(*drawn(horizontal, L"A\r\nB"), *bare);
+    ASSERT_GE(crlf.right, crlf.left);
+    EXPECT_LE(crlf.bottom - crlf.top, ab.bottom - ab.top + 1) << "one line";
+    EXPECT_LT(crlf.bottom, 22) << "nothing over the frame below the bar";
+
+    // A left bar whose tabs are long enough for a close button and a caption before it.
+    olehost::DesignValues vertical = {{L"TabCount", Variant(short(2))}, {L"ActiveTab", Variant(short(1))},
+                                      {L"TabPos", Variant(0)},          {L"BarWidth", Variant(short(90))},
+                                      {L"CaptionPos", Variant(0)},      {L"DelButton", Variant(false)}};
+    const auto plain = drawn(vertical, L"");
+    vertical.back().second = Variant(true);
+    const auto withButton = drawn(vertical, L"");
+    const RECT button = DiffBox(*withButton, *plain);
+    ASSERT_GE(button.right, button.left) << "the close button is drawn";
+    for (const wchar_t* caption : {L"ABCDEFGHIJKLMNOPQRSTUVWXYZ", L"ABCDEFGHIJK", L"AB&C\r\nD"}) {
+        const RECT text = DiffBox(*drawn(vertical, caption), *withButton);
+        ASSERT_GE(text.right, text.left) << "the caption is drawn";
+        EXPECT_LT(text.bottom, button.top) << "the caption stops before the close button";
+        EXPECT_LE(text.right - text.left, 14) << "one turned line";
+    }
+}
+
 TEST_F(HostedStrip, TurnedCaptionsRunUpTheBarWithTheirCharacters) {
     Make(300, 300, {{L"TabCount", Variant(short(2))},
                     {L"ActiveTab", Variant(short(0))},
@@ -614,6 +691,8 @@ TEST_F(HostedStrip, HandlersMayReleaseTheControl) {
         EXPECT_TRUE(released) << "no " << std::string(wanted.begin(), wanted.end());
         EXPECT_FALSE(IsWindow(w)) << "the strip's window went with the container";
         Pump();
+        // Nothing wrote into the released control (run under WINEDEBUG=warn+heap as well).
+        EXPECT_TRUE(test::HeapsIntact()) << "after " << std::string(wanted.begin(), wanted.end());
         form.reset();
     }
 }
