@@ -8,10 +8,42 @@
 
 #include "common/subclass/MsgList.h"
 #include "common/subclass/Subclass.h"
-#include "common/tests/HeapCheck.h"
 #include "common/win/Win32.h"
 
 using namespace tavrin::subclass;
+
+// Every C++ block of this program gets pages of its own, and a freed block's pages
+// become unreadable: a read of memory the engine already gave back faults at once
+// instead of finding stale values that happen to look right.
+namespace {
+struct BlockHead {
+    size_t pages;
+    size_t pad;  // keeps the block 16-byte aligned
+};
+}  // namespace
+
+void* operator new(size_t n) {
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    const size_t bytes = n + sizeof(BlockHead);
+    const size_t pages = (bytes + si.dwPageSize - 1) / si.dwPageSize;
+    auto* head =
+        static_cast<BlockHead*>(VirtualAlloc(nullptr, pages * si.dwPageSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (!head) throw std::bad_alloc();
+    head->pages = pages;
+    return head + 1;
+}
+
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    auto* head = static_cast<BlockHead*>(p) - 1;
+    DWORD old = 0;
+    VirtualProtect(head, head->pages * si.dwPageSize, PAGE_NOACCESS, &old);
+}
+
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -238,7 +270,7 @@ TEST_F(SubclassTest, TwoOwnersOnOneWindowEachSeeTheirMessages) {
 
 // An owner that carries its engine, as the controls do, and is released from inside
 // its own before-stage handler. Its storage outlives it, so a call that still reaches it
-// afterwards is seen instead of landing in freed memory.
+// afterwards is seen; the engine's freed records are unreadable (see operator new).
 class SelfReleasingOwner : public SubclassOwner {
 public:
     explicit SelfReleasingOwner(HWND hwnd) : engine(*this) {
@@ -267,7 +299,6 @@ TEST_F(SubclassTest, BeforeHandlerThatReleasesItsOwner) {
     EXPECT_EQ(SendMessageW(hwnd, kMsgA, 3, 4), 7);
     EXPECT_FALSE(o->alive);
     EXPECT_EQ(SelfReleasingOwner::callsAfterRelease, 0);
-    EXPECT_TRUE(tavrin::test::HeapsIntact());
     // The window goes on without the subclass.
     EXPECT_EQ(SendMessageW(hwnd, kMsgA, 1, 1), 2);
     EXPECT_EQ(SelfReleasingOwner::callsAfterRelease, 0);

@@ -424,21 +424,30 @@ int Ink(const Dib& d, const RECT& r, uint32_t rgb) {
     return n;
 }
 
-RECT InkBox(const Dib& d, const RECT& r, uint32_t rgb) {
+// The smallest box {left, top, right, bottom} (inclusive) holding every pixel of r
+// where `hit` holds; right < left when there is none.
+template <class Hit>
+RECT BoxWhere(const RECT& r, Hit hit) {
     RECT box{r.right, r.bottom, r.left - 1, r.top - 1};
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) {
-            const uint32_t p = d.At(x, y);
-            int dist = 0;
-            for (int s = 0; s <= 16; s += 8)
-                dist += std::abs(static_cast<int>((p >> s) & 255) - static_cast<int>((rgb >> s) & 255));
-            if (dist >= 3 * 100) continue;
+            if (!hit(x, y)) continue;
             box.left = std::min<LONG>(box.left, x);
             box.top = std::min<LONG>(box.top, y);
             box.right = std::max<LONG>(box.right, x);
             box.bottom = std::max<LONG>(box.bottom, y);
         }
     return box;
+}
+
+RECT InkBox(const Dib& d, const RECT& r, uint32_t rgb) {
+    return BoxWhere(r, [&](int x, int y) {
+        const uint32_t p = d.At(x, y);
+        int dist = 0;
+        for (int s = 0; s <= 16; s += 8)
+            dist += std::abs(static_cast<int>((p >> s) & 255) - static_cast<int>((rgb >> s) & 255));
+        return dist < 3 * 100;
+    });
 }
 
 TEST_F(HostedStrip, HorizontalCaptionsInTheirColoursAndPlaces) {
@@ -471,19 +480,9 @@ TEST_F(HostedStrip, HorizontalCaptionsInTheirColoursAndPlaces) {
     EXPECT_EQ(whole.ToString(), L"ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "the stored caption stays whole";
 }
 
-// Where two images of the strip differ: {left, top, right, bottom} inclusive, or an
-// empty box (right < left) when they are the same.
+// Where two images of the strip differ (see BoxWhere).
 RECT DiffBox(const Dib& a, const Dib& b) {
-    RECT box{a.width(), a.height(), -1, -1};
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.At(x, y) == b.At(x, y)) continue;
-            box.left = std::min<LONG>(box.left, x);
-            box.top = std::min<LONG>(box.top, y);
-            box.right = std::max<LONG>(box.right, x);
-            box.bottom = std::max<LONG>(box.bottom, y);
-        }
-    return box;
+    return BoxWhere({0, 0, a.width(), a.height()}, [&](int x, int y) { return a.At(x, y) != b.At(x, y); });
 }
 
 // Captions are plain text on one line: "&" is drawn as itself, CR/LF start no second

@@ -511,39 +511,28 @@ TEST_F(Hosted, ReleasedInsideAnyEvent) {
         const wchar_t* event;
         std::function<void(HWND)> input;
     };
+    // A press and release at a point, after the mouse came there.
+    const auto click = [](HWND w, LPARAM at) {
+        SendMessageW(w, WM_MOUSEMOVE, 0, at);
+        SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(w, WM_LBUTTONUP, 0, at);
+    };
     const Case cases[] = {
         {L"MouseMove", [&](HWND w) { SendMessageW(w, WM_MOUSEMOVE, 0, item); }},
         {L"MouseDown", [&](HWND w) { SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, item); }},
-        {L"MouseUp",
-         [&](HWND w) {
-             SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, item);
-             SendMessageW(w, WM_LBUTTONUP, 0, item);
-         }},
-        {L"Click",
-         [&](HWND w) {
-             SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, item);
-             SendMessageW(w, WM_LBUTTONUP, 0, item);
-         }},
+        {L"MouseUp", [&](HWND w) { click(w, item); }},
+        {L"Click", [&](HWND w) { click(w, item); }},
         {L"DblClick",
          [&](HWND w) {
-             SendMessageW(w, WM_MOUSEMOVE, 0, item);
-             SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, item);
-             SendMessageW(w, WM_LBUTTONUP, 0, item);
+             click(w, item);
              SendMessageW(w, WM_LBUTTONDBLCLK, MK_LBUTTON, item);
          }},
         {L"KeyDown", [](HWND w) { SendMessageW(w, WM_KEYDOWN, VK_DOWN, 0); }},
+        {L"ToolBarUp", [&](HWND w) { click(w, newButton); }},  // by the mouse
         {L"ToolBarUp",
          [&](HWND w) {
-             SendMessageW(w, WM_MOUSEMOVE, 0, newButton);
-             SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, newButton);
-             SendMessageW(w, WM_LBUTTONUP, 0, newButton);
-         }},
-        {L"ToolBarUp",
-         [&](HWND w) {
-             SendMessageW(w, WM_MOUSEMOVE, 0, item);
-             SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, item);
-             SendMessageW(w, WM_LBUTTONUP, 0, item);
-             SendMessageW(w, WM_KEYDOWN, VK_DELETE, 0);
+             click(w, item);
+             SendMessageW(w, WM_KEYDOWN, VK_DELETE, 0);  // by the Delete key
          }},
     };
     for (const Case& c : cases) {
