@@ -169,7 +169,8 @@ HRESULT DualDispatch::CallMember(size_t member, bool put, DISPPARAMS* params, VA
         }
     } catch (...) {
     }
-    if (failure_.empty()) failure_ = L"Unexpected error";
+    // An exception without a text of its own reads as any other error of the object.
+    if (failure_.empty()) failure_ = RunTimeErrorText(E_FAIL);
     return DISP_E_EXCEPTION;
 }
 

@@ -422,7 +422,7 @@ TEST(DualDispatchTest, AMemberThatThrowsReturnsAnError) {
     const Case cases[] = {
         {1, E_OUTOFMEMORY, nullptr, E_OUTOFMEMORY},
         {2, DISP_E_EXCEPTION, L"disk full", DISP_E_EXCEPTION},
-        {3, DISP_E_EXCEPTION, L"Unexpected error", DISP_E_EXCEPTION},
+        {3, DISP_E_EXCEPTION, L"Application-defined or object-defined error", DISP_E_EXCEPTION},
     };
     for (const Case& k : cases) {
         Sample s;
