@@ -8,9 +8,14 @@
 namespace {
 
 const tavrin::com::ControlClass& FrameTabClass() {
-    static const tavrin::com::ControlClass cls{
-        CLSID_TavrinFrameTab, L"TavrinFrameTabProject.TavrinFrameTab", L"TavrinFrameTab",
-        LIBID_TavrinFrameTabProject, L"1.0", 0, &tavrin::frametab::CreateTavrinFrameTab};
+    static const tavrin::com::ControlClass cls{CLSID_TavrinFrameTab,
+                                               L"TavrinFrameTabProject.TavrinFrameTab",
+                                               L"TavrinFrameTab",
+                                               LIBID_TavrinFrameTabProject,
+                                               L"1.0",
+                                               0,
+                                               &tavrin::frametab::CreateTavrinFrameTab,
+                                               tavrin::frametab::kFrameTabMiscStatus};
     return cls;
 }
 

@@ -259,13 +259,16 @@ void StripPainter::PaintTabCaption(int16_t index, uint8_t state) {
     SIZE a{}, dots{};
     GetTextExtentPoint32A(dc, "A", 1, &a);
     GetTextExtentPoint32A(dc, "...", 3, &dots);
-    const double room = CaptionRoomPixels(props_, skin_, state) * twipsX_;
-    const auto width = static_cast<int16_t>(std::clamp(std::nearbyint(room), -32768.0, 32767.0));
     const std::string whole = win::ToAnsi(tab.BarCaption);
     SIZE measured{};
     GetTextExtentPoint32A(dc, whole.data(), static_cast<int>(whole.size()), &measured);
-    const std::string text = win::ToAnsi(
-        FitCaption(tab.BarCaption, width, a.cx * twipsX_, dots.cx * twipsX_, win::IsDoubleByte, measured.cx * twipsX_));
+    const auto fit = [&](int32_t roomPixels) {
+        const double room = roomPixels * twipsX_;
+        const auto width = static_cast<int16_t>(std::clamp(std::nearbyint(room), -32768.0, 32767.0));
+        return win::ToAnsi(FitCaption(tab.BarCaption, width, a.cx * twipsX_, dots.cx * twipsX_, win::IsDoubleByte,
+                                      measured.cx * twipsX_));
+    };
+    std::string text = fit(CaptionRoomPixels(props_, skin_, state));
     if (text.empty()) return;
     // The enabled active tab stands out; every other caption, disabled ones included,
     // keeps the ordinary colour and the font's own weight.
@@ -275,12 +278,24 @@ void StripPainter::PaintTabCaption(int16_t index, uint8_t state) {
         const int32_t half = static_cast<int32_t>(std::nearbyint(lineTwips) / std::max(1.0, std::nearbyint(twipsY_))) / 2;
         const LayoutRect lr = HorizontalCaptionRect(layout_, props_, skin_, r, state, half);
         RECT rc{lr.Left, lr.Top, lr.Right, lr.Bottom};
-        const UINT format = props_.CaptionPos == 1 ? DT_CENTER : props_.CaptionPos == 2 ? DT_RIGHT : DT_LEFT;
+        // A caption is plain text on one line: "&" is no mnemonic and CR/LF break nothing.
+        const UINT format = (props_.CaptionPos == 1   ? DT_CENTER
+                             : props_.CaptionPos == 2 ? DT_RIGHT
+                                                      : DT_LEFT) |
+                            DT_NOPREFIX | DT_SINGLELINE;
         Selected heavy(dc, emphasis ? CaptionFont(true) : nullptr);
         DrawTextA(dc, text.data(), static_cast<int>(text.size()), &rc, format);
         return;
     }
-    const PointI o = VerticalCaptionOrigin(layout_, props_, skin_, r, state, static_cast<int32_t>(text.size()));
+    PointI o = VerticalCaptionOrigin(layout_, props_, skin_, r, state, static_cast<int32_t>(text.size()));
+    const CaptionRun before = VerticalCaptionBeforeButton(layout_, props_, skin_, r, state);
+    if (o.y > before.end) {
+        // Started there, the caption would run under the close button: it starts just
+        // before the button instead, cut to the room left there.
+        text = fit(before.length);
+        if (text.empty()) return;
+        o.y = before.end;
+    }
     // The turned font asks for the default character set: with the ANSI set a double-byte
     // caption would find no font that has its characters.
     LOGFONTA lf{};

@@ -157,9 +157,7 @@ ComPtr<IPicture> LoadPictureFile(SkinFiles& files, const std::wstring& path) {
     return bytes ? com::LoadPicture(bytes->data(), bytes->size()) : ComPtr<IPicture>();
 }
 
-const com::OleControlInfo kInfo{CLSID_TavrinFrameTab, DIID___TavrinFrameTab, L"TavrinFrameTabWnd",
-                                OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
-                                    OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | OLEMISC_SIMPLEFRAME};
+const com::OleControlInfo kInfo{CLSID_TavrinFrameTab, DIID___TavrinFrameTab, L"TavrinFrameTabWnd", kFrameTabMiscStatus};
 
 class FrameTab final : public com::OleControlBase,
                        public com::DualInterface<FrameTab, kFrameTabMembers>,
@@ -329,18 +327,6 @@ protected:
 private:
     enum Effect { kNone, kRebuild, kRedraw, kCloseButton, kFrameLines, kNewLook };
 
-    // Holds a reference for the span of an input handler: the host's event handlers may
-    // release the control, and the handler still has steps to run afterwards.
-    class KeepAlive {
-    public:
-        explicit KeepAlive(FrameTab* t) : t_(t) { t_->AddRef(); }
-        ~KeepAlive() { t_->Release(); }
-        KeepAlive(const KeepAlive&) = delete;
-        KeepAlive& operator=(const KeepAlive&) = delete;
-    private:
-        FrameTab* t_;
-    };
-
     // The field behind a plain property: the tab model's or the painter's settings.
     template <class C, class T>
     T& Of(T C::*field) {
@@ -451,7 +437,6 @@ private:
         if (Window()) GetClientRect(Window(), &r);
         return {r.right - r.left, r.bottom - r.top};
     }
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
     void TrackLeave() {
         if (tracking_ || !Window()) return;
         TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, Window(), 0};
@@ -547,40 +532,46 @@ HRESULT FrameTab::OnLoad(IPropertyBag* bag) {
 HRESULT FrameTab::OnSave(IPropertyBag* bag) {
     using namespace com;
     const FrameTabProperties d;
-    WriteI2(bag, L"TabCount", model_.TabCount(), 0);
-    WriteI2(bag, L"ActiveTab", model_.ActiveTab(), -1);
-    if (PictureHasImage(picture_.Get())) WriteObject(bag, L"Picture", picture_.Get());
-    WriteI4(bag, L"TabBarPos", props_.TabBarPos, d.TabBarPos);
-    WriteI4(bag, L"TabPos", props_.TabPos, d.TabPos);
-    WriteI2(bag, L"BarWidth", props_.BarWidth, d.BarWidth);
-    WriteI2(bag, L"TabBarPosXJust", props_.TabBarPosXJust, d.TabBarPosXJust);
-    WriteI2(bag, L"TabBarPosYJust", props_.TabBarPosYJust, d.TabBarPosYJust);
-    WriteI4(bag, L"TabOffSet", model_.TabOffSet, 10000);
-    WriteString(bag, L"DefaultCaption", model_.DefaultCaption, L"Tab");
+    // Every key is offered; the container hears of the first one the bag refused, so a
+    // full medium is never reported as a saved design.
+    HRESULT hr = S_OK;
+    const auto keep = [&hr](HRESULT written) {
+        if (SUCCEEDED(hr) && FAILED(written)) hr = written;
+    };
+    keep(WriteI2(bag, L"TabCount", model_.TabCount(), 0));
+    keep(WriteI2(bag, L"ActiveTab", model_.ActiveTab(), -1));
+    if (PictureHasImage(picture_.Get())) keep(WriteObject(bag, L"Picture", picture_.Get()));
+    keep(WriteI4(bag, L"TabBarPos", props_.TabBarPos, d.TabBarPos));
+    keep(WriteI4(bag, L"TabPos", props_.TabPos, d.TabPos));
+    keep(WriteI2(bag, L"BarWidth", props_.BarWidth, d.BarWidth));
+    keep(WriteI2(bag, L"TabBarPosXJust", props_.TabBarPosXJust, d.TabBarPosXJust));
+    keep(WriteI2(bag, L"TabBarPosYJust", props_.TabBarPosYJust, d.TabBarPosYJust));
+    keep(WriteI4(bag, L"TabOffSet", model_.TabOffSet, 10000));
+    keep(WriteString(bag, L"DefaultCaption", model_.DefaultCaption, L"Tab"));
     {
         ComPtr<IFontDisp> ambient = AmbientFont();
         if (!ambient) ambient = DefaultFont();
-        if (font_ && !SameFont(font_.Get(), ambient.Get())) WriteObject(bag, L"Font", font_.Get());
+        if (font_ && !SameFont(font_.Get(), ambient.Get())) keep(WriteObject(bag, L"Font", font_.Get()));
     }
-    WriteI4(bag, L"CaptionPos", props_.CaptionPos, d.CaptionPos);
-    WriteI4(bag, L"CaptionColor0", static_cast<long>(props_.CaptionColor0), static_cast<long>(d.CaptionColor0));
-    WriteI4(bag, L"CaptionColor1", static_cast<long>(props_.CaptionColor1), static_cast<long>(d.CaptionColor1));
-    WriteI2(bag, L"CaptionXjust", props_.CaptionXjust, d.CaptionXjust);
-    WriteI2(bag, L"CaptionYjust", props_.CaptionYjust, d.CaptionYjust);
-    WriteI2(bag, L"IcoXjust", props_.IcoXjust, d.IcoXjust);
-    WriteI2(bag, L"IcoYjust", props_.IcoYjust, d.IcoYjust);
-    WriteBool(bag, L"DelButton", props_.DelButton, d.DelButton);
-    WriteI2(bag, L"DelBtnXJust", props_.DelBtnXJust, d.DelBtnXJust);
-    WriteI2(bag, L"DelBtnYJust", props_.DelBtnYJust, d.DelBtnYJust);
-    WriteI2(bag, L"NavBtnYjust", props_.NavBtnYjust, d.NavBtnYjust);
-    WriteI2(bag, L"NavBtnXjust", props_.NavBtnXjust, d.NavBtnXjust);
-    WriteString(bag, L"FixOcxList", model_.FixOcxList, L"");
-    WriteI2(bag, L"TabToTab", props_.TabToTab, d.TabToTab);
-    WriteBool(bag, L"TabBorder", props_.TabBorder, d.TabBorder);
-    WriteI2(bag, L"FrameDist", props_.FrameDist, d.FrameDist);
-    WriteString(bag, L"SkinFile", props_.SkinFile, d.SkinFile);
-    WriteString(bag, L"SkinPath", props_.SkinPath, d.SkinPath);
-    return S_OK;
+    keep(WriteI4(bag, L"CaptionPos", props_.CaptionPos, d.CaptionPos));
+    keep(WriteI4(bag, L"CaptionColor0", static_cast<long>(props_.CaptionColor0), static_cast<long>(d.CaptionColor0)));
+    keep(WriteI4(bag, L"CaptionColor1", static_cast<long>(props_.CaptionColor1), static_cast<long>(d.CaptionColor1)));
+    keep(WriteI2(bag, L"CaptionXjust", props_.CaptionXjust, d.CaptionXjust));
+    keep(WriteI2(bag, L"CaptionYjust", props_.CaptionYjust, d.CaptionYjust));
+    keep(WriteI2(bag, L"IcoXjust", props_.IcoXjust, d.IcoXjust));
+    keep(WriteI2(bag, L"IcoYjust", props_.IcoYjust, d.IcoYjust));
+    keep(WriteBool(bag, L"DelButton", props_.DelButton, d.DelButton));
+    keep(WriteI2(bag, L"DelBtnXJust", props_.DelBtnXJust, d.DelBtnXJust));
+    keep(WriteI2(bag, L"DelBtnYJust", props_.DelBtnYJust, d.DelBtnYJust));
+    keep(WriteI2(bag, L"NavBtnYjust", props_.NavBtnYjust, d.NavBtnYjust));
+    keep(WriteI2(bag, L"NavBtnXjust", props_.NavBtnXjust, d.NavBtnXjust));
+    keep(WriteString(bag, L"FixOcxList", model_.FixOcxList, L""));
+    keep(WriteI2(bag, L"TabToTab", props_.TabToTab, d.TabToTab));
+    keep(WriteBool(bag, L"TabBorder", props_.TabBorder, d.TabBorder));
+    keep(WriteI2(bag, L"FrameDist", props_.FrameDist, d.FrameDist));
+    keep(WriteString(bag, L"SkinFile", props_.SkinFile, d.SkinFile));
+    keep(WriteString(bag, L"SkinPath", props_.SkinPath, d.SkinPath));
+    return hr;
 }
 
 // --- skin ---
@@ -647,8 +638,10 @@ void FrameTab::Rebuild() {
 void FrameTab::OnDraw(HDC hdc, const RECT& bounds) {
     pcMemDC& surface = painter_.Surface();
     if (surface.hdc()) {
-        surface.StretchDraw(hdc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, 0,
-                            0, bounds.right - bounds.left, bounds.bottom - bounds.top);
+        // The whole control into the bounds given: a container that prints or zooms asks
+        // for a size other than the window's.
+        surface.StretchDraw(hdc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, 0, 0,
+                            ClientSize().cx, ClientSize().cy);
     } else {
         FillRect(hdc, &bounds, GetSysColorBrush(COLOR_BTNFACE));
     }
@@ -663,11 +656,6 @@ void FrameTab::OnWindowCreated() {
 }
 
 LRESULT FrameTab::WindowProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
-    KeepAlive alive(this);
-    return HandleMessage(msg, wp, lp, handled);
-}
-
-LRESULT FrameTab::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     const int32_t x = static_cast<int16_t>(LOWORD(lp)), y = static_cast<int16_t>(HIWORD(lp));
     switch (msg) {
         case WM_ERASEBKGND:

@@ -1,7 +1,13 @@
 #pragma once
 #include <windows.h>
+#include <ole2.h>
 
 namespace tavrin::frametab {
+
+// What the object answers to GetMiscStatus and registration writes: the strip is a
+// simple frame, a container of the controls placed on it.
+constexpr DWORD kFrameTabMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
+                                      OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | OLEMISC_SIMPLEFRAME;
 
 HRESULT CreateTavrinFrameTab(REFIID iid, void** out);
 

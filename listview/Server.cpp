@@ -8,9 +8,14 @@
 namespace {
 
 const tavrin::com::ControlClass& ListViewClass() {
-    static const tavrin::com::ControlClass cls{
-        CLSID_TavrinListView, L"TavrinListViewProj.TavrinListView", L"TavrinListView",
-        LIBID_TavrinListViewProj, L"1.0", 0, &tavrin::listview::CreateTavrinListView};
+    static const tavrin::com::ControlClass cls{CLSID_TavrinListView,
+                                               L"TavrinListViewProj.TavrinListView",
+                                               L"TavrinListView",
+                                               LIBID_TavrinListViewProj,
+                                               L"1.0",
+                                               0,
+                                               &tavrin::listview::CreateTavrinListView,
+                                               tavrin::listview::kListViewMiscStatus};
     return cls;
 }
 

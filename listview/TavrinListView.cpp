@@ -23,9 +23,7 @@ namespace {
 using com::Call;
 using com::Variant;
 
-const com::OleControlInfo kInfo{CLSID_TavrinListView, DIID___TavrinListView, L"TavrinListViewWnd",
-                                OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
-                                    OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST};
+const com::OleControlInfo kInfo{CLSID_TavrinListView, DIID___TavrinListView, L"TavrinListViewWnd", kListViewMiscStatus};
 
 // A fault of the item store as the run-time error the caller receives.
 HRESULT FromFault(Fault f) {

@@ -97,8 +97,9 @@ HRESULT RegisterControl(const ControlClass& cls) {
     ok &= Key(HKEY_CLASSES_ROOT, base + L"\\Version").Set(nullptr, cls.libVersion);
     ok &= Key(HKEY_CLASSES_ROOT, base + L"\\Control").ok();
     ok &= Key(HKEY_CLASSES_ROOT, base + L"\\MiscStatus").Set(nullptr, L"0");
-    // OLEMISC_RECOMPOSEONRESIZE|CANTLINKINSIDE|INSIDEOUT|ACTIVATEWHENVISIBLE|SETCLIENTSITEFIRST
-    ok &= Key(HKEY_CLASSES_ROOT, base + L"\\MiscStatus\\1").Set(nullptr, L"131473");
+    // A container that reads the registry before it makes the object sees what the object
+    // itself reports (a simple frame among them).
+    ok &= Key(HKEY_CLASSES_ROOT, base + L"\\MiscStatus\\1").Set(nullptr, std::to_wstring(cls.miscStatus));
     if (cls.toolboxBitmapId)
         ok &= Key(HKEY_CLASSES_ROOT, base + L"\\ToolboxBitmap32")
                   .Set(nullptr, path + L", " + std::to_wstring(cls.toolboxBitmapId));

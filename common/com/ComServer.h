@@ -46,6 +46,7 @@ struct ControlClass {
     const wchar_t* libVersion;    // "1.0"
     int toolboxBitmapId = 0;      // resource id, 0 when none
     CreateFn create = nullptr;
+    DWORD miscStatus = 0;         // OLEMISC_* as the object reports them
 };
 
 // Registers the embedded type library (resource 1) and the class, or removes both.

@@ -2,7 +2,11 @@
 
 #include <olectl.h>
 
+#include <exception>
+#include <new>
+
 #include "common/com/Unknown.h"
+#include "common/win/Win32.h"
 
 namespace tavrin::com {
 
@@ -151,6 +155,26 @@ HRESULT DualDispatch::Invoke(DISPID id, REFIID riid, WORD flags, DISPPARAMS* par
 }
 
 HRESULT DualDispatch::CallMember(size_t member, bool put, DISPPARAMS* params, VARIANT* result, UINT* argErr) {
+    // No exception of a member may cross into the container: it becomes an error result
+    // here, where every late- and early-bound call passes, and the control goes on.
+    failure_.clear();
+    try {
+        return RunMember(member, put, params, result, argErr);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const std::exception& e) {
+        try {
+            failure_ = win::FromUtf8(e.what());
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    // An exception without a text of its own reads as any other error of the object.
+    if (failure_.empty()) failure_ = RunTimeErrorText(E_FAIL);
+    return DISP_E_EXCEPTION;
+}
+
+HRESULT DualDispatch::RunMember(size_t member, bool put, DISPPARAMS* params, VARIANT* result, UINT* argErr) {
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     const Member& m = members_[member];
     Call call(m, put, params ? params : &none, argErr);
@@ -171,6 +195,16 @@ HRESULT DualDispatch::CallMember(size_t member, bool put, DISPPARAMS* params, VA
 }
 
 HRESULT DualDispatch::Raise(HRESULT hr, EXCEPINFO* excep) const {
+    if (hr == DISP_E_EXCEPTION && !failure_.empty()) {
+        // A member that threw: the caller reads what went wrong from the exception.
+        if (excep) {
+            *excep = EXCEPINFO{};
+            excep->scode = E_FAIL;
+            excep->bstrDescription = SysAllocString(failure_.c_str());
+            excep->bstrSource = SysAllocString(errorSource_);
+        }
+        return hr;
+    }
     if (SUCCEEDED(hr) || HRESULT_FACILITY(hr) != FACILITY_CONTROL) return hr;
     if (excep) {
         *excep = EXCEPINFO{};

@@ -392,6 +392,7 @@ private:
         HRESULT (*h)(Self&, Call&) = put ? b.write : b.read;
         return h ? h(*static_cast<Self*>(self), c) : DISP_E_MEMBERNOTFOUND;
     }
+    HRESULT RunMember(size_t member, bool put, DISPPARAMS* params, VARIANT* result, UINT* argErr);
     HRESULT Raise(HRESULT hr, EXCEPINFO* excep) const;
 
     dual_detail::Face face_;
@@ -402,6 +403,7 @@ private:
     IUnknown* identity_;
     IID iid_;
     const wchar_t* errorSource_;
+    std::wstring failure_;  // what the last member that threw said
 };
 
 // The dual interface of a control object as a base class: the control writes its

@@ -378,9 +378,8 @@ ComPtr<IFontDisp> OleControlBase::AmbientFont() {
 void OleControlBase::FireEvent(DISPID id, VARIANT* argsInOrder, UINT n) {
     if (freeze_ > 0) return;
     // Keep ourselves alive while the host's handlers run; they may release us.
-    Identity()->AddRef();
+    KeepAlive alive(this);
     events_.FireDispatch(id, argsInOrder, n);
-    Identity()->Release();
 }
 
 void OleControlBase::NotifyChanged(DISPID id) {
@@ -398,7 +397,14 @@ LRESULT CALLBACK OleControlBase::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, L
     auto* self = reinterpret_cast<OleControlBase*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self && self->hwnd_ == hwnd) {
         bool handled = false;
-        LRESULT r = self->WindowProc(msg, wp, lp, handled);
+        LRESULT r = 0;
+        {
+            // Any message may raise an event whose handler releases the control; the
+            // control's own steps after it still run on a live object. Nothing of it is
+            // touched once this reference goes.
+            KeepAlive alive(self);
+            r = self->WindowProc(msg, wp, lp, handled);
+        }
         if (handled) return r;
     }
     if (msg == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

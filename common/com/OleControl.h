@@ -101,6 +101,19 @@ public:
     STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** out) override;
 
 protected:
+    // Holds a reference for the span of a step that may raise an event: a host's handler
+    // may release the control, and the step still has work to do on it afterwards.
+    class KeepAlive {
+    public:
+        explicit KeepAlive(OleControlBase* c) : c_(c) { c_->Identity()->AddRef(); }
+        ~KeepAlive() { c_->Identity()->Release(); }
+        KeepAlive(const KeepAlive&) = delete;
+        KeepAlive& operator=(const KeepAlive&) = delete;
+
+    private:
+        OleControlBase* c_;
+    };
+
     // Answers the interfaces above; the derived QueryInterface calls it last.
     HRESULT QueryOle(REFIID iid, void** out);
     IUnknown* Identity() { return static_cast<IOleObject*>(this); }

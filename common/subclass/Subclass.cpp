@@ -82,14 +82,15 @@ const MsgList* SubclassEngine::AfterList(HWND hWnd) const {
 
 LRESULT CALLBACK SubclassEngine::Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                       DWORD_PTR ref) {
-    auto* r = reinterpret_cast<Record*>(ref);
+    // A handler may release the owner, whose engine frees its records: hold this one until
+    // the call is done. Once released the record is cleared and calls no owner again.
+    const std::shared_ptr<Record> r = reinterpret_cast<Record*>(ref)->shared_from_this();
     LRESULT lReturn = 0;
     bool handled = false;
     UINT msg = uMsg;
     WPARAM w = wParam;
     LPARAM l = lParam;
     HWND h = hWnd;
-    // The record outlives any unsubclassing a handler does; a cleared record calls no owner.
     if (r->hWnd == hWnd && r->owner && r->before.Matches(msg))
         r->owner->zSubclass_Proc(true, handled, lReturn, h, msg, w, l);
     if (!handled) {

@@ -43,7 +43,9 @@ public:
     const MsgList* AfterList(HWND hWnd) const;
 
 private:
-    struct Record {
+    // Shared so that a call in progress keeps its record when a handler releases the owner
+    // and with it the engine.
+    struct Record : std::enable_shared_from_this<Record> {
         HWND hWnd = nullptr;
         SubclassOwner* owner = nullptr;
         MsgList before, after;

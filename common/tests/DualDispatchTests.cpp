@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <olectl.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@ namespace {
 
 const IID kSampleIid = {0x6E2B4C1D, 0x33A0, 0x4F7E, {0x8C, 0x11, 0x0B, 0x5D, 0x72, 0x90, 0x14, 0x01}};
 
-enum : DISPID { kCount = 1, kTitle, kPicture, kPlace, kInsert, kCaption, kFind, kSwap, kHandle, kRemove };
+enum : DISPID { kCount = 1, kTitle, kPicture, kPlace, kInsert, kCaption, kFind, kSwap, kHandle, kRemove, kThrow };
 
 constexpr Member kSampleMembers[] = {
     Property(L"Count", kCount, Ty::I2),
@@ -34,6 +36,7 @@ constexpr Member kSampleMembers[] = {
     {L"Handle", kHandle, Kind::PropGet, Ty::I4},
     {L"Handle", kHandle, Kind::PropPut, Ty::I4},
     Method(L"Remove", kRemove, Ty::Void, {Ref(L"Index", Ty::I4)}),
+    Method(L"Throw", kThrow, Ty::I4, {In(L"How", Ty::I2)}),
 };
 
 }  // namespace
@@ -56,6 +59,7 @@ struct ISample : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE get_Handle(LONG* v) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Handle(LONG v) = 0;
     virtual HRESULT STDMETHODCALLTYPE Remove(LONG* index) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Throw(SHORT how, LONG* v) = 0;
 };
 
 namespace {
@@ -141,6 +145,17 @@ public:
             B{kHandle, nullptr, [](Sample& s, Call& c) { s.handle = c.I4(c.ValueIndex()); return S_OK; }},
             B{kRemove,
               [](Sample&, Call& c) { return c.I4(0) < 0 ? kErrSubscriptOutOfRange : S_OK; }},
+            // A member whose work throws half-way: memory, a library's error, anything.
+            B{kThrow,
+              [](Sample& s, Call& c) {
+                  ++s.count;
+                  switch (c.I2(0)) {
+                      case 1: throw std::bad_alloc();
+                      case 2: throw std::runtime_error("disk full");
+                      case 3: throw 42;
+                      default: c.Return(7L); return S_OK;
+                  }
+              }},
         }};
     }
 
@@ -394,3 +409,38 @@ TEST(DualDispatchTest, TheVtableReachesTheSameHandlers) {
 }
 
 }  // namespace
+
+// An exception inside a member never reaches the caller: it arrives as an error result,
+// late- and early-bound alike, and the object answers the next call as before.
+TEST(DualDispatchTest, AMemberThatThrowsReturnsAnError) {
+    struct Case {
+        short how;
+        HRESULT late;
+        const wchar_t* text;  // the exception's description, when late is DISP_E_EXCEPTION
+        HRESULT early;
+    };
+    const Case cases[] = {
+        {1, E_OUTOFMEMORY, nullptr, E_OUTOFMEMORY},
+        {2, DISP_E_EXCEPTION, L"disk full", DISP_E_EXCEPTION},
+        {3, DISP_E_EXCEPTION, L"Application-defined or object-defined error", DISP_E_EXCEPTION},
+    };
+    for (const Case& k : cases) {
+        Sample s;
+        Late l{s.Disp()};
+        Variant v;
+        EXPECT_EQ(l.Call(kThrow, DISPATCH_METHOD, {Val(k.how)}, v.put()), k.late) << k.how;
+        if (k.text) {
+            EXPECT_STREQ(l.ei.bstrDescription, k.text);
+            EXPECT_STREQ(l.ei.bstrSource, L"Sample.Object");
+        }
+        LONG r = 0;
+        EXPECT_EQ(s.Early()->Throw(k.how, &r), k.early) << k.how;
+        // Still working: the next calls reach their members.
+        ASSERT_EQ(l.Call(kThrow, DISPATCH_METHOD, {Val(0)}, v.put()), S_OK);
+        EXPECT_EQ(v.ToLong(), 7);
+        EXPECT_EQ(l.ei.bstrDescription, nullptr) << "no description left over from the failure";
+        EXPECT_EQ(s.count, 3);
+        ASSERT_EQ(l.Call(kCount, DISPATCH_PROPERTYPUT, {Val(5)}), S_OK);
+        EXPECT_EQ(s.count, 5);
+    }
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,39 @@
 #include "common/win/Win32.h"
 
 using namespace tavrin::subclass;
+
+// Every C++ block of this program gets pages of its own, and a freed block's pages
+// become unreadable: a read of memory the engine already gave back faults at once
+// instead of finding stale values that happen to look right.
+namespace {
+struct BlockHead {
+    size_t pages;
+    size_t pad;  // keeps the block 16-byte aligned
+};
+}  // namespace
+
+void* operator new(size_t n) {
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    const size_t bytes = n + sizeof(BlockHead);
+    const size_t pages = (bytes + si.dwPageSize - 1) / si.dwPageSize;
+    auto* head =
+        static_cast<BlockHead*>(VirtualAlloc(nullptr, pages * si.dwPageSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (!head) throw std::bad_alloc();
+    head->pages = pages;
+    return head + 1;
+}
+
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    auto* head = static_cast<BlockHead*>(p) - 1;
+    DWORD old = 0;
+    VirtualProtect(head, head->pages * si.dwPageSize, PAGE_NOACCESS, &old);
+}
+
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -233,3 +267,39 @@ TEST_F(SubclassTest, TwoOwnersOnOneWindowEachSeeTheirMessages) {
 }
 
 }  // namespace
+
+// An owner that carries its engine, as the controls do, and is released from inside
+// its own before-stage handler. Its storage outlives it, so a call that still reaches it
+// afterwards is seen; the engine's freed records are unreadable (see operator new).
+class SelfReleasingOwner : public SubclassOwner {
+public:
+    explicit SelfReleasingOwner(HWND hwnd) : engine(*this) {
+        engine.SubclassWindow(hwnd);
+        engine.AddWindowMsg(hwnd, kMsgA, WhenBefore | WhenAfter);
+    }
+    ~SelfReleasingOwner() override { alive = false; }
+    void zSubclass_Proc(bool bBefore, bool&, LRESULT&, HWND&, UINT&, WPARAM&, LPARAM&) override {
+        if (!alive) {
+            ++callsAfterRelease;
+            return;
+        }
+        if (bBefore) this->~SelfReleasingOwner();
+    }
+    SubclassEngine engine;
+    bool alive = true;
+    static inline int callsAfterRelease = 0;
+};
+
+TEST_F(SubclassTest, BeforeHandlerThatReleasesItsOwner) {
+    alignas(SelfReleasingOwner) static unsigned char storage[sizeof(SelfReleasingOwner)];
+    auto* o = new (storage) SelfReleasingOwner(hwnd);
+    ASSERT_EQ(o->engine.RecordCount(), 1u);
+    SelfReleasingOwner::callsAfterRelease = 0;
+    // The window's own procedure still answers; the released owner hears nothing more.
+    EXPECT_EQ(SendMessageW(hwnd, kMsgA, 3, 4), 7);
+    EXPECT_FALSE(o->alive);
+    EXPECT_EQ(SelfReleasingOwner::callsAfterRelease, 0);
+    // The window goes on without the subclass.
+    EXPECT_EQ(SendMessageW(hwnd, kMsgA, 1, 1), 2);
+    EXPECT_EQ(SelfReleasingOwner::callsAfterRelease, 0);
+}

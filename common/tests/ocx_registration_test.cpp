@@ -29,15 +29,16 @@ struct Library {
     const wchar_t* defaultIface;
     const wchar_t* eventIface;
     const wchar_t* progId;
+    bool simpleFrame;  // a container of the controls placed on it
 };
 
 const Library kLibraries[] = {
     {L"TavrinFrmTab.ocx", L"{A5A4F4DB-E18D-42B0-BC63-B651007A858F}", L"TavrinFrameTab",
      L"{F0EEFC63-2DEE-4FBE-AC87-5D71CF580898}", L"{05188226-6A08-400C-ABDA-DF113093C2A2}",
-     L"{25F02E6A-BD85-44C5-9527-18880B1D95A3}", L"TavrinFrameTabProject.TavrinFrameTab"},
+     L"{25F02E6A-BD85-44C5-9527-18880B1D95A3}", L"TavrinFrameTabProject.TavrinFrameTab", true},
     {L"TavrinListCtl.ocx", L"{46B90285-FB60-4FAE-AAFD-FF9BAA774DF8}", L"TavrinListView",
      L"{18E772BE-B902-482D-9DF7-9B5DC03CDB2E}", L"{9F28A9E3-F10C-449F-B2F9-B1C01473C216}",
-     L"{F6AC9285-301B-4DD1-B482-5C5B86304F91}", L"TavrinListViewProj.TavrinListView"},
+     L"{F6AC9285-301B-4DD1-B482-5C5B86304F91}", L"TavrinListViewProj.TavrinListView", false},
 };
 
 class Ole : public ::testing::Test {
@@ -139,6 +140,16 @@ TEST_F(Ole, Regsvr32RegistersAndUnregisters) {
             IDispatch* disp = nullptr;
             EXPECT_EQ(obj->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp)), S_OK);
             if (disp) disp->Release();
+            // A container that reads the registry first learns what the object reports.
+            IOleObject* ole = nullptr;
+            EXPECT_EQ(obj->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&ole)), S_OK);
+            if (ole) {
+                DWORD reported = 0;
+                EXPECT_EQ(ole->GetMiscStatus(DVASPECT_CONTENT, &reported), S_OK);
+                EXPECT_EQ(RegValue(clsidKey + L"\\MiscStatus\\1"), std::to_wstring(reported));
+                EXPECT_EQ((reported & OLEMISC_SIMPLEFRAME) != 0, lib.simpleFrame);
+                ole->Release();
+            }
             obj->Release();
         }
         CoFreeUnusedLibraries();

@@ -109,6 +109,13 @@ void TabModel::ResizeTabTable(int16_t newCount, int16_t oldCount) {
 void TabModel::PutTabCount(int16_t value) {
     if (value < 1 || value == tabCount_) return;
     prevTabCount_ = tabCount_;
+    // The active tab going away: the new last tab is shown as a switch shows it, with its
+    // page's controls brought into view. Left where they were, every later switch would
+    // be measured from a page no longer shown.
+    if (activeTab_ > value - 1) {
+        MovePages(static_cast<int16_t>(value - 1));
+        activeTab_ = static_cast<int16_t>(value - 1);
+    }
     tabCount_ = value;
     host_.ReportChange(L"TabCount");
     ResizeTabTable(tabCount_, prevTabCount_);
@@ -125,16 +132,20 @@ void TabModel::PutActiveTab(int16_t value) {
 
 bool TabModel::SwitchPage(int16_t k) {
     if (!InRange(k) || !tabs_[k].BarEnable) return false;
+    MovePages(k);
+    return true;
+}
+
+void TabModel::MovePages(int16_t k) {
     const double d = static_cast<double>((static_cast<int64_t>(k) - ShownBase()) * TabOffSet);
     RefreshFixedNames();
     ContainedControls* cc = host_.Controls();
-    if (!cc || d == 0) return true;
+    if (!cc || d == 0) return;
     const int n = cc->Count();
     for (int i = 0; i < n; ++i) {
         if (IsFixed(cc->Name(i))) continue;
         cc->SetLeft(i, cc->Left(i) + d);
     }
-    return true;
 }
 
 void TabModel::Activate(int16_t k) {

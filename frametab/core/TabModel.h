@@ -95,6 +95,8 @@ public:
 private:
     bool InRange(int index) const { return index >= 0 && index < tabCount_; }
     void ResizeTabTable(int16_t newCount, int16_t oldCount);
+    // Moves the contained controls from the shown page to page k, unchecked.
+    void MovePages(int16_t k);
     std::wstring NextCaption();
     void RefreshFixedNames();
     bool IsFixed(const std::wstring& name) const;

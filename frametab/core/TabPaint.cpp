@@ -122,6 +122,20 @@ LayoutRect HorizontalCaptionRect(const LayoutState& st, const FrameTabProperties
     return out;
 }
 
+CaptionRun VerticalCaptionBeforeButton(const LayoutState& st, const FrameTabProperties& p, const SkinData& skin, int r,
+                                       uint8_t state) {
+    const TabPieces k = PiecesOf(skin, state);
+    CaptionRun run;
+    run.end = SlotStart(st, p.BarWidth, r) + p.BarWidth - k.R.Width - p.TabToTab;
+    run.length = CaptionRoomPixels(p, skin, state);
+    LayoutRect button;
+    if (p.DelButton && CloseButtonRect(st, p, skin, r, button) && button.Top < run.end) {
+        run.length -= run.end - button.Top;
+        run.end = button.Top;
+    }
+    return run;
+}
+
 PointI VerticalCaptionOrigin(const LayoutState& st, const FrameTabProperties& p, const SkinData& skin, int r,
                              uint8_t state, int32_t textBytes) {
     const TabPieces k = PiecesOf(skin, state);

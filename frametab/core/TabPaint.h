@@ -70,6 +70,15 @@ struct PointI {
 // Height of the turned caption font, in pixels.
 constexpr int32_t kVerticalFontHeight = 12;
 
+// The part of a turned caption's room before the tab's close button (the whole room
+// when the tab shows none): the latest place a caption may start, since it runs upward
+// from there, and the room's length up to it, in pixels.
+struct CaptionRun {
+    int32_t end = 0, length = 0;
+};
+CaptionRun VerticalCaptionBeforeButton(const LayoutState& st, const FrameTabProperties& p, const SkinData& skin, int r,
+                                       uint8_t state);
+
 // Start of a turned caption on a vertical bar (the text runs upward from it); textBytes
 // is the fitted caption's length in bytes of the ANSI code page.
 PointI VerticalCaptionOrigin(const LayoutState& st, const FrameTabProperties& p, const SkinData& skin, int r,

@@ -570,6 +570,60 @@ TEST(PersistenceTest, SaveWritesOnlyWhatDiffersFromTheDefaults) {
     EXPECT_EQ(ReadI2(bag.Get(), L"BarWidth", 0), 60);
 }
 
+// A bag whose medium is full from the named key on (every key when none is named): the
+// writes before it are kept, the rest refused.
+class FullBag final : public tavrin::com::RefCounted, public IPropertyBag {
+public:
+    explicit FullBag(const wchar_t* fullFrom) : fullFrom_(fullFrom ? fullFrom : L"") {}
+    TAVRIN_IUNKNOWN_IMPL
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (iid != IID_IUnknown && iid != IID_IPropertyBag) return E_NOINTERFACE;
+        *out = static_cast<IPropertyBag*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP Read(LPCOLESTR, VARIANT*, IErrorLog*) override { return E_INVALIDARG; }
+    STDMETHODIMP Write(LPCOLESTR name, VARIANT*) override {
+        offered.push_back(name);
+        if (fullFrom_.empty() || fullFrom_ == name) full_ = true;
+        if (full_) return STG_E_MEDIUMFULL;
+        kept.push_back(name);
+        return S_OK;
+    }
+    std::vector<std::wstring> offered, kept;
+
+private:
+    std::wstring fullFrom_;
+    bool full_ = false;
+};
+
+TEST(PersistenceTest, SaveIntoAFullBagReportsTheRefusal) {
+    struct Case {
+        const wchar_t* fullFrom;
+        std::vector<std::wstring> kept;
+    };
+    const Case cases[] = {
+        {nullptr, {}},
+        {L"DefaultCaption", {L"BarWidth"}},
+        {L"DelButton", {L"BarWidth", L"DefaultCaption"}},
+    };
+    for (const Case& k : cases) {
+        Control c = Make();
+        c.persist->InitNew();
+        IDispatch* d = c.d.Get();
+        PutProperty(d, 0x6803000A, *Variant(false).get());
+        PutProperty(d, 0x68030016, *Variant(short(60)).get());
+        PutProperty(d, 0x68030012, *Variant(L"Page").get());
+        FullBag* bag = new FullBag(k.fullFrom);
+        EXPECT_EQ(c.persist->Save(bag, TRUE, FALSE), STG_E_MEDIUMFULL);
+        EXPECT_EQ(bag->kept, k.kept);
+        EXPECT_EQ(bag->offered, (std::vector<std::wstring>{L"BarWidth", L"DefaultCaption", L"DelButton"}));
+        bag->Release();
+        // A bag with room afterwards takes the whole design.
+        EXPECT_EQ(SaveOf(c)->Size(), 3u);
+    }
+}
+
 TEST(PersistenceTest, LoadsTheOrderEditorsDesign) {
     Control c = Make();
     FONTDESC fd{sizeof(FONTDESC), const_cast<LPOLESTR>(L"宋体"), {90000, 0}, FW_NORMAL, GB2312_CHARSET, FALSE, FALSE,

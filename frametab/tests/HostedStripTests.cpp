@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "common/tests/HeapCheck.h"
 #include "frametab/tests/StripTestSupport.h"
 
 using namespace tavrin;
@@ -164,6 +165,27 @@ TEST_F(HostedStrip, TopBarFrameAndBodiesComeFromTheSkin) {
         EXPECT_EQ(img->At(70, y), Skin(79, y)) << "last tab's fill, row " << y;
     }
     ExpectPiece(*img, 206, 166, 5, 22, [](int i, int j) { return POINT{81 + i, j}; }, back, "last tab's right edge");
+}
+
+// A container that prints or zooms draws the whole control into larger bounds: every
+// pixel of the window's image becomes a 2 x 2 block.
+TEST_F(HostedStrip, DrawScalesTheWholeControlIntoItsBounds) {
+    Make(300, 200, kFourTabs);
+    Captions({L"", L"", L"", L""});
+    const auto one = Render(strip);
+    const auto two = Render(strip, 2);
+    ASSERT_EQ(two->width(), 600);
+    int bad = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t got = two->At(2 * x + (k & 1), 2 * y + (k >> 1));
+                if (got != one->At(x, y) && bad++ < 3)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << got << " instead of "
+                                  << one->At(x, y);
+            }
+    EXPECT_EQ(bad, 0);
+    EXPECT_NE(two->At(599, 399), 0x123456u) << "the far corner is drawn over";
 }
 
 TEST_F(HostedStrip, AHotTabShowsAtTheNextRepaintWithItsSeparator) {
@@ -402,21 +424,30 @@ int Ink(const Dib& d, const RECT& r, uint32_t rgb) {
     return n;
 }
 
-RECT InkBox(const Dib& d, const RECT& r, uint32_t rgb) {
+// The smallest box {left, top, right, bottom} (inclusive) holding every pixel of r
+// where `hit` holds; right < left when there is none.
+template <class Hit>
+RECT BoxWhere(const RECT& r, Hit hit) {
     RECT box{r.right, r.bottom, r.left - 1, r.top - 1};
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) {
-            const uint32_t p = d.At(x, y);
-            int dist = 0;
-            for (int s = 0; s <= 16; s += 8)
-                dist += std::abs(static_cast<int>((p >> s) & 255) - static_cast<int>((rgb >> s) & 255));
-            if (dist >= 3 * 100) continue;
+            if (!hit(x, y)) continue;
             box.left = std::min<LONG>(box.left, x);
             box.top = std::min<LONG>(box.top, y);
             box.right = std::max<LONG>(box.right, x);
             box.bottom = std::max<LONG>(box.bottom, y);
         }
     return box;
+}
+
+RECT InkBox(const Dib& d, const RECT& r, uint32_t rgb) {
+    return BoxWhere(r, [&](int x, int y) {
+        const uint32_t p = d.At(x, y);
+        int dist = 0;
+        for (int s = 0; s <= 16; s += 8)
+            dist += std::abs(static_cast<int>((p >> s) & 255) - static_cast<int>((rgb >> s) & 255));
+        return dist < 3 * 100;
+    });
 }
 
 TEST_F(HostedStrip, HorizontalCaptionsInTheirColoursAndPlaces) {
@@ -447,6 +478,51 @@ TEST_F(HostedStrip, HorizontalCaptionsInTheirColoursAndPlaces) {
     Variant whole;
     ASSERT_EQ(CallByName(strip->Control(), L"GetTabCaption", DISPATCH_METHOD, {Variant(short(2))}, whole.put()), S_OK);
     EXPECT_EQ(whole.ToString(), L"ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "the stored caption stays whole";
+}
+
+// Where two images of the strip differ (see BoxWhere).
+RECT DiffBox(const Dib& a, const Dib& b) {
+    return BoxWhere({0, 0, a.width(), a.height()}, [&](int x, int y) { return a.At(x, y) != b.At(x, y); });
+}
+
+// Captions are plain text on one line: "&" is drawn as itself, CR/LF start no second
+// line, and a turned caption that fills its room stops before the close button. What a
+// caption drew is found by drawing the same strip without it.
+TEST_F(HostedStrip, CaptionsArePlainTextOnOneLine) {
+    const olehost::DesignValues horizontal = {
+        {L"TabCount", Variant(short(2))},  {L"ActiveTab", Variant(short(1))},
+        {L"BarWidth", Variant(short(80))}, {L"CaptionColor0", Variant(static_cast<long>(RGB(220, 0, 0)))},
+        {L"DelButton", Variant(false)},    {L"Font", Variant(static_cast<IDispatch*>(SongTi9().Get()))}};
+    auto drawn = [this](const olehost::DesignValues& design, const wchar_t* caption) {
+        Make(300, 200, design);
+        Captions({caption, L""});
+        return Render(strip);
+    };
+    const auto bare = drawn(horizontal, L"");
+    const RECT ab = DiffBox(*drawn(horizontal, L"AB"), *bare);
+    const RECT amp = DiffBox(*drawn(horizontal, L"A&B"), *bare);
+    ASSERT_GE(ab.right, ab.left);
+    EXPECT_GE(amp.right - amp.left, ab.right - ab.left + 4) << "the & is drawn between A and B";
+    const RECT crlf = DiffBox(*drawn(horizontal, L"A\r\nB"), *bare);
+    ASSERT_GE(crlf.right, crlf.left);
+    EXPECT_LE(crlf.bottom - crlf.top, ab.bottom - ab.top + 1) << "one line";
+    EXPECT_LT(crlf.bottom, 22) << "nothing over the frame below the bar";
+
+    // A left bar whose tabs are long enough for a close button and a caption before it.
+    olehost::DesignValues vertical = {{L"TabCount", Variant(short(2))}, {L"ActiveTab", Variant(short(1))},
+                                      {L"TabPos", Variant(0)},          {L"BarWidth", Variant(short(90))},
+                                      {L"CaptionPos", Variant(0)},      {L"DelButton", Variant(false)}};
+    const auto plain = drawn(vertical, L"");
+    vertical.back().second = Variant(true);
+    const auto withButton = drawn(vertical, L"");
+    const RECT button = DiffBox(*withButton, *plain);
+    ASSERT_GE(button.right, button.left) << "the close button is drawn";
+    for (const wchar_t* caption : {L"ABCDEFGHIJKLMNOPQRSTUVWXYZ", L"ABCDEFGHIJK", L"AB&C\r\nD"}) {
+        const RECT text = DiffBox(*drawn(vertical, caption), *withButton);
+        ASSERT_GE(text.right, text.left) << "the caption is drawn";
+        EXPECT_LT(text.bottom, button.top) << "the caption stops before the close button";
+        EXPECT_LE(text.right - text.left, 14) << "one turned line";
+    }
 }
 
 TEST_F(HostedStrip, TurnedCaptionsRunUpTheBarWithTheirCharacters) {
@@ -614,6 +690,8 @@ TEST_F(HostedStrip, HandlersMayReleaseTheControl) {
         EXPECT_TRUE(released) << "no " << std::string(wanted.begin(), wanted.end());
         EXPECT_FALSE(IsWindow(w)) << "the strip's window went with the container";
         Pump();
+        // Nothing wrote into the released control (run under WINEDEBUG=warn+heap as well).
+        EXPECT_TRUE(test::HeapsIntact()) << "after " << std::string(wanted.begin(), wanted.end());
         form.reset();
     }
 }

@@ -357,9 +357,11 @@ size_t EventLog::Count(const std::wstring& prefix) const {
         std::count_if(lines.begin(), lines.end(), [&](const std::wstring& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
-std::unique_ptr<Dib> Render(olehost::HostedItem* strip) {
+std::unique_ptr<Dib> Render(olehost::HostedItem* strip, int scale) {
     RECT rc{};
     GetClientRect(strip->Window(), &rc);
+    rc.right *= scale;
+    rc.bottom *= scale;
     auto dib = std::make_unique<Dib>(rc.right, rc.bottom);
     dib->Fill(0x123456);
     ComPtr<IViewObject> view;

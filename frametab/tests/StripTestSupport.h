@@ -90,8 +90,9 @@ struct EventLog {
     size_t Count(const std::wstring& prefix) const;
 };
 
-// The control's persistent image, drawn through its view object.
-std::unique_ptr<Dib> Render(olehost::HostedItem* strip);
+// The control's persistent image, drawn through its view object into bounds `scale`
+// times its window's size.
+std::unique_ptr<Dib> Render(olehost::HostedItem* strip, int scale = 1);
 
 ComPtr<IFontDisp> SongTi9();
 ComPtr<IPictureDisp> PictureOf(HBITMAP bmp);

@@ -83,14 +83,28 @@ TEST_F(TabModelTest, TabCountCreatesGeneratedCaptionsAndKeepsOnShrink) {
     EXPECT_TRUE(host.changes.empty()) << "0, negative and the current count are ignored";
 }
 
-TEST_F(TabModelTest, ShrinkingBelowTheActiveTabMovesNoControl) {
-    host.ctls = {{L"x", 123}};
+// Losing the active tab shows the new last one as a switch would; later switches then
+// start from the page really shown.
+TEST_F(TabModelTest, ShrinkingBelowTheActiveTabSwitchesToTheNewLastTab) {
+    host.ctls = {{L"a0", 500},         {L"a1", 500 - 10000}, {L"a2", 500 - 20000},
+                 {L"a3", 500 - 30000}, {L"a4", 500 - 40000}, {L"btnPrint", 3000}};
+    m.FixOcxList = L"btnPrint";
     m.PutTabCount(5);
+    m.PutActiveTab(0);
     m.PutActiveTab(4);
-    const double before = host.ctls[0].left;
+    ASSERT_EQ(host.LeftOf(L"a4"), 500);
     m.PutTabCount(3);
     EXPECT_EQ(m.ActiveTab(), 2);
-    EXPECT_EQ(host.ctls[0].left, before);
+    EXPECT_EQ(host.LeftOf(L"a2"), 500) << "the new last tab's page is in view";
+    for (int16_t k : {int16_t(0), int16_t(1), int16_t(2), int16_t(0)}) {
+        m.PutActiveTab(k);
+        for (int p = 0; p < 5; ++p) {
+            const std::wstring name = L"a" + std::to_wstring(p);
+            if (p == k) EXPECT_EQ(host.LeftOf(name), 500) << "page " << p << " shown after switching to " << k;
+            else EXPECT_NE(host.LeftOf(name), 500) << "page " << p << " parked after switching to " << k;
+        }
+    }
+    EXPECT_EQ(host.LeftOf(L"btnPrint"), 3000) << "fixed controls stay";
 }
 
 TEST_F(TabModelTest, RefusedActivationsChangeNothing) {

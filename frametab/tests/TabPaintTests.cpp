@@ -151,6 +151,37 @@ TEST(CaptionPlaceTest, TurnedCaptionsStartAtTheirRoomsEnd) {
     EXPECT_EQ(VerticalCaptionOrigin(Bar(kWindowRight, 278, 6, 300, 86), p, thin, 1, 0, 2), (PointI{278 - 2, 41 - 3}));
 }
 
+// A turned caption runs upward from where it starts: it may start no later than the
+// close button's near edge. Slot 0 of a left bar from y 6; the button is 12 long and
+// ends at the slot's end less DelBtnYJust and the 1-pixel line.
+TEST(CaptionPlaceTest, TurnedCaptionsStopBeforeTheCloseButton) {
+    struct Case {
+        bool delButton;
+        int16_t barWidth, delBtnYJust;
+        int32_t end, length;
+    };
+    const Case cases[] = {
+        {false, 40, 0, 41, 31},   // no button: the whole room, 6 + 40 - 5 long 40 - 4 - 5
+        {true, 40, 0, 33, 23},    // button from 6 + 40 - 1 - 12 = 33
+        {true, 40, 10, 23, 13},   // moved 10 towards the caption
+        {true, 40, -10, 41, 31},  // moved past the room's end: the room stays whole
+        {true, 20, 0, 13, 3},     // a short tab keeps 3 pixels
+    };
+    SkinData skin = Pieces();
+    skin.Icons.push_back({L"DELETE", L"delete.png", 12, 12});
+    skin.DeleteIcon = 0;
+    for (const Case& c : cases) {
+        FrameTabProperties p;
+        p.TabPos = kWindowLeft;
+        p.DelButton = c.delButton;
+        p.BarWidth = c.barWidth;
+        p.DelBtnYJust = c.delBtnYJust;
+        const CaptionRun run = VerticalCaptionBeforeButton(Bar(kWindowLeft, 0, 6, 22, 200), p, skin, 0, 0);
+        EXPECT_EQ(run.end, c.end) << c.delButton << "/" << c.barWidth << "/" << c.delBtnYJust;
+        EXPECT_EQ(run.length, c.length) << c.delButton << "/" << c.barWidth << "/" << c.delBtnYJust;
+    }
+}
+
 TEST(IconPlaceTest, IconsOnEveryBarSide) {
     struct Case {
         TabPosValue pos;

@@ -105,7 +105,21 @@ void ListModel::Start() {
     ComputeCapacity();
     UpdateScrollbarVisibility();
     LayoutScrollbars();
+    ResetHiddenBars();
 }
+
+void ListModel::ResetHiddenBars() {
+    // A list scrolled while its bar showed would keep starting mid-list once a resize or a
+    // delete hides the bar, and nothing could reach the items before it again.
+    const Bar itemBar = viewStyle_ == 1 ? Bar::Bottom : Bar::Left;
+    for (const Bar b : {Bar::Left, Bar::Bottom}) {
+        if (ui_.ScrollVisible(b)) continue;
+        Scroll(b).SetValue(0);
+        if (b == itemBar) topPos_ = FirstPosOrOne();
+    }
+}
+
+int32_t ListModel::FirstPosOrOne() const { return store_.GetFirstPos() > 0 ? store_.GetFirstPos() : 1; }
 
 void ListModel::UpdateToolbarState() {
     if (store_.GetItemCount() > 0) {
@@ -167,7 +181,7 @@ void ListModel::ChangeStyle(int32_t style) {
     bottom_.SetValue(0);
     // Value 0 means the first item in every style; a bar whose value was already 0
     // raised no Change, so the first drawn item is set here as well.
-    topPos_ = store_.GetFirstPos() > 0 ? store_.GetFirstPos() : 1;
+    topPos_ = FirstPosOrOne();
     if (!store_.Selection().empty()) {
         Start();  // the new style's ranges, so the selection can be centred in them
         GoToPos(store_.Selection().back());
@@ -391,7 +405,7 @@ Fault ListModel::DeleteItem(int32_t p) {
     bool removed = false;
     const Fault f = store_.DeleteItem(p, removed);
     if (f != Fault::None || !removed) return f;
-    if (p == topPos_) topPos_ = store_.GetFirstPos() > 0 ? store_.GetFirstPos() : 1;
+    if (p == topPos_) topPos_ = FirstPosOrOne();
     if (p == editPos_) editPos_ = -1;
     Start();
     Display();

@@ -168,6 +168,8 @@ private:
     void ComputeCapacity();
     void UpdateScrollbarVisibility();
     void LayoutScrollbars();
+    void ResetHiddenBars();
+    int32_t FirstPosOrOne() const;
     void UpdateToolbarState();
     void ComputeToolbarAllowed();
     void DrawToolbar();

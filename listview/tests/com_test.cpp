@@ -5,12 +5,14 @@
 #include <windows.h>
 #include <olectl.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "common/com/Dispatch.h"
 #include "common/gdi/GdiHandles.h"
+#include "common/tests/HeapCheck.h"
 #include "common/win/Win32.h"
 #include "platform/olehost/OleHost.h"
 
@@ -499,6 +501,72 @@ TEST_F(Hosted, EventsReachTheHost) {
     EXPECT_EQ(events[2].args[0].ToLong(), 'q');
 }
 
+// A host may close the form from inside any event. The control finishes the message it
+// was handling without touching anything of itself that the host let go: the heaps
+// stay intact (run under WINEDEBUG=warn+heap too) and the next control works.
+TEST_F(Hosted, ReleasedInsideAnyEvent) {
+    const LPARAM item = MAKELPARAM(80, 40);        // item 2
+    const LPARAM newButton = MAKELPARAM(216, 10);  // the toolbar's second button
+    struct Case {
+        const wchar_t* event;
+        std::function<void(HWND)> input;
+    };
+    // A press and release at a point, after the mouse came there.
+    const auto click = [](HWND w, LPARAM at) {
+        SendMessageW(w, WM_MOUSEMOVE, 0, at);
+        SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(w, WM_LBUTTONUP, 0, at);
+    };
+    const Case cases[] = {
+        {L"MouseMove", [&](HWND w) { SendMessageW(w, WM_MOUSEMOVE, 0, item); }},
+        {L"MouseDown", [&](HWND w) { SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, item); }},
+        {L"MouseUp", [&](HWND w) { click(w, item); }},
+        {L"Click", [&](HWND w) { click(w, item); }},
+        {L"DblClick",
+         [&](HWND w) {
+             click(w, item);
+             SendMessageW(w, WM_LBUTTONDBLCLK, MK_LBUTTON, item);
+         }},
+        {L"KeyDown", [](HWND w) { SendMessageW(w, WM_KEYDOWN, VK_DOWN, 0); }},
+        {L"ToolBarUp", [&](HWND w) { click(w, newButton); }},  // by the mouse
+        {L"ToolBarUp",
+         [&](HWND w) {
+             click(w, item);
+             SendMessageW(w, WM_KEYDOWN, VK_DELETE, 0);  // by the Delete key
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string name(c.event, c.event + wcslen(c.event));
+        Drop();
+        Make(true, {});
+        for (auto t : {L"一", L"二", L"三"}) Get(kAddItem, {Variant(t)});
+        for (short button : {short(1), short(3)}) Call(kSetToolBar, {Variant(button), Variant(true)});
+        Call(kStart, {});
+        Call(kDisplay, {});
+        bool released = false;
+        const std::wstring wanted = c.event;
+        host->SetEventHandler([&](const std::wstring&, const std::wstring& ev, DISPID, DISPPARAMS*) {
+            if (ev != wanted || released) return;
+            released = true;
+            // The form goes with its controls, as a host's Unload does.
+            host->Destroy();
+            DestroyWindow(form);
+        });
+        HWND w = Win();
+        c.input(w);
+        EXPECT_TRUE(released) << "no " << name;
+        EXPECT_FALSE(IsWindow(w)) << name;
+        Pump();
+        EXPECT_TRUE(test::HeapsIntact()) << "after " << name;
+        if (released) form = nullptr;
+    }
+    // The process goes on: a new control answers.
+    Drop();
+    Make(true, {});
+    Get(kAddItem, {Variant(L"四")});
+    EXPECT_EQ(Get(kGetItemCount).ToLong(), 1);
+}
+
 TEST_F(Hosted, PersistedKeys) {
     auto bag = host->Save(L"TavrinListView1");
     EXPECT_EQ(bag->Size(), 0u);  // both at their defaults
@@ -567,6 +635,25 @@ TEST_F(Hosted, WheelOnlyAtRunTime) {
         const auto after = Render(lv, 300, 200);
         EXPECT_EQ(before != after, userMode) << "user mode " << userMode;
     }
+}
+
+// A container that prints or zooms: the whole control fills bounds twice its size, each
+// pixel of the window's image a 2 x 2 block.
+TEST_F(Hosted, DrawScalesTheWholeControlIntoItsBounds) {
+    for (int i = 0; i < 30; ++i) Get(kAddItem, {Variant(L"项目" + std::to_wstring(i))});
+    Call(kStart, {});
+    Call(kDisplay, {});
+    const auto one = Render(lv, 300, 200);
+    const auto two = Render(lv, 600, 400);
+    int bad = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t got = two[static_cast<size_t>(2 * y + (k >> 1)) * 600 + 2 * x + (k & 1)] & 0xFFFFFF;
+                const uint32_t want = one[static_cast<size_t>(y) * 300 + x] & 0xFFFFFF;
+                if (got != want && bad++ < 3) ADD_FAILURE() << "at " << x << "," << y;
+            }
+    EXPECT_EQ(bad, 0);
 }
 
 TEST_F(Hosted, AboutShowsThePictureUntilClicked) {

@@ -203,6 +203,49 @@ TEST(ListLayout, ScrollingMovesTheFirstDrawnItem) {
     EXPECT_EQ(f.model.TopPos(), 1);
 }
 
+// A list scrolled to its end whose bar then goes (items deleted, the window enlarged)
+// starts again at its first item: nothing before the old top would be reachable.
+TEST(ListLayout, AHiddenBarShowsTheListFromItsFirstItem) {
+    enum How { kDelete, kEnlarge };
+    struct Case {
+        int32_t style;
+        Bar bar;
+        How how;
+    };
+    const Case cases[] = {
+        {0, Bar::Left, kDelete},    {0, Bar::Left, kEnlarge}, {1, Bar::Bottom, kDelete},
+        {1, Bar::Bottom, kEnlarge}, {2, Bar::Left, kDelete},  {2, Bar::Left, kEnlarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << (c.how == kDelete ? " delete" : " enlarge"));
+        Fixture f;
+        f.model.ChangeStyle(c.style);
+        f.Fill(40);
+        ScrollbarModel& bar = f.model.Scroll(c.bar);
+        ASSERT_TRUE(f.ui.visible[c.bar == Bar::Left ? 0 : 1]);
+        // Near the end: in the list style the last value may name a place past the items.
+        bar.SetValue(bar.Max() - 1);
+        const int32_t top = f.model.TopPos();
+        ASSERT_GT(top, 1);
+        if (c.how == kDelete) {
+            // Items before the top go one by one until the rest fit.
+            for (int32_t p = 1; p < top && f.ui.visible[c.bar == Bar::Left ? 0 : 1]; ++p)
+                ASSERT_EQ(f.model.DeleteItem(p), Fault::None);
+        } else {
+            f.model.SetSize(2000, 2000, 2000, 2000);
+            f.model.Start();
+            f.model.Display();
+        }
+        ASSERT_FALSE(f.ui.visible[c.bar == Bar::Left ? 0 : 1]) << "the bar went";
+        EXPECT_EQ(bar.Value(), 0);
+        EXPECT_EQ(f.model.TopPos(), f.model.Store().GetFirstPos());
+        const auto cells = f.model.CellsToDraw();
+        ASSERT_FALSE(cells.empty());
+        EXPECT_EQ(cells.front().pos, f.model.Store().GetFirstPos()) << "the first item is drawn first";
+        EXPECT_EQ(static_cast<int64_t>(cells.size()), f.model.Store().GetItemCount()) << "every item reachable";
+    }
+}
+
 TEST(ListLayout, DegenerateSizesDoNotDivideByZero) {
     Fixture f(100, 100);
     f.model.SetCellSize(2000, 2000, 100, 100);  // no cell fits a row
