@@ -57,6 +57,29 @@ bool CheckFiles() {
     return false;
 }
 
+std::wstring DatabaseWriteProblem(const std::wstring& appPath) {
+    const std::wstring folder = appPath + L"db\\";
+    const std::wstring file = folder + L"print.sh";
+    const std::wstring fileHead = L"程序加载失败, 数据库文件无法写入: " + file + L"\r\n";
+    const DWORD attrs = GetFileAttributesW(file.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
+        return fileHead + L"文件为只读, 请取消其只读属性.";
+    // Opened for writing and closed again: nothing in the file changes.
+    HANDLE h =
+        CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return fileHead + win::SystemMessage(GetLastError());
+    CloseHandle(h);
+    // A folder's read-only mark says nothing about writing into it: only making a file there tells.
+    const std::wstring probe = folder + L"~print-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return L"程序加载失败, 数据库文件夹无法写入: " + folder + L"\r\n" + win::SystemMessage(GetLastError());
+    CloseHandle(h);
+    return {};
+}
+
 bool LoginRequired() {
     if (LoginSwitchedOn()) return true;
     Module().CurrentUser = L"Custom";
@@ -74,8 +97,16 @@ bool Main() {
 
     if (!CheckFiles()) return false;
 
-    db::Ptr<IDataConnection> conn = db::NewConnection(Builder().Get());
-    std::wstring problem = OpenDatabase(conn.Get(), m.AppPath + L"db\\print.sh", DatabaseKey(m.AppPath));
+    // Each piece that can fail is named on its own, before any window: the
+    // loader, the data library and its engine, then the file and its folder,
+    // then the key.
+    std::wstring problem = DataLibraryProblem();
+    if (problem.empty()) problem = DatabaseWriteProblem(m.AppPath);
+    db::Ptr<IDataConnection> conn;
+    if (problem.empty()) {
+        conn = db::NewConnection(Builder().Get());
+        problem = OpenDatabase(conn.Get(), m.AppPath + L"db\\print.sh", DatabaseKey(m.AppPath));
+    }
     if (!problem.empty()) {
         ShowPlainMessage(problem);
         return false;

@@ -27,6 +27,11 @@ void ShowPlainMessage(const std::wstring& text);
 
 bool CheckFiles();
 
+// Why db\print.sh cannot take writes, naming the path: the file is read-only or
+// cannot be opened for writing, or no file can be made in its folder, where
+// every transaction's journal goes. Empty when both can be written.
+std::wstring DatabaseWriteProblem(const std::wstring& appPath);
+
 // False (and CurrentUser "Custom") only when tset's LogType is "0" (core::LoginSwitchedOn).
 bool LoginRequired();
 

@@ -1,5 +1,6 @@
 #include "core/Connection.h"
 
+#include <cwchar>
 #include <cwctype>
 
 #include "common/win/Win32.h"
@@ -7,22 +8,63 @@
 
 namespace tavrin::core {
 
+namespace {
+
+const std::wstring kCantLoad = L"程序加载失败, 无法载入";
+
+// The text of a failure, else its number: not every code has a text under every system.
+std::wstring Reason(DWORD code) {
+    std::wstring text = win::SystemMessage(code);
+    if (!text.empty()) return text;
+    wchar_t buf[32];
+    swprintf(buf, 32, L"错误代码 0x%08lX", static_cast<unsigned long>(code));
+    return buf;
+}
+
+std::wstring& FactoryProblem() {
+    static std::wstring problem;
+    return problem;
+}
+
+}  // namespace
+
 IFactory* GetFactory() {
     static db::Ptr<IFactory> cached;
     if (cached) return cached.Get();
     // Both libraries are named by full path: nothing is found through the search order.
     const std::wstring dll = Module().AppPath + L"dll\\";
     static HMODULE loader = LoadLibraryExW((dll + L"directCOM.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!loader) return nullptr;
+    static const DWORD loaderError = loader ? 0 : GetLastError();
+    auto fail = [](const wchar_t* piece, DWORD code) -> IFactory* {
+        FactoryProblem() = kCantLoad + piece + L"\r\n" + Reason(code);
+        return nullptr;
+    };
+    const wchar_t* const loaderName = L"组件加载器 dll\\directCOM.dll";
+    const wchar_t* const libraryName = L"数据组件 dll\\dhRichClient.dll";
+    if (!loader) return fail(loaderName, loaderError);
     using GetInstanceFn = IUnknown*(__stdcall*)(const char*, const char*);
     auto getInstance = reinterpret_cast<GetInstanceFn>(reinterpret_cast<void*>(GetProcAddress(loader, "GETINSTANCE")));
-    if (!getInstance) return nullptr;
+    if (!getInstance) return fail(loaderName, GetLastError());
     const std::wstring lib = dll + L"dhRichClient.dll";
     // The loader takes its names in the ANSI code page.
     const std::string ansi = win::ToAnsi(lib);
     db::Ptr<IUnknown> unk = db::Ptr<IUnknown>::Adopt(getInstance(ansi.c_str(), "cFactory"));
-    if (unk) cached = unk.As<IFactory>();
+    if (!unk) return fail(libraryName, GetLastError());  // the loader leaves its reason there
+    cached = unk.As<IFactory>();
+    if (!cached) return fail(libraryName, static_cast<DWORD>(E_NOINTERFACE));
+    FactoryProblem().clear();
     return cached.Get();
+}
+
+std::wstring DataLibraryProblem() {
+    if (!GetFactory()) return FactoryProblem();
+    auto builder = Builder();
+    if (!builder) return kCantLoad + L"数据组件 dll\\dhRichClient.dll";
+    // The engine is loaded on first use; asking its version brings the library's own text when it cannot be.
+    std::wstring version;
+    if (HRESULT hr = db::EngineVersion(builder.Get(), version); FAILED(hr))
+        return kCantLoad + L"数据库引擎 dll\\sqlite35_engine.dll\r\n" + db::ErrorText(hr);
+    return {};
 }
 
 db::Ptr<IDataBuilder> Builder() { return db::GetBuilder(GetFactory()); }
@@ -49,9 +91,10 @@ const wchar_t* const kTables[] = {L"tbill", L"tcut", L"tprint", L"tbind", L"tpro
 
 std::wstring OpenDatabase(IDataConnection* conn, const std::wstring& file, const std::wstring& key) {
     const std::wstring cant = L"程序加载失败, 无法打开数据库文件 db\\print.sh";
+    if (std::wstring problem = DataLibraryProblem(); !problem.empty()) return problem;
     auto builder = Builder();
-    if (!conn || !builder) return L"程序加载失败, 无法载入数据组件 dll\\dhRichClient.dll";
-    if (!db::OpenDatabase(conn, file, key)) return cant + L" (数据库密钥不符或文件已损坏)";
+    if (!conn || !builder) return kCantLoad + L"数据组件 dll\\dhRichClient.dll";
+    if (!db::OpenDatabase(conn, file, key)) return cant + L" (数据库密钥不符或文件已损坏)\r\n" + db::LastError(conn);
     auto rs = db::NewRecordset(builder.Get());
     for (const wchar_t* t : kTables) {
         // Table names come from the list above, never from outside.

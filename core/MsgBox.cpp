@@ -50,7 +50,7 @@ bool SaveBitmapFile(const Picture& pic, const std::wstring& file) {
 
 bool PaintDialogSkin(HDC dc, int W, int H, int T, const std::wstring& appPath) {
     std::wstring file = appPath + L"skin\\msgbox\\msgbox.bmp";
-    Bitmap bmp(static_cast<HBITMAP>(LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    Bitmap bmp = LoadBitmapFile(file);
     BITMAP info{};
     if (!bmp || !GetObjectW(bmp.get(), sizeof(info), &info) || info.bmWidth <= 0 || info.bmHeight == 0) {
         FillSolid(dc, RECT{0, 0, W, H}, kPlainBack);

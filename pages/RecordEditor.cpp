@@ -98,7 +98,8 @@ bool RecordEditor::LoadRecord() {
     if (db::Eof(rs.Get())) return false;  // gone meanwhile: the boxes keep their new-mode contents
     for (const EditorField& f : def_.fields)
         if (TavrinText* box = Box(f.box)) box->Text(db::GetText(rs.Get(), f.column));
-    if (TavrinText* name = Box(def_.nameBox)) loadedName_ = name->Text();
+    for (const EditorField& f : def_.fields)
+        if (f.box == def_.nameBox) loadedName_ = db::GetText(rs.Get(), f.column);
     LoadExtras(rs.Get());
     return true;
 }
@@ -114,10 +115,13 @@ void RecordEditor::SaveRecord_Click() {
     const int32_t mode = Slot().Mode;
     if (mode == core::ModeView || !SaveButton->Enabled()) return;
     TavrinText* nameBox = Box(def_.nameBox);
-    const std::wstring typed = nameBox ? nameBox->Text() : std::wstring();
-    const std::wstring name = !def_.trimName  ? typed
-                              : def_.nameTrim ? def_.nameTrim(typed)
-                                              : std::wstring(text::Trim(typed, text::kTypedBlanks));
+    // A locked name is the row's key as other rows hold it (a customer's
+    // orders): stored back byte for byte, blanks another tool left included.
+    const bool keepLoaded = mode == core::ModeEdit && nameBox && nameBox->Locked();
+    const std::wstring typed = keepLoaded ? loadedName_ : nameBox ? nameBox->Text() : std::wstring();
+    const std::wstring name = keepLoaded || !def_.trimName ? typed
+                              : def_.nameTrim              ? def_.nameTrim(typed)
+                                                           : std::wstring(text::Trim(typed, text::kTypedBlanks));
     if (name.empty()) {
         if (!def_.requiredMessage.empty()) ShowNotice(def_.requiredMessage, IconInput);
         if (def_.focusOnRequired && nameBox) nameBox->SetFocus();

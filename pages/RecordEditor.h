@@ -105,7 +105,7 @@ public:
     controls::TavrinMacButton* ExitButton = nullptr;
     controls::TavrinText* Box(std::wstring_view name) const { return Find<controls::TavrinText>(name); }
 
-    // The name box's text right after loading (empty when nothing was loaded).
+    // The stored name of the loaded row, as stored (empty when nothing was loaded).
     const std::wstring& LoadedName() const { return loadedName_; }
 
     // False when the row is not there (or could not be read).

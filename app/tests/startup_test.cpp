@@ -3,10 +3,14 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/AppInfo.h"
 #include "app/Startup.h"
+#include "app/bench/StartTimer.h"
+#include "common/win/Win32.h"
 #include "core/ModuleState.h"
 
 using namespace tavrin::app;
@@ -201,6 +205,301 @@ TEST_F(StartupDb, ShippedDatabaseHoldsItsSettingsRows) {
     EXPECT_EQ(admin.rfind(L"pbkdf2-sha256$", 0), 0u) << "the administrator password is never stored in the clear";
     ASSERT_TRUE(SUCCEEDED(db::Open(rs.Get(), L"select id from tAutoId where stname='tBill'", c.Get())));
     EXPECT_EQ(db::GetInt(rs.Get(), L"id"), 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The real program started in a damaged copy of its folder.
+
+namespace {
+
+// The Unix name of a Windows path (Wine's own export), for the tools below.
+std::string UnixName(const std::wstring& path) {
+    using Fn = char*(CDECL*)(LPCWSTR);
+    auto fn = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!fn) return {};
+    char* name = fn(path.c_str());
+    std::string s = name ? name : "";
+    if (name) HeapFree(GetProcessHeap(), 0, name);
+    return s;
+}
+
+// Runs a Unix tool (Wine starts it; its handle does not tell when it ended).
+void RunUnix(const std::wstring& tool, const std::string& args) {
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = tool + L" " + tavrin::win::FromUtf8(args);
+    if (CreateProcessW(tool.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+}
+
+bool CanMakeFileIn(const std::wstring& folder) {
+    HANDLE h = CreateFileW((folder + L"probe.tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
+// Waits (bounded) until making a file in `folder` is possible or not, as wanted.
+bool AwaitFolder(const std::wstring& folder, bool writable) {
+    for (int i = 0; i < 200; ++i) {
+        if (CanMakeFileIn(folder) == writable) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+// A folder nobody can add a file to. A folder's read-only mark means nothing
+// under Windows, and permission bits do not bind an administrator: the folder
+// is made immutable, or, where that is not allowed, its write bits taken away.
+bool LockFolder(const std::wstring& folder) {
+    const std::string unix = UnixName(folder);
+    if (unix.empty()) return false;
+    RunUnix(L"Z:\\usr\\bin\\chattr", "+i \"" + unix + "\"");
+    if (AwaitFolder(folder, false)) return true;
+    RunUnix(L"Z:\\bin\\chmod", "a-w \"" + unix + "\"");
+    return AwaitFolder(folder, false);
+}
+
+void UnlockFolder(const std::wstring& folder) {
+    const std::string unix = UnixName(folder);
+    RunUnix(L"Z:\\usr\\bin\\chattr", "-i \"" + unix + "\"");
+    RunUnix(L"Z:\\bin\\chmod", "u+w \"" + unix + "\"");
+    AwaitFolder(folder, true);
+}
+
+std::vector<char> Bytes(const std::wstring& file) {
+    std::vector<char> b;
+    HANDLE h =
+        CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return b;
+    LARGE_INTEGER size{};
+    GetFileSizeEx(h, &size);
+    b.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    if (!b.empty()) ReadFile(h, b.data(), static_cast<DWORD>(b.size()), &got, nullptr);
+    b.resize(got);
+    CloseHandle(h);
+    return b;
+}
+
+void CutToHalf(const std::wstring& file) {
+    std::vector<char> b = Bytes(file);
+    ASSERT_GT(b.size(), 2u) << tavrin::win::ToUtf8(file);
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    WriteFile(h, b.data(), static_cast<DWORD>(b.size() / 2), &put, nullptr);
+    CloseHandle(h);
+}
+
+void MakeEmpty(const std::wstring& file) {
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+}
+
+// The texts of a message box's static controls, the longest first.
+std::wstring BoxText(HWND box) {
+    std::wstring text;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM lp) -> BOOL {
+            wchar_t cls[32] = {};
+            GetClassNameW(child, cls, 32);
+            if (_wcsicmp(cls, L"Static") == 0) {
+                std::wstring t = tavrin::win::GetWindowString(child);
+                auto* out = reinterpret_cast<std::wstring*>(lp);
+                if (t.size() > out->size()) *out = t;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+struct ProgramRun {
+    std::wstring message;  // the one message box's text, if one showed
+    int messages = 0;
+    bool windowShown = false;  // the awaited window
+    bool ended = false;        // the process ended by itself
+};
+
+// Starts the program in `folder`, answers a message box, and ends it once the
+// window titled `await` shows. Bounded waits only guard against a hang.
+ProgramRun StartProgram(const std::wstring& folder, const std::wstring& await) {
+    ProgramRun r;
+    const std::wstring exe = folder + L"TavrinAccount.exe";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) {
+        ADD_FAILURE() << "the program did not start";
+        return r;
+    }
+    for (int i = 0; i < 1200; ++i) {
+        if (HWND box = tavrin::bench::FindProcessWindow(pi.dwProcessId, L"TavrinAccount")) {
+            r.message = BoxText(box);
+            ++r.messages;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            Sleep(200);
+            continue;
+        }
+        if (tavrin::bench::FindProcessWindow(pi.dwProcessId, await)) {
+            r.windowShown = true;
+            break;
+        }
+        if (WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0) {
+            r.ended = true;
+            break;
+        }
+    }
+    if (!r.ended) {
+        TerminateProcess(pi.hProcess, 0);
+        WaitForSingleObject(pi.hProcess, 10000);
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return r;
+}
+
+// A copy of the program folder with the shipped database, for one case to damage.
+class ProgramCopy {
+public:
+    ProgramCopy() : folder_(dir_.Dir()) {
+        const fs::path from = tavrin::win::WithoutTrailingBackslash(DistDir());
+        for (const auto& e : fs::recursive_directory_iterator(from)) {
+            const fs::path to = fs::path(folder_) / fs::relative(e.path(), from);
+            if (e.is_directory()) fs::create_directories(to);
+            else CopyFileW(e.path().c_str(), to.c_str(), FALSE);
+        }
+        fs::create_directories(fs::path(folder_ + L"db"));
+        CopyFileW((DistDir() + L"..\\shipped\\print.sh").c_str(), Db().c_str(), FALSE);
+        shipped_ = Bytes(Db());
+    }
+    ~ProgramCopy() {
+        if (locked_) UnlockFolder(folder_ + L"db\\");
+    }
+    const std::wstring& Folder() const { return folder_; }
+    std::wstring Db() const { return folder_ + L"db\\print.sh"; }
+    const std::vector<char>& Shipped() const { return shipped_; }
+    bool LockDbFolder() { return locked_ = LockFolder(folder_ + L"db\\"); }
+    void UnlockDbFolder() {
+        if (locked_) UnlockFolder(folder_ + L"db\\");
+        locked_ = false;
+    }
+    void SetLogin(bool on) {
+        auto c = db::NewConnection(Builder().Get());
+        ASSERT_EQ(OpenDatabase(c.Get(), Db(), kDefaultDatabaseKey), L"");
+        ASSERT_TRUE(
+            SUCCEEDED(db::Execute(c.Get(), L"update tset set memo1=? where keyword='LogType'", {on ? L"1" : L"0"})));
+        c->CloseDatabase();
+    }
+
+private:
+    Scratch dir_;
+    std::wstring folder_;
+    std::vector<char> shipped_;
+    bool locked_ = false;
+};
+
+class DamagedProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Module().AppPath = DistDir();
+        ASSERT_NE(GetFactory(), nullptr) << "the data library did not load";
+    }
+};
+
+// Each damaged piece is named in a message of its own before any window, the
+// program ends, and the database is left as it was.
+TEST_F(DamagedProgram, EachBrokenPieceHasItsOwnMessageAndTheDatabaseStaysAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(ProgramCopy&)> damage;
+        std::wstring head;  // the message's first line
+        std::wstring says;  // a piece of the library's or the system's reason
+    } cases[] = {
+        {"an empty engine", [](ProgramCopy& t) { MakeEmpty(t.Folder() + L"dll\\sqlite35_engine.dll"); },
+         L"程序加载失败, 无法载入数据库引擎 dll\\sqlite35_engine.dll", L"sqlite35_engine.dll"},
+        {"an empty loader", [](ProgramCopy& t) { MakeEmpty(t.Folder() + L"dll\\directCOM.dll"); },
+         L"程序加载失败, 无法载入组件加载器 dll\\directCOM.dll", L""},
+        {"an empty data library", [](ProgramCopy& t) { MakeEmpty(t.Folder() + L"dll\\dhRichClient.dll"); },
+         L"程序加载失败, 无法载入数据组件 dll\\dhRichClient.dll", L""},
+        {"a read-only database file",
+         [](ProgramCopy& t) { ASSERT_TRUE(SetFileAttributesW(t.Db().c_str(), FILE_ATTRIBUTE_READONLY)); },
+         L"程序加载失败, 数据库文件无法写入: ", L"只读"},
+        {"a read-only database folder",
+         [](ProgramCopy& t) {
+             if (!t.LockDbFolder()) GTEST_SKIP() << "no way to make a folder unwritable here";
+         },
+         L"程序加载失败, 数据库文件夹无法写入: ", L""},
+        {"another key",
+         [](ProgramCopy& t) {
+             WritePrivateProfileStringW(L"Database", L"Key", L"87654321", (t.Folder() + L"TavrinAccount.ini").c_str());
+         },
+         L"程序加载失败, 无法打开数据库文件 db\\print.sh (数据库密钥不符或文件已损坏)", L"print.sh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramCopy copy;
+        ASSERT_FALSE(copy.Shipped().empty());
+        c.damage(copy);
+        if (IsSkipped()) return;
+        ASSERT_FALSE(HasFatalFailure());
+
+        ProgramRun r = StartProgram(copy.Folder(), kLoginTitle);
+        EXPECT_EQ(r.messages, 1);
+        EXPECT_FALSE(r.windowShown) << "the login window opened";
+        EXPECT_TRUE(r.ended) << "the program did not end after its message";
+        const size_t lineEnd = r.message.find(L"\r\n");
+        const std::wstring first = r.message.substr(0, lineEnd);
+        EXPECT_EQ(first.substr(0, c.head.size()), c.head) << tavrin::win::ToUtf8(r.message);
+        // The reason follows on its own line, in the words of whoever gave it.
+        ASSERT_NE(lineEnd, std::wstring::npos) << tavrin::win::ToUtf8(r.message);
+        const std::wstring reason = r.message.substr(lineEnd + 2);
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(reason.find(c.says), std::wstring::npos) << tavrin::win::ToUtf8(r.message);
+        if (c.head.back() == L' ') {
+            // The path is the one the program found its database at.
+            EXPECT_NE(first.find(L"\\db\\"), std::wstring::npos) << tavrin::win::ToUtf8(first);
+        }
+
+        copy.UnlockDbFolder();
+        SetFileAttributesW(copy.Db().c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_TRUE(Bytes(copy.Db()) == copy.Shipped()) << "the database changed";
+        EXPECT_FALSE(fs::exists(fs::path(copy.Db() + L"-journal")));
+    }
+}
+
+// A cut skin bitmap is a missing picture: the login window, and the main
+// window when login is off, come up all the same; nothing is written.
+TEST_F(DamagedProgram, ACutSkinBitmapIsAMissingPictureAndTheWindowsStillOpen) {
+    const wchar_t* const skins[] = {L"skin\\menu\\ico.bmp", L"skin\\menu\\menubk.bmp", L"skin\\msgbox\\msgbox.bmp",
+                                    L"skin\\statusbar\\bar.bmp"};
+    for (const wchar_t* skin : skins) {
+        for (bool login : {true, false}) {
+            SCOPED_TRACE(tavrin::win::ToUtf8(skin) + (login ? " login" : " no login"));
+            ProgramCopy copy;
+            CutToHalf(copy.Folder() + skin);
+            if (!login) copy.SetLogin(false);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::vector<char> before = Bytes(copy.Db());
+            ProgramRun r = StartProgram(copy.Folder(), login ? kLoginTitle : kMainTitle);
+            EXPECT_TRUE(r.windowShown) << "no window: " << (r.ended ? "the program ended" : "it hung");
+            EXPECT_EQ(r.messages, 0) << tavrin::win::ToUtf8(r.message);
+            if (login) {
+                EXPECT_TRUE(Bytes(copy.Db()) == before) << "the database changed";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -355,4 +355,21 @@ TEST(PaintDialogSkin, NarrowOrMissingBitmapsFallBackWithoutDividingByZero) {
     EXPECT_TRUE(DialogSkinBlits(0, 0, W, H, 29).empty());
 }
 
+TEST(PaintDialogSkin, ACutBitmapIsAMissingOneAndThePlainBackShows) {
+    const int W = 300, H = 130;
+    const std::wstring root = WriteProbeSkin(20, 112);
+    const std::wstring file = root + L"skin\\msgbox\\msgbox.bmp";
+    HANDLE f = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER half{};
+    GetFileSizeEx(f, &half);
+    half.QuadPart /= 2;
+    SetFilePointerEx(f, half, nullptr, FILE_BEGIN);
+    SetEndOfFile(f);
+    CloseHandle(f);
+    Surface s(W, H);
+    EXPECT_FALSE(PaintDialogSkin(s.dc(), W, H, 29, root));
+    for (int y : {0, 60, H - 1}) EXPECT_EQ(s.bits()[y * W + 50] & 0xFFFFFF, Rgb(RGB(0xF6, 0xF9, 0xFC))) << y;
+}
+
 }  // namespace

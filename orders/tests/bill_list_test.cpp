@@ -23,6 +23,7 @@
 #include "pages/testing/PageChecks.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
+#include "stock/customers/CustomFrm.h"
 #include "stock/customers/CustomerForms.h"
 
 namespace {
@@ -281,6 +282,44 @@ TEST_F(BillListTest, DeleteOfTwoOrdersRemovesTheirRowsAndTheStoredShares) {
     }
     EXPECT_EQ(Column(grid(), 1), (std::vector<std::wstring>{no[3], no[1]}));
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"删除所选订单", L"删除所选订单"}));
+}
+
+// A customer that another tool stored with blanks round its name keeps that
+// name, byte for byte, through an edit saved unchanged: its orders name it so,
+// and deleting one of them must still find it to take the order's share back.
+TEST_F(BillListTest, AnUnchangedEditKeepsACustomerNameWithBlanksSoItsOrderStillCountsAgainstIt) {
+    const std::wstring spaced = L"  spaced  ";
+    ASSERT_EQ(db::Execute(db.conn(), L"insert into tcustom (s_name) values (?)", {spaced}), S_OK);
+    const long long id = db::LastInsertId(db.conn());
+    const std::wstring none = Totals(id);
+    const std::wstring billNo = Order(spaced, L"信封", L"2010-05-04", false, L"30", L"30");
+    ASSERT_NE(Totals(id), none) << "the order's share went to no customer";
+
+    auto& custom = Instance<stock::CustomFrm>();
+    auto& slot = core::FormSlots()[core::SlotCustomEditor];
+    slot.Mode = core::ModeEdit;
+    slot.RecordId = static_cast<int32_t>(id);
+    slot.Param = spaced;
+    bool locked = false;
+    std::wstring shown;
+    auto missed = Play([&] { custom.ShowModal(); }, {{"save unchanged", Shown(custom), [&] {
+                                                          locked = custom.CorpName->Locked();
+                                                          shown = custom.CorpName->Text();
+                                                          Press(*custom.BtnSave);
+                                                      }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(shown, spaced);
+    EXPECT_FALSE(custom.Loaded());
+    EXPECT_EQ(Q(L"select count(*) from tcustom where id1=? and s_name=?", {id, spaced}), L"1")
+        << "the customer was renamed";
+
+    const std::wstring orderId = Q(L"select id1 from tbill where s_no=?", {billNo});
+    ASSERT_FALSE(orderId.empty());
+    orders::DeleteResult d = orders::DeleteBills(db.conn(), {std::stoll(orderId)}, {billNo});
+    ASSERT_TRUE(d.ok) << ToUtf8(d.error);
+    EXPECT_EQ(d.ordersDeleted, 1);
+    EXPECT_EQ(Totals(id), none);
 }
 
 TEST_F(BillListTest, ExportOfTheSelectedRowsWithTheUnitNote) {

@@ -5,9 +5,11 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
+#include "platform/controls/core/BmpLayout.h"
 #include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::controls {
@@ -102,13 +104,50 @@ bool Image::Adopt(int w, int h, const uint32_t* argb, bool straightAlpha) {
     return true;
 }
 
+std::vector<uint8_t> ReadFileHead(const std::wstring& path, size_t most) {
+    std::vector<uint8_t> data;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return data;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(f, &size) && size.QuadPart > 0) {
+        data.resize(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(size.QuadPart), most)));
+        size_t done = 0;
+        DWORD got = 0;
+        while (done < data.size() &&
+               ReadFile(f, data.data() + done, static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 30)), &got,
+                        nullptr) &&
+               got > 0)
+            done += got;
+        data.resize(done);
+    }
+    CloseHandle(f);
+    return data;
+}
+
+Bitmap LoadBitmapFile(const std::wstring& path) {
+    // Far beyond any skin; a larger file is cut here and then fails the layout check.
+    constexpr size_t kLargest = size_t{64} << 20;
+    const std::vector<uint8_t> bytes = ReadFileHead(path, kLargest);
+    const std::optional<BmpLayout> layout = CheckBmp(bytes.data(), bytes.size());
+    if (!layout) return {};
+    // The header sits two bytes off a four-byte boundary in the file; GDI gets an aligned copy.
+    std::vector<uint32_t> info(layout->infoBytes / 4 + 1);
+    std::memcpy(info.data(), bytes.data() + layout->infoOffset, layout->infoBytes);
+    void* bits = nullptr;
+    Bitmap bmp(
+        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bmp || !bits) return {};
+    std::memcpy(bits, bytes.data() + layout->bitsOffset, layout->bitsBytes);
+    return bmp;
+}
+
 std::shared_ptr<Image> Image::Load(const std::wstring& file) {
     if (file.empty() || GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) return nullptr;
     auto img = std::make_shared<Image>();
     img->path = file;
     if (EndsWithNoCase(file, L".bmp")) {
-        Bitmap bmp(static_cast<HBITMAP>(LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0,
-                                                   LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+        Bitmap bmp = LoadBitmapFile(file);
         if (!bmp) return nullptr;
         auto made = FromBitmap(bmp.get());
         if (made) made->path = file;

@@ -4,8 +4,10 @@
 
 #include "common/gdi/GdiHandles.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tavrin::controls {
 
@@ -67,6 +69,13 @@ private:
     bool alpha_ = false;
     bool Adopt(int w, int h, const uint32_t* argb, bool straightAlpha);
 };
+
+// At most `most` bytes from the start of a file; empty when it cannot be read.
+std::vector<uint8_t> ReadFileHead(const std::wstring& path, size_t most);
+
+// A bitmap file as a DIB section, made from the file's bytes once their
+// layout is checked; null for a missing, cut or malformed file.
+Bitmap LoadBitmapFile(const std::wstring& path);
 
 // The pictures of one skin folder, loaded once and shared.
 std::shared_ptr<Image> SkinImage(const std::wstring& path);

@@ -9,19 +9,6 @@ namespace tavrin::controls {
 
 namespace {
 
-std::vector<uint8_t> ReadHead(const std::wstring& path, DWORD most) {
-    std::vector<uint8_t> data;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return data;
-    data.resize(most);
-    DWORD got = 0;
-    if (!ReadFile(f, data.data(), most, &got, nullptr)) got = 0;
-    data.resize(got);
-    CloseHandle(f);
-    return data;
-}
-
 // The file's name without folder and extension; both separators count.
 std::wstring BaseName(const std::wstring& path) {
     size_t slash = path.find_last_of(L"\\/");
@@ -62,7 +49,7 @@ void MoviePlayer::LoadMovie() {
     info_ = {};
     still_ = nullptr;
     if (!movie_.empty()) {
-        std::vector<uint8_t> head = ReadHead(movie_, 4096);
+        std::vector<uint8_t> head = ReadFileHead(movie_, 4096);
         if (auto info = ReadSwfHeader(head.data(), head.size())) {
             info_ = *info;
             loaded_ = true;

@@ -114,6 +114,16 @@ inline Ptr<IDataBuilder> GetBuilder(IFactory* factory) {
     return b;
 }
 
+// The engine's version; fails, with the library's reason for ErrorText, when
+// the engine cannot be loaded.
+inline HRESULT EngineVersion(IDataBuilder* builder, std::wstring& version) {
+    if (!builder) return E_POINTER;
+    detail::Bstr v;
+    HRESULT hr = builder->get_EngineVersion(v.put());
+    version = v.str();
+    return hr;
+}
+
 // A connection with the program's standard arguments (no label, default busy
 // wait, full durability).
 inline Ptr<IDataConnection> NewConnection(IDataBuilder* builder) {

@@ -159,33 +159,37 @@ TEST_F(CustomersTest, EditRewritesTheRowInPlaceAndTheUnchangedNamePasses) {
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"客户记录修改、查看", L"新增客户保存并退出"}));
 }
 
-TEST_F(CustomersTest, EditRefusesTheNameOfAnotherCustomerAndAGoneRowStaysOpen) {
-    std::wstring duplicate, gone;
-    bool stillOpen = false;
-    auto missed = Play([&] { DoubleClickCell(grid(), 0, 1); },
-                       {{"rename onto another", Shown(editor()), [&] {
-                             // The box is read-only to typing; the rule still guards the name.
-                             editor().CorpName->Text(L"光明日报社");
-                             Press(*editor().BtnSave);
-                         }},
-                        AnswerMsgBox(&duplicate, true),
-                        {"save after the row went", Shown(editor()), [&] {
-                             editor().CorpName->Text(L"华印包装有限公司");
-                             db::Execute(db.conn(), L"delete from tcustom where id1=?", {ids[0]});
-                             Press(*editor().BtnSave);
-                             stillOpen = editor().Loaded();
-                             PressCloseBox(*editor().TavrinForm1);
-                         }},
-                        AnswerMsgBox(&gone, true)});
+TEST_F(CustomersTest, EditKeepsTheLockedNameWhateverTheBoxSaysAndAGoneRowStaysOpen) {
+    // The box is read-only to typing; text put into it by code renames nothing either.
+    auto missed = Play([&] { DoubleClickCell(grid(), 0, 1); }, {{"rename onto another", Shown(editor()), [&] {
+                                                                     editor().CorpName->Text(L"光明日报社");
+                                                                     Press(*editor().BtnSave);
+                                                                 }}});
     ASSERT_TRUE(missed.empty());
-    EXPECT_EQ(duplicate, L"已存在该单位, 请重新填写.");
+    EXPECT_FALSE(editor().Loaded());
+    EXPECT_EQ(Db(L"select s_name from tcustom where id1=?", {ids[0]}), L"华印包装有限公司");
+    EXPECT_EQ(Db(L"select count(*) from tcustom where s_name=?", {L"光明日报社"}), L"1");
+
+    std::wstring gone;
+    bool stillOpen = false;
+    missed = Play([&] { DoubleClickCell(grid(), 0, 1); },
+                  {{"save after the row went", Shown(editor()),
+                    [&] {
+                        db::Execute(db.conn(), L"delete from tcustom where id1=?", {ids[0]});
+                        Press(*editor().BtnSave);
+                        stillOpen = editor().Loaded();
+                        PressCloseBox(*editor().TavrinForm1);
+                    }},
+                   AnswerMsgBox(&gone, true)});
+    ASSERT_TRUE(missed.empty());
     EXPECT_EQ(gone, L"该记录已不存在 (可能已被删除), 未保存.");
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(db.Count(L"tcustom"), 3);
     EXPECT_EQ(Db(L"select count(*) from tcustom where s_name=?", {L"光明日报社"}), L"1");
     // The row is gone, so the re-read finds nothing and the grid row stays as it was.
     EXPECT_EQ(grid().CellText(0, 1), L"华印包装有限公司");
-    EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"客户记录修改、查看"}));
+    EXPECT_EQ(StatusLog(),
+              (std::vector<std::wstring>{L"客户记录修改、查看", L"新增客户保存并退出", L"客户记录修改、查看"}));
 }
 
 TEST_F(CustomersTest, ViewModeShowsTheRowButSavesNothing) {
