@@ -38,6 +38,8 @@ const SchemaTable kTables[] = {
     {L"tcost", kCost},       {L"toperator", kOperator}, {L"tset", kSet},
 };
 
+const wchar_t* const kSettingKeywords[] = {L"LogType", L"AdminPass", L"PaperType", L"PaperColor"};
+
 bool SameName(std::wstring_view a, std::wstring_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
@@ -46,6 +48,8 @@ bool SameName(std::wstring_view a, std::wstring_view b) {
 }  // namespace
 
 std::span<const SchemaTable> DatabaseTables() { return kTables; }
+
+std::span<const wchar_t* const> SettingKeywords() { return kSettingKeywords; }
 
 std::wstring MissingColumn(const SchemaTable& table, const std::vector<std::wstring>& present) {
     for (const wchar_t* column : table.columns) {

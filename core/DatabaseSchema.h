@@ -24,4 +24,9 @@ std::wstring MissingColumn(const SchemaTable& table, const std::vector<std::wstr
 // The first of `present` that the list of `table` does not name; empty when none.
 std::wstring UnlistedColumn(const SchemaTable& table, const std::vector<std::wstring>& present);
 
+// The settings rows (tset keywords) the program only ever updates, never adds:
+// without LogType or AdminPass nobody can log in as administrator, and so
+// nobody can reach the settings window that would restore a better file.
+std::span<const wchar_t* const> SettingKeywords();
+
 }  // namespace tavrin::core

@@ -71,6 +71,22 @@ std::wstring CheckOpenDatabase(IDataConnection* conn) {
     return {};
 }
 
+// The first settings row a file offered for restore lacks, told as the
+// refusal; empty when it has them all. Only restore asks: a backup copies
+// whatever the shop has, but a restore must not install a file that keeps
+// the administrator out.
+std::wstring MissingSettingRow(const std::wstring& file, const std::wstring& key) {
+    db::Ptr<IDataConnection> conn = db::NewConnection(Builder().Get());
+    if (!conn || !db::OpenDatabase(conn.Get(), file, key, false)) return L"数据文件无法以本程序的密钥打开, 或文件已损坏";
+    auto rs = db::NewRecordset(Builder().Get());
+    for (const wchar_t* keyword : core::SettingKeywords()) {
+        if (FAILED(db::Open(rs.Get(), L"select keyword from tset where keyword=?", conn.Get(), {std::wstring(keyword)}, true)) ||
+            db::Eof(rs.Get()))
+            return std::wstring(L"数据文件的数据表 tset 缺少设置项 ") + keyword;
+    }
+    return {};
+}
+
 // Replaces every password `file` still keeps in the clear by its hash, so that
 // a restored file leaves none behind; the login compares hashes the same way.
 std::wstring HashClearPasswords(const std::wstring& file, const std::wstring& key) {
@@ -181,7 +197,9 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
         r.error = L"所选文件就是正在使用的数据库文件";
         return r;
     }
-    if (std::wstring problem = CheckDatabaseFile(r.source, key); !problem.empty()) {
+    std::wstring problem = CheckDatabaseFile(r.source, key);
+    if (problem.empty()) problem = MissingSettingRow(r.source, key);
+    if (!problem.empty()) {
         r.error = problem;
         return r;
     }
@@ -197,7 +215,7 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
             return r;
         }
     }
-    std::wstring problem = HashClearPasswords(staged, key);
+    problem = HashClearPasswords(staged, key);
     if (problem.empty()) problem = CheckDatabaseFile(staged, key);
     if (!problem.empty()) {
         Remove(staged);

@@ -756,6 +756,13 @@ TEST_F(BackupTest, RestoreRefusesUnfitFilesAndLeavesTheDatabaseByteForByte) {
          L"数据文件的数据表 tset 缺少字段 memo1"},
         {"every table with two columns", [&](const std::wstring& f) { MakeDatabase(f, key(), all); },
          L"数据文件的数据表 tbill 缺少字段 s_no"},
+        // Without these rows the administrator could never log in again to undo the restore.
+        {"no AdminPass row",
+         [&](const std::wstring& f) { CopyAltered(db.conn(), f, key(), L"delete from tset where keyword='AdminPass'"); },
+         L"数据文件的数据表 tset 缺少设置项 AdminPass"},
+        {"no LogType row",
+         [&](const std::wstring& f) { CopyAltered(db.conn(), f, key(), L"delete from tset where keyword='LogType'"); },
+         L"数据文件的数据表 tset 缺少设置项 LogType"},
         {"no print.sh", [](const std::wstring&) {}, L"所选文件夹中未找到需导入的数据文件 print.sh."},
     };
     db.AddCustomer(L"留着的客户", L"赵六", L"1");
