@@ -453,6 +453,7 @@ void Form::Unload() {
     }
     timers_.clear();
     DefaultButton = nullptr;
+    CancelButton = nullptr;
     for (auto& c : controls_) Retire(std::move(c));
     controls_.clear();
     externals_.clear();
@@ -825,6 +826,13 @@ Form* FormOf(HWND w) {
 namespace {
 // Enter goes to the default button unless the focus wants it: a focused button
 // presses itself, a grid opens its row, an in-place edit ends.
+bool PressCancelButton(Form& form) {
+    Control* button = form.CancelButton;
+    if (!button || !button->Hwnd() || !IsWindowVisible(button->Hwnd()) || !IsWindowEnabled(button->Hwnd()))
+        return false;
+    return button->PressAsDefault();
+}
+
 bool PressDefaultButton(Form& form, MSG& msg) {
     Control* button = form.DefaultButton;
     if (!button || !button->Hwnd() || !IsWindowVisible(button->Hwnd()) || !IsWindowEnabled(button->Hwnd()))
@@ -839,11 +847,13 @@ bool PressDefaultButton(Form& form, MSG& msg) {
 }  // namespace
 
 bool PreTranslateFormMessage(MSG& msg) {
-    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_RETURN)) return false;
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE))
+        return false;
     if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
     Form* form = FormOf(msg.hwnd);
     if (!form) return false;
     if (msg.wParam == VK_RETURN) return PressDefaultButton(*form, msg);
+    if (msg.wParam == VK_ESCAPE) return PressCancelButton(*form);
     std::vector<Control*> stops;
     for (Control* c : form->AllControls()) {
         if (c->Hwnd() && c->TabStop() && IsWindowVisible(c->Hwnd()) && IsWindowEnabled(c->Hwnd()))

@@ -326,6 +326,8 @@ public:
     // The button Enter presses, as a dialog's default button: unless the
     // focus is on another button or in a control that takes Enter itself.
     Control* DefaultButton = nullptr;
+    // The button Esc presses, as a dialog's cancel button (whatever has the focus).
+    Control* CancelButton = nullptr;
 
 protected:
 
