@@ -225,7 +225,8 @@ std::wstring FinalPathOf(const std::wstring& path) {
     UniqueHandle h = OpenForIdentity(path);
     if (!h) return {};
     std::wstring buf(1024, L'\0');
-    const DWORD n = GetFinalPathNameByHandleW(h.get(), buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+    const DWORD n =
+        GetFinalPathNameByHandleW(h.get(), buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
     if (n == 0 || n >= buf.size()) return {};
     buf.resize(n);
     if (buf.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + buf.substr(8);

@@ -563,7 +563,8 @@ void PathFrm::CreateFolder() {
 void PathFrm::DeleteSelectedFolder() {
     const std::wstring path = GetSelectedPath();
     std::wstring why = CheckDeleteFolder(path);
-    if (why.empty()) why = CheckFolderAction(ChosenNow(path), FolderAction::Delete, core::Module().AppPath, ProtectedFolders());
+    if (why.empty())
+        why = CheckFolderAction(ChosenNow(path), FolderAction::Delete, core::Module().AppPath, ProtectedFolders());
     if (!why.empty()) {
         DialogNotice(why, path.empty() ? 4 : 3);
         return;

@@ -166,7 +166,8 @@ std::wstring CheckDeleteFolder(std::wstring_view path) {
         return L"根盘无法删除";
     if (path.find_first_of(L"*?") != std::wstring_view::npos) return L"路径含有通配符 * 或 ?, 无法删除";
     if (!IsAbsolutePath(path)) return L"路径无效, 无法删除";
-    if (HasRewrittenPiece(path)) return L"路径中有以点或空格结尾的文件夹名, 系统会按另一名称处理, 无法删除: " + std::wstring(path);
+    if (HasRewrittenPiece(path))
+        return L"路径中有以点或空格结尾的文件夹名, 系统会按另一名称处理, 无法删除: " + std::wstring(path);
     return {};
 }
 

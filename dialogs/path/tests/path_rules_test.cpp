@@ -33,14 +33,14 @@ TEST(PathRules, DriveStringsAndDriveNodes) {
         {L"C:\\", DriveFixed, L"Windows", 0, true, L"系统盘 (C:)", 4, true},  // the system drive, whatever its name
         {L"C:\\", DriveFixed, nullptr, 0, true, L"系统盘 (C:)", 4, true},     // not even asked for its name
         {L"D:\\", DriveFixed, L"Data", 0, true, L"Data(D:)", 4, true},
-        {L"F:\\", DriveFixed, L"", 0, true, L"本地磁盘 (F:)", 4, true},  // ready without a name: under its kind
-        {L"F:\\", DriveFixed, nullptr, 0, false, L"", 4, true},         // not ready
+        {L"F:\\", DriveFixed, L"", 0, true, L"本地磁盘 (F:)", 4, true},   // ready without a name: under its kind
+        {L"F:\\", DriveFixed, nullptr, 0, false, L"", 4, true},           // not ready
         {L"E:\\", DriveCdRom, nullptr, 0, true, L"光驱 (E:)", 6, false},  // no disc: listed, nothing to open
         {L"E:\\", DriveCdRom, L"", 0, true, L"光驱 (E:)", 6, true},       // a disc without a name
         {L"E:\\", DriveCdRom, L"DISC", 0, true, L"DISC(E:)", 6, true},
         {L"G:\\", DriveRemovable, L"USB", 0, true, L"USB(G:)", 8, true},
         {L"G:\\", DriveRemovable, L"", 0, true, L"可移动磁盘 (G:)", 8, true},  // an unlabelled stick
-        {L"G:\\", DriveRemovable, nullptr, 0, false, L"", 8, true},           // a card reader without a card
+        {L"G:\\", DriveRemovable, nullptr, 0, false, L"", 8, true},            // a card reader without a card
         {L"H:\\", DriveRemote, L"share", 0, true, L"share(H:)", 4, true},
         {L"H:\\", DriveRemote, L"", 0, true, L"网络驱动器 (H:)", 4, true},
         {L"R:\\", DriveRamDisk, L"RAM", 8, true, L"RAM(R:)", 8, true},  // takes the drive before's icon
@@ -88,8 +88,8 @@ TEST(PathRules, NamesTheSystemWouldRewriteAreNeverListed) {
         const wchar_t* name;
         bool listed;
     } cases[] = {
-        {L"victim", true},   {L"a.b", true},      {L" lead", true},   {L".hidden", true}, {L"victim ", false},
-        {L"victim.", false}, {L"victim. ", false}, {L"...", false},    {L".", false},      {L"..", false},
+        {L"victim", true},   {L"a.b", true},       {L" lead", true}, {L".hidden", true}, {L"victim ", false},
+        {L"victim.", false}, {L"victim. ", false}, {L"...", false},  {L".", false},      {L"..", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(c.name)));

@@ -491,8 +491,8 @@ TEST_F(PathTest, LookAlikesLinksAndProtectedFoldersAreNeverActedOn) {
     struct Case {
         const char* what;
         std::wstring folder;
-        bool create;              // a new folder inside it, else a delete of it
-        const wchar_t* message;   // start of the refusal; nullptr: not offered
+        bool create;             // a new folder inside it, else a delete of it
+        const wchar_t* message;  // start of the refusal; nullptr: not offered
     } cases[] = {
         {"a trailing blank", hostile + L"\\looks\\victim ", false, nullptr},
         {"a trailing dot", hostile + L"\\looks\\victim.", false, nullptr},
