@@ -3,6 +3,8 @@
 #include <ole2.h>
 #include <olectl.h>
 
+#include <cwchar>
+
 #include "common/com/Dispatch.h"
 #include "common/com/Picture.h"
 
@@ -25,13 +27,14 @@ enum : DISPID {
     kSetTitle = 0x6003005D,
     kChangeStyle = 0x6003005E,
     kSetCellSize = 0x6003005F,
+    kGetSelectItem = 0x60030060,
     kSetBarBackHotHeigt = 0x60030066,
     kSetBitIco = 0x60030067,
     kSetTipVisible = 0x60030069,
     kStart = 0x6003006A,
 };
 // Its events.
-enum : DISPID { kEvClick = 1, kEvMouseDown = 7, kEvDblClick = 8, kEvToolBarUp = 9 };
+enum : DISPID { kEvClick = 1, kEvKeyDown = 2, kEvMouseDown = 7, kEvDblClick = 8, kEvToolBarUp = 9 };
 
 ComPtr<IPictureDisp> BitmapPicture(const std::wstring& file) {
     ComPtr<IPictureDisp> out;
@@ -76,6 +79,9 @@ void HostedListView::OnEvent(DISPID id, DISPPARAMS* params) {
     switch (id) {
         case kEvClick:
             if (Click && SUCCEEDED(a.I4(0, item))) Click(item);
+            break;
+        case kEvKeyDown:
+            if (KeyDown && SUCCEEDED(a.I2(0, button)) && SUCCEEDED(a.I2(1, shift))) KeyDown(button, shift);
             break;
         case kEvDblClick:
             if (DblClick && SUCCEEDED(a.I4(0, item))) DblClick(item);
@@ -126,6 +132,26 @@ long HostedListView::GetItemCount() {
     Variant r;
     if (FAILED(Call(kGetItemCount, {}, r.put()))) return 0;
     return r.ToLong(0);
+}
+
+long HostedListView::SelectedItem() {
+    Variant r;
+    if (FAILED(Call(kGetSelectItem, {}, r.put()))) return -1;
+    const VARIANT* v = r.get();
+    if (V_VT(v) != (VT_ARRAY | VT_BSTR) || !V_ARRAY(v)) return -1;
+    // The count first, then the positions in the order they were selected; the select-all
+    // mode answers "1", "SelectAll".
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(V_ARRAY(v), 1, &lower);
+    SafeArrayGetUBound(V_ARRAY(v), 1, &upper);
+    if (upper <= lower) return -1;
+    BSTR last = nullptr;
+    if (FAILED(SafeArrayGetElement(V_ARRAY(v), &upper, &last))) return -1;
+    wchar_t* end = nullptr;
+    const long pos = last ? std::wcstol(last, &end, 10) : -1;
+    const bool number = last && end != last && *end == 0;
+    SysFreeString(last);
+    return number ? pos : -1;
 }
 
 void HostedListView::DeleteAll() { Call(kDeleteAll); }

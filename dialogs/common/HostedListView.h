@@ -36,12 +36,17 @@ public:
     // The item's text (field 1), "-1" for a position that names no item.
     std::wstring GetItemData(long id);
     long GetItemCount();
+    // The position of the item the list shows selected (the last one selected when
+    // several are), -1 when none is or all are.
+    long SelectedItem();
     void DeleteAll();
     void Start();
     void Display();
 
     std::function<void(long id)> Click;
     std::function<void(long id)> DblClick;
+    // After the list has handled a key (an arrow moves the selection first).
+    std::function<void(int16_t keyCode, int16_t shift)> KeyDown;
     std::function<void(int16_t button, int16_t shift, float x, float y, long id)> MouseDown;
     std::function<void(int16_t index, float x, float y)> ToolBarUp;
 

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "dialogs/path/PathRules.h"
 
 namespace tavrin::dialogs {
@@ -85,11 +87,11 @@ std::vector<std::wstring> GetDriveList() {
     return ParseDriveStrings(std::wstring_view(buf, 255));
 }
 
-std::wstring GetVolumeLabel(const std::wstring& drive) {
+std::optional<std::wstring> GetVolumeLabel(const std::wstring& drive) {
     wchar_t name[256] = {};
     std::wstring root = drive;
     if (root.empty() || root.back() != L'\\') root += L'\\';
-    if (!GetVolumeInformationW(root.c_str(), name, 255, nullptr, nullptr, nullptr, nullptr, 0)) return {};
+    if (!GetVolumeInformationW(root.c_str(), name, 255, nullptr, nullptr, nullptr, nullptr, 0)) return std::nullopt;
     return CutAtNull(std::wstring_view(name, 255));
 }
 
@@ -135,6 +137,139 @@ bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str
 bool IsPlainFileAt(const std::wstring& path) {
     const DWORD a = GetFileAttributesW(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+namespace {
+
+struct HandleClose {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+};
+using UniqueHandle = std::unique_ptr<void, HandleClose>;
+
+// Opened for its attributes only, sharing everything: a folder in use still answers.
+UniqueHandle OpenForIdentity(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+}
+
+// The path without its last name ("C:\a\b" -> "C:\a", "C:\a" -> "C:\"); empty at a root.
+std::wstring ParentOf(const std::wstring& path) {
+    std::wstring p = path;
+    while (p.size() > 3 && p.back() == L'\\') p.pop_back();
+    const size_t at = p.find_last_of(L'\\');
+    if (at == std::wstring::npos || p.size() <= 3) return {};
+    // "C:\a": the parent is the root with its backslash; "\\server\share\a" keeps its share.
+    return at == 2 && p[1] == L':' ? p.substr(0, 3) : p.substr(0, at);
+}
+
+// The identities of the folders above the path, along its text and along its final
+// path: a folder lies under another when the other is among them.
+std::vector<FileIdentity> AncestorIdentities(const std::wstring& path) {
+    std::vector<FileIdentity> out;
+    for (const std::wstring& start : {path, FinalPathOf(path)}) {
+        for (std::wstring p = ParentOf(start); !p.empty(); p = ParentOf(p))
+            if (const auto id = IdentityOf(p)) out.push_back(*id);
+    }
+    return out;
+}
+
+bool Contains(const std::vector<FileIdentity>& ids, const FileIdentity& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The first entry below the folder that a delete must not go through: a reparse point
+// (the shell would delete what it leads to) or a name the system would rewrite (the
+// shell would delete its neighbour). Empty when there is none.
+std::wstring FirstHazardBelow(const std::wstring& folder) {
+    std::vector<std::wstring> pending{folder};
+    while (!pending.empty()) {
+        const std::wstring dir = pending.back();
+        pending.pop_back();
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW(WithBackslash(dir, L"*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        std::wstring hazard;
+        do {
+            const std::wstring_view name = fd.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring full = WithBackslash(dir, name);
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || IsRewrittenName(name)) {
+                hazard = full;
+                break;
+            }
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) pending.push_back(full);
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+        if (!hazard.empty()) return hazard;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
+    if (path.empty()) return std::nullopt;
+    UniqueHandle h = OpenForIdentity(path);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!h || !GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+bool IsReparsePoint(const std::wstring& path) {
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+std::wstring FinalPathOf(const std::wstring& path) {
+    UniqueHandle h = OpenForIdentity(path);
+    if (!h) return {};
+    std::wstring buf(1024, L'\0');
+    const DWORD n =
+        GetFinalPathNameByHandleW(h.get(), buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+    if (n == 0 || n >= buf.size()) return {};
+    buf.resize(n);
+    if (buf.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + buf.substr(8);
+    if (buf.rfind(L"\\\\?\\", 0) == 0) return buf.substr(4);
+    return buf;
+}
+
+ChosenFolder TakeChosenFolder(const std::wstring& path) { return {path, IdentityOf(path)}; }
+
+std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, const std::wstring& programFolder,
+                               const std::vector<std::wstring>& specialFolders) {
+    const bool deleting = action == FolderAction::Delete;
+    const std::wstring& path = chosen.path;
+    const std::wstring refused = deleting ? L", 无法删除: " : L", 无法在其中新建文件夹: ";
+    if (HasRewrittenPiece(path)) return L"路径中有以点或空格结尾的文件夹名, 系统会按另一名称处理" + refused + path;
+    const std::optional<FileIdentity> now = IdentityOf(path);
+    if (!now) return L"所选文件夹已不存在或无法读取" + refused + path;
+    if (!chosen.identity || *chosen.identity != *now)
+        return L"所选文件夹在选定后已被移动或替换, 请刷新后重新选择" + refused + path;
+    if (deleting) {
+        const std::vector<FileIdentity> above = AncestorIdentities(path);
+        enum class Relation { None, IsOrHolds, Under };
+        auto relation = [&](const std::wstring& folder) {
+            const std::optional<FileIdentity> id = IdentityOf(folder);
+            if (!id) return Relation::None;
+            if (*id == *now || Contains(AncestorIdentities(folder), *now)) return Relation::IsOrHolds;
+            return Contains(above, *id) ? Relation::Under : Relation::None;
+        };
+        for (const std::wstring& special : specialFolders) {
+            const Relation r = relation(special);
+            if (r == Relation::IsOrHolds) return L"系统文件夹无法删除: " + path;
+            if (r == Relation::Under) return L"该文件夹位于系统文件夹内" + refused + path;
+        }
+        const Relation r = relation(programFolder);
+        if (r == Relation::IsOrHolds) return L"该文件夹含有本程序, 无法删除: " + path;
+        if (r == Relation::Under) return L"该文件夹位于本程序的文件夹内" + refused + path;
+    }
+    if (IsReparsePoint(path)) return L"该文件夹是链接 (符号链接、联接或挂载点), 不是文件夹本身" + refused + path;
+    if (deleting) {
+        if (const std::wstring hazard = FirstHazardBelow(path); !hazard.empty())
+            return L"该文件夹内含链接或以点、空格结尾的名称, 删除会波及别处" + refused + hazard;
+    }
+    return {};
 }
 
 bool DeleteFolder(const std::wstring& path, int16_t flags) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ const std::vector<std::wstring>& ProtectedFolders();
 
 // The logical drives ("C:\", ...).
 std::vector<std::wstring> GetDriveList();
-// The volume name of a drive ("C:"), asked of its root ("C:\"); empty when it cannot be read.
-std::wstring GetVolumeLabel(const std::wstring& drive);
+// The volume name of a drive ("C:"), asked of its root ("C:\"): empty for a volume
+// without a name, nothing when the volume cannot be read (no medium, not ready).
+std::optional<std::wstring> GetVolumeLabel(const std::wstring& drive);
 int DriveTypeOf(const std::wstring& piece);
 // The environment variable SystemDrive ("C:").
 std::wstring SystemDrive();
@@ -60,6 +62,39 @@ std::vector<FolderEntry> ListFolder(const std::wstring& folder, int16_t mask);
 bool HasSubfolders(const std::wstring& path, int16_t mask);
 bool PathExists(const std::wstring& path);
 bool IsPlainFileAt(const std::wstring& path);
+
+// What a path names on disk, whatever text reaches it: the volume and the file number.
+// Two paths name the same folder exactly when their identities are equal (short and
+// long names, links and their targets alike).
+struct FileIdentity {
+    DWORD volume = 0, high = 0, low = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of what opening the path reaches (a link is followed, as the shell
+// follows it); nothing when it cannot be opened.
+std::optional<FileIdentity> IdentityOf(const std::wstring& path);
+// True when the path's last name is a reparse point (symbolic link, junction, mount
+// point), as the directory entry reports it.
+bool IsReparsePoint(const std::wstring& path);
+// The final path of what the path reaches, links resolved and long names throughout,
+// without the "\\?\" prefix; empty when it cannot be had.
+std::wstring FinalPathOf(const std::wstring& path);
+
+// A folder as the user chose it: its path exactly as shown and its identity then.
+struct ChosenFolder {
+    std::wstring path;
+    std::optional<FileIdentity> identity;
+};
+ChosenFolder TakeChosenFolder(const std::wstring& path);
+
+// Why the chosen folder cannot be deleted (or a folder made inside it), empty when it
+// can. Both refuse a folder that is gone, has become another folder since it was
+// chosen, is a reparse point or has a name the system would rewrite. A delete also
+// refuses a folder that is, holds or lies under the program folder or one of the
+// special folders, and one that holds a reparse point or such a name anywhere below it.
+enum class FolderAction { Delete, CreateInside };
+std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, const std::wstring& programFolder,
+                               const std::vector<std::wstring>& specialFolders);
 
 // Moves a folder to the recycle bin through one shell delete operation (the shell asks
 // and shows its own progress). Refuses a path holding a wildcard. True only when the

@@ -135,6 +135,8 @@ void PathFrm::Design() {
     BtnEnter = &Add<TavrinMacButton>(L"BtnEnter", 5595, 5580, 855, 345);
     BtnEnter->Caption(L"确定");
     BtnEnter->Click = [this] { Enter_Click(); };
+    DefaultButton = BtnEnter;
+    CancelButton = BtnCancel;
 
     MenuSys = &Add<TavrinMenu>(L"MenuSys", 0, 435, 15, 15);
     MenuSys->MenuClick = [this](const std::wstring&, const std::wstring&, const std::wstring& key) { Menu_Click(key); };
@@ -228,7 +230,8 @@ void PathFrm::AddDrives(long parent) {
         const std::wstring drive = piece.substr(0, piece.size() - 1);
         const bool named = type >= DriveRemovable && type <= DriveRamDisk &&
                            !(type == DriveFixed && drive == sysDrive);
-        const DriveNode d = MakeDriveNode(piece, type, sysDrive, named ? GetVolumeLabel(drive) : L"", icon);
+        const std::optional<std::wstring> label = named ? GetVolumeLabel(drive) : std::optional<std::wstring>(L"");
+        const DriveNode d = MakeDriveNode(piece, type, sysDrive, label, icon);
         if (type >= DriveRemovable && type <= DriveRamDisk) icon = d.icon;
         if (d.shown) PathTree->AddNode(d.text, d.key, parent, false, d.icon, d.children ? -1 : 0);
     }
@@ -261,13 +264,12 @@ void PathFrm::LoadSubfolders(const std::wstring& path) {
     }
 }
 
-std::wstring PathFrm::GetSelectedPath() const {
-    return std::wstring(text::Trim(PathTree->GetNodePath(PathTree->GetSelectedNode(), false), text::kSpaceTab));
-}
+std::wstring PathFrm::GetSelectedPath() const { return PathTree->GetNodePath(PathTree->GetSelectedNode(), false); }
 
 void PathFrm::Tree_NodeSelect() {
     SelectedPath() = PathTree->GetNodePath(PathTree->GetSelectedNode(), false);
     if (SelectedPath().empty()) return;
+    chosen_ = TakeChosenFolder(SelectedPath());
     FillFileView();
 }
 
@@ -518,11 +520,23 @@ void PathFrm::Layout() {
     ShowPicturePreview(Image1->Tag());
 }
 
+ChosenFolder PathFrm::ChosenNow(const std::wstring& path) const {
+    // A node selected by the program itself (the folder just made) was never chosen by
+    // a click: its identity is taken now.
+    return chosen_.path == path ? chosen_ : TakeChosenFolder(path);
+}
+
 void PathFrm::CreateFolder() {
     const std::wstring name(text::Trim(TxtNewFolder->Text(), text::kSpaceTab));
     const std::wstring base = GetSelectedPath();
     if (const std::wstring why = CheckNewFolderName(base, name); !why.empty()) {
         DialogNotice(why, 4);
+        return;
+    }
+    const std::wstring why =
+        CheckFolderAction(ChosenNow(base), FolderAction::CreateInside, core::Module().AppPath, ProtectedFolders());
+    if (!why.empty()) {
+        DialogNotice(why, 3);
         return;
     }
     const std::wstring full = WithBackslash(base, name);
@@ -543,7 +557,10 @@ void PathFrm::CreateFolder() {
 
 void PathFrm::DeleteSelectedFolder() {
     const std::wstring path = GetSelectedPath();
-    if (const std::wstring why = CheckDeleteFolder(path, core::Module().AppPath, ProtectedFolders()); !why.empty()) {
+    std::wstring why = CheckDeleteFolder(path);
+    if (why.empty())
+        why = CheckFolderAction(ChosenNow(path), FolderAction::Delete, core::Module().AppPath, ProtectedFolders());
+    if (!why.empty()) {
         DialogNotice(why, path.empty() ? 4 : 3);
         return;
     }

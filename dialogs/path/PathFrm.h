@@ -51,7 +51,8 @@ public:
     bool SplitterMoving = false;
     std::wstring SelectedFile;
 
-    // The selected node's path, trimmed (empty for "Home", "我的电脑" or none).
+    // The selected node's path exactly as the tree gives it (empty for "Home", "我的电脑"
+    // or none): never trimmed, so it names the folder shown and no other.
     std::wstring GetSelectedPath() const;
     void RelocateTo(const std::wstring& path);
     void CreateFolder();
@@ -64,6 +65,8 @@ protected:
     void Form_Resize() override;
 
 private:
+    // The chosen folder an action on path is judged by.
+    ChosenFolder ChosenNow(const std::wstring& path) const;
     void AttachFrame();
     void InitTree();
     void AddRoots();
@@ -90,6 +93,8 @@ private:
     void LeftLine_BarClick();
     void TopLine_BarClick();
 
+    // The folder chosen in the tree, with its identity at the moment it was chosen.
+    ChosenFolder chosen_;
     // The name of each listed file by position (a name holding "," is shown split).
     std::map<long, std::wstring> fileNames_;
     int16_t showFiles_ = 0;

@@ -43,51 +43,65 @@ std::vector<std::wstring> ParseDriveStrings(std::wstring_view buffer) {
     return out;
 }
 
-DriveNode MakeDriveNode(std::wstring_view piece, int type, std::wstring_view systemDrive, std::wstring_view label,
-                        int16_t previousIcon) {
+DriveNode MakeDriveNode(std::wstring_view piece, int type, std::wstring_view systemDrive,
+                        const std::optional<std::wstring>& label, int16_t previousIcon) {
     DriveNode d;
     std::wstring_view p = piece;
     while (!p.empty() && p.front() == L' ') p.remove_prefix(1);
     while (!p.empty() && p.back() == L' ') p.remove_suffix(1);
     if (p.empty()) return d;
     d.key = std::wstring(piece.substr(0, piece.size() - 1));
-    std::wstring text;
+    const wchar_t* kind = nullptr;  // the text of a ready drive without a name
     switch (type) {
         case DriveRemovable:
-            text = label;
+            kind = L"可移动磁盘 ";
             d.icon = 8;
             break;
         case DriveFixed:
-            text = d.key == systemDrive ? std::wstring(L"系统盘 ") : std::wstring(label);
+            kind = L"本地磁盘 ";
             d.icon = 4;
             break;
         case DriveRemote:
-            text = label;
+            kind = L"网络驱动器 ";
             d.icon = 4;
             break;
         case DriveCdRom:
-            text = label;
-            if (text.empty()) {
-                text = L"光驱 ";
-                d.children = false;
-            }
+            kind = L"光驱 ";
             d.icon = 6;
             break;
         case DriveRamDisk:
-            text = label;
+            kind = L"内存盘 ";
             d.icon = previousIcon;
             break;
         default:
             return d;
     }
-    if (text.empty()) return d;
+    std::wstring text;
+    if (type == DriveFixed && d.key == systemDrive) {
+        text = L"系统盘 ";
+    } else if (label) {
+        text = label->empty() ? std::wstring(kind) : *label;
+    } else if (type == DriveCdRom) {
+        text = kind;
+        d.children = false;
+    } else {
+        return d;
+    }
     d.shown = true;
     d.text = text + L"(" + d.key + L")";
     return d;
 }
 
+bool IsRewrittenName(std::wstring_view name) { return !name.empty() && (name.back() == L' ' || name.back() == L'.'); }
+
+bool HasRewrittenPiece(std::wstring_view path) {
+    const std::vector<std::wstring> pieces = SplitPath(path);
+    return std::any_of(pieces.begin() + (pieces.empty() ? 0 : 1), pieces.end(),
+                       [](const std::wstring& piece) { return IsRewrittenName(piece); });
+}
+
 bool Admitted(std::wstring_view name, uint32_t attributes, int16_t mask) {
-    if (name == L"." || name == L"..") return false;
+    if (name.empty() || IsRewrittenName(name)) return false;
     if ((attributes & kAttrHidden) && !(mask & kAttrHidden)) return false;
     if ((attributes & kAttrSystem) && !(mask & kAttrSystem)) return false;
     return true;
@@ -145,24 +159,15 @@ std::wstring CheckNewFolderName(std::wstring_view base, std::wstring_view name) 
     return {};
 }
 
-bool IsSameOrBelow(std::wstring_view inner, std::wstring_view outer) {
-    const std::wstring in = Normal(inner), out = Normal(outer);
-    if (out.empty() || in.size() < out.size() || in.compare(0, out.size(), out) != 0) return false;
-    return in.size() == out.size() || out.back() == L'\\' || in[out.size()] == L'\\';
-}
-
-std::wstring CheckDeleteFolder(std::wstring_view path, std::wstring_view programFolder,
-                               const std::vector<std::wstring>& specialFolders) {
+std::wstring CheckDeleteFolder(std::wstring_view path) {
     if (path.empty()) return L"未选定";
     const std::wstring n = Normal(path);
     if (path.back() == L':' || (n.size() == 3 && n[1] == L':') || (n.size() <= 3 && n.back() == L'\\'))
         return L"根盘无法删除";
     if (path.find_first_of(L"*?") != std::wstring_view::npos) return L"路径含有通配符 * 或 ?, 无法删除";
     if (!IsAbsolutePath(path)) return L"路径无效, 无法删除";
-    for (const std::wstring& special : specialFolders)
-        if (!special.empty() && IsSameOrBelow(special, path)) return L"系统文件夹无法删除: " + std::wstring(path);
-    if (!programFolder.empty() && IsSameOrBelow(programFolder, path))
-        return L"该文件夹含有本程序, 无法删除: " + std::wstring(path);
+    if (HasRewrittenPiece(path))
+        return L"路径中有以点或空格结尾的文件夹名, 系统会按另一名称处理, 无法删除: " + std::wstring(path);
     return {};
 }
 

@@ -6,6 +6,7 @@
 // Paths are Windows paths ("C:\a\b"); comparisons ignore letter case the way the
 // file system does.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +35,24 @@ struct DriveNode {
 };
 // Drive types as the system numbers them.
 enum DriveType : int { DriveRemovable = 2, DriveFixed = 3, DriveRemote = 4, DriveCdRom = 5, DriveRamDisk = 6 };
-// piece: "C:\"; label: the volume name; previousIcon: the icon of the drive before
-// (a RAM disk takes it, as no icon of its own is given).
-DriveNode MakeDriveNode(std::wstring_view piece, int type, std::wstring_view systemDrive, std::wstring_view label,
-                        int16_t previousIcon);
+// piece: "C:\"; label: the volume name, nothing when the drive is not ready (its
+// volume cannot be read); previousIcon: the icon of the drive before (a RAM disk takes
+// it, as no icon of its own is given). Every ready drive is shown, one without a name
+// under its kind ("本地磁盘 (D:)"); a drive that is not ready only when it is a CD-ROM
+// drive ("光驱 ", nothing to open).
+DriveNode MakeDriveNode(std::wstring_view piece, int type, std::wstring_view systemDrive,
+                        const std::optional<std::wstring>& label, int16_t previousIcon);
+
+// True for a name the system would open under another name: one ending in a blank or a
+// dot ("victim ", "victim.", and every name of dots only, "." and ".." included). Such a
+// folder would be acted on as its neighbour ("victim") or its parent ("...").
+bool IsRewrittenName(std::wstring_view name);
+// True when a piece of the path after the drive is such a name.
+bool HasRewrittenPiece(std::wstring_view path);
 
 // A listing admits directories and plain files; hidden entries only when the mask
-// holds 2, system entries only when it holds 4. "." and ".." never.
+// holds 2, system entries only when it holds 4. Names the system would rewrite never
+// (so "." and ".." neither): what is not offered cannot be chosen.
 bool Admitted(std::wstring_view name, uint32_t attributes, int16_t mask);
 
 // A path the file system can resolve without a current folder: "X:\..." or "\\server\share...".
@@ -60,14 +72,11 @@ std::wstring CheckNewFolderName(std::wstring_view base, std::wstring_view name);
 // Longest full path a new folder may have (the file system's limit for folders).
 inline constexpr size_t kMaxFolderPath = 247;
 
-// Why a folder cannot be deleted, empty when it can: nothing selected, a drive root,
-// a wildcard, a special folder (or a folder holding one), the program folder (or a
-// folder holding it). specialFolders are the resolved special folders; empty entries
-// are ignored.
-std::wstring CheckDeleteFolder(std::wstring_view path, std::wstring_view programFolder,
-                               const std::vector<std::wstring>& specialFolders);
-// True when `inner` is `outer` or lies below it.
-bool IsSameOrBelow(std::wstring_view inner, std::wstring_view outer);
+// Why a path cannot be deleted, judged on its form alone, empty when the form allows it:
+// nothing selected, a drive root, a wildcard, no absolute path, a piece the system would
+// rewrite. Links, special folders and the program folder are judged by the folder's
+// identity on disk (PathDialog), never by the path's text.
+std::wstring CheckDeleteFolder(std::wstring_view path);
 
 // The file view: images by their last three letters, sizes in KB, times as
 // year-month-day hour:minute:second without leading zeros.

@@ -48,6 +48,7 @@ void AskSeleBoxFrm::Design() {
     TavrinListView1->Create(core::Module().AppPath, false);
     TavrinListView1->Click = [this](long id) { List_Click(id); };
     TavrinListView1->DblClick = [this](long id) { List_DblClick(id); };
+    TavrinListView1->KeyDown = [this](int16_t, int16_t) { List_KeyDown(); };
 
     BtnEnter = &Add<TavrinMacButton>(L"BtnEnter", 4920, 4530, 1095, 345);
     BtnEnter->Caption(L"确定");
@@ -55,6 +56,8 @@ void AskSeleBoxFrm::Design() {
     BtnCancel = &Add<TavrinMacButton>(L"BtnCancel", 6060, 4530, 1095, 345);
     BtnCancel->Caption(L"退出");
     BtnCancel->Click = [this] { Cancel_Click(); };
+    DefaultButton = BtnEnter;
+    CancelButton = BtnCancel;
 }
 
 void AskSeleBoxFrm::Form_Load() {
@@ -158,6 +161,11 @@ std::wstring AskSeleBoxFrm::ChosenValue(long position) {
 void AskSeleBoxFrm::List_Click(long id) {
     LastClickedPos = id;
     Label1->Caption(id > -1 ? TavrinListView1->GetItemData(id) : std::wstring());
+}
+
+void AskSeleBoxFrm::List_KeyDown() {
+    // The keys move the selection without a click: what 确定 hands back follows it.
+    List_Click(TavrinListView1->SelectedItem());
 }
 
 void AskSeleBoxFrm::List_DblClick(long id) {

@@ -26,7 +26,8 @@ public:
     controls::TavrinMacButton* BtnEnter = nullptr;  // 确定
     controls::TavrinMacButton* BtnCancel = nullptr;  // 退出
 
-    // Position of the list item clicked last, -1 when none.
+    // Position of the list item clicked last or reached by the keyboard (the one the
+    // list shows selected), -1 when none.
     long LastClickedPos = -1;
     // Number of columns the caller asked for, minus 1.
     int LastColumnIndex = -1;
@@ -48,6 +49,7 @@ private:
     void InitViewMenu();
     void List_Click(long id);
     void List_DblClick(long id);
+    void List_KeyDown();
     void Enter_Click();
     void Cancel_Click();
     void Close_Click();

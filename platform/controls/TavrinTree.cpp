@@ -146,8 +146,9 @@ LRESULT TavrinTree::OnMessage(UINT m, WPARAM wp, LPARAM lp) {
             auto rows = model_.VisibleNodes();
             auto it = std::find(rows.begin(), rows.end(), model_.Selected());
             int i = it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
-            if (wp == VK_DOWN && i + 1 < static_cast<int>(rows.size())) SelectNode(rows[i + 1]), Choose(rows[i + 1]);
-            if (wp == VK_UP && i > 0) SelectNode(rows[i - 1]), Choose(rows[i - 1]);
+            // Chosen first: selecting it first would leave Choose nothing to report.
+            if (wp == VK_DOWN && i + 1 < static_cast<int>(rows.size())) Choose(rows[i + 1]), SelectNode(rows[i + 1]);
+            if (wp == VK_UP && i > 0) Choose(rows[i - 1]), SelectNode(rows[i - 1]);
             if (wp == VK_RIGHT && i >= 0) ExpandNode(rows[i], true);
             if (wp == VK_LEFT && i >= 0) ExpandNode(rows[i], false);
             return 0;

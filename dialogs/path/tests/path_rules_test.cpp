@@ -2,6 +2,7 @@
 // folder is created or deleted, and the file view's texts.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,19 +31,27 @@ TEST(PathRules, DriveStringsAndDriveNodes) {
         bool children;
     } cases[] = {
         {L"C:\\", DriveFixed, L"Windows", 0, true, L"系统盘 (C:)", 4, true},  // the system drive, whatever its name
+        {L"C:\\", DriveFixed, nullptr, 0, true, L"系统盘 (C:)", 4, true},     // not even asked for its name
         {L"D:\\", DriveFixed, L"Data", 0, true, L"Data(D:)", 4, true},
-        {L"F:\\", DriveFixed, L"", 0, false, L"", 4, true},  // a fixed drive without a name is not listed
-        {L"E:\\", DriveCdRom, L"", 0, true, L"光驱 (E:)", 6, false},  // no disc: listed, nothing to open
+        {L"F:\\", DriveFixed, L"", 0, true, L"本地磁盘 (F:)", 4, true},   // ready without a name: under its kind
+        {L"F:\\", DriveFixed, nullptr, 0, false, L"", 4, true},           // not ready
+        {L"E:\\", DriveCdRom, nullptr, 0, true, L"光驱 (E:)", 6, false},  // no disc: listed, nothing to open
+        {L"E:\\", DriveCdRom, L"", 0, true, L"光驱 (E:)", 6, true},       // a disc without a name
         {L"E:\\", DriveCdRom, L"DISC", 0, true, L"DISC(E:)", 6, true},
         {L"G:\\", DriveRemovable, L"USB", 0, true, L"USB(G:)", 8, true},
+        {L"G:\\", DriveRemovable, L"", 0, true, L"可移动磁盘 (G:)", 8, true},  // an unlabelled stick
+        {L"G:\\", DriveRemovable, nullptr, 0, false, L"", 8, true},            // a card reader without a card
         {L"H:\\", DriveRemote, L"share", 0, true, L"share(H:)", 4, true},
+        {L"H:\\", DriveRemote, L"", 0, true, L"网络驱动器 (H:)", 4, true},
         {L"R:\\", DriveRamDisk, L"RAM", 8, true, L"RAM(R:)", 8, true},  // takes the drive before's icon
+        {L"R:\\", DriveRamDisk, L"", 8, true, L"内存盘 (R:)", 8, true},
         {L"Z:\\", 1, L"odd", 0, false, L"", 0, true},
         {L"   ", DriveFixed, L"x", 0, false, L"", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(c.piece)) + " " + std::to_string(c.type));
-        DriveNode d = MakeDriveNode(c.piece, c.type, L"C:", c.label, c.previous);
+        const std::optional<std::wstring> label = c.label ? std::optional<std::wstring>(c.label) : std::nullopt;
+        DriveNode d = MakeDriveNode(c.piece, c.type, L"C:", label, c.previous);
         EXPECT_EQ(d.shown, c.shown);
         if (!c.shown) continue;
         EXPECT_EQ(d.text, c.text);
@@ -51,7 +60,7 @@ TEST(PathRules, DriveStringsAndDriveNodes) {
         EXPECT_EQ(d.children, c.children);
     }
     // The comparison with the system drive is exact.
-    EXPECT_EQ(MakeDriveNode(L"C:\\", DriveFixed, L"c:", L"Win", 0).text, L"Win(C:)");
+    EXPECT_EQ(MakeDriveNode(L"C:\\", DriveFixed, L"c:", std::wstring(L"Win"), 0).text, L"Win(C:)");
 }
 
 TEST(PathRules, ListingsAdmitByMask) {
@@ -70,9 +79,27 @@ TEST(PathRules, ListingsAdmitByMask) {
         EXPECT_EQ(Admitted(L"a", c.attributes, kMaskHidden), c.hidden);
         EXPECT_EQ(Admitted(L"a", c.attributes, kMaskHiddenSystem), c.hiddenSystem);
     }
-    EXPECT_FALSE(Admitted(L".", kAttrDirectory, kMaskHiddenSystem));
-    EXPECT_FALSE(Admitted(L"..", kAttrDirectory, kMaskHiddenSystem));
-    EXPECT_TRUE(Admitted(L"...", kAttrDirectory, kMaskHiddenSystem));
+}
+
+TEST(PathRules, NamesTheSystemWouldRewriteAreNeverListed) {
+    // Opened by name, each of these reaches another entry: its neighbour without the
+    // trailing blank or dot, or (dots only) the folder itself or its parent.
+    struct Case {
+        const wchar_t* name;
+        bool listed;
+    } cases[] = {
+        {L"victim", true},   {L"a.b", true},       {L" lead", true}, {L".hidden", true}, {L"victim ", false},
+        {L"victim.", false}, {L"victim. ", false}, {L"...", false},  {L".", false},      {L"..", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.name)));
+        EXPECT_EQ(Admitted(c.name, kAttrDirectory, kMaskHiddenSystem), c.listed);
+        EXPECT_EQ(Admitted(c.name, 0, kMaskPlain), c.listed);  // files of the file view alike
+        EXPECT_EQ(IsRewrittenName(c.name), !c.listed);
+        EXPECT_EQ(HasRewrittenPiece(std::wstring(L"C:\\x\\") + c.name + L"\\y"), !c.listed);
+    }
+    EXPECT_FALSE(HasRewrittenPiece(L"C:\\x\\"));
+    EXPECT_FALSE(HasRewrittenPiece(L"C:"));
 }
 
 TEST(PathRules, ListingFoldersAreAlwaysAbsolute) {
@@ -140,17 +167,13 @@ TEST(PathRules, NewFolderNamesAreCheckedWithAReason) {
     }
 }
 
-TEST(PathRules, DeletingRefusesRootsSpecialFoldersAndTheProgramFolder) {
-    const std::wstring program = L"C:\\Program Files\\Tavrin\\";
-    const Strings special = {L"C:\\users\\Public\\Desktop", L"C:\\users\\me\\Documents", L""};
+TEST(PathRules, DeletingRefusesPathsByTheirForm) {
     struct Case {
         const wchar_t* path;
-        const wchar_t* reason;  // nullptr: may be deleted
+        const wchar_t* reason;  // nullptr: left to the checks on disk
     } cases[] = {
         {L"C:\\work\\old", nullptr},
-        {L"C:\\Program Files\\Other", nullptr},
-        {L"C:\\users\\me\\Documents\\报表", nullptr},
-        {L"C:\\Program Files\\Tavrin2", nullptr},
+        {L"C:\\users\\me\\Documents", nullptr},  // special folders are known by identity, not by text
         {L"", L"未选定"},
         {L"C:", L"根盘无法删除"},
         {L"D:", L"根盘无法删除"},
@@ -158,26 +181,20 @@ TEST(PathRules, DeletingRefusesRootsSpecialFoldersAndTheProgramFolder) {
         {L"C:\\work\\*", L"路径含有通配符"},
         {L"C:\\wo?k", L"路径含有通配符"},
         {L"relative\\dir", L"路径无效"},
-        {L"C:\\users\\me\\Documents", L"系统文件夹无法删除"},
-        {L"c:\\USERS\\ME\\documents\\", L"系统文件夹无法删除"},
-        {L"C:\\users\\me", L"系统文件夹无法删除"},  // holds a special folder
-        {L"C:\\users", L"系统文件夹无法删除"},
-        {L"C:\\Program Files\\Tavrin", L"该文件夹含有本程序"},
-        {L"c:\\program files", L"该文件夹含有本程序"},
+        {L"C:\\s\\victim ", L"路径中有以点或空格结尾的文件夹名"},
+        {L"C:\\s\\victim.", L"路径中有以点或空格结尾的文件夹名"},
+        {L"C:\\s\\...", L"路径中有以点或空格结尾的文件夹名"},
+        {L"C:\\s\\a.\\b", L"路径中有以点或空格结尾的文件夹名"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(c.path)));
-        const std::wstring got = CheckDeleteFolder(c.path, program, special);
+        const std::wstring got = CheckDeleteFolder(c.path);
         if (!c.reason) {
             EXPECT_EQ(got, L"");
         } else {
             EXPECT_EQ(got.substr(0, wcslen(c.reason)), c.reason);
         }
     }
-    EXPECT_TRUE(IsSameOrBelow(L"C:\\a\\b", L"C:\\a"));
-    EXPECT_TRUE(IsSameOrBelow(L"C:\\a", L"c:\\A\\"));
-    EXPECT_FALSE(IsSameOrBelow(L"C:\\ab", L"C:\\a"));
-    EXPECT_FALSE(IsSameOrBelow(L"C:\\a", L"C:\\a\\b"));
 }
 
 TEST(PathRules, FileViewTexts) {

@@ -2,12 +2,18 @@
 // folder each test makes on drive C: (the test prefix's own): the roots, relocation
 // and lazy expansion, choosing a folder, creating folders (and each refused name),
 // deleting folders through the shell (and each refusal), the ways out, CapTip.
+// The folders Win32 cannot make (look-alike names, symbolic links) are made from the
+// Linux side before the run, in C:\tavrin-hostile (make_hostile_folders.sh); every
+// refusal there is checked against a byte-for-byte picture of them taken before.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +23,7 @@
 #include "core/testing/WindowTesting.h"
 #include "dialogs/common/testing/DialogTesting.h"
 #include "dialogs/path/PathFrm.h"
+#include "platform/controls/tests/TestSupport.h"
 
 namespace {
 
@@ -28,6 +35,54 @@ using dialogs::PathFrm;
 using dialogs::SelectedPath;
 
 const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
+
+// What lies below a folder, byte for byte: each entry by its path relative to the folder,
+// with "<dir>" for a folder, "<link>" for a reparse point (never followed) and the bytes
+// of a file. Names are taken as listed, so look-alikes stay apart.
+using Picture = std::map<std::wstring, std::string>;
+Picture Snapshot(const std::wstring& root) {
+    Picture out;
+    std::vector<std::wstring> pending{L""};
+    while (!pending.empty()) {
+        const std::wstring rel = pending.back();
+        pending.pop_back();
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((root + rel + L"\\*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        do {
+            const std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = rel + L"\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                out[path] = "<link>";
+            } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                out[path] = "<dir>";
+                pending.push_back(path);
+            } else {
+                // By the name listed: a look-alike's own file, never its neighbour's.
+                std::string bytes = "<unreadable>";
+                HANDLE f = CreateFileW((L"\\\\?\\" + root + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, 0, nullptr);
+                if (f != INVALID_HANDLE_VALUE) {
+                    bytes.clear();
+                    char buf[4096];
+                    DWORD n = 0;
+                    while (ReadFile(f, buf, sizeof(buf), &n, nullptr) && n > 0) bytes.append(buf, n);
+                    CloseHandle(f);
+                }
+                out[path] = bytes;
+            }
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    return out;
+}
+
+// The entries of a picture outside one folder of it.
+Picture Without(Picture picture, const std::wstring& folder) {
+    std::erase_if(picture, [&](const auto& e) { return e.first == folder || e.first.rfind(folder + L"\\", 0) == 0; });
+    return picture;
+}
 
 // Answers the shell's questions (its confirmation of a delete) with yes or no while a
 // call runs.
@@ -91,10 +146,12 @@ protected:
             if (tree().Model().Exists(n) && lstrcmpiW(tree().GetNodePath(n).c_str(), path.c_str()) == 0) return n;
         return -1;
     }
-    static std::set<std::wstring> Children(long node) {
-        std::set<std::wstring> out;
+    // The children's texts, sorted, duplicates kept: a folder listed twice shows twice.
+    static std::vector<std::wstring> Children(long node) {
+        std::vector<std::wstring> out;
         for (long c = std::stol(tree().GetNodeData(node, 4)); c > 0; c = std::stol(tree().GetNodeData(c, 7)))
-            out.insert(tree().GetNodeData(c, 0));
+            out.push_back(tree().GetNodeData(c, 0));
+        std::sort(out.begin(), out.end());
         return out;
     }
     // A click on the node's row, as a user picks a folder (its parent scrolled into view first).
@@ -121,20 +178,12 @@ protected:
     std::wstring scratch;
 };
 
-TEST_F(PathTest, RootsDefaultsAndTheMenusMask) {
+TEST_F(PathTest, RootsAndDefaults) {
     dialogs::StartPath().clear();
     std::wstring home, computer, tip, drive;
     long selected = 0, homeChildren = 0;
     bool homeOpen = false, tipShown = false;
     std::wstring desktopKey, docKey;
-    int16_t maskAtStart = 0, maskUnchecked = 0, maskChecked = 0;
-    auto chooseHide = [] {
-        SendMessageW(tree().Hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 60));
-        controls::TavrinMenuPopup* popup = browser().MenuSys->OpenPopup();
-        ASSERT_NE(popup, nullptr);
-        const RECT r = popup->ItemRect(3);
-        ClickAt(popup->Hwnd(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    };
     auto missed = Play([] { browser().ShowModal(); },
                        {{"roots", Shown(browser()), [&] {
                              home = tree().GetNodeData(1, 0);
@@ -150,11 +199,6 @@ TEST_F(PathTest, RootsDefaultsAndTheMenusMask) {
                              }
                              tip = browser().CapTip->Caption();
                              tipShown = browser().CapTip->Visible() && IsWindowVisible(browser().CapTip->Hwnd());
-                             maskAtStart = browser().FolderMask;
-                             chooseHide();
-                             maskUnchecked = browser().FolderMask;
-                             chooseHide();
-                             maskChecked = browser().FolderMask;
                              Press(*browser().BtnEnter);
                          }}});
     ASSERT_TRUE(missed.empty());
@@ -171,10 +215,45 @@ TEST_F(PathTest, RootsDefaultsAndTheMenusMask) {
     EXPECT_EQ(docKey, path);
     EXPECT_EQ(tip, L"提示：");
     EXPECT_TRUE(tipShown);
-    EXPECT_EQ(maskAtStart, 18);
-    EXPECT_EQ(maskUnchecked, 16);
-    EXPECT_EQ(maskChecked, 22);
     EXPECT_EQ(SelectedPath(), L"");  // OK with "我的电脑" selected: no folder
+}
+
+// The mask is seen in what a listing shows: hidden folders at the start, neither hidden
+// nor system ones with "显示隐藏文件" unchecked, both once it is checked again.
+TEST_F(PathTest, TheHideItemDecidesWhichFoldersAreListed) {
+    ASSERT_TRUE(CreateDirectoryW((scratch + L"\\hid").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((scratch + L"\\sys").c_str(), nullptr));
+    ASSERT_TRUE(SetFileAttributesW((scratch + L"\\hid").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(SetFileAttributesW((scratch + L"\\sys").c_str(), FILE_ATTRIBUTE_SYSTEM));
+    auto chooseHide = [] {
+        SendMessageW(tree().Hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 60));
+        controls::TavrinMenuPopup* popup = browser().MenuSys->OpenPopup();
+        ASSERT_NE(popup, nullptr);
+        const RECT r = popup->ItemRect(3);
+        ClickAt(popup->Hwnd(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    };
+    // The scratch folder listed afresh, as 刷新 does.
+    auto reread = [&] {
+        Choose(Node(scratch));
+        Press(*browser().BtnFresh);
+        return Children(Node(scratch));
+    };
+    std::vector<std::wstring> atStart, unchecked, checked;
+    auto missed = Play([] { browser().ShowModal(); },
+                       {{"listings", Shown(browser()), [&] {
+                             Tall();
+                             atStart = Children(Node(scratch));
+                             chooseHide();
+                             unchecked = reread();
+                             chooseHide();
+                             checked = reread();
+                             Press(*browser().BtnCancel);
+                         }}});
+    ASSERT_TRUE(missed.empty());
+    using V = std::vector<std::wstring>;
+    EXPECT_EQ(atStart, (V{L"alpha", L"beta", L"gamma", L"hid"}));
+    EXPECT_EQ(unchecked, (V{L"alpha", L"beta", L"gamma"}));
+    EXPECT_EQ(checked, (V{L"alpha", L"beta", L"gamma", L"hid", L"sys"}));
 }
 
 TEST_F(PathTest, TheCallersTipIsShownAndCancelGivesMinusOne) {
@@ -202,10 +281,18 @@ TEST_F(PathTest, RelocationExpandsLazilyAndChoosingSetsSelectedPath) {
         {"确定", [] { Press(*browser().BtnEnter); }, L"\\alpha"},
         {"退出", [] { Press(*browser().BtnCancel); }, L"-1"},
         {"close box", [] { PressCloseBox(*browser().TavrinForm1); }, L"-1"},
+        {"Enter", [] { controls::test::PressKey(tree().Hwnd(), VK_RETURN); }, L"\\alpha"},
+        {"down, then Enter",
+         [] {
+             controls::test::PressKey(tree().Hwnd(), VK_DOWN);
+             controls::test::PressKey(tree().Hwnd(), VK_RETURN);
+         },
+         L"\\beta"},
+        {"Esc", [] { controls::test::PressKey(tree().Hwnd(), VK_ESCAPE); }, L"-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        std::set<std::wstring> children, innerChildren, innerAgain;
+        std::vector<std::wstring> children, innerChildren, innerAgain;
         std::wstring pendingBefore, whileOpen;
         long selectedAfterLoad = 0;
         auto missed = Play([] { browser().ShowModal(); },
@@ -228,9 +315,9 @@ TEST_F(PathTest, RelocationExpandsLazilyAndChoosingSetsSelectedPath) {
                              }}});
         ASSERT_TRUE(missed.empty());
         EXPECT_EQ(selectedAfterLoad, 2);  // relocation opens the way, the selection stays
-        EXPECT_EQ(children, (std::set<std::wstring>{L"alpha", L"beta", L"gamma"}));
+        EXPECT_EQ(children, (std::vector<std::wstring>{L"alpha", L"beta", L"gamma"}));
         EXPECT_EQ(pendingBefore, L"True");
-        EXPECT_EQ(innerChildren, (std::set<std::wstring>{L"inner"}));
+        EXPECT_EQ(innerChildren, (std::vector<std::wstring>{L"inner"}));
         EXPECT_EQ(innerAgain, innerChildren);  // loaded once
         EXPECT_EQ(whileOpen, scratch + L"\\alpha");
         EXPECT_EQ(SelectedPath(), c.result == L"-1" ? c.result : scratch + c.result);
@@ -257,8 +344,7 @@ TEST_F(PathTest, CreatingAcceptsAValidNameAndRefusesOthersWithAReason) {
         SCOPED_TRACE(::testing::PrintToString(c.name));
         const bool exists = c.name == L"alpha";
         std::wstring message, selectedAfter;
-        size_t entriesBefore = 0;
-        for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(scratch))) (void)e, ++entriesBefore;
+        const Picture before = Snapshot(scratch);
         std::vector<Step> steps = {{"type and create", Shown(browser()), [&] {
                                         Tall();
                                         Choose(Node(scratch));
@@ -270,23 +356,23 @@ TEST_F(PathTest, CreatingAcceptsAValidNameAndRefusesOthersWithAReason) {
         if (c.message || exists) steps.insert(steps.end(), AnswerMsgBox(&message, true));
         auto missed = Play([] { browser().ShowModal(); }, steps);
         ASSERT_TRUE(missed.empty());
-        size_t entriesAfter = 0;
-        for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(scratch))) (void)e, ++entriesAfter;
+        const Picture after = Snapshot(scratch);
         if (exists) {
             EXPECT_EQ(message, scratch + L"\\alpha文件夹已存在");
-            EXPECT_EQ(entriesAfter, entriesBefore);
+            EXPECT_EQ(after, before);
         } else if (c.message) {
             EXPECT_EQ(message.substr(0, wcslen(c.message)), c.message);
-            EXPECT_EQ(entriesAfter, entriesBefore);
+            EXPECT_EQ(after, before);
             EXPECT_EQ(selectedAfter, scratch);
         } else {
             std::wstring trimmed = c.name;
             trimmed.erase(0, trimmed.find_first_not_of(L' '));
             trimmed.erase(trimmed.find_last_not_of(L' ') + 1);
-            EXPECT_EQ(GetFileAttributesW((scratch + L"\\" + trimmed).c_str()) & FILE_ATTRIBUTE_DIRECTORY,
-                      static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+            // Exactly the named folder is new; nothing else changed.
+            Picture expected = before;
+            expected[L"\\" + trimmed] = "<dir>";
+            EXPECT_EQ(after, expected);
             EXPECT_EQ(selectedAfter, scratch + L"\\" + trimmed);  // the new folder is selected
-            EXPECT_EQ(entriesAfter, entriesBefore + 1);
         }
     }
 }
@@ -311,9 +397,14 @@ TEST_F(PathTest, DeletingGoesThroughTheShellAndTheNodeFollowsTheFolder) {
         bool answerYes;
         bool gone;
     } cases[] = {{"confirmed", true, true}, {"declined", false, false}};
+    for (const wchar_t* file : {L"\\gamma\\g.txt", L"\\alpha\\a.txt", L"\\beta\\inner\\b.txt"})
+        std::ofstream(std::filesystem::path(scratch + file)) << "kept unless its folder goes";
+    ASSERT_TRUE(CreateDirectoryW((scratch + L"\\gamma\\deep").c_str(), nullptr));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::wstring target = scratch + (c.gone ? L"\\gamma" : L"\\alpha");
+        const std::wstring name = c.gone ? L"\\gamma" : L"\\alpha";
+        const std::wstring target = scratch + name;
+        const Picture before = Snapshot(scratch);
         long nodeAfter = 0;
         int asked = 0;
         auto missed = Play([] { browser().ShowModal(); },
@@ -332,7 +423,9 @@ TEST_F(PathTest, DeletingGoesThroughTheShellAndTheNodeFollowsTheFolder) {
         EXPECT_GE(asked, 1);  // the shell asked
         EXPECT_EQ(GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES, c.gone);
         EXPECT_EQ(nodeAfter == -1, c.gone);
-        EXPECT_EQ(GetFileAttributesW((scratch + L"\\beta").c_str()) != INVALID_FILE_ATTRIBUTES, true);
+        // The chosen folder with all it held is gone, and nothing else: every other entry
+        // is there byte for byte.
+        EXPECT_EQ(Snapshot(scratch), c.gone ? Without(before, name) : before);
     }
 }
 
@@ -359,7 +452,8 @@ TEST_F(PathTest, DeletingRefusesRootsSpecialFoldersAndTheProgramFolder) {
                                  // A program folder inside the scratch folder: its parents are kept.
                                  core::Module().AppPath = scratch + L"\\beta\\inner\\";
                                  Choose(c.node());
-                                 ShellAnswers answers(true);
+                                 // Declined should the shell be reached after all: nothing is lost then.
+                                 ShellAnswers answers(false);
                                  Press(*browser().BtnDel);
                                  asked = ShellAnswers::Asked();
                                  Press(*browser().BtnCancel);
@@ -371,6 +465,140 @@ TEST_F(PathTest, DeletingRefusesRootsSpecialFoldersAndTheProgramFolder) {
         EXPECT_EQ(asked, 0);  // the shell was never asked
         EXPECT_NE(GetFileAttributesW((scratch + L"\\beta\\inner").c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_NE(GetFileAttributesW(desktop), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+// Each folder that would let a delete or a new folder land somewhere else than the
+// folder shown is refused with its message, or not offered at all; afterwards every
+// bystander, look-alike and link target is there byte for byte. The shell, were it
+// reached, is told no.
+TEST_F(PathTest, LookAlikesLinksAndProtectedFoldersAreNeverActedOn) {
+    const std::wstring hostile = L"C:\\tavrin-hostile";
+    ASSERT_NE(GetFileAttributesW((hostile + L"\\links\\sym").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u)
+        << "the folders are made by the CTest entry path_hostile_folders";
+    wchar_t desktop[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOP, nullptr, 0, desktop)));
+    ASSERT_EQ(dialogs::IdentityOf(hostile + L"\\links\\desk"), dialogs::IdentityOf(desktop));
+    // The program folder as a program started by its 8.3 path knows it.
+    const std::wstring program = scratch + L"\\Program Folder Long";
+    ASSERT_TRUE(CreateDirectoryW(program.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((program + L"\\sub").c_str(), nullptr));
+    std::ofstream(std::filesystem::path(program + L"\\TavrinAccount.exe")) << "the running program";
+    wchar_t shortName[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameW(program.c_str(), shortName, MAX_PATH), 0u);
+    ASSERT_EQ(std::wstring(shortName).find(L"Program Folder Long"), std::wstring::npos) << "no short name";
+
+    struct Case {
+        const char* what;
+        std::wstring folder;
+        bool create;             // a new folder inside it, else a delete of it
+        const wchar_t* message;  // start of the refusal; nullptr: not offered
+    } cases[] = {
+        {"a trailing blank", hostile + L"\\looks\\victim ", false, nullptr},
+        {"a trailing dot", hostile + L"\\looks\\victim.", false, nullptr},
+        {"dots only", hostile + L"\\looks\\...", false, nullptr},
+        {"the folder holding the look-alikes", hostile + L"\\looks", false, L"该文件夹内含链接或以点、空格结尾的名称"},
+        {"a symbolic link", hostile + L"\\links\\sym", false, L"该文件夹是链接"},
+        {"a new folder in a symbolic link", hostile + L"\\links\\sym", true, L"该文件夹是链接"},
+        {"a junction", hostile + L"\\links\\junction", false, L"该文件夹是链接"},
+        {"a folder holding a link", hostile + L"\\links\\holder", false, L"该文件夹内含链接"},
+        {"a special folder through a link", hostile + L"\\links\\desk", false, L"系统文件夹无法删除"},
+        {"the program folder by its long name", program, false, L"该文件夹含有本程序"},
+        {"a folder holding the program folder", scratch, false, L"该文件夹含有本程序"},
+        {"a folder inside the program folder", program + L"\\sub", false, L"该文件夹位于本程序的文件夹内"},
+    };
+    // The desktop's own entries by name (not walked: under Wine it is a whole home folder).
+    auto desktopNames = [&] {
+        std::set<std::wstring> names;
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((std::wstring(desktop) + L"\\*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do names.insert(fd.cFileName);
+            while (FindNextFileW(h, &fd));
+            FindClose(h);
+        }
+        return names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Picture hostileBefore = Snapshot(hostile), scratchBefore = Snapshot(scratch);
+        const std::set<std::wstring> desktopBefore = desktopNames();
+        const auto desktopId = dialogs::IdentityOf(desktop);
+        dialogs::StartPath() = c.folder.substr(0, c.folder.find_last_of(L'\\'));
+        std::wstring message;
+        long node = 0;
+        int asked = -1;
+        std::vector<Step> steps = {{"act", Shown(browser()), [&] {
+                                        Tall();
+                                        core::Module().AppPath = std::wstring(shortName) + L"\\";
+                                        node = Node(c.folder);
+                                        // A folder that should not be offered is only looked for.
+                                        if (node > 0 && c.message) {
+                                            Choose(node);
+                                            ShellAnswers answers(false);
+                                            if (c.create) {
+                                                Type(*browser().TxtNewFolder, L"made-here");
+                                                Press(*browser().BtnNew);
+                                            } else {
+                                                Press(*browser().BtnDel);
+                                            }
+                                            asked = ShellAnswers::Asked();
+                                        }
+                                        Press(*browser().BtnCancel);
+                                    }}};
+        if (c.message) steps.push_back(AnswerMsgBox(&message, true));
+        auto missed = Play([] { browser().ShowModal(); }, steps);
+        core::Module().AppPath = DistDir();
+        EXPECT_TRUE(missed.empty()) << "no refusal shown";  // every row is still checked below
+        if (c.message) {
+            EXPECT_GT(node, 0) << "not listed";
+            EXPECT_EQ(message.substr(0, wcslen(c.message)), c.message);
+            EXPECT_EQ(asked, 0);  // the shell was never asked
+        } else {
+            EXPECT_EQ(node, -1) << "offered";
+        }
+        EXPECT_EQ(Snapshot(hostile), hostileBefore);
+        EXPECT_EQ(Snapshot(scratch), scratchBefore);
+        EXPECT_EQ(desktopNames(), desktopBefore);
+        EXPECT_EQ(dialogs::IdentityOf(desktop), desktopId);
+    }
+}
+
+// A folder moved away after it was chosen, another made under its name: neither a
+// delete nor a new folder reaches the stranger.
+TEST_F(PathTest, AFolderReplacedAfterItWasChosenIsNotActedOn) {
+    for (const bool create : {false, true}) {
+        SCOPED_TRACE(create ? "create" : "delete");
+        const std::wstring chosen = scratch + L"\\gamma", moved = scratch + (create ? L"\\gamma-c" : L"\\gamma-d");
+        std::wstring message;
+        Picture before;
+        int asked = -1;
+        auto missed = Play([] { browser().ShowModal(); },
+                           {{"choose, swap, act", Shown(browser()), [&] {
+                                 Tall();
+                                 Choose(Node(chosen));
+                                 ASSERT_TRUE(MoveFileW(chosen.c_str(), moved.c_str()));
+                                 ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
+                                 std::ofstream(std::filesystem::path(chosen + L"\\stranger.txt")) << "not chosen";
+                                 before = Snapshot(scratch);
+                                 ShellAnswers answers(false);
+                                 if (create) {
+                                     Type(*browser().TxtNewFolder, L"made-here");
+                                     Press(*browser().BtnNew);
+                                 } else {
+                                     Press(*browser().BtnDel);
+                                 }
+                                 asked = ShellAnswers::Asked();
+                                 Press(*browser().BtnCancel);
+                             }},
+                            AnswerMsgBox(&message, true)});
+        ASSERT_TRUE(missed.empty());
+        const std::wstring refusal = L"所选文件夹在选定后已被移动或替换";
+        EXPECT_EQ(message.substr(0, refusal.size()), refusal);
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(Snapshot(scratch), before);
+        ASSERT_TRUE(std::filesystem::remove_all(std::filesystem::path(chosen)) > 0);
+        ASSERT_TRUE(MoveFileW(moved.c_str(), chosen.c_str()));
     }
 }
 
@@ -414,9 +642,13 @@ TEST_F(PathTest, TheFilePaneListsPicturesAndHandsBackTheClickedFile) {
     EXPECT_EQ(SelectedPath(), fileAfterClick);
 }
 
+// Wine's Z: has no volume name: it is listed under its kind, and the picture shows it.
 TEST_F(PathTest, Screenshot) {
+    std::wstring unlabelled;
     auto missed = Play([] { browser().ShowModal(); },
                        {{"shot", Shown(browser()), [&] {
+                             Tall();  // tall enough to show the drives below C: too
+                             if (const long z = Node(L"Z:"); z > 0) unlabelled = tree().GetNodeData(z, 0);
                              Choose(Node(scratch + L"\\beta"));
                              Toggle(Node(scratch + L"\\beta"));
                              EXPECT_TRUE(SaveScreenshot(browser(), L"folder-browser.png"));
@@ -424,6 +656,7 @@ TEST_F(PathTest, Screenshot) {
                          }}});
     ASSERT_TRUE(missed.empty());
     EXPECT_EQ(SelectedPath(), scratch + L"\\beta");
+    EXPECT_EQ(unlabelled, L"本地磁盘 (Z:)");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/testing/WindowTesting.h"
 #include "dialogs/common/testing/DialogTesting.h"
 #include "dialogs/picker/AskSeleBoxFrm.h"
+#include "platform/controls/tests/TestSupport.h"
 
 namespace {
 
@@ -107,6 +108,52 @@ TEST_F(PickerTest, EachWayOutHandsBackTheFirstColumnOrNothing) {
         EXPECT_EQ(slot().Mode, 4);
         EXPECT_EQ(slot().RecordId, 1);
         EXPECT_EQ(slot().Extra, 2);
+    }
+}
+
+// The highlight moved by the arrow keys is the choice: 确定 and Enter hand back the
+// highlighted row and the label shows it; Esc and the close box hand back nothing.
+TEST_F(PickerTest, TheKeyboardMovesTheChoiceAndEnterOrEscEndsIt) {
+    auto key = [](UINT vk) { return [vk] { controls::test::PressKey(List(), vk); }; };
+    struct Case {
+        const char* how;
+        size_t clicked;               // the row clicked first
+        std::vector<UINT> arrows;     // then these keys in the list
+        std::wstring label;           // what the label shows after them
+        std::function<void()> leave;
+        std::wstring result;
+    } cases[] = {
+        {"right, 确定", 0, {VK_RIGHT}, L"大,小纸品,02088881", [] { Press(*picker().BtnEnter); }, L"大,小纸品"},
+        {"right right, Enter", 0, {VK_RIGHT, VK_RIGHT}, L"光明日报社,020,8888", key(VK_RETURN), L"光明日报社"},
+        {"left, Enter", 2, {VK_LEFT}, L"大,小纸品,02088881", key(VK_RETURN), L"大,小纸品"},
+        {"right, Esc", 0, {VK_RIGHT}, L"大,小纸品,02088881", key(VK_ESCAPE), L""},
+        {"left, the close box", 1, {VK_LEFT}, L"华印包装,01062345678", [] { PressCloseBox(*picker().TavrinForm1); },
+         L""},
+        {"Esc with nothing chosen", 0, {}, L"华印包装,01062345678", key(VK_ESCAPE), L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        FillCustomers();
+        std::wstring label = L"unread";
+        size_t listed = 0;
+        long selected = -2, chosen = -3;
+        auto missed = Play([] { picker().ShowModal(); },
+                           {{c.how, Shown(picker()), [&] {
+                                 const std::vector<POINT> items = Items(L"map0.bmp");
+                                 listed = items.size();
+                                 if (listed == 3) ClickAt(List(), Centre(items[c.clicked]));
+                                 for (UINT vk : c.arrows) controls::test::PressKey(List(), vk);
+                                 label = picker().Label1->Caption();
+                                 selected = picker().TavrinListView1->SelectedItem();
+                                 chosen = picker().LastClickedPos;
+                                 c.leave();
+                             }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(listed, 3u);
+        EXPECT_FALSE(picker().Loaded());  // each key ended the dialog
+        EXPECT_EQ(label, c.label);
+        EXPECT_EQ(chosen, selected);  // the choice is the row the list shows selected
+        EXPECT_EQ(slot().Result, c.result);
     }
 }
 
