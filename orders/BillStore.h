@@ -10,7 +10,7 @@
 //
 //   BillValues v = ...;                       // what the five pages hold
 //   core::StoreResult r = SaveNewBill(conn, v, L"admin");
-//   if (!r.ok) show(r.error);                 // nothing was written
+//   if (!r.ok()) show(r.error);               // nothing was written
 //   else handBack(r.billNo);                  // the number the order got
 #include <windows.h>
 
