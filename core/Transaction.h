@@ -10,6 +10,7 @@
 //   ... writes ...
 //   if (FAILED(tx.Commit())) return fail(...);  // nothing of it stays
 #include "core/Connection.h"
+#include "core/StoreResult.h"
 
 namespace tavrin::core {
 
@@ -45,5 +46,19 @@ private:
     HRESULT begun_;
     bool done_ = false;
 };
+
+// Runs a store's `work` (returning a StoreResult) in one transaction of
+// `conn`: what it writes stays only when it is ok and the commit succeeds.
+// A begin or commit that fails is a Failed result, the database's reason
+// after `prefix`; `work` words its own failures.
+template <class Work>
+StoreResult InOneTransaction(IDataConnection* conn, const std::wstring& prefix, Work&& work) {
+    Transaction tx(conn);
+    if (FAILED(tx.began())) return StoreResult::Failure(prefix + db::ErrorText(tx.began()));
+    StoreResult r = work();
+    if (!r.ok()) return r;  // the scope rolls back whatever part of it was written
+    if (HRESULT hr = tx.Commit(); FAILED(hr)) return StoreResult::Failure(prefix + db::ErrorText(hr));
+    return r;
+}
 
 }  // namespace tavrin::core

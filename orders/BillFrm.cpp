@@ -495,9 +495,9 @@ void BillFrm::SaveRecord_Click() {
     const bool unchanged = slot.Mode == core::ModeEdit && loaded_ && v == *loaded_;
     if ((slot.Mode == core::ModeNew || slot.Mode == core::ModeEdit) && !unchanged) {
         IDataConnection* conn = core::DbConnection().Get();
-        StoreResult r = slot.Mode == core::ModeNew ? SaveNewBill(conn, v, Module().CurrentUser)
-                                                   : SaveEditedBill(conn, v, Module().CurrentUser);
-        if (!r.ok) {
+        core::StoreResult r = slot.Mode == core::ModeNew ? SaveNewBill(conn, v, Module().CurrentUser)
+                                                         : SaveEditedBill(conn, v, Module().CurrentUser);
+        if (!r.ok()) {
             // Nothing was written: the window keeps what the user typed.
             pages::ShowNotice(r.error, pages::IconRefused);
             return;

@@ -106,8 +106,8 @@ pages::HookResult BillMsFrm::DeleteRows(IDataConnection* conn, const std::vector
     std::vector<int64_t> wide(ids.begin(), ids.end());
     std::vector<std::wstring> numbers;
     for (long row : rows) numbers.push_back(TavrinListA1->CellText(row, 1));
-    DeleteResult r = DeleteBillsIn(conn, wide, numbers);
-    return r.ok ? pages::HookResult::Ok() : pages::HookResult::Refuse(r.error);
+    core::StoreResult r = DeleteBillsIn(conn, wide, numbers);
+    return r.ok() ? pages::HookResult::Ok() : pages::HookResult::Refuse(r.error);
 }
 
 void BillMsFrm::RestoreMenuIcons() {

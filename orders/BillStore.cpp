@@ -13,7 +13,7 @@ namespace {
 
 // What a failed statement leaves the user with: nothing written, and why.
 constexpr const wchar_t* kSaveFailed = L"保存失败, 未写入任何数据: ";
-std::wstring Failed(HRESULT hr) { return kSaveFailed + db::ErrorText(hr); }
+core::StoreResult SaveFailure(HRESULT hr) { return core::StoreResult::Failure(kSaveFailed + db::ErrorText(hr)); }
 
 db::ValueList Bound(const RowValues& row) {
     std::vector<BoundValue> values;
@@ -106,68 +106,38 @@ std::optional<NumberState> ReadNumbers(IDataConnection* conn, HRESULT& hr) {
 }
 
 // Applies the changes to the customers they name (the first row of that exact
-// name); a name without a customer row changes nothing. False with `error`
-// set when a statement fails (the database's reason after `prefix`) or a count
-// would leave 32 bits.
-bool ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChange>& changes, std::wstring& error,
-                          const std::wstring& prefix) {
+// name); a name without a customer row changes nothing. Not ok when a
+// statement fails (the database's reason after `prefix`) or a count would
+// leave 32 bits.
+core::StoreResult ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChange>& changes,
+                                       const std::wstring& prefix) {
     for (const CustomerChange& change : changes) {
         HRESULT hr;
         auto rs = Select(conn, L"select id1, n_billcount, n_nobillcount, f_sumprice, f_nosumprice from tcustom where s_name=?",
                          {db::Var(change.name)}, hr);
-        if (!rs) {
-            error = prefix + db::ErrorText(hr);
-            return false;
-        }
+        if (!rs) return core::StoreResult::Failure(prefix + db::ErrorText(hr));
         if (db::Eof(rs.Get())) continue;
         CustomerTotals t{db::GetInt(rs.Get(), L"n_billcount"), db::GetInt(rs.Get(), L"n_nobillcount"),
                          db::GetReal(rs.Get(), L"f_sumprice"), db::GetReal(rs.Get(), L"f_nosumprice")};
-        auto after = ApplyChange(t, change, &error);
-        if (!after) return false;
+        std::wstring refusal;
+        auto after = ApplyChange(t, change, &refusal);
+        if (!after) return core::StoreResult::Refusal(refusal);
         hr = db::Execute(conn,
                          L"update tcustom set n_billcount=?, n_nobillcount=?, f_sumprice=?, f_nosumprice=? where id1=?",
                          {db::Var(after->billCount), db::Var(after->noBillCount), db::Var(after->sum),
                           db::Var(after->noSum), db::Var(db::GetInt(rs.Get(), L"id1"))});
-        if (FAILED(hr)) {
-            error = prefix + db::ErrorText(hr);
-            return false;
-        }
+        if (FAILED(hr)) return core::StoreResult::Failure(prefix + db::ErrorText(hr));
     }
-    return true;
-}
-
-// Begins the one transaction of a save or delete; runs `work`, then commits.
-// Any failure rolls everything back and leaves the reason in `error`, after
-// `prefix` when the transaction itself failed (`work` words its own).
-template <class Work>
-bool InOneTransaction(IDataConnection* conn, std::wstring& error, const wchar_t* prefix, Work work) {
-    core::Transaction tx(conn);
-    if (FAILED(tx.began())) {
-        error = prefix + db::ErrorText(tx.began());
-        return false;
-    }
-    if (!work()) return false;  // the transaction rolls back as it goes
-    HRESULT hr = tx.Commit();
-    if (FAILED(hr)) {
-        error = prefix + db::ErrorText(hr);
-        return false;
-    }
-    return true;
+    return core::StoreResult(core::StoreResult::Done);
 }
 
 // Plans the save (a refusal stops it before anything is written), then runs
 // `write` with the plan in one transaction.
 template <class Write>
-StoreResult PlannedSave(IDataConnection* conn, const BillValues& values, const NumberFormat& fmt, Write write) {
-    StoreResult r;
+core::StoreResult PlannedSave(IDataConnection* conn, const BillValues& values, const NumberFormat& fmt, Write write) {
     const SavePlan plan = PlanSave(values, fmt);
-    if (!plan.refusal.empty()) {
-        r.error = plan.refusal;
-        return r;
-    }
-    r.ok = InOneTransaction(conn, r.error, kSaveFailed, [&] { return write(plan, r); });
-    if (!r.ok) r.billNo.clear();
-    return r;
+    if (!plan.refusal.empty()) return core::StoreResult::Refusal(plan.refusal);
+    return core::InOneTransaction(conn, kSaveFailed, [&] { return write(plan); });
 }
 
 }  // namespace
@@ -184,23 +154,18 @@ std::optional<int64_t> PeekNextBillNo(IDataConnection* conn, std::wstring* error
     return std::nullopt;
 }
 
-StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
-                        const NumberFormat& fmt) {
-    return PlannedSave(conn, values, fmt, [&](const SavePlan& plan, StoreResult& r) {
+core::StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
+                              const NumberFormat& fmt) {
+    return PlannedSave(conn, values, fmt, [&](const SavePlan& plan) {
         // The number is claimed here, under the write lock: what the editor showed,
         // unless another copy of the program saved an order since.
         HRESULT hr = S_OK;
         const auto numbers = ReadNumbers(conn, hr);
-        if (!numbers) {
-            r.error = Failed(hr);
-            return false;
-        }
+        if (!numbers) return SaveFailure(hr);
         const bool counterRow = numbers->counterRow;
         const NumberClaim claim = ClaimBillNo(numbers->next);
-        if (!claim.refusal.empty()) {
-            r.error = claim.refusal;
-            return false;
-        }
+        if (!claim.refusal.empty()) return core::StoreResult::Refusal(claim.refusal);
+        core::StoreResult r{core::StoreResult::Done};
         r.billNo = std::to_wstring(claim.number);
 
         std::wstring columns = L"s_no", marks = L"?";
@@ -220,47 +185,38 @@ StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const s
                             : db::Execute(conn, L"insert into tAutoId (stname, id) values ('tBill', ?)",
                                           {db::Var(long(claim.next))});
         if (SUCCEEDED(hr)) hr = InsertChildren(conn, plan, r.billNo);
-        if (FAILED(hr)) {
-            r.error = Failed(hr);
-            return false;
-        }
-        return ApplyCustomerChanges(conn, ChangesForNew(values.header.corp, plan.share), r.error, kSaveFailed);
+        if (FAILED(hr)) return SaveFailure(hr);
+        core::StoreResult totals =
+            ApplyCustomerChanges(conn, ChangesForNew(values.header.corp, plan.share), kSaveFailed);
+        return totals.ok() ? r : totals;
     });
 }
 
-StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
-                           const NumberFormat& fmt) {
-    return PlannedSave(conn, values, fmt, [&](const SavePlan& plan, StoreResult& r) {
+core::StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
+                                 const NumberFormat& fmt) {
+    return PlannedSave(conn, values, fmt, [&](const SavePlan& plan) {
         HRESULT hr = S_OK;
         const db::Var id(static_cast<long long>(values.recordId));
         auto stored =
             Select(conn, L"select s_no, s_corp, n_ynfinish, f_sumprice, f_recepay from tbill where id1=?", {id}, hr);
-        if (!stored) {
-            r.error = Failed(hr);
-            return false;
-        }
-        if (db::Eof(stored.Get())) {
-            r.error = L"订单 " + values.header.billNo + L" 已不存在 (可能已被删除), 未保存.";
-            return false;
-        }
+        if (!stored) return SaveFailure(hr);
+        if (db::Eof(stored.Get()))
+            return core::StoreResult{core::StoreResult::Gone,
+                                     L"订单 " + values.header.billNo + L" 已不存在 (可能已被删除), 未保存."};
         // The child rows are the stored number's; the number itself is never edited.
         const std::wstring no = db::GetText(stored.Get(), L"s_no");
         const bool writesChildren = plan.bind || plan.product || !plan.cuts.empty() || !plan.prints.empty();
         const bool shared = OtherOrdersWith(conn, no, values.recordId, hr) > 0;
-        if (SUCCEEDED(hr) && shared && (writesChildren || ChildRowCount(conn, no, hr) > 0)) {
-            r.error = SharedNumberText(no) + L", 未保存.";
-            return false;
-        }
-        if (FAILED(hr)) {
-            r.error = Failed(hr);
-            return false;
-        }
+        if (SUCCEEDED(hr) && shared && (writesChildren || ChildRowCount(conn, no, hr) > 0))
+            return core::StoreResult::Refusal(SharedNumberText(no) + L", 未保存.");
+        if (FAILED(hr)) return SaveFailure(hr);
         // The customers' totals move by the share as stored, never as the boxes show it.
         const Share old{db::GetInt(stored.Get(), L"n_ynfinish") == 0, db::GetReal(stored.Get(), L"f_sumprice"),
                         db::GetReal(stored.Get(), L"f_recepay")};
-        if (!ApplyCustomerChanges(conn, ChangesForEdit(db::GetText(stored.Get(), L"s_corp"), old, values.header.corp, plan.share),
-                                  r.error, kSaveFailed))
-            return false;
+        core::StoreResult r = ApplyCustomerChanges(
+            conn, ChangesForEdit(db::GetText(stored.Get(), L"s_corp"), old, values.header.corp, plan.share),
+            kSaveFailed);
+        if (!r.ok()) return r;
 
         std::wstring assignments;
         for (const ColumnValue& c : plan.header)
@@ -274,12 +230,9 @@ StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, cons
             if (SUCCEEDED(hr) && !shared)
                 hr = db::Execute(conn, L"delete from " + std::wstring(table) + L" where s_billno=?", {db::Var(no)});
         if (SUCCEEDED(hr)) hr = InsertChildren(conn, plan, no);
-        if (FAILED(hr)) {
-            r.error = Failed(hr);
-            return false;
-        }
+        if (FAILED(hr)) return SaveFailure(hr);
         r.billNo = no;
-        return true;
+        return r;
     });
 }
 
@@ -358,9 +311,8 @@ bool LoadBill(IDataConnection* conn, int64_t id, BillValues& v, std::wstring* er
     return true;
 }
 
-DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& ids,
-                           const std::vector<std::wstring>& billNos) {
-    DeleteResult r;
+core::StoreResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& ids,
+                                const std::vector<std::wstring>& billNos) {
     HRESULT hr = S_OK;
     // Shares and numbers as stored, read before the rows go.
     std::vector<StoredShare> shares;
@@ -410,10 +362,8 @@ DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& id
             if (!going.count(db::GetInt(rs.Get(), L"id1"))) kept.insert(db::GetText(rs.Get(), L"s_no"));
     }
     for (const std::wstring& n : kept) {
-        if (SUCCEEDED(hr) && ChildRowCount(conn, n, hr) > 0) {
-            r.error = SharedNumberText(n) + L".";
-            return r;
-        }
+        if (SUCCEEDED(hr) && ChildRowCount(conn, n, hr) > 0)
+            return core::StoreResult::Refusal(SharedNumberText(n) + L".");
     }
     std::erase_if(numbers, [&](const std::wstring& n) { return kept.count(n) > 0; });
     long deleted = 0;
@@ -422,25 +372,16 @@ DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& id
     for (const std::wstring& n : numbers) noValues.emplace_back(n);
     for (const wchar_t* table : {L"tcut", L"tprint", L"tbind", L"tproduct"})
         if (SUCCEEDED(hr)) hr = sql::DeleteWhereIn(conn, table, L"s_billno", noValues);
-    if (FAILED(hr)) {
-        r.error = db::ErrorText(hr);
-        return r;
-    }
-    if (!ApplyCustomerChanges(conn, ChangesForDelete(shares), r.error, L"")) return r;
-    r.ok = true;
-    r.ordersDeleted = deleted;
+    if (FAILED(hr)) return core::StoreResult::Failure(db::ErrorText(hr));
+    core::StoreResult r = ApplyCustomerChanges(conn, ChangesForDelete(shares), L"");
+    if (r.ok()) r.deleted = deleted;
     return r;
 }
 
-DeleteResult DeleteBills(IDataConnection* conn, const std::vector<int64_t>& ids, const std::vector<std::wstring>& billNos) {
-    DeleteResult r;
-    std::wstring error;
-    const bool ok = InOneTransaction(conn, error, L"", [&] {
-        r = DeleteBillsIn(conn, ids, billNos);
-        error = r.error;
-        return r.ok;
-    });
-    if (!ok) r = {false, L"删除失败, 未删除任何记录: " + error, 0};
+core::StoreResult DeleteBills(IDataConnection* conn, const std::vector<int64_t>& ids,
+                              const std::vector<std::wstring>& billNos) {
+    core::StoreResult r = core::InOneTransaction(conn, L"", [&] { return DeleteBillsIn(conn, ids, billNos); });
+    if (!r.ok()) r.error = L"删除失败, 未删除任何记录: " + r.error;
     return r;
 }
 

@@ -9,8 +9,8 @@
 // run them as the editor does:
 //
 //   BillValues v = ...;                       // what the five pages hold
-//   StoreResult r = SaveNewBill(conn, v, L"admin");
-//   if (!r.ok) show(r.error);                 // nothing was written
+//   core::StoreResult r = SaveNewBill(conn, v, L"admin");
+//   if (!r.ok()) show(r.error);               // nothing was written
 //   else handBack(r.billNo);                  // the number the order got
 #include <windows.h>
 
@@ -19,17 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "core/StoreResult.h"
 #include "orders/core/OrderValues.h"
 #include "orders/core/SavePlan.h"
 #include "platform/datalib/db.h"
 
 namespace tavrin::orders {
-
-struct StoreResult {
-    bool ok = false;
-    std::wstring error;   // why nothing was written (one user-facing text)
-    std::wstring billNo;  // a saved order's number
-};
 
 // The number a new order shows, not claimed: the counter's value, or one past
 // the largest stored number when the counter is missing or lies below it. A
@@ -40,8 +35,9 @@ std::optional<int64_t> PeekNextBillNo(IDataConnection* conn, std::wstring* error
 // finds it (the number peeked when the editor opened, unless another copy of
 // the program took it meanwhile), the order row, the counter, the binding, cutting, printing
 // and product rows, and the order's share added to its customer's totals.
-StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
-                        const NumberFormat& fmt = {});
+// The result's billNo is the number the order got.
+core::StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
+                              const NumberFormat& fmt = {});
 
 // An edited order, the row whose id1 is values.recordId: the customer totals
 // move from that row's share as stored to the edited one, the row is rewritten
@@ -49,8 +45,8 @@ StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const s
 // refused; so is an order whose number another order holds, when child rows of
 // that number exist or would be written (whose they are cannot be told).
 // With no child rows on either side such an order's own row is still saved.
-StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
-                           const NumberFormat& fmt = {});
+core::StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
+                                 const NumberFormat& fmt = {});
 
 // The order whose id1 is `id`, with its child rows (grid rows carry their id1
 // last); false when there is none. An error text is set only when the
@@ -59,23 +55,18 @@ StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, cons
 bool LoadBill(IDataConnection* conn, int64_t id, BillValues& values, std::wstring* error = nullptr,
               std::wstring* notice = nullptr);
 
-struct DeleteResult {
-    bool ok = false;
-    std::wstring error;
-    int64_t ordersDeleted = 0;
-};
 // Deletes the orders whose id1 is listed, the cutting, printing, binding and
 // product rows of their numbers and of the listed numbers (rows of an order
 // already gone go too), and takes each deleted order's share, as stored, from
 // its customer. A number an order outside the list still holds is refused
 // when child rows of it exist (they may be either order's), and nothing is
-// deleted. In a transaction of its own.
-DeleteResult DeleteBills(IDataConnection* conn, const std::vector<int64_t>& ids,
-                         const std::vector<std::wstring>& billNos);
+// deleted. In a transaction of its own. The result's `deleted` counts the orders.
+core::StoreResult DeleteBills(IDataConnection* conn, const std::vector<int64_t>& ids,
+                              const std::vector<std::wstring>& billNos);
 // The same inside a transaction the caller holds (a list page's delete): on a
 // failure the error is the bare reason and the caller rolls everything back.
-DeleteResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& ids,
-                           const std::vector<std::wstring>& billNos);
+core::StoreResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t>& ids,
+                                const std::vector<std::wstring>& billNos);
 
 // The paper dictionaries of tset ("PaperType", "PaperColor"):
 // the first row's value split at "/", empty pieces kept; none for an empty

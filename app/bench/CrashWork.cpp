@@ -196,9 +196,9 @@ bool CrashWork::SaveOrder(std::wstring& error) {
     const std::wstring corp = !customer || Below(10) == 0 ? L"散客" : *customer;
     orders::BillValues v;
     FillOrder(v, corp, unit_, [this](int64_t n) { return Below(n); });
-    orders::StoreResult r = orders::SaveNewBill(conn_, v, L"admin");
-    if (!r.ok) error = L"order: " + r.error;
-    return r.ok;
+    core::StoreResult r = orders::SaveNewBill(conn_, v, L"admin");
+    if (!r.ok()) error = L"order: " + r.error;
+    return r.ok();
 }
 
 // A stored order opened, changed (customer, amounts, settled or not, rows)
@@ -218,9 +218,9 @@ bool CrashWork::EditOrder(std::wstring& error) {
     if (!SomeCustomer(customer, error)) return false;
     const std::wstring corp = Below(2) == 0 || !customer ? v.header.corp : *customer;
     FillOrder(v, corp, unit_, [this](int64_t n) { return Below(n); });
-    orders::StoreResult r = orders::SaveEditedBill(conn_, v, L"admin");
-    if (!r.ok) error = L"order edit: " + r.error;
-    return r.ok;
+    core::StoreResult r = orders::SaveEditedBill(conn_, v, L"admin");
+    if (!r.ok()) error = L"order edit: " + r.error;
+    return r.ok();
 }
 
 // A receipt or an issue through the movement store, with its posting to the
@@ -246,9 +246,9 @@ bool CrashWork::PostMovement(std::wstring& error) {
     e.man = L"张三";
     e.date = L"2025-01-01";
     e.memo = Stamp(unit_);
-    stock::SaveOutcome r = stock::SaveNewMovement(conn_, e, L"admin", L"2025-01-01 12:00:00");
-    if (!r.written()) error = L"movement: " + r.message;
-    return r.written();
+    core::StoreResult r = stock::SaveNewMovement(conn_, e, L"admin", L"2025-01-01 12:00:00");
+    if (!r.ok()) error = L"movement: " + r.error;
+    return r.ok();
 }
 
 // A stored movement rewritten with another count and amount: the stock moves
@@ -269,9 +269,9 @@ bool CrashWork::EditMovement(std::wstring& error) {
     e.man = L"李四";
     e.date = db::GetText(rs.Get(), L"s_date");
     e.memo = Stamp(unit_);
-    stock::SaveOutcome r = stock::SaveMovementEdit(conn_, db::GetInt(rs.Get(), L"id1"), e);
-    if (!r.written()) error = L"movement edit: " + r.message;
-    return r.written();
+    core::StoreResult r = stock::SaveMovementEdit(conn_, db::GetInt(rs.Get(), L"id1"), e);
+    if (!r.ok()) error = L"movement edit: " + r.error;
+    return r.ok();
 }
 
 // A few movements deleted, each one's effect taken off its material.
@@ -281,9 +281,9 @@ bool CrashWork::DeleteMovements(std::wstring& error) {
     if (Failed(hr, L"movements", error)) return false;
     std::vector<int64_t> ids;
     for (; !db::Eof(rs.Get()); db::Next(rs.Get())) ids.push_back(db::GetInt(rs.Get(), 0));
-    stock::DeleteOutcome r = stock::DeleteMovements(conn_, ids);
-    if (!r.ok) error = L"movement delete: " + r.message;
-    return r.ok;
+    core::StoreResult r = stock::DeleteMovements(conn_, ids);
+    if (!r.ok()) error = L"movement delete: " + r.error;
+    return r.ok();
 }
 
 // A few orders deleted through the order store with their rows, their
@@ -298,9 +298,9 @@ bool CrashWork::DeleteOrders(std::wstring& error) {
         ids.push_back(db::GetInt(rs.Get(), L"id1"));
         numbers.push_back(db::GetText(rs.Get(), L"s_no"));
     }
-    orders::DeleteResult r = orders::DeleteBills(conn_, ids, numbers);
-    if (!r.ok) error = L"delete: " + r.error;
-    return r.ok;
+    core::StoreResult r = orders::DeleteBills(conn_, ids, numbers);
+    if (!r.ok()) error = L"delete: " + r.error;
+    return r.ok();
 }
 
 }  // namespace tavrin::bench

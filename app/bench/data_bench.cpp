@@ -383,8 +383,8 @@ void Saves(app::MainFrm& main) {
         for (int i = 0; i < kSaveRuns; ++i) {
             const orders::BillValues v = BenchOrder(corp, i);
             auto t0 = Clock::now();
-            orders::StoreResult r = orders::SaveNewBill(conn, v, L"admin");
-            store.push_back(r.ok ? MsSince(t0) : -1);
+            core::StoreResult r = orders::SaveNewBill(conn, v, L"admin");
+            store.push_back(r.ok() ? MsSince(t0) : -1);
             raw.push_back(RawOrderWrite(conn, v, L"S" + std::to_wstring(i)));
 
             core::ResetFormSlot(core::SlotBillEditor);
@@ -421,8 +421,8 @@ void Saves(app::MainFrm& main) {
             e.man = L"张三";
             e.date = L"2025-06-01";
             auto t0 = Clock::now();
-            stock::SaveOutcome r = stock::SaveNewMovement(conn, e, L"admin", L"2025-06-01 10:00:00");
-            store.push_back(r.written() ? MsSince(t0) : -1);
+            core::StoreResult r = stock::SaveNewMovement(conn, e, L"admin", L"2025-06-01 10:00:00");
+            store.push_back(r.ok() ? MsSince(t0) : -1);
             raw.push_back(RawMovementWrite(conn, material));
 
             core::ResetFormSlot(core::SlotCostEditor);
@@ -446,8 +446,8 @@ void Saves(app::MainFrm& main) {
         for (int i = 0; i < 3; ++i) {
             SomeOrders(1000 + 300 * i, 100, ids, numbers);
             auto t0 = Clock::now();
-            orders::DeleteResult r = orders::DeleteBills(conn, ids, numbers);
-            store.push_back(r.ok && r.ordersDeleted == 100 ? MsSince(t0) : -1);
+            core::StoreResult r = orders::DeleteBills(conn, ids, numbers);
+            store.push_back(r.ok() && r.deleted == 100 ? MsSince(t0) : -1);
             SomeOrders(1100 + 300 * i, 100, ids, numbers);
             raw.push_back(RawOrderDelete(conn, ids, numbers));
         }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 
 #include "core/Connection.h"
@@ -123,6 +124,49 @@ TEST_F(TransactionTest, ALongWhereInListDeletesInSlicesInsideOneScope) {
     EXPECT_EQ(deleted, static_cast<long>(kRows));
     EXPECT_EQ(Names().find(L"客户"), std::wstring::npos);
     EXPECT_NE(Names().find(L"kept;"), std::wstring::npos);
+}
+
+TEST_F(TransactionTest, AStoreWorkKeepsItsWritesOnlyWhenItIsOk) {
+    struct Case {
+        const wchar_t* name;
+        StoreResult::Status status;
+        bool kept;
+    };
+    const Case cases[] = {
+        {L"done", StoreResult::Done, true},
+        {L"gone", StoreResult::Gone, false},
+        {L"refused", StoreResult::Refused, false},
+        {L"failed", StoreResult::Failed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+        StoreResult r = InOneTransaction(DbConnection().Get(), L"写入失败: ", [&] {
+            StoreResult out(c.status, c.kept ? L"" : L"why");
+            out.id = 7;
+            return Add(c.name) == S_OK ? out : StoreResult::Failure(L"insert");
+        });
+        // The work's own result comes back as it was, unprefixed.
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.error, c.kept ? L"" : L"why");
+        EXPECT_EQ(r.id, 7);
+        EXPECT_EQ(Names().find(std::wstring(c.name) + L";") != std::wstring::npos, c.kept);
+    }
+    // Nothing is left open: a scope of its own begins.
+    EXPECT_EQ(Transaction().began(), S_OK);
+}
+
+TEST_F(TransactionTest, AStoreWorkThatCannotBeginDoesNotRun) {
+    Transaction outer;  // the library has no nested transactions
+    ASSERT_EQ(outer.began(), S_OK);
+    bool ran = false;
+    StoreResult r = InOneTransaction(DbConnection().Get(), L"写入失败: ", [&] {
+        ran = true;
+        return StoreResult(StoreResult::Done);
+    });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(r.status, StoreResult::Failed);
+    EXPECT_EQ(r.error.rfind(L"写入失败: ", 0), 0u);
+    EXPECT_GT(r.error.size(), wcslen(L"写入失败: "));
 }
 
 TEST(TransactionWithoutConnection, NothingBegins) {

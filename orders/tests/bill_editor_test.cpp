@@ -375,7 +375,7 @@ TEST_F(BillEditorTest, AnOrderOpenedAndSavedUnchangedStaysByteIdenticalWithItsTo
     v.header.outDate = L"2024-05-20";
     v.cuts = {{L"铜版纸", L"787×1092", L"3", L"1", L"", L""}};
     v.bind.counters[0] = L"1";
-    ASSERT_TRUE(orders::SaveNewBill(db.conn(), v, L"admin").ok);
+    ASSERT_TRUE(orders::SaveNewBill(db.conn(), v, L"admin").ok());
     const long long id = std::stoll(Q(L"select id1 from tbill"));
     auto everything = [&] {
         std::wstring all;
@@ -478,7 +478,7 @@ TEST_F(BillEditorTest, RequiredFieldsAreRefusedAndTheWindowKeepsWhatWasTyped) {
 }
 
 // A stored order, with values holding ",", saved through the store as the editor would.
-orders::StoreResult StoreOrder(DbCopy& db, const std::wstring& corp, int cuts) {
+core::StoreResult StoreOrder(DbCopy& db, const std::wstring& corp, int cuts) {
     orders::BillValues v;
     v.header.billNo = std::to_wstring(orders::PeekNextBillNo(db.conn()).value_or(0));
     v.header.corp = corp;
@@ -503,8 +503,8 @@ orders::StoreResult StoreOrder(DbCopy& db, const std::wstring& corp, int cuts) {
 }
 
 TEST_F(BillEditorTest, EditLoadsTheStoredOrderAndSavesWhatTheWindowShows) {
-    orders::StoreResult stored = StoreOrder(db, L"华印包装", 3);
-    ASSERT_TRUE(stored.ok) << ToUtf8(stored.error);
+    core::StoreResult stored = StoreOrder(db, L"华印包装", 3);
+    ASSERT_TRUE(stored.ok()) << ToUtf8(stored.error);
     const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
     const std::wstring cutIds = Q(L"select group_concat(id1) from (select id1 from tcut order by id1)");
     std::wstring mode, receivable, total, memo, cutMemo, cutId, bindMemo, adder, exportState, receivableAfter;
@@ -557,14 +557,14 @@ TEST_F(BillEditorTest, EditLoadsTheStoredOrderAndSavesWhatTheWindowShows) {
 }
 
 TEST_F(BillEditorTest, EditOfAnOrderDeletedMeanwhileSaysSoAndWritesNothing) {
-    orders::StoreResult stored = StoreOrder(db, L"华印包装", 1);
-    ASSERT_TRUE(stored.ok);
+    core::StoreResult stored = StoreOrder(db, L"华印包装", 1);
+    ASSERT_TRUE(stored.ok());
     const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
     std::wstring message;
     bool stillOpen = false;
     auto missed = Open(1, {
         {"delete meanwhile and save", Shown(editor()), [&] {
-             ASSERT_TRUE(orders::DeleteBills(db.conn(), {id}, {stored.billNo}).ok);
+             ASSERT_TRUE(orders::DeleteBills(db.conn(), {id}, {stored.billNo}).ok());
              Type(*editor().txtCorpName, L"新华书店");
              Press(*editor().MacButton1);
          }},
@@ -583,8 +583,8 @@ TEST_F(BillEditorTest, EditOfAnOrderDeletedMeanwhileSaysSoAndWritesNothing) {
 }
 
 TEST_F(BillEditorTest, WorkTicketOfWhatTheWindowShows) {
-    orders::StoreResult stored = StoreOrder(db, L"华印包装", 11);
-    ASSERT_TRUE(stored.ok);
+    core::StoreResult stored = StoreOrder(db, L"华印包装", 11);
+    ASSERT_TRUE(stored.ok());
     const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
     const std::wstring path = sheet::ExportFilePath(DistDir(), L"工作传票" + stored.billNo + L".xlsx");
     DeleteFileW(path.c_str());
@@ -633,8 +633,8 @@ TEST_F(BillEditorTest, CloseBoxLeavesTheRecordAndTheCounterAlone) {
 }
 
 TEST_F(BillEditorTest, ScreenshotOfAFilledOrder) {
-    orders::StoreResult stored = StoreOrder(db, L"华印包装", 2);
-    ASSERT_TRUE(stored.ok);
+    core::StoreResult stored = StoreOrder(db, L"华印包装", 2);
+    ASSERT_TRUE(stored.ok());
     const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
     bool saved = false;
     auto missed = Open(1, {{"capture", Shown(editor()), [&] {

@@ -68,8 +68,8 @@ protected:
         v.cuts = {{L"铜版纸", L"", L"5", L"1", L"", L""}};
         v.prints = {{L"1", L"双胶纸", L"", L"", L"", L"", L""}};
         v.product = {L"A4", L"", L"", L"", L""};
-        orders::StoreResult r = orders::SaveNewBill(db.conn(), v, L"admin");
-        EXPECT_TRUE(r.ok) << ToUtf8(r.error);
+        core::StoreResult r = orders::SaveNewBill(db.conn(), v, L"admin");
+        EXPECT_TRUE(r.ok()) << ToUtf8(r.error);
         return r.billNo;
     }
     static BillFrm& editor() { return Instance<BillFrm>(); }
@@ -316,9 +316,9 @@ TEST_F(BillListTest, AnUnchangedEditKeepsACustomerNameWithBlanksSoItsOrderStillC
 
     const std::wstring orderId = Q(L"select id1 from tbill where s_no=?", {billNo});
     ASSERT_FALSE(orderId.empty());
-    orders::DeleteResult d = orders::DeleteBills(db.conn(), {std::stoll(orderId)}, {billNo});
-    ASSERT_TRUE(d.ok) << ToUtf8(d.error);
-    EXPECT_EQ(d.ordersDeleted, 1);
+    core::StoreResult d = orders::DeleteBills(db.conn(), {std::stoll(orderId)}, {billNo});
+    ASSERT_TRUE(d.ok()) << ToUtf8(d.error);
+    EXPECT_EQ(d.deleted, 1);
     EXPECT_EQ(Totals(id), none);
 }
 

@@ -92,7 +92,7 @@ TEST_F(BillLocaleTest, AnOrderRoundTripsEveryAmountAsStored) {
     v.header.recePay = L"22.25";
     v.header.billDate = L"2024-05-09";
     v.header.outDate = L"2024-05-09";
-    ASSERT_TRUE(orders::SaveNewBill(db.conn(), v, L"admin").ok);
+    ASSERT_TRUE(orders::SaveNewBill(db.conn(), v, L"admin").ok());
     const long long id = std::stoll(Q(L"select id1 from tbill"));
     const std::wstring totals = orders::testing::CustomerTotals(db, jia);
     ASSERT_EQ(Q(L"select " + std::wstring(kAmounts) + L" from tbill"), L"12.5|2|25.0|2.25|0.5|22.25");

@@ -83,8 +83,8 @@ protected:
         v.prints = {{L"2", L"铜版纸,157g", L"四色", L"3000", L"40000", L"正反", L""}, {L"1", L"", L"红", L"", L"", L"", L""}};
         return v;
     }
-    StoreResult New(const BillValues& v) { return SaveNewBill(db.conn(), v, L"admin"); }
-    StoreResult Edit(const BillValues& v) { return SaveEditedBill(db.conn(), v, L"op1"); }
+    core::StoreResult New(const BillValues& v) { return SaveNewBill(db.conn(), v, L"admin"); }
+    core::StoreResult Edit(const BillValues& v) { return SaveEditedBill(db.conn(), v, L"op1"); }
     long long IdOf(const std::wstring& no) { return N(L"select id1 from tbill where s_no=?", {no}); }
 
     DbCopy db;
@@ -101,8 +101,8 @@ TEST_F(BillStoreTest, MissingCounterIsMadeWithOneAndOnlyTheInsertAdvancesIt) {
     EXPECT_EQ(PeekNextBillNo(db.conn()).value_or(0), 1);
     EXPECT_EQ(Counter(), L"1");
 
-    StoreResult r = New(Order(L"甲印务", L"100", L"60"));
-    ASSERT_TRUE(r.ok) << ToUtf8(r.error);
+    core::StoreResult r = New(Order(L"甲印务", L"100", L"60"));
+    ASSERT_TRUE(r.ok()) << ToUtf8(r.error);
     EXPECT_EQ(r.billNo, L"1");
     EXPECT_EQ(Q(L"select s_no from tbill"), L"1");
     EXPECT_EQ(Counter(), L"2");
@@ -125,8 +125,8 @@ TEST_F(BillStoreTest, NumbersAreNeverGivenOutTwiceWhenTheCounterIsMissingOrBehin
         else Exec(L"delete from tAutoId where stname='tBill'");
         // The editor shows the number the save then claims.
         EXPECT_EQ(PeekNextBillNo(db.conn()).value_or(0), 3);
-        StoreResult r = New(Order(L"甲印务", L"1", L"1"));
-        ASSERT_TRUE(r.ok) << ToUtf8(r.error);
+        core::StoreResult r = New(Order(L"甲印务", L"1", L"1"));
+        ASSERT_TRUE(r.ok()) << ToUtf8(r.error);
         EXPECT_EQ(r.billNo, L"3");
         EXPECT_EQ(Counter(), L"4");
         EXPECT_EQ(N(L"select count(*) from tAutoId where stname='tBill'"), 1);
@@ -140,9 +140,9 @@ TEST_F(BillStoreTest, NumbersAreNeverGivenOutTwiceWhenTheCounterIsMissingOrBehin
 }
 
 TEST_F(BillStoreTest, AnOrderSharingItsNumberIsEditedAndDeletedAloneByItsId) {
-    StoreResult a = New(Order(L"甲印务", L"100", L"60"));
-    StoreResult b = New(Order(L"乙书店", L"40", L"40"));
-    ASSERT_TRUE(a.ok && b.ok);
+    core::StoreResult a = New(Order(L"甲印务", L"100", L"60"));
+    core::StoreResult b = New(Order(L"乙书店", L"40", L"40"));
+    ASSERT_TRUE(a.ok() && b.ok());
     const long long idA = IdOf(a.billNo), idB = IdOf(b.billNo);
     Exec(L"update tbill set s_no=? where id1=?", {a.billNo, idB});  // an older file's duplicate
     ASSERT_EQ(Totals(yi), L"3/2/1540.5/340.0");
@@ -161,8 +161,8 @@ TEST_F(BillStoreTest, AnOrderSharingItsNumberIsEditedAndDeletedAloneByItsId) {
         v.header.memo = L"只改这一张";
         v.header.sumPrice = L"50";
         v.header.recePay = L"45";
-        StoreResult e = Edit(v);
-        ASSERT_TRUE(e.ok) << ToUtf8(e.error);
+        core::StoreResult e = Edit(v);
+        ASSERT_TRUE(e.ok()) << ToUtf8(e.error);
         EXPECT_EQ(orders::testing::TableRows(db, L"tbill", other), otherRow);
         EXPECT_EQ(Q(L"select s_cargoname || '/' || s_memo || '/' || f_sumprice from tbill where id1=?", {id}),
                   L"海报/只改这一张/50.0");
@@ -177,18 +177,18 @@ TEST_F(BillStoreTest, AnOrderSharingItsNumberIsEditedAndDeletedAloneByItsId) {
 
     // Deleting one leaves the other and its customer's totals.
     const std::wstring rowA = orders::testing::TableRows(db, L"tbill", idA), jiaTotals = Totals(jia);
-    DeleteResult d = DeleteBills(db.conn(), {idB}, {a.billNo});
-    ASSERT_TRUE(d.ok) << ToUtf8(d.error);
-    EXPECT_EQ(d.ordersDeleted, 1);
+    core::StoreResult d = DeleteBills(db.conn(), {idB}, {a.billNo});
+    ASSERT_TRUE(d.ok()) << ToUtf8(d.error);
+    EXPECT_EQ(d.deleted, 1);
     EXPECT_EQ(orders::testing::TableRows(db, L"tbill"), rowA);
     EXPECT_EQ(Totals(jia), jiaTotals);
     EXPECT_EQ(Totals(yi), L"2/1/1500.5/300.0");
 }
 
 TEST_F(BillStoreTest, ChildRowsOfASharedNumberAreNeverGuessedAt) {
-    StoreResult a = New(Filled(L"甲印务"));
-    StoreResult b = New(Filled(L"乙书店"));
-    ASSERT_TRUE(a.ok && b.ok);
+    core::StoreResult a = New(Filled(L"甲印务"));
+    core::StoreResult b = New(Filled(L"乙书店"));
+    ASSERT_TRUE(a.ok() && b.ok());
     const long long idA = IdOf(a.billNo), idB = IdOf(b.billNo);
     for (const wchar_t* t : {L"tbill", L"tcut", L"tprint", L"tbind", L"tproduct"})
         Exec(std::wstring(L"update ") + t + (std::wstring(t) == L"tbill" ? L" set s_no=? where s_no=?" : L" set s_billno=? where s_billno=?"),
@@ -212,22 +212,22 @@ TEST_F(BillStoreTest, ChildRowsOfASharedNumberAreNeverGuessedAt) {
         EXPECT_EQ(v.bind.counters[0], L"");
         // Saving it, as loaded or with rows of its own, would take or leave rows on a guess.
         v.header.memo = L"改";
-        StoreResult e = Edit(v);
-        EXPECT_FALSE(e.ok);
+        core::StoreResult e = Edit(v);
+        EXPECT_FALSE(e.ok());
         EXPECT_NE(e.error.find(L"无法区分"), std::wstring::npos) << ToUtf8(e.error);
         v.cuts = {{L"铜版纸", L"", L"1", L"0", L"", L""}};
-        EXPECT_FALSE(Edit(v).ok);
+        EXPECT_FALSE(Edit(v).ok());
         EXPECT_EQ(everything(), before);
     }
-    DeleteResult d = DeleteBills(db.conn(), {idB}, {a.billNo});
-    EXPECT_FALSE(d.ok);
+    core::StoreResult d = DeleteBills(db.conn(), {idB}, {a.billNo});
+    EXPECT_FALSE(d.ok());
     EXPECT_NE(d.error.find(L"无法区分"), std::wstring::npos) << ToUtf8(d.error);
     EXPECT_EQ(everything(), before);
 
     // Both together: every row of the number goes, each share as stored.
     d = DeleteBills(db.conn(), {idA, idB}, {a.billNo, a.billNo});
-    ASSERT_TRUE(d.ok) << ToUtf8(d.error);
-    EXPECT_EQ(d.ordersDeleted, 2);
+    ASSERT_TRUE(d.ok()) << ToUtf8(d.error);
+    EXPECT_EQ(d.deleted, 2);
     for (const wchar_t* t : {L"tbill", L"tcut", L"tprint", L"tbind", L"tproduct"}) EXPECT_EQ(db.Count(t), 0) << ToUtf8(t);
     EXPECT_EQ(Totals(jia), L"2/0/1200.5/0.0");
     EXPECT_EQ(Totals(yi), L"2/1/1500.5/300.0");
@@ -235,11 +235,11 @@ TEST_F(BillStoreTest, ChildRowsOfASharedNumberAreNeverGuessedAt) {
 
 TEST_F(BillStoreTest, CentsAddedAndTakenAgainLeaveTheSumsAtExactlyZero) {
     Exec(L"update tcustom set n_billcount=0, n_nobillcount=0, f_sumprice=0, f_nosumprice=0 where id1=?", {jia});
-    StoreResult a = New(Order(L"甲印务", L"0.1", L"0.1"));
-    StoreResult b = New(Order(L"甲印务", L"0.2", L"0.2"));
-    ASSERT_TRUE(a.ok && b.ok);
+    core::StoreResult a = New(Order(L"甲印务", L"0.1", L"0.1"));
+    core::StoreResult b = New(Order(L"甲印务", L"0.2", L"0.2"));
+    ASSERT_TRUE(a.ok() && b.ok());
     EXPECT_EQ(Totals(jia), L"2/2/0.3/0.3");
-    ASSERT_TRUE(DeleteBills(db.conn(), {IdOf(a.billNo), IdOf(b.billNo)}, {a.billNo, b.billNo}).ok);
+    ASSERT_TRUE(DeleteBills(db.conn(), {IdOf(a.billNo), IdOf(b.billNo)}, {a.billNo, b.billNo}).ok());
     EXPECT_EQ(Totals(jia), L"0/0/0.0/0.0");
     EXPECT_EQ(N(L"select count(*) from tcustom where id1=? and f_sumprice=0 and f_nosumprice=0", {jia}), 1);
 }
@@ -253,8 +253,8 @@ TEST_F(BillStoreTest, TypedDatesAreStoredPaddedAndFoundByAMonthSearch) {
         BillValues v = Order(L"甲印务", L"1", L"1");
         v.header.billDate = c.typed;
         v.header.outDate = c.typed;
-        StoreResult r = New(v);
-        ASSERT_TRUE(r.ok);
+        core::StoreResult r = New(v);
+        ASSERT_TRUE(r.ok());
         EXPECT_EQ(Q(L"select s_billtime || '|' || s_outtime from tbill where s_no=?", {r.billNo}),
                   std::wstring(c.stored) + L"|" + c.stored);
     }
@@ -274,8 +274,8 @@ TEST_F(BillStoreTest, TypedDatesAreStoredPaddedAndFoundByAMonthSearch) {
 
 TEST_F(BillStoreTest, NewOrderWritesExactlyItsRowsAndAddsItsShare) {
     const std::wstring before = Totals(yi);
-    StoreResult r = New(Filled(L"甲印务"));
-    ASSERT_TRUE(r.ok) << ToUtf8(r.error);
+    core::StoreResult r = New(Filled(L"甲印务"));
+    ASSERT_TRUE(r.ok()) << ToUtf8(r.error);
     const std::wstring no = r.billNo;
     EXPECT_EQ(N(L"select count(*) from tbill"), 1);
     EXPECT_EQ(Q(L"select s_corp || '|' || s_cargoname || '|' || f_price || '|' || n_count || '|' || f_sumprice || '|' || "
@@ -311,8 +311,8 @@ TEST_F(BillStoreTest, EmptyKeysWriteNoChildRowsAndAnUnknownCustomerChangesNoTota
     v.cuts = {{L"", L"787", L"5", L"", L"", L""}};
     v.prints.clear();
     const std::wstring a = Totals(jia), b = Totals(yi);
-    StoreResult r = New(v);
-    ASSERT_TRUE(r.ok) << ToUtf8(r.error);
+    core::StoreResult r = New(v);
+    ASSERT_TRUE(r.ok()) << ToUtf8(r.error);
     for (const wchar_t* t : {L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(db.Count(t), 0) << ToUtf8(t);
     EXPECT_EQ(db.Count(L"tbill"), 1);
     EXPECT_EQ(Totals(jia), a);
@@ -324,35 +324,35 @@ TEST_F(BillStoreTest, EmptyKeysWriteNoChildRowsAndAnUnknownCustomerChangesNoTota
 
 TEST_F(BillStoreTest, AnUnknownCustomerOnEitherSideOfAnEditOrADeleteMovesOnlyTheKnownShares) {
     const std::wstring jiaBefore = Totals(jia), yiBefore = Totals(yi);
-    StoreResult r = New(Order(L"丁 不存在", L"100", L"60"));
-    ASSERT_TRUE(r.ok) << ToUtf8(r.error);
+    core::StoreResult r = New(Order(L"丁 不存在", L"100", L"60"));
+    ASSERT_TRUE(r.ok()) << ToUtf8(r.error);
 
     // From an unknown customer to a known one: only the new share arrives.
     BillValues v = Order(L"甲印务", L"100", L"60");
     v.header.billNo = r.billNo;
     v.recordId = IdOf(r.billNo);
-    StoreResult e = Edit(v);
-    ASSERT_TRUE(e.ok) << ToUtf8(e.error);
+    core::StoreResult e = Edit(v);
+    ASSERT_TRUE(e.ok()) << ToUtf8(e.error);
     EXPECT_EQ(Totals(jia), L"3/1/1300.5/60.0");
 
     // From a known customer to an unknown one: only the stored share leaves.
     v.header.corp = L"戊 不存在";
     e = Edit(v);
-    ASSERT_TRUE(e.ok) << ToUtf8(e.error);
+    ASSERT_TRUE(e.ok()) << ToUtf8(e.error);
     EXPECT_EQ(Totals(jia), jiaBefore);
 
     // Deleting it touches nobody's totals.
-    DeleteResult d = DeleteBills(db.conn(), {IdOf(r.billNo)}, {r.billNo});
-    ASSERT_TRUE(d.ok) << ToUtf8(d.error);
-    EXPECT_EQ(d.ordersDeleted, 1);
+    core::StoreResult d = DeleteBills(db.conn(), {IdOf(r.billNo)}, {r.billNo});
+    ASSERT_TRUE(d.ok()) << ToUtf8(d.error);
+    EXPECT_EQ(d.deleted, 1);
     EXPECT_EQ(db.Count(L"tbill"), 0);
     EXPECT_EQ(Totals(jia), jiaBefore);
     EXPECT_EQ(Totals(yi), yiBefore);
 }
 
 TEST_F(BillStoreTest, EditWithTheSameCustomerMovesTheDifferenceAndReplacesTheRows) {
-    StoreResult r = New(Filled(L"甲印务"));
-    ASSERT_TRUE(r.ok);
+    core::StoreResult r = New(Filled(L"甲印务"));
+    ASSERT_TRUE(r.ok());
     const long long id = IdOf(r.billNo);
     const std::wstring oldCutIds = Q(L"select group_concat(id1) from tcut");
     ASSERT_EQ(Totals(jia), L"3/1/1300.5/60.0");
@@ -375,8 +375,8 @@ TEST_F(BillStoreTest, EditWithTheSameCustomerMovesTheDifferenceAndReplacesTheRow
     v.header.sumPrice = L"150";
     v.header.recePay = L"20";
     v.cuts.pop_back();
-    StoreResult e = Edit(v);
-    ASSERT_TRUE(e.ok) << ToUtf8(e.error);
+    core::StoreResult e = Edit(v);
+    ASSERT_TRUE(e.ok()) << ToUtf8(e.error);
     EXPECT_EQ(Totals(jia), L"3/0/1350.5/20.0");
     EXPECT_EQ(Q(L"select s_adder || '/' || s_updator || '/' || n_ynfinish || '/' || f_sumprice from tbill"),
               L"admin/op1/1/150.0");
@@ -392,15 +392,15 @@ TEST_F(BillStoreTest, EditWithTheSameCustomerMovesTheDifferenceAndReplacesTheRow
     v.bind.counters[0].clear();
     v.product.size.clear();
     v.cuts.clear();
-    ASSERT_TRUE(Edit(v).ok);
+    ASSERT_TRUE(Edit(v).ok());
     EXPECT_EQ(Totals(jia), L"3/1/1350.5/20.0");
     for (const wchar_t* t : {L"tbind", L"tproduct", L"tcut"}) EXPECT_EQ(db.Count(t), 0) << ToUtf8(t);
     EXPECT_EQ(db.Count(L"tprint"), 1);
 }
 
 TEST_F(BillStoreTest, EditToAnotherCustomerMovesTheStoredShareNotTheBoxes) {
-    StoreResult r = New(Order(L"甲印务", L"100", L"60"));
-    ASSERT_TRUE(r.ok);
+    core::StoreResult r = New(Order(L"甲印务", L"100", L"60"));
+    ASSERT_TRUE(r.ok());
     BillValues v;
     ASSERT_TRUE(LoadBill(db.conn(), IdOf(r.billNo), v));
     // The stored row changed after the editor loaded it: the stored values count.
@@ -409,21 +409,21 @@ TEST_F(BillStoreTest, EditToAnotherCustomerMovesTheStoredShareNotTheBoxes) {
     v.header.corp = L"乙书店";
     v.header.sumPrice = L"150";
     v.header.recePay = L"120";
-    ASSERT_TRUE(Edit(v).ok);
+    ASSERT_TRUE(Edit(v).ok());
     EXPECT_EQ(Totals(jia), L"2/1/1220.5/10.0");        // one order, 80 and 50 out; it was settled
     EXPECT_EQ(Totals(yi), L"3/2/1650.5/420.0");        // one (unsettled) order, 150 and 120 in
 }
 
 TEST_F(BillStoreTest, EditOfAnOrderThatIsGoneWritesNothing) {
-    StoreResult r = New(Filled(L"甲印务"));
-    ASSERT_TRUE(r.ok);
+    core::StoreResult r = New(Filled(L"甲印务"));
+    ASSERT_TRUE(r.ok());
     BillValues v;
     ASSERT_TRUE(LoadBill(db.conn(), IdOf(r.billNo), v));
-    ASSERT_TRUE(DeleteBills(db.conn(), {IdOf(r.billNo)}, {r.billNo}).ok);
+    ASSERT_TRUE(DeleteBills(db.conn(), {IdOf(r.billNo)}, {r.billNo}).ok());
     const std::wstring a = Totals(jia), b = Totals(yi);
     v.header.corp = L"乙书店";
-    StoreResult e = Edit(v);
-    EXPECT_FALSE(e.ok);
+    core::StoreResult e = Edit(v);
+    EXPECT_FALSE(e.ok());
     EXPECT_NE(e.error.find(L"已不存在"), std::wstring::npos);
     for (const wchar_t* t : {L"tbill", L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(db.Count(t), 0) << ToUtf8(t);
     EXPECT_EQ(Totals(jia), a);
@@ -435,8 +435,8 @@ TEST_F(BillStoreTest, ASaveThatFailsHalfWayLeavesNoTrace) {
     // The child table refuses the insert, after the order row and the counter were written.
     Exec(L"create trigger refuse_print before insert on tprint begin select raise(abort, 'tprint refuses'); end");
     const std::wstring counter = Counter(), a = Totals(jia);
-    StoreResult r = New(Filled(L"甲印务"));
-    EXPECT_FALSE(r.ok);
+    core::StoreResult r = New(Filled(L"甲印务"));
+    EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find(L"tprint refuses"), std::wstring::npos) << ToUtf8(r.error);
     EXPECT_EQ(r.billNo, L"");
     for (const wchar_t* t : {L"tbill", L"tbind", L"tproduct", L"tcut", L"tprint"}) EXPECT_EQ(db.Count(t), 0) << ToUtf8(t);
@@ -446,7 +446,7 @@ TEST_F(BillStoreTest, ASaveThatFailsHalfWayLeavesNoTrace) {
     // An edit failing at the same place keeps the order, its rows and the totals as they were.
     Exec(L"drop trigger refuse_print");
     r = New(Filled(L"甲印务"));
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.ok());
     Exec(L"create trigger refuse_cut before insert on tcut begin select raise(abort, 'tcut refuses'); end");
     const std::wstring totals = Totals(jia), order = Q(L"select f_sumprice || s_corp || s_updator from tbill"),
                        cuts = Q(L"select group_concat(id1) from tcut"), binds = Q(L"select group_concat(id1) from tbind");
@@ -454,7 +454,7 @@ TEST_F(BillStoreTest, ASaveThatFailsHalfWayLeavesNoTrace) {
     ASSERT_TRUE(LoadBill(db.conn(), IdOf(r.billNo), v));
     v.header.corp = L"乙书店";
     v.header.sumPrice = L"999";
-    EXPECT_FALSE(Edit(v).ok);
+    EXPECT_FALSE(Edit(v).ok());
     EXPECT_EQ(Totals(jia), totals);
     EXPECT_EQ(Totals(yi), L"2/1/1500.5/300.0");
     EXPECT_EQ(Q(L"select f_sumprice || s_corp || s_updator from tbill"), order);
@@ -463,18 +463,18 @@ TEST_F(BillStoreTest, ASaveThatFailsHalfWayLeavesNoTrace) {
 }
 
 TEST_F(BillStoreTest, DeleteCascadeRemovesRowsAndStoredSharesOfEachOrder) {
-    StoreResult a = New(Filled(L"甲印务"));                      // unsettled, 100 / 60
-    StoreResult b = New(Order(L"甲印务", L"40", L"0", true));     // settled, 40 / 0
+    core::StoreResult a = New(Filled(L"甲印务"));                      // unsettled, 100 / 60
+    core::StoreResult b = New(Order(L"甲印务", L"40", L"0", true));     // settled, 40 / 0
     BillValues third = Filled(L"乙书店");
-    StoreResult c = New(third);
-    ASSERT_TRUE(a.ok && b.ok && c.ok);
+    core::StoreResult c = New(third);
+    ASSERT_TRUE(a.ok() && b.ok() && c.ok());
     ASSERT_EQ(Totals(jia), L"4/1/1340.5/60.0");
     // A number whose order row is already gone still loses its child rows.
     Exec(L"insert into tcut (s_billno, s_kinds) values ('777', 'orphan')");
 
-    DeleteResult d = DeleteBills(db.conn(), {IdOf(a.billNo), IdOf(b.billNo), 424242}, {a.billNo, b.billNo, L"777"});
-    ASSERT_TRUE(d.ok) << ToUtf8(d.error);
-    EXPECT_EQ(d.ordersDeleted, 2);
+    core::StoreResult d = DeleteBills(db.conn(), {IdOf(a.billNo), IdOf(b.billNo), 424242}, {a.billNo, b.billNo, L"777"});
+    ASSERT_TRUE(d.ok()) << ToUtf8(d.error);
+    EXPECT_EQ(d.deleted, 2);
     EXPECT_EQ(Totals(jia), L"2/0/1200.5/0.0");
     EXPECT_EQ(db.Count(L"tbill"), 1);
     for (const std::wstring& no : {a.billNo, b.billNo, std::wstring(L"777")})
@@ -486,12 +486,12 @@ TEST_F(BillStoreTest, DeleteCascadeRemovesRowsAndStoredSharesOfEachOrder) {
 }
 
 TEST_F(BillStoreTest, ADeleteThatFailsHalfWayLeavesEverything) {
-    StoreResult a = New(Filled(L"甲印务"));
-    ASSERT_TRUE(a.ok);
+    core::StoreResult a = New(Filled(L"甲印务"));
+    ASSERT_TRUE(a.ok());
     Exec(L"create trigger refuse_delete before delete on tprint begin select raise(abort, 'kept'); end");
     const std::wstring totals = Totals(jia);
-    DeleteResult d = DeleteBills(db.conn(), {IdOf(a.billNo)}, {a.billNo});
-    EXPECT_FALSE(d.ok);
+    core::StoreResult d = DeleteBills(db.conn(), {IdOf(a.billNo)}, {a.billNo});
+    EXPECT_FALSE(d.ok());
     EXPECT_NE(d.error.find(L"kept"), std::wstring::npos);
     EXPECT_EQ(db.Count(L"tbill"), 1);
     EXPECT_EQ(Rows(L"tcut", a.billNo), 2);
@@ -502,8 +502,8 @@ TEST_F(BillStoreTest, ADeleteThatFailsHalfWayLeavesEverything) {
     {
         core::Transaction outer(db.conn());
         ASSERT_TRUE(SUCCEEDED(outer.began()));
-        DeleteResult busy = DeleteBills(db.conn(), {IdOf(a.billNo)}, {a.billNo});
-        EXPECT_FALSE(busy.ok);
+        core::StoreResult busy = DeleteBills(db.conn(), {IdOf(a.billNo)}, {a.billNo});
+        EXPECT_FALSE(busy.ok());
         EXPECT_EQ(busy.error.rfind(L"删除失败, 未删除任何记录: ", 0), 0u) << busy.error;
         EXPECT_EQ(busy.error.find(L"保存失败"), std::wstring::npos) << busy.error;
     }
@@ -539,9 +539,9 @@ TEST_F(BillStoreTest, ThousandsOfOrdersGoInOneDeleteWithAllTheirRowsAndShares) {
     }
     ASSERT_EQ(ids.size(), static_cast<size_t>(n));
     ids.push_back(ids.front());  // listed twice, taken once
-    DeleteResult d = DeleteBills(db.conn(), ids, numbers);
-    ASSERT_TRUE(d.ok) << ToUtf8(d.error);
-    EXPECT_EQ(d.ordersDeleted, n);
+    core::StoreResult d = DeleteBills(db.conn(), ids, numbers);
+    ASSERT_TRUE(d.ok()) << ToUtf8(d.error);
+    EXPECT_EQ(d.deleted, n);
     EXPECT_EQ(db.Count(L"tbill"), 0);
     EXPECT_EQ(db.Count(L"tcut"), 0);
     EXPECT_EQ(Totals(jia), L"2/0/1200.5/0.0");
@@ -550,8 +550,8 @@ TEST_F(BillStoreTest, ThousandsOfOrdersGoInOneDeleteWithAllTheirRowsAndShares) {
 TEST_F(BillStoreTest, ThirtyTwoBitEdgesAreRefusedBeforeAnythingIsWritten) {
     // Past 16 bits is ordinary: a counter of 40000 and counts of 40000.
     Exec(L"update tAutoId set id=40000 where stname='tBill'");
-    StoreResult r = New(Filled(L"甲印务"));
-    ASSERT_TRUE(r.ok);
+    core::StoreResult r = New(Filled(L"甲印务"));
+    ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.billNo, L"40000");
     EXPECT_EQ(Counter(), L"40001");
     EXPECT_EQ(Q(L"select n_ding from tbind"), L"40000");
@@ -577,8 +577,8 @@ TEST_F(BillStoreTest, ThirtyTwoBitEdgesAreRefusedBeforeAnythingIsWritten) {
         const std::wstring counter = Counter(), totals = Totals(jia);
         BillValues v = Filled(L"甲印务");
         c.spoil(v);
-        StoreResult s = New(v);
-        EXPECT_FALSE(s.ok) << c.what;
+        core::StoreResult s = New(v);
+        EXPECT_FALSE(s.ok()) << c.what;
         EXPECT_FALSE(s.error.empty()) << c.what;
         EXPECT_EQ(db.Count(L"tbill"), bills) << c.what;
         EXPECT_EQ(db.Count(L"tcut"), cuts) << c.what;

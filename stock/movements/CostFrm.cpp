@@ -272,19 +272,19 @@ void CostFrm::SaveMovement_Click() {
     core::FormSlot& slot = Slot();
     const bool isNew = slot.Mode == core::ModeNew;
     IDataConnection* conn = core::DbConnection().Get();
-    const SaveOutcome out = isNew ? SaveNewMovement(conn, *entry, core::Module().CurrentUser, pages::NowStamp())
-                                  : SaveMovementEdit(conn, slot.RecordId, *entry);
-    if (out.status == SaveOutcome::Refused || out.status == SaveOutcome::Failed) {
-        pages::ShowNotice(out.message, pages::IconRefused);
+    const core::StoreResult out = isNew ? SaveNewMovement(conn, *entry, core::Module().CurrentUser, pages::NowStamp())
+                                        : SaveMovementEdit(conn, slot.RecordId, *entry);
+    if (out.status == core::StoreResult::Refused || out.status == core::StoreResult::Failed) {
+        pages::ShowNotice(out.error, pages::IconRefused);
         return;  // nothing was written; what the user typed stays
     }
-    if (out.status == SaveOutcome::Gone) {
+    if (out.status == core::StoreResult::Gone) {
         pages::ShowNotice(pages::kRecordGone, pages::IconRefused);
         return;
     }
-    if (out.written()) {
+    if (out.ok()) {
         if (isNew) slot.Result = std::to_wstring(out.id);
-        if (!out.stockMoved)
+        if (out.unposted > 0)
             pages::ShowNotice(L"材料「" + entry->name + L"」不在库存材料中, 记录已保存, 库存未变动.", pages::IconInfo);
     }
     Status(receipt ? (isNew ? L"耗材进料保存并退出" : L"耗材进料修改并退出")

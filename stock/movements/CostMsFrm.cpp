@@ -65,9 +65,9 @@ pages::ListPageDef MovementListDef() {
 pages::HookResult CostMsFrm::DeleteRows(IDataConnection* conn, const std::vector<int32_t>& ids,
                                         const std::vector<long>&) {
     withoutMaterial_ = 0;
-    const DeleteOutcome out = DeleteMovementsIn(conn, std::vector<int64_t>(ids.begin(), ids.end()));
-    if (!out.ok) return pages::HookResult::Refuse(out.message);
-    withoutMaterial_ = out.withoutMaterial;
+    const core::StoreResult out = DeleteMovementsIn(conn, std::vector<int64_t>(ids.begin(), ids.end()));
+    if (!out.ok()) return pages::HookResult::Refuse(out.error);
+    withoutMaterial_ = out.unposted;
     return pages::HookResult::Ok();
 }
 

@@ -24,7 +24,7 @@ protected:
     void AfterDelete() override;
 
 private:
-    long withoutMaterial_ = 0;
+    int64_t withoutMaterial_ = 0;
 };
 
 }  // namespace tavrin::stock

@@ -19,14 +19,12 @@ struct StoredMovement {
     MovementEffect effect;
 };
 
-SaveOutcome Failure(SaveOutcome::Status status, std::wstring message) {
-    SaveOutcome out;
-    out.status = status;
-    out.message = std::move(message);
-    return out;
-}
+using core::StoreResult;
 
-std::wstring DbFailure(HRESULT hr) { return L"数据库写入失败, 未保存: " + db::ErrorText(hr); }
+// What a save that the database refused leaves the user with.
+constexpr const wchar_t* kWriteFailed = L"数据库写入失败, 未保存: ";
+StoreResult DbFailure(HRESULT hr) { return StoreResult::Failure(kWriteFailed + db::ErrorText(hr)); }
+StoreResult StockRefusal(StockCheck check) { return StoreResult::Refusal(StockCheckMessage(check)); }
 
 HRESULT WriteFigures(IDataConnection* conn, const MaterialRow& m, const StockFigures& f) {
     return db::Execute(conn, L"update tstuff set n_stock=?, f_sumprice=?, f_price=? where id1=?",
@@ -55,9 +53,9 @@ db::ValueList EntryValues(const MovementEntry& e) {
 }
 
 // Counts beyond 32 bits never reach a row.
-std::optional<SaveOutcome> RefuseCount(const MovementEntry& e) {
+std::optional<StoreResult> RefuseCount(const MovementEntry& e) {
     if (e.count >= kCountMin && e.count <= kCountMax) return std::nullopt;
-    return Failure(SaveOutcome::Refused, StockCheckMessage(StockCheck::CountOutOfRange));
+    return StockRefusal(StockCheck::CountOutOfRange);
 }
 
 }  // namespace
@@ -83,120 +81,110 @@ std::optional<MaterialRow> FindMaterial(IDataConnection* conn, const std::wstrin
                         db::GetReal(rs.Get(), L"f_price")}};
 }
 
-SaveOutcome SaveNewMovement(IDataConnection* conn, const MovementEntry& e, const std::wstring& user,
+StoreResult SaveNewMovement(IDataConnection* conn, const MovementEntry& e, const std::wstring& user,
                             const std::wstring& stamp) {
     if (auto refused = RefuseCount(e)) return *refused;
-    core::Transaction tx(conn);
-    if (FAILED(tx.began())) return Failure(SaveOutcome::Failed, DbFailure(tx.began()));
+    return core::InOneTransaction(conn, kWriteFailed, [&] {
+        HRESULT hr = S_OK;
+        const std::optional<MaterialRow> material = FindMaterial(conn, e.name, &hr);
+        if (FAILED(hr)) return DbFailure(hr);
+        std::optional<Posted> posted;
+        if (material) {
+            posted = PostMovement(material->figures, {e.type, e.count, e.amount});
+            if (!posted->ok()) return StockRefusal(posted->check);
+        }
 
-    HRESULT hr = S_OK;
-    const std::optional<MaterialRow> material = FindMaterial(conn, e.name, &hr);
-    if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
-    std::optional<Posted> posted;
-    if (material) {
-        posted = PostMovement(material->figures, {e.type, e.count, e.amount});
-        if (!posted->ok()) return Failure(SaveOutcome::Refused, StockCheckMessage(posted->check));
-    }
-
-    db::ValueList values = EntryValues(e);
-    values.emplace_back(user);
-    values.emplace_back(stamp);
-    const std::wstring columns = e.type == MovementType::Receipt
-                                     ? L"s_billno, s_name, n_type, f_price, n_count, f_sumprice, s_supplier, s_man, "
-                                       L"s_date, s_memo, s_adder, s_addtime"
-                                     : L"s_billno, s_name, n_type, f_price, n_count, f_sumprice, s_man, s_date, "
-                                       L"s_memo, s_adder, s_addtime";
-    hr = db::Execute(conn, L"insert into tcost (" + columns + L") values (" + sql::Placeholders(values.size()) + L")",
-                     values);
-    if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
-    SaveOutcome out;
-    out.id = db::LastInsertId(conn);
-    if (posted) {
-        hr = WriteFigures(conn, *material, posted->figures);
-        if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
-    }
-    hr = tx.Commit();
-    if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
-    out.status = SaveOutcome::Saved;
-    out.stockMoved = material.has_value();
-    return out;
+        db::ValueList values = EntryValues(e);
+        values.emplace_back(user);
+        values.emplace_back(stamp);
+        const std::wstring columns =
+            e.type == MovementType::Receipt
+                ? L"s_billno, s_name, n_type, f_price, n_count, f_sumprice, s_supplier, s_man, "
+                  L"s_date, s_memo, s_adder, s_addtime"
+                : L"s_billno, s_name, n_type, f_price, n_count, f_sumprice, s_man, s_date, "
+                  L"s_memo, s_adder, s_addtime";
+        hr = db::Execute(
+            conn, L"insert into tcost (" + columns + L") values (" + sql::Placeholders(values.size()) + L")", values);
+        if (FAILED(hr)) return DbFailure(hr);
+        StoreResult out{StoreResult::Done};
+        out.id = db::LastInsertId(conn);
+        if (posted) {
+            hr = WriteFigures(conn, *material, posted->figures);
+            if (FAILED(hr)) return DbFailure(hr);
+        }
+        out.unposted = material ? 0 : 1;
+        return out;
+    });
 }
 
-SaveOutcome SaveMovementEdit(IDataConnection* conn, int64_t id, const MovementEntry& e) {
+StoreResult SaveMovementEdit(IDataConnection* conn, int64_t id, const MovementEntry& e) {
     if (auto refused = RefuseCount(e)) return *refused;
-    core::Transaction tx(conn);
-    if (FAILED(tx.began())) return Failure(SaveOutcome::Failed, DbFailure(tx.began()));
-
-    HRESULT hr = S_OK;
-    const std::optional<StoredMovement> old = ReadMovement(conn, id, hr);
-    if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
-    if (!old) {
-        SaveOutcome gone;
-        gone.status = SaveOutcome::Gone;
-        gone.id = id;
-        return gone;
-    }
-
-    // The stored movement comes off the material it names, the new one goes
-    // onto the material it names: one and the same in every edit the editor
-    // allows, so the stock moves by the difference and is repriced once.
-    const MovementEffect now{e.type, e.count, e.amount};
-    std::vector<std::pair<MaterialRow, StockFigures>> writes;
-    bool moved = false;
-    if (old->name == e.name) {
-        if (auto m = FindMaterial(conn, e.name, &hr)) {
-            Posted p = RepostMovement(m->figures, old->effect, now);
-            if (!p.ok()) return Failure(SaveOutcome::Refused, StockCheckMessage(p.check));
-            writes.emplace_back(*m, p.figures);
-            moved = true;
+    return core::InOneTransaction(conn, kWriteFailed, [&] {
+        HRESULT hr = S_OK;
+        const std::optional<StoredMovement> old = ReadMovement(conn, id, hr);
+        if (FAILED(hr)) return DbFailure(hr);
+        if (!old) {
+            StoreResult gone{StoreResult::Gone};
+            gone.id = id;
+            return gone;
         }
-    } else {
-        if (auto m = FindMaterial(conn, old->name, &hr)) {
-            Posted p = ReverseMovement(m->figures, old->effect);
-            if (!p.ok()) return Failure(SaveOutcome::Refused, StockCheckMessage(p.check));
-            writes.emplace_back(*m, p.figures);
-            moved = true;
-        }
-        if (SUCCEEDED(hr)) {
+
+        // The stored movement comes off the material it names, the new one goes
+        // onto the material it names: one and the same in every edit the editor
+        // allows, so the stock moves by the difference and is repriced once.
+        const MovementEffect now{e.type, e.count, e.amount};
+        std::vector<std::pair<MaterialRow, StockFigures>> writes;
+        bool moved = false;
+        if (old->name == e.name) {
             if (auto m = FindMaterial(conn, e.name, &hr)) {
-                Posted p = PostMovement(m->figures, now);
-                if (!p.ok()) return Failure(SaveOutcome::Refused, StockCheckMessage(p.check));
+                Posted p = RepostMovement(m->figures, old->effect, now);
+                if (!p.ok()) return StockRefusal(p.check);
                 writes.emplace_back(*m, p.figures);
                 moved = true;
             }
+        } else {
+            if (auto m = FindMaterial(conn, old->name, &hr)) {
+                Posted p = ReverseMovement(m->figures, old->effect);
+                if (!p.ok()) return StockRefusal(p.check);
+                writes.emplace_back(*m, p.figures);
+                moved = true;
+            }
+            if (SUCCEEDED(hr)) {
+                if (auto m = FindMaterial(conn, e.name, &hr)) {
+                    Posted p = PostMovement(m->figures, now);
+                    if (!p.ok()) return StockRefusal(p.check);
+                    writes.emplace_back(*m, p.figures);
+                    moved = true;
+                }
+            }
         }
-    }
-    if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
+        if (FAILED(hr)) return DbFailure(hr);
 
-    db::ValueList values = EntryValues(e);
-    values.emplace_back(static_cast<long long>(id));
-    const std::wstring sets = e.type == MovementType::Receipt
-                                  ? L"s_billno=?, s_name=?, n_type=?, f_price=?, n_count=?, f_sumprice=?, "
-                                    L"s_supplier=?, s_man=?, s_date=?, s_memo=?"
-                                  : L"s_billno=?, s_name=?, n_type=?, f_price=?, n_count=?, f_sumprice=?, s_man=?, "
-                                    L"s_date=?, s_memo=?";
-    hr = db::Execute(conn, L"update tcost set " + sets + L" where id1=?", values);
-    for (size_t i = 0; SUCCEEDED(hr) && i < writes.size(); ++i) hr = WriteFigures(conn, writes[i].first, writes[i].second);
-    if (SUCCEEDED(hr)) hr = tx.Commit();
-    if (FAILED(hr)) return Failure(SaveOutcome::Failed, DbFailure(hr));
-    SaveOutcome out;
-    out.status = SaveOutcome::Saved;
-    out.id = id;
-    out.stockMoved = moved;
-    return out;
+        db::ValueList values = EntryValues(e);
+        values.emplace_back(static_cast<long long>(id));
+        const std::wstring sets = e.type == MovementType::Receipt
+                                      ? L"s_billno=?, s_name=?, n_type=?, f_price=?, n_count=?, f_sumprice=?, "
+                                        L"s_supplier=?, s_man=?, s_date=?, s_memo=?"
+                                      : L"s_billno=?, s_name=?, n_type=?, f_price=?, n_count=?, f_sumprice=?, s_man=?, "
+                                        L"s_date=?, s_memo=?";
+        hr = db::Execute(conn, L"update tcost set " + sets + L" where id1=?", values);
+        for (size_t i = 0; SUCCEEDED(hr) && i < writes.size(); ++i)
+            hr = WriteFigures(conn, writes[i].first, writes[i].second);
+        if (FAILED(hr)) return DbFailure(hr);
+        StoreResult out{StoreResult::Done};
+        out.id = id;
+        out.unposted = moved ? 0 : 1;
+        return out;
+    });
 }
 
-DeleteOutcome DeleteMovements(IDataConnection* conn, const std::vector<int64_t>& ids) {
-    core::Transaction tx(conn);
-    if (FAILED(tx.began())) return DeleteOutcome{false, 0, 0, db::ErrorText(tx.began())};
-    DeleteOutcome out = DeleteMovementsIn(conn, ids);
-    if (!out.ok) return out;
-    if (HRESULT hr = tx.Commit(); FAILED(hr)) return DeleteOutcome{false, 0, 0, db::ErrorText(hr)};
-    return out;
+StoreResult DeleteMovements(IDataConnection* conn, const std::vector<int64_t>& ids) {
+    return core::InOneTransaction(conn, L"", [&] { return DeleteMovementsIn(conn, ids); });
 }
 
-DeleteOutcome DeleteMovementsIn(IDataConnection* conn, const std::vector<int64_t>& ids) {
-    auto fail = [](std::wstring why) { return DeleteOutcome{false, 0, 0, std::move(why)}; };
+StoreResult DeleteMovementsIn(IDataConnection* conn, const std::vector<int64_t>& ids) {
+    auto fail = [](std::wstring why) { return StoreResult::Failure(std::move(why)); };
+    auto refuse = [](std::wstring why) { return StoreResult::Refusal(std::move(why)); };
 
     // Each movement as stored, read by its id before it goes: what is
     // reversed is what the table held, not what a grid showed.
@@ -219,7 +207,7 @@ DeleteOutcome DeleteMovementsIn(IDataConnection* conn, const std::vector<int64_t
         hr = db::Execute(conn, L"delete from tcost" + in, values, &deleted);
         if (FAILED(hr)) return fail(db::ErrorText(hr));
         // Only rows actually deleted are reversed: what was read is what went.
-        if (static_cast<size_t>(deleted) != gone.size() - before) return fail(L"记录在删除时已被改动, 请重新查询.");
+        if (static_cast<size_t>(deleted) != gone.size() - before) return refuse(L"记录在删除时已被改动, 请重新查询.");
     }
 
     // Several movements of one material accumulate on its row, each from the
@@ -231,30 +219,30 @@ DeleteOutcome DeleteMovementsIn(IDataConnection* conn, const std::vector<int64_t
         if (list.empty()) order.push_back(m.name);
         list.push_back(&m);
     }
-    DeleteOutcome out;
+    StoreResult out{StoreResult::Done};
     for (const std::wstring& name : order) {
         HRESULT hr = S_OK;
         const std::optional<MaterialRow> material = FindMaterial(conn, name, &hr);
         if (FAILED(hr)) return fail(db::ErrorText(hr));
         const auto& list = byMaterial[name];
         if (!material) {
-            out.withoutMaterial += static_cast<long>(list.size());
+            out.unposted += static_cast<int64_t>(list.size());
             continue;
         }
         StockFigures figures = material->figures;
         for (const StoredMovement* m : list) {
             Posted p = ReverseMovement(figures, m->effect);
             if (!p.ok())
-                return fail(L"材料「" + name + L"」" +
-                            (p.check == StockCheck::CountOutOfRange ? L"有记录的数量超出范围" : L"的库存量将超出范围") +
-                            L" (-2147483648 至 2147483647).");
+                return refuse(
+                    L"材料「" + name + L"」" +
+                    (p.check == StockCheck::CountOutOfRange ? L"有记录的数量超出范围" : L"的库存量将超出范围") +
+                    L" (-2147483648 至 2147483647).");
             figures = p.figures;
         }
         hr = WriteFigures(conn, *material, figures);
         if (FAILED(hr)) return fail(db::ErrorText(hr));
     }
-    out.ok = true;
-    out.deleted = static_cast<long>(gone.size());
+    out.deleted = static_cast<int64_t>(gone.size());
     return out;
 }
 

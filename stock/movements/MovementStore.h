@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StoreResult.h"
 #include "platform/datalib/db.h"
 #include "stock/core/StockPosting.h"
 
@@ -30,42 +31,28 @@ struct MovementEntry {
     std::wstring memo;
 };
 
-struct SaveOutcome {
-    enum Status {
-        Saved,    // the row and its posting are written
-        Gone,     // an edit of a row that no longer exists: nothing written
-        Refused,  // a count or stock beyond 32 bits: nothing written
-        Failed,   // the database refused: nothing written
-    };
-    Status status = Failed;
-    int64_t id = 0;           // the row written; for a new one its new id1
-    bool stockMoved = false;  // false: no material has that name
-    std::wstring message;     // Refused, Failed: why, for the user
-    bool written() const { return status == Saved; }
-};
+// A save's result: Done with the row and its posting written, `id` the row
+// (for a new one its new id1) and `unposted` 1 when no material has that
+// name; Refused for a count or stock beyond 32 bits; Gone for an edit of a
+// row that no longer exists; Failed when the database refused.
 
 // Inserts the movement with its creator and creation time and posts it.
-SaveOutcome SaveNewMovement(IDataConnection* conn, const MovementEntry& entry, const std::wstring& user,
-                            const std::wstring& stamp);
+core::StoreResult SaveNewMovement(IDataConnection* conn, const MovementEntry& entry, const std::wstring& user,
+                                  const std::wstring& stamp);
 // Rewrites movement `id` (its creator and creation time stay) and moves the
 // stock by the difference between the stored movement and the new one.
-SaveOutcome SaveMovementEdit(IDataConnection* conn, int64_t id, const MovementEntry& entry);
-
-struct DeleteOutcome {
-    bool ok = false;
-    long deleted = 0;          // movement rows deleted
-    long withoutMaterial = 0;  // of them, rows whose material no longer exists (no stock moved)
-    std::wstring message;      // !ok: why nothing may be deleted
-};
+core::StoreResult SaveMovementEdit(IDataConnection* conn, int64_t id, const MovementEntry& entry);
 
 // Deletes the movements with these ids and takes each one's effect off the
 // stock of its material, as the stored row says (type, material, count,
 // amount). Ids that name no row are skipped; nothing else is touched. Runs in
-// a transaction of its own.
-DeleteOutcome DeleteMovements(IDataConnection* conn, const std::vector<int64_t>& ids);
+// a transaction of its own. The result counts the movement rows deleted and,
+// in `unposted`, those of them whose material no longer exists (no stock moved);
+// when it is not ok, its error says why nothing may be deleted.
+core::StoreResult DeleteMovements(IDataConnection* conn, const std::vector<int64_t>& ids);
 // The same inside the caller's transaction (the list page's delete); when it
 // is not ok the caller must roll back, for part of it may be written.
-DeleteOutcome DeleteMovementsIn(IDataConnection* conn, const std::vector<int64_t>& ids);
+core::StoreResult DeleteMovementsIn(IDataConnection* conn, const std::vector<int64_t>& ids);
 
 // The material a movement posts to: the first tstuff row (lowest id1) whose
 // s_name equals `name` exactly. Posting and reversal both find it so.

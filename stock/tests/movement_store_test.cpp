@@ -98,35 +98,35 @@ TEST_F(MovementStoreTest, EveryStepMovesTheStockByTheRulesAndAgreesWithARecomput
     };
     auto saveNew = [&](const char* key, const MovementEntry& e, bool moves) {
         return [&, key, e, moves] {
-            SaveOutcome out = SaveNewMovement(db.conn(), e, L"admin", L"2024-05-03 10:00:00");
-            ASSERT_EQ(out.status, SaveOutcome::Saved) << std::string(out.message.begin(), out.message.end());
-            EXPECT_EQ(out.stockMoved, moves);
+            core::StoreResult out = SaveNewMovement(db.conn(), e, L"admin", L"2024-05-03 10:00:00");
+            ASSERT_EQ(out.status, core::StoreResult::Done) << std::string(out.error.begin(), out.error.end());
+            EXPECT_EQ(out.unposted == 0, moves);
             EXPECT_EQ(std::to_wstring(out.id), db.Text(L"select max(id1) from tcost"));
             id[key] = out.id;
         };
     };
     auto edit = [&](const char* key, const MovementEntry& e) {
         return [&, key, e] {
-            SaveOutcome out = SaveMovementEdit(db.conn(), id.at(key), e);
-            ASSERT_EQ(out.status, SaveOutcome::Saved);
-            EXPECT_TRUE(out.stockMoved);
+            core::StoreResult out = SaveMovementEdit(db.conn(), id.at(key), e);
+            ASSERT_EQ(out.status, core::StoreResult::Done);
+            EXPECT_EQ(out.unposted, 0);
         };
     };
-    auto refused = [&](std::function<SaveOutcome()> save, const wchar_t* message) {
+    auto refused = [&](std::function<core::StoreResult()> save, const wchar_t* message) {
         return [save, message] {
-            SaveOutcome out = save();
-            EXPECT_EQ(out.status, SaveOutcome::Refused);
-            EXPECT_EQ(out.message, message);
+            core::StoreResult out = save();
+            EXPECT_EQ(out.status, core::StoreResult::Refused);
+            EXPECT_EQ(out.error, message);
         };
     };
     auto remove = [&](std::vector<const char*> keys, long deleted, long withoutMaterial) {
         return [&, keys, deleted, withoutMaterial] {
             std::vector<int64_t> ids;
             for (const char* k : keys) ids.push_back(id.at(k));
-            DeleteOutcome out = DeleteMovements(db.conn(), ids);
-            ASSERT_TRUE(out.ok) << std::string(out.message.begin(), out.message.end());
+            core::StoreResult out = DeleteMovements(db.conn(), ids);
+            ASSERT_TRUE(out.ok()) << std::string(out.error.begin(), out.error.end());
             EXPECT_EQ(out.deleted, deleted);
-            EXPECT_EQ(out.withoutMaterial, withoutMaterial);
+            EXPECT_EQ(out.unposted, withoutMaterial);
         };
     };
     const StockFigures cOpen = openings.at(C);
@@ -181,8 +181,8 @@ TEST_F(MovementStoreTest, EveryStepMovesTheStockByTheRulesAndAgreesWithARecomput
 }
 
 TEST_F(MovementStoreTest, AnIssueKeepsNoSupplierAndAnEditKeepsTheCreator) {
-    SaveOutcome out = SaveNewMovement(db.conn(), Entry(Out, L"铜版纸157g", 2, 5, 2.5), L"李四", L"2024-05-03 10:00:00");
-    ASSERT_TRUE(out.written());
+    core::StoreResult out = SaveNewMovement(db.conn(), Entry(Out, L"铜版纸157g", 2, 5, 2.5), L"李四", L"2024-05-03 10:00:00");
+    ASSERT_TRUE(out.ok());
     EXPECT_EQ(db.Text(L"select count(*) from tcost where id1=? and s_supplier is null and n_type=0 and n_count=2 "
                       L"and f_sumprice=5 and f_price=2.5 and s_man='张三' and s_date='2024-05-03' and s_memo='备注' "
                       L"and s_billno='7'",
@@ -190,7 +190,7 @@ TEST_F(MovementStoreTest, AnIssueKeepsNoSupplierAndAnEditKeepsTheCreator) {
               L"1");
     MovementEntry e = Entry(Out, L"铜版纸157g", 1, 2.5, 2.5);
     e.man = L"王五";
-    ASSERT_TRUE(SaveMovementEdit(db.conn(), out.id, e).written());
+    ASSERT_TRUE(SaveMovementEdit(db.conn(), out.id, e).ok());
     EXPECT_EQ(db.Text(L"select s_adder || '/' || s_addtime || '/' || s_man from tcost where id1=?",
                       {static_cast<long long>(out.id)}),
               L"李四/2024-05-03 10:00:00/王五");
@@ -201,8 +201,8 @@ TEST_F(MovementStoreTest, CentsReceivedAndIssuedAgainLeaveAValueOfExactlyZero) {
     const std::wstring A = L"铜版纸157g";
     std::vector<int64_t> ids;
     for (const MovementEntry& e : {Entry(In, A, 1, 0.1, 0.1), Entry(In, A, 1, 0.2, 0.2), Entry(Out, A, 2, 0.3, 0.15)}) {
-        SaveOutcome out = SaveNewMovement(db.conn(), e, L"李四", L"2024-05-03 10:00:00");
-        ASSERT_TRUE(out.written());
+        core::StoreResult out = SaveNewMovement(db.conn(), e, L"李四", L"2024-05-03 10:00:00");
+        ASSERT_TRUE(out.ok());
         ids.push_back(out.id);
     }
     // Stored exactly 0: the list, the editor and the export show "0", not 5.55111512312578e-17.
@@ -210,15 +210,15 @@ TEST_F(MovementStoreTest, CentsReceivedAndIssuedAgainLeaveAValueOfExactlyZero) {
               L"1");
     EXPECT_EQ(db::Var(Figures(A).value).Text(), L"0");
     // Taken back one by one: every value on the way is whole cents, and the end is 0 again.
-    ASSERT_TRUE(DeleteMovements(db.conn(), {ids[2]}).ok);
+    ASSERT_TRUE(DeleteMovements(db.conn(), {ids[2]}).ok());
     EXPECT_EQ(db.Text(L"select f_sumprice from tstuff where s_name=?", {A}), L"0.3");
-    ASSERT_TRUE(DeleteMovements(db.conn(), {ids[0], ids[1]}).ok);
+    ASSERT_TRUE(DeleteMovements(db.conn(), {ids[0], ids[1]}).ok());
     EXPECT_EQ(db.Text(L"select count(*) from tstuff where s_name=? and f_sumprice=0", {A}), L"1");
 }
 
 TEST_F(MovementStoreTest, AnEditOfAGoneRowWritesNothing) {
-    SaveOutcome out = SaveMovementEdit(db.conn(), 999999, Entry(In, L"铜版纸157g", 10, 25));
-    EXPECT_EQ(out.status, SaveOutcome::Gone);
+    core::StoreResult out = SaveMovementEdit(db.conn(), 999999, Entry(In, L"铜版纸157g", 10, 25));
+    EXPECT_EQ(out.status, core::StoreResult::Gone);
     EXPECT_EQ(Movements(), 0);
     EXPECT_EQ(Figures(L"铜版纸157g").stock, 0);
 }
@@ -228,12 +228,12 @@ TEST_F(MovementStoreTest, TheMaterialIsFoundByItsExactNameForPostingAndReversalA
     AddMaterial(L"PP纸", {0, 0, 0});
     AddMaterial(L"pp纸", {0, 0, 0});
     AddMaterial(L"PP纸 ", {0, 0, 0});
-    SaveOutcome out = SaveNewMovement(db.conn(), Entry(In, L"pp纸", 8, 16), L"admin", L"-");
-    ASSERT_TRUE(out.written());
+    core::StoreResult out = SaveNewMovement(db.conn(), Entry(In, L"pp纸", 8, 16), L"admin", L"-");
+    ASSERT_TRUE(out.ok());
     EXPECT_EQ(db.Text(L"select group_concat(n_stock, '/') from (select n_stock from tstuff where s_name like 'pp纸%' "
                       L"order by id1)"),
               L"0/8/0");
-    ASSERT_TRUE(DeleteMovements(db.conn(), {out.id}).ok);
+    ASSERT_TRUE(DeleteMovements(db.conn(), {out.id}).ok());
     EXPECT_EQ(db.Text(L"select group_concat(n_stock, '/') from (select n_stock from tstuff where s_name like 'pp纸%' "
                       L"order by id1)"),
               L"0/0/0");
@@ -241,49 +241,49 @@ TEST_F(MovementStoreTest, TheMaterialIsFoundByItsExactNameForPostingAndReversalA
 
 TEST_F(MovementStoreTest, ReversalTakesWhatTheTableHoldsAndSkipsIdsThatNameNoRow) {
     const std::wstring A = L"铜版纸157g";
-    SaveOutcome r = SaveNewMovement(db.conn(), Entry(In, A, 30, 150), L"admin", L"-");
-    SaveOutcome i = SaveNewMovement(db.conn(), Entry(Out, A, 4, 20), L"admin", L"-");
-    ASSERT_TRUE(r.written() && i.written());
+    core::StoreResult r = SaveNewMovement(db.conn(), Entry(In, A, 30, 150), L"admin", L"-");
+    core::StoreResult i = SaveNewMovement(db.conn(), Entry(Out, A, 4, 20), L"admin", L"-");
+    ASSERT_TRUE(r.ok() && i.ok());
     // Changed behind the page's back: the delete reverses the stored 6, not a stale 4.
     db::Execute(db.conn(), L"update tcost set n_count=6, f_sumprice=30 where id1=?", {static_cast<long long>(i.id)});
     db::Execute(db.conn(), L"update tstuff set n_stock=24, f_sumprice=120 where s_name=?", {A});
-    DeleteOutcome out = DeleteMovements(db.conn(), {i.id, 777777, i.id});
-    ASSERT_TRUE(out.ok);
+    core::StoreResult out = DeleteMovements(db.conn(), {i.id, 777777, i.id});
+    ASSERT_TRUE(out.ok());
     EXPECT_EQ(out.deleted, 1);
     EXPECT_EQ(Figures(A).stock, 30);
     EXPECT_DOUBLE_EQ(Figures(A).value, 150);
     EXPECT_DOUBLE_EQ(Figures(A).price, 5);
     // Nothing at all to delete.
     out = DeleteMovements(db.conn(), {777777});
-    EXPECT_TRUE(out.ok);
+    EXPECT_TRUE(out.ok());
     EXPECT_EQ(out.deleted, 0);
     EXPECT_EQ(Movements(), 1);
 }
 
 TEST_F(MovementStoreTest, AMovementWhoseMaterialWasDeletedMovesNoStock) {
     const std::wstring A = L"铜版纸157g";
-    SaveOutcome r = SaveNewMovement(db.conn(), Entry(In, A, 5, 10), L"admin", L"-");
-    ASSERT_TRUE(r.stockMoved);
+    core::StoreResult r = SaveNewMovement(db.conn(), Entry(In, A, 5, 10), L"admin", L"-");
+    ASSERT_EQ(r.unposted, 0);
     db::Execute(db.conn(), L"delete from tstuff where s_name=?", {A});
-    SaveOutcome e = SaveMovementEdit(db.conn(), r.id, Entry(In, A, 7, 14));
-    EXPECT_TRUE(e.written());
-    EXPECT_FALSE(e.stockMoved);
+    core::StoreResult e = SaveMovementEdit(db.conn(), r.id, Entry(In, A, 7, 14));
+    EXPECT_TRUE(e.ok());
+    EXPECT_EQ(e.unposted, 1);
     const std::wstring before = db.Text(L"select group_concat(s_name || n_stock || f_sumprice || f_price) from tstuff");
-    DeleteOutcome d = DeleteMovements(db.conn(), {r.id});
-    ASSERT_TRUE(d.ok);
+    core::StoreResult d = DeleteMovements(db.conn(), {r.id});
+    ASSERT_TRUE(d.ok());
     EXPECT_EQ(d.deleted, 1);
-    EXPECT_EQ(d.withoutMaterial, 1);
+    EXPECT_EQ(d.unposted, 1);
     EXPECT_EQ(db.Text(L"select group_concat(s_name || n_stock || f_sumprice || f_price) from tstuff"), before);
 }
 
 TEST_F(MovementStoreTest, ADeleteThatWouldTakeTheStockPastThirtyTwoBitsDeletesNothing) {
     const std::wstring C = L"不干胶";
-    SaveOutcome i = SaveNewMovement(db.conn(), Entry(Out, C, 10, 1), L"admin", L"-");
-    ASSERT_TRUE(i.written());
+    core::StoreResult i = SaveNewMovement(db.conn(), Entry(Out, C, 10, 1), L"admin", L"-");
+    ASSERT_TRUE(i.ok());
     db::Execute(db.conn(), L"update tstuff set n_stock=2147483640 where s_name=?", {C});
-    DeleteOutcome d = DeleteMovements(db.conn(), {i.id});
-    EXPECT_FALSE(d.ok);
-    EXPECT_NE(d.message.find(C), std::wstring::npos);
+    core::StoreResult d = DeleteMovements(db.conn(), {i.id});
+    EXPECT_FALSE(d.ok());
+    EXPECT_NE(d.error.find(C), std::wstring::npos);
     EXPECT_EQ(Movements(), 1);
     EXPECT_EQ(Figures(C).stock, 2147483640);
 }
@@ -301,39 +301,39 @@ protected:
 
 TEST_F(FailingPostingTest, ASaveThatFailsAfterItsRowLeavesNeitherTheRowNorAStockChange) {
     const std::wstring A = L"铜版纸157g";
-    SaveOutcome first = SaveNewMovement(db.conn(), Entry(In, A, 10, 25), L"admin", L"-");
-    ASSERT_TRUE(first.written());
+    core::StoreResult first = SaveNewMovement(db.conn(), Entry(In, A, 10, 25), L"admin", L"-");
+    ASSERT_TRUE(first.ok());
     Arm();
-    SaveOutcome out = SaveNewMovement(db.conn(), Entry(In, A, 5, 12.5), L"admin", L"-");
-    EXPECT_EQ(out.status, SaveOutcome::Failed);
-    EXPECT_NE(out.message.find(L"stock row refused"), std::wstring::npos);
+    core::StoreResult out = SaveNewMovement(db.conn(), Entry(In, A, 5, 12.5), L"admin", L"-");
+    EXPECT_EQ(out.status, core::StoreResult::Failed);
+    EXPECT_NE(out.error.find(L"stock row refused"), std::wstring::npos);
     EXPECT_EQ(Movements(), 1);
     out = SaveMovementEdit(db.conn(), first.id, Entry(In, A, 99, 1));
-    EXPECT_EQ(out.status, SaveOutcome::Failed);
+    EXPECT_EQ(out.status, core::StoreResult::Failed);
     EXPECT_EQ(db.Text(L"select n_count from tcost where id1=?", {static_cast<long long>(first.id)}), L"10");
     EXPECT_EQ(Figures(A).stock, 10);
     EXPECT_DOUBLE_EQ(Figures(A).value, 25);
     // Nothing was left open: the next save goes through.
     Disarm();
-    EXPECT_TRUE(SaveNewMovement(db.conn(), Entry(In, A, 5, 12.5), L"admin", L"-").written());
+    EXPECT_TRUE(SaveNewMovement(db.conn(), Entry(In, A, 5, 12.5), L"admin", L"-").ok());
     EXPECT_EQ(Figures(A).stock, 15);
 }
 
 TEST_F(FailingPostingTest, ADeleteThatFailsAfterItsRowsWentKeepsThemAndTheStock) {
     const std::wstring A = L"铜版纸157g", B = L"双胶纸70g";
-    SaveOutcome r = SaveNewMovement(db.conn(), Entry(In, A, 10, 25), L"admin", L"-");
-    SaveOutcome s = SaveNewMovement(db.conn(), Entry(In, B, 3, 6), L"admin", L"-");
-    ASSERT_TRUE(r.written() && s.written());
+    core::StoreResult r = SaveNewMovement(db.conn(), Entry(In, A, 10, 25), L"admin", L"-");
+    core::StoreResult s = SaveNewMovement(db.conn(), Entry(In, B, 3, 6), L"admin", L"-");
+    ASSERT_TRUE(r.ok() && s.ok());
     Arm();
-    DeleteOutcome d = DeleteMovements(db.conn(), {r.id, s.id});
-    EXPECT_FALSE(d.ok);
-    EXPECT_NE(d.message.find(L"stock row refused"), std::wstring::npos);
+    core::StoreResult d = DeleteMovements(db.conn(), {r.id, s.id});
+    EXPECT_FALSE(d.ok());
+    EXPECT_NE(d.error.find(L"stock row refused"), std::wstring::npos);
     EXPECT_EQ(Movements(), 2);
     EXPECT_EQ(Figures(A).stock, 10);
     EXPECT_EQ(Figures(B).stock, 3);
     Disarm();
     d = DeleteMovements(db.conn(), {r.id, s.id});
-    EXPECT_TRUE(d.ok);
+    EXPECT_TRUE(d.ok());
     EXPECT_EQ(Figures(A).stock, 0);
     EXPECT_EQ(Figures(B).stock, 0);
 }
