@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/Connection.h"
+#include "core/Dates.h"
 #include "core/Sql.h"
 #include "core/Transaction.h"
 
@@ -47,7 +48,7 @@ db::ValueList EntryValues(const MovementEntry& e) {
                     static_cast<long long>(e.count), e.amount};
     if (e.type == MovementType::Receipt) v.emplace_back(e.supplier);
     v.emplace_back(e.man);
-    v.emplace_back(e.date);
+    v.emplace_back(core::StoredDate(e.date));
     v.emplace_back(e.memo);
     return v;
 }

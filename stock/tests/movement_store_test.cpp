@@ -180,6 +180,24 @@ TEST_F(MovementStoreTest, EveryStepMovesTheStockByTheRulesAndAgreesWithARecomput
               L"admin 2024-05-03 10:00:00");
 }
 
+TEST_F(MovementStoreTest, TypedDatesAreStoredPaddedOnSaveAndEdit) {
+    MovementEntry e = Entry(In, L"铜版纸157g", 1, 2.5, 2.5);
+    e.date = L"2024/5/3";
+    core::StoreResult in = SaveNewMovement(db.conn(), e, L"admin", L"2024-05-03 10:00:00");
+    ASSERT_TRUE(in.ok()) << std::string(in.error.begin(), in.error.end());
+    const std::wstring byId = L"select s_date from tcost where id1=?";
+    EXPECT_EQ(db.Text(byId, {static_cast<long long>(in.id)}), L"2024-05-03");
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* stored;
+    } edits[] = {{L"2024-6-1", L"2024-06-01"}, {L"六月初", L"六月初"}};
+    for (const auto& c : edits) {
+        e.date = c.typed;
+        ASSERT_TRUE(SaveMovementEdit(db.conn(), in.id, e).ok());
+        EXPECT_EQ(db.Text(byId, {static_cast<long long>(in.id)}), c.stored);
+    }
+}
+
 TEST_F(MovementStoreTest, AnIssueKeepsNoSupplierAndAnEditKeepsTheCreator) {
     core::StoreResult out = SaveNewMovement(db.conn(), Entry(Out, L"铜版纸157g", 2, 5, 2.5), L"李四", L"2024-05-03 10:00:00");
     ASSERT_TRUE(out.ok());
