@@ -75,16 +75,26 @@ std::wstring CheckOpenDatabase(IDataConnection* conn) {
 // refusal; empty when it has them all. Only restore asks: a backup copies
 // whatever the shop has, but a restore must not install a file that keeps
 // the administrator out.
-std::wstring MissingSettingRow(const std::wstring& file, const std::wstring& key) {
-    db::Ptr<IDataConnection> conn = db::NewConnection(Builder().Get());
-    if (!conn || !db::OpenDatabase(conn.Get(), file, key, false)) return L"数据文件无法以本程序的密钥打开, 或文件已损坏";
+std::wstring MissingSettingRow(IDataConnection* conn) {
     auto rs = db::NewRecordset(Builder().Get());
     for (const wchar_t* keyword : core::SettingKeywords()) {
-        if (FAILED(db::Open(rs.Get(), L"select keyword from tset where keyword=?", conn.Get(), {std::wstring(keyword)}, true)) ||
+        if (FAILED(db::Open(rs.Get(), L"select keyword from tset where keyword=?", conn, {std::wstring(keyword)}, true)) ||
             db::Eof(rs.Get()))
             return std::wstring(L"数据文件的数据表 tset 缺少设置项 ") + keyword;
     }
     return {};
+}
+
+enum class FileUse { Backup, Restore };
+
+// Why `file` cannot serve for `use`, from one read-only open of it.
+std::wstring CheckFile(const std::wstring& file, const std::wstring& key, FileUse use) {
+    db::Ptr<IDataConnection> conn = db::NewConnection(Builder().Get());
+    if (!conn) return L"数据组件不可用";
+    if (!db::OpenDatabase(conn.Get(), file, key, false)) return L"数据文件无法以本程序的密钥打开, 或文件已损坏";
+    std::wstring problem = CheckOpenDatabase(conn.Get());
+    if (problem.empty() && use == FileUse::Restore) problem = MissingSettingRow(conn.Get());
+    return problem;
 }
 
 // Replaces every password `file` still keeps in the clear by its hash, so that
@@ -136,10 +146,7 @@ std::wstring FullPath(const std::wstring& path) {
 }
 
 std::wstring CheckDatabaseFile(const std::wstring& file, const std::wstring& key) {
-    db::Ptr<IDataConnection> conn = db::NewConnection(Builder().Get());
-    if (!conn) return L"数据组件不可用";
-    if (!db::OpenDatabase(conn.Get(), file, key, false)) return L"数据文件无法以本程序的密钥打开, 或文件已损坏";
-    return CheckOpenDatabase(conn.Get());
+    return CheckFile(file, key, FileUse::Backup);
 }
 
 BackupResult BackupDatabase(IDataConnection* conn, const std::wstring& folder, const std::wstring& key) {
@@ -197,8 +204,7 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
         r.error = L"所选文件就是正在使用的数据库文件";
         return r;
     }
-    std::wstring problem = CheckDatabaseFile(r.source, key);
-    if (problem.empty()) problem = MissingSettingRow(r.source, key);
+    std::wstring problem = CheckFile(r.source, key, FileUse::Restore);
     if (!problem.empty()) {
         r.error = problem;
         return r;

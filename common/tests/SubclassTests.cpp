@@ -12,9 +12,10 @@
 
 using namespace tavrin::subclass;
 
-// Every C++ block of this program gets pages of its own, and a freed block's pages
-// become unreadable: a read of memory the engine already gave back faults at once
-// instead of finding stale values that happen to look right.
+// Every C++ block of this test program gets pages of its own, and a freed block's
+// pages become unreadable (never executable, never released, so no address is handed
+// out twice): a read of memory the engine already gave back faults at once instead of
+// finding stale values that happen to look right.
 namespace {
 struct BlockHead {
     size_t pages;
