@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "common/win/Win32.h"
+#include "core/DatabaseSchema.h"
 #include "core/ModuleState.h"
 
 namespace tavrin::core {
@@ -81,14 +82,6 @@ std::wstring DatabaseKey(const std::wstring& appPath) {
     return buf;
 }
 
-namespace {
-
-// The tables the program reads and writes; a file without them is not ours.
-const wchar_t* const kTables[] = {L"tbill", L"tcut", L"tprint", L"tbind", L"tproduct", L"tAutoId",
-                                  L"tcustom", L"tstuff", L"tcost", L"toperator", L"tset"};
-
-}  // namespace
-
 std::wstring OpenDatabase(IDataConnection* conn, const std::wstring& file, const std::wstring& key) {
     const std::wstring cant = L"程序加载失败, 无法打开数据库文件 db\\print.sh";
     if (std::wstring problem = DataLibraryProblem(); !problem.empty()) return problem;
@@ -96,10 +89,10 @@ std::wstring OpenDatabase(IDataConnection* conn, const std::wstring& file, const
     if (!conn || !builder) return kCantLoad + L"数据组件 dll\\dhRichClient.dll";
     if (!db::OpenDatabase(conn, file, key)) return cant + L" (数据库密钥不符或文件已损坏)\r\n" + db::LastError(conn);
     auto rs = db::NewRecordset(builder.Get());
-    for (const wchar_t* t : kTables) {
-        // Table names come from the list above, never from outside.
-        if (FAILED(db::Open(rs.Get(), std::wstring(L"select * from ") + t + L" where 0", conn, {}, true)))
-            return cant + L" (缺少数据表 " + t + L")";
+    for (const SchemaTable& t : DatabaseTables()) {
+        // Table names come from the program's own list, never from outside.
+        if (FAILED(db::Open(rs.Get(), std::wstring(L"select * from ") + t.name + L" where 0", conn, {}, true)))
+            return cant + L" (缺少数据表 " + t.name + L")";
     }
     return {};
 }

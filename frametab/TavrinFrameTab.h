@@ -2,12 +2,13 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "common/com/ComServer.h"
+
 namespace tavrin::frametab {
 
 // What the object answers to GetMiscStatus and registration writes: the strip is a
 // simple frame, a container of the controls placed on it.
-constexpr DWORD kFrameTabMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
-                                      OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | OLEMISC_SIMPLEFRAME;
+constexpr DWORD kFrameTabMiscStatus = com::kControlMiscStatus | OLEMISC_SIMPLEFRAME;
 
 HRESULT CreateTavrinFrameTab(REFIID iid, void** out);
 

@@ -2,11 +2,12 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "common/com/ComServer.h"
+
 namespace tavrin::listview {
 
 // What the object answers to GetMiscStatus and registration writes.
-constexpr DWORD kListViewMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
-                                      OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
+constexpr DWORD kListViewMiscStatus = com::kControlMiscStatus;
 
 HRESULT CreateTavrinListView(REFIID iid, void** out);
 

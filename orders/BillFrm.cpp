@@ -14,7 +14,6 @@
 #include "pages/EditorPieces.h"
 #include "pages/Messages.h"
 #include "pages/RecordEditor.h"
-#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::orders {
 
@@ -534,10 +533,6 @@ void BillFrm::PickCustomer_Click() {
 
 void BillFrm::DateButton_Click(TavrinText& box, TavrinButton& button, bool firstOfYear) {
     calendar_.ShowUnder(box, button, TavrinFrmTab1, firstOfYear);
-}
-
-void BillFrm::SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day) {
-    calendar_.SetDateText(year, month, day);
 }
 
 void BillFrm::ClosePaperMenu(bool& flag, const wchar_t* key) {

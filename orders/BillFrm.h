@@ -70,7 +70,6 @@ public:
     void PickCustomer_Click();
     void ViewCustomer_Click();
     void DateButton_Click(controls::TavrinText& box, controls::TavrinButton& button, bool firstOfYear);
-    void SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day);
     void Grid_CellClick(controls::TavrinListA& grid, int16_t x, int16_t y, int16_t column);
     void Grid_GridClick(controls::TavrinListA& grid);
     void TavrinMenu1_MenuClick(const std::wstring& menuKey, const std::wstring& caption);

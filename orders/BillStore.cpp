@@ -370,7 +370,7 @@ core::StoreResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t
     if (SUCCEEDED(hr)) hr = sql::DeleteWhereIn(conn, L"tbill", L"id1", idValues, &deleted);
     db::ValueList noValues;
     for (const std::wstring& n : numbers) noValues.emplace_back(n);
-    for (const wchar_t* table : {L"tcut", L"tprint", L"tbind", L"tproduct"})
+    for (const wchar_t* table : kChildTables)
         if (SUCCEEDED(hr)) hr = sql::DeleteWhereIn(conn, table, L"s_billno", noValues);
     if (FAILED(hr)) return core::StoreResult::Failure(db::ErrorText(hr));
     core::StoreResult r = ApplyCustomerChanges(conn, ChangesForDelete(shares), L"");

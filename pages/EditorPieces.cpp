@@ -43,11 +43,13 @@ void DateCalendar::Attach(Form& form) {
 }
 
 void DateCalendar::ShowUnder(TavrinText& box, const Control& button, const EditorStrip& strip, bool firstOfYear) {
+    // The date boxes sit on the strip: their places are the strip's.
+    ShowAt(box, strip.Left() + strip.LeftOf(box), strip.Top() + strip.TopOf(button) + button.Height(), firstOfYear);
+}
+
+void DateCalendar::ShowAt(const TavrinText& box, double x, double y, bool firstOfYear) {
     calendar_->Tag(box.Name());
     calendar_->SetYearRange(2010, 2050);
-    // The date boxes sit on the strip: their places are the strip's.
-    const double x = strip.Left() + strip.LeftOf(box);
-    const double y = strip.Top() + strip.TopOf(button) + button.Height();
     SYSTEMTIME now;
     GetLocalTime(&now);
     calendar_->ShowCalendar(x, y, static_cast<int16_t>(now.wYear),

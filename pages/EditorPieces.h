@@ -33,9 +33,10 @@ public:
     // shows today's month, or January of this year with `firstOfYear`.
     void ShowUnder(controls::TavrinText& box, const controls::Control& button, const EditorStrip& strip,
                    bool firstOfYear = false);
+    // Opens the calendar at (x, y) in the form's twips for `box`, on today's date.
+    void ShowAt(const controls::TavrinText& box, double x, double y, bool firstOfYear = false);
     // Writes a picked date into the box the calendar was opened for.
     void SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day);
-    controls::TavrinCalendar* Calendar() const { return calendar_; }
 
 private:
     controls::Form* form_ = nullptr;

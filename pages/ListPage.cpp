@@ -431,21 +431,12 @@ void ListPage::CheckAll_Click() {
 
 void ListPage::ShowCalendarFor(TavrinText* box) {
     if (!box || !TavrinCalendar1) return;
-    TavrinCalendar1->Tag(box->Name());
-    TavrinCalendar1->SetYearRange(2010, 2050);
     double left = box->Left(), top = box->Top();
     if (Control* holder = box->Container()) {
         left += holder->Left();
         top += holder->Top();
     }
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    TavrinCalendar1->ShowCalendar(left + box->Width() - 2900, top - 3400, static_cast<int16_t>(now.wYear),
-                                  static_cast<int16_t>(now.wMonth), static_cast<int16_t>(now.wDay));
-}
-
-void ListPage::SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day) {
-    if (TavrinCalendar1) calendar_.SetDateText(year, month, day);
+    calendar_.ShowAt(*box, left + box->Width() - 2900, top - 3400);
 }
 
 }  // namespace tavrin::pages

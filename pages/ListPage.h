@@ -141,7 +141,6 @@ public:
     void ExportRecords_Click();
     void CheckAll_Click();
     void ShowCalendarFor(controls::TavrinText* box);
-    void SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day);
 
     void LoadAllRecords();
     // Clears the grid and fills it from one SELECT; false (grid unchanged) when it cannot run.

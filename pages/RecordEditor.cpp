@@ -16,10 +16,6 @@ using namespace tavrin::controls;
 using core::FormSlots;
 using core::Module;
 
-namespace {
-
-}  // namespace
-
 std::wstring NowStamp() {
     SYSTEMTIME t;
     GetLocalTime(&t);
@@ -96,10 +92,11 @@ bool RecordEditor::LoadRecord() {
         return false;
     }
     if (db::Eof(rs.Get())) return false;  // gone meanwhile: the boxes keep their new-mode contents
-    for (const EditorField& f : def_.fields)
-        if (TavrinText* box = Box(f.box)) box->Text(db::GetText(rs.Get(), f.column));
-    for (const EditorField& f : def_.fields)
-        if (f.box == def_.nameBox) loadedName_ = db::GetText(rs.Get(), f.column);
+    for (const EditorField& f : def_.fields) {
+        const std::wstring value = db::GetText(rs.Get(), f.column);
+        if (f.box == def_.nameBox) loadedName_ = value;
+        if (TavrinText* box = Box(f.box)) box->Text(value);
+    }
     LoadExtras(rs.Get());
     return true;
 }

@@ -37,6 +37,11 @@ private:
     CreateFn create_;
 };
 
+// What a control of ours reports to GetMiscStatus and registration writes; a
+// control that contains others adds OLEMISC_SIMPLEFRAME.
+inline constexpr DWORD kControlMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
+                                            OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
+
 // What one control class writes into the registry.
 struct ControlClass {
     CLSID clsid;
@@ -46,7 +51,7 @@ struct ControlClass {
     const wchar_t* libVersion;    // "1.0"
     int toolboxBitmapId = 0;      // resource id, 0 when none
     CreateFn create = nullptr;
-    DWORD miscStatus = 0;         // OLEMISC_* as the object reports them
+    DWORD miscStatus = kControlMiscStatus;  // OLEMISC_* as the object reports them
 };
 
 // Registers the embedded type library (resource 1) and the class, or removes both.

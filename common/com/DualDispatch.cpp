@@ -148,29 +148,34 @@ HRESULT DualDispatch::Invoke(DISPID id, REFIID riid, WORD flags, DISPPARAMS* par
     const bool read = (flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD)) != 0;
     for (size_t i = 0; i < members_.size(); ++i) {
         const Member& m = members_[i];
-        if (m.id == id && (put ? Writes(m.kind) : read && Reads(m.kind)))
-            return Raise(CallMember(i, put, params, result, argErr), excep);
+        if (m.id == id && (put ? Writes(m.kind) : read && Reads(m.kind))) {
+            // The text stays with this call: a member may re-enter Invoke before it returns.
+            std::wstring failure;
+            const HRESULT hr = CallMember(i, put, params, result, argErr, &failure);
+            return Raise(hr, failure, excep);
+        }
     }
     return DISP_E_MEMBERNOTFOUND;
 }
 
-HRESULT DualDispatch::CallMember(size_t member, bool put, DISPPARAMS* params, VARIANT* result, UINT* argErr) {
+HRESULT DualDispatch::CallMember(size_t member, bool put, DISPPARAMS* params, VARIANT* result, UINT* argErr,
+                                 std::wstring* failure) {
     // No exception of a member may cross into the container: it becomes an error result
     // here, where every late- and early-bound call passes, and the control goes on.
-    failure_.clear();
+    std::wstring said;
     try {
         return RunMember(member, put, params, result, argErr);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (const std::exception& e) {
         try {
-            failure_ = win::FromUtf8(e.what());
+            said = win::FromUtf8(e.what());
         } catch (...) {
         }
     } catch (...) {
     }
     // An exception without a text of its own reads as any other error of the object.
-    if (failure_.empty()) failure_ = RunTimeErrorText(E_FAIL);
+    if (failure) *failure = said.empty() ? std::wstring(RunTimeErrorText(E_FAIL)) : std::move(said);
     return DISP_E_EXCEPTION;
 }
 
@@ -194,13 +199,13 @@ HRESULT DualDispatch::RunMember(size_t member, bool put, DISPPARAMS* params, VAR
     return hr;
 }
 
-HRESULT DualDispatch::Raise(HRESULT hr, EXCEPINFO* excep) const {
-    if (hr == DISP_E_EXCEPTION && !failure_.empty()) {
+HRESULT DualDispatch::Raise(HRESULT hr, const std::wstring& failure, EXCEPINFO* excep) const {
+    if (hr == DISP_E_EXCEPTION && !failure.empty()) {
         // A member that threw: the caller reads what went wrong from the exception.
         if (excep) {
             *excep = EXCEPINFO{};
             excep->scode = E_FAIL;
-            excep->bstrDescription = SysAllocString(failure_.c_str());
+            excep->bstrDescription = SysAllocString(failure.c_str());
             excep->bstrSource = SysAllocString(errorSource_);
         }
         return hr;

@@ -382,7 +382,9 @@ public:
     HRESULT Invoke(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                    UINT* argErr);
     // One member's read or write handler; the raw result, run-time errors not yet raised.
-    HRESULT CallMember(size_t member, bool put, DISPPARAMS* params, VARIANT* result, UINT* argErr);
+    // A member that threw gives DISP_E_EXCEPTION and, where `failure` is given, its text.
+    HRESULT CallMember(size_t member, bool put, DISPPARAMS* params, VARIANT* result, UINT* argErr,
+                       std::wstring* failure = nullptr);
     IUnknown* Identity() const { return identity_; }
 
 private:
@@ -393,7 +395,7 @@ private:
         return h ? h(*static_cast<Self*>(self), c) : DISP_E_MEMBERNOTFOUND;
     }
     HRESULT RunMember(size_t member, bool put, DISPPARAMS* params, VARIANT* result, UINT* argErr);
-    HRESULT Raise(HRESULT hr, EXCEPINFO* excep) const;
+    HRESULT Raise(HRESULT hr, const std::wstring& failure, EXCEPINFO* excep) const;
 
     dual_detail::Face face_;
     std::span<const Member> members_;
@@ -403,7 +405,6 @@ private:
     IUnknown* identity_;
     IID iid_;
     const wchar_t* errorSource_;
-    std::wstring failure_;  // what the last member that threw said
 };
 
 // The dual interface of a control object as a base class: the control writes its

@@ -167,10 +167,15 @@ std::wstring ParentOf(const std::wstring& path) {
 // path: a folder lies under another when the other is among them.
 std::vector<FileIdentity> AncestorIdentities(const std::wstring& path) {
     std::vector<FileIdentity> out;
-    for (const std::wstring& start : {path, FinalPathOf(path)}) {
+    auto walk = [&](const std::wstring& start) {
         for (std::wstring p = ParentOf(start); !p.empty(); p = ParentOf(p))
             if (const auto id = IdentityOf(p)) out.push_back(*id);
-    }
+    };
+    walk(path);
+    // Without a link or a short name on the way both walks meet the same folders.
+    if (const std::wstring resolved = FinalPathOf(path);
+        CompareStringOrdinal(resolved.c_str(), -1, path.c_str(), -1, TRUE) != CSTR_EQUAL)
+        walk(resolved);
     return out;
 }
 

@@ -267,7 +267,7 @@ void PathFrm::LoadSubfolders(const std::wstring& path) {
 std::wstring PathFrm::GetSelectedPath() const { return PathTree->GetNodePath(PathTree->GetSelectedNode(), false); }
 
 void PathFrm::Tree_NodeSelect() {
-    SelectedPath() = PathTree->GetNodePath(PathTree->GetSelectedNode(), false);
+    SelectedPath() = GetSelectedPath();
     if (SelectedPath().empty()) return;
     chosen_ = TakeChosenFolder(SelectedPath());
     FillFileView();
@@ -380,7 +380,7 @@ void PathFrm::Menu_Click(const std::wstring& key) {
 }
 
 void PathFrm::Enter_Click() {
-    Finish(showFiles_ == 1 ? SelectedFile : PathTree->GetNodePath(PathTree->GetSelectedNode(), false));
+    Finish(showFiles_ == 1 ? SelectedFile : GetSelectedPath());
 }
 
 void PathFrm::Finish(const std::wstring& result) {

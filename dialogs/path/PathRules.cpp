@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/text/Trim.h"
+
 namespace tavrin::dialogs {
 
 namespace {
@@ -46,10 +48,7 @@ std::vector<std::wstring> ParseDriveStrings(std::wstring_view buffer) {
 DriveNode MakeDriveNode(std::wstring_view piece, int type, std::wstring_view systemDrive,
                         const std::optional<std::wstring>& label, int16_t previousIcon) {
     DriveNode d;
-    std::wstring_view p = piece;
-    while (!p.empty() && p.front() == L' ') p.remove_prefix(1);
-    while (!p.empty() && p.back() == L' ') p.remove_suffix(1);
-    if (p.empty()) return d;
+    if (text::Trim(piece, text::kSpace).empty()) return d;
     d.key = std::wstring(piece.substr(0, piece.size() - 1));
     const wchar_t* kind = nullptr;  // the text of a ready drive without a name
     switch (type) {
@@ -145,7 +144,7 @@ std::wstring CheckNewFolderName(std::wstring_view base, std::wstring_view name) 
     for (wchar_t c : name)
         if (c < 32 || std::wstring_view(L":*?\"<>|").find(c) != std::wstring_view::npos)
             return L"目录名不能包含以下字符: : * ? \" < > |";
-    if (name.back() == L'.' || name.back() == L' ') return L"目录名不能以点或空格结尾";
+    if (IsRewrittenName(name)) return L"目录名不能以点或空格结尾";
     // Device names stay devices whatever extension follows them.
     const std::wstring stem = UpperText(name.substr(0, name.find(L'.')));
     static const std::vector<std::wstring> reserved = {L"CON", L"PRN", L"AUX", L"NUL"};

@@ -122,11 +122,18 @@ LayoutRect HorizontalCaptionRect(const LayoutState& st, const FrameTabProperties
     return out;
 }
 
+namespace {
+// Where a turned caption's room ends along the bar: before the tab's right piece.
+int32_t VerticalCaptionEnd(const LayoutState& st, const FrameTabProperties& p, const TabPieces& k, int r) {
+    return SlotStart(st, p.BarWidth, r) + p.BarWidth - k.R.Width - p.TabToTab;
+}
+}  // namespace
+
 CaptionRun VerticalCaptionBeforeButton(const LayoutState& st, const FrameTabProperties& p, const SkinData& skin, int r,
                                        uint8_t state) {
     const TabPieces k = PiecesOf(skin, state);
     CaptionRun run;
-    run.end = SlotStart(st, p.BarWidth, r) + p.BarWidth - k.R.Width - p.TabToTab;
+    run.end = VerticalCaptionEnd(st, p, k, r);
     run.length = CaptionRoomPixels(p, skin, state);
     LayoutRect button;
     if (p.DelButton && CloseButtonRect(st, p, skin, r, button) && button.Top < run.end) {
@@ -144,8 +151,7 @@ PointI VerticalCaptionOrigin(const LayoutState& st, const FrameTabProperties& p,
     PointI o;
     if (p.TabPos == kWindowLeft) o.x = X + (W - k.F.Height) + ((k.F.Height - h) / 2 + p.CaptionXjust);
     else o.x = X + (FloorDiv2(k.F.Height - h) + p.CaptionXjust);
-    const int32_t Q = SlotStart(st, p.BarWidth, r);
-    const int32_t yEnd = Q + p.BarWidth - k.R.Width - p.TabToTab;
+    const int32_t yEnd = VerticalCaptionEnd(st, p, k, r);
     const int32_t len = static_cast<int16_t>(CaptionRoomPixels(p, skin, state));
     const int32_t est = static_cast<int16_t>(6 * textBytes);
     switch (p.CaptionPos) {

@@ -70,6 +70,9 @@ constexpr unsigned kMaxCodeBits = 15;
 constexpr unsigned kLengthAndDistanceBits = (kMaxCodeBits + 5) + (kMaxCodeBits + 13);
 static_assert(kLengthAndDistanceBits == 48 && kLengthAndDistanceBits <= kRefillLeastBits);
 static_assert(3 * kMaxCodeBits <= kRefillLeastBits);
+// The refill ORs the count in: that sets it to 56..63 only for a multiple of 8 whose
+// OR with any byte remainder stays below 64.
+static_assert(kRefillLeastBits % 8 == 0 && (kRefillLeastBits | 7) == 63);
 // Output: a turn starts at least kFastOut bytes before the logical end and
 // writes at most one match of 258 bytes, whose word-wide copy may store up to
 // 16 bytes past the match (one 16-byte store begun on its last byte).
@@ -256,11 +259,12 @@ inline void CopyMatch(uint8_t* out, size_t dist, unsigned len) {
   const uint8_t* src = out - dist;
   uint8_t* const end = out + len;
 #ifdef TAVRIN_PNG_SSE2
-  if (dist >= 16) {
+  static_assert(sizeof(__m128i) == kCopyOvershoot);
+  if (dist >= kCopyOvershoot) {
     do {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
-      out += 16;
-      src += 16;
+      out += kCopyOvershoot;
+      src += kCopyOvershoot;
     } while (out < end);
     return;
   }
@@ -324,7 +328,7 @@ BlockEnd HuffmanBlock(Bits& bs, const Inflater::Tables& t, OutState& o, InflateR
       std::memcpy(&v, in, 8);
       buf |= v << left;
       in += (63 - left) >> 3;
-      left |= 56;
+      left |= kRefillLeastBits;  // 56..63 bits: the byte count just read fills the rest
 
       uint32_t e = lit[buf & kLitMask];
       if (e & F_LIT) {

@@ -4,7 +4,6 @@
 
 #include "common/text/Trim.h"
 #include "core/Dates.h"
-#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::orders {
 namespace {

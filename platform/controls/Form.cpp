@@ -824,27 +824,14 @@ Form* FormOf(HWND w) {
 }  // namespace
 
 namespace {
-// Enter goes to the default button unless the focus wants it: a focused button
-// presses itself, a grid opens its row, an in-place edit ends.
-bool PressDefaultButton(Form& form, MSG& msg) {
-    Control* button = form.DefaultButton;
+// A dialog key goes to its button unless the focused control keeps it
+// (`keptBy`, its WM_GETDLGCODE answer): Enter stays with a focused button, a
+// grid that opens its row or an in-place edit; Esc with an edit or open list.
+bool PressFormButton(Control* button, MSG& msg, LRESULT keptBy) {
     if (!button || !button->Hwnd() || !IsWindowVisible(button->Hwnd()) || !IsWindowEnabled(button->Hwnd()))
         return false;
     if (HWND focus = GetFocus()) {
-        LRESULT code = SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
-        if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
-            return false;
-    }
-    return button->PressAsDefault();
-}
-
-bool PressCancelButton(Form& form, MSG& msg) {
-    Control* button = form.CancelButton;
-    if (!button || !button->Hwnd() || !IsWindowVisible(button->Hwnd()) || !IsWindowEnabled(button->Hwnd()))
-        return false;
-    if (HWND focus = GetFocus()) {
-        LRESULT code = SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
-        if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
+        if (SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) & keptBy) return false;
     }
     return button->PressAsDefault();
 }
@@ -856,8 +843,11 @@ bool PreTranslateFormMessage(MSG& msg) {
     if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
     Form* form = FormOf(msg.hwnd);
     if (!form) return false;
-    if (msg.wParam == VK_RETURN) return PressDefaultButton(*form, msg);
-    if (msg.wParam == VK_ESCAPE) return PressCancelButton(*form, msg);
+    if (msg.wParam == VK_RETURN)
+        return PressFormButton(form->DefaultButton, msg,
+                               DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_BUTTON | DLGC_DEFPUSHBUTTON |
+                                   DLGC_UNDEFPUSHBUTTON);
+    if (msg.wParam == VK_ESCAPE) return PressFormButton(form->CancelButton, msg, DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
     std::vector<Control*> stops;
     for (Control* c : form->AllControls()) {
         if (c->Hwnd() && c->TabStop() && IsWindowVisible(c->Hwnd()) && IsWindowEnabled(c->Hwnd()))

@@ -282,11 +282,9 @@ void CostFrm::SaveMovement_Click() {
         pages::ShowNotice(pages::kRecordGone, pages::IconRefused);
         return;
     }
-    if (out.ok()) {
-        if (isNew) slot.Result = std::to_wstring(out.id);
-        if (out.unposted > 0)
-            pages::ShowNotice(L"材料「" + entry->name + L"」不在库存材料中, 记录已保存, 库存未变动.", pages::IconInfo);
-    }
+    if (isNew) slot.Result = std::to_wstring(out.id);
+    if (out.unposted > 0)
+        pages::ShowNotice(L"材料「" + entry->name + L"」不在库存材料中, 记录已保存, 库存未变动.", pages::IconInfo);
     Status(receipt ? (isNew ? L"耗材进料保存并退出" : L"耗材进料修改并退出")
                    : (isNew ? L"耗材出料保存并退出" : L"耗材出料修改并退出"));
     Unload();
@@ -294,9 +292,5 @@ void CostFrm::SaveMovement_Click() {
 
 void CostFrm::BtnInDate_Click() { calendar_.ShowUnder(*txtInDate, *BtnInDate, TavrinFrmTab1); }
 void CostFrm::BtnOutDate_Click() { calendar_.ShowUnder(*txtOutDate, *BtnOutDate, TavrinFrmTab1); }
-
-void CostFrm::SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day) {
-    calendar_.SetDateText(year, month, day);
-}
 
 }  // namespace tavrin::stock

@@ -56,7 +56,6 @@ public:
     void SaveMovement_Click();
     void BtnInDate_Click();
     void BtnOutDate_Click();
-    void SetDateText(const std::wstring& year, const std::wstring& month, const std::wstring& day);
 
     // The movement the active page holds; a count beyond 32 bits gives nothing
     // (the save refuses it before anything is written).

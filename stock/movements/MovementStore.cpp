@@ -11,9 +11,6 @@
 namespace tavrin::stock {
 namespace {
 
-// Ids per statement: far below the engine's limit on bound values.
-constexpr size_t kIdsPerStatement = 500;
-
 struct StoredMovement {
     int64_t id = 0;
     std::wstring name;
@@ -135,28 +132,24 @@ StoreResult SaveMovementEdit(IDataConnection* conn, int64_t id, const MovementEn
         // allows, so the stock moves by the difference and is repriced once.
         const MovementEffect now{e.type, e.count, e.amount};
         std::vector<std::pair<MaterialRow, StockFigures>> writes;
-        bool moved = false;
         if (old->name == e.name) {
             if (auto m = FindMaterial(conn, e.name, &hr)) {
                 Posted p = RepostMovement(m->figures, old->effect, now);
                 if (!p.ok()) return StockRefusal(p.check);
                 writes.emplace_back(*m, p.figures);
-                moved = true;
             }
         } else {
             if (auto m = FindMaterial(conn, old->name, &hr)) {
                 Posted p = ReverseMovement(m->figures, old->effect);
                 if (!p.ok()) return StockRefusal(p.check);
                 writes.emplace_back(*m, p.figures);
-                moved = true;
             }
             if (SUCCEEDED(hr)) {
                 if (auto m = FindMaterial(conn, e.name, &hr)) {
                     Posted p = PostMovement(m->figures, now);
                     if (!p.ok()) return StockRefusal(p.check);
                     writes.emplace_back(*m, p.figures);
-                    moved = true;
-                }
+                    }
             }
         }
         if (FAILED(hr)) return DbFailure(hr);
@@ -174,7 +167,7 @@ StoreResult SaveMovementEdit(IDataConnection* conn, int64_t id, const MovementEn
         if (FAILED(hr)) return DbFailure(hr);
         StoreResult out{StoreResult::Done};
         out.id = id;
-        out.unposted = moved ? 0 : 1;
+        out.unposted = writes.empty() ? 1 : 0;
         return out;
     });
 }
@@ -190,8 +183,8 @@ StoreResult DeleteMovementsIn(IDataConnection* conn, const std::vector<int64_t>&
     // Each movement as stored, read by its id before it goes: what is
     // reversed is what the table held, not what a grid showed.
     std::vector<StoredMovement> gone;
-    for (size_t first = 0; first < ids.size(); first += kIdsPerStatement) {
-        const size_t n = std::min(kIdsPerStatement, ids.size() - first);
+    for (size_t first = 0; first < ids.size(); first += sql::kInSlice) {
+        const size_t n = std::min(sql::kInSlice, ids.size() - first);
         db::ValueList values;
         for (size_t i = 0; i < n; ++i) values.emplace_back(static_cast<long long>(ids[first + i]));
         const std::wstring in = L" where id1 in (" + sql::Placeholders(n) + L")";
