@@ -631,7 +631,9 @@ TEST_F(PathTest, LookAlikesLinksAndProtectedFoldersAreNeverActedOn) {
             EXPECT_GT(node, 0) << "not listed";
             EXPECT_EQ(message.substr(0, wcslen(c.message)), c.message);
             EXPECT_EQ(asked, 0);  // the shell was never asked
-            if (c.asked) EXPECT_NE(question.find(c.folder), std::wstring::npos) << "no question first";
+            if (c.asked) {
+                EXPECT_NE(question.find(c.folder), std::wstring::npos) << "no question first";
+            }
         } else {
             EXPECT_EQ(node, -1) << "offered";
         }
@@ -906,10 +908,11 @@ TEST_F(PathTest, TheGuardsJudgeAFolderAlikeByLongNameShortNameAndLink) {
         const std::wstring why = dialogs::CheckFolderAction(dialogs::TakeChosenFolder(c.path),
                                                             dialogs::FolderAction::Delete, program + L"\\",
                                                             dialogs::ProtectedFolders());
-        if (c.refusal)
+        if (c.refusal) {
             EXPECT_EQ(why.substr(0, wcslen(c.refusal)), c.refusal);
-        else
+        } else {
             EXPECT_EQ(why, L"");
+        }
     }
     for (const std::wstring& folder : made) RemoveDirectoryW(folder.c_str());
 }
