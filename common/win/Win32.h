@@ -65,6 +65,19 @@ struct WindowClass {
 // Registers the class unless this module has it already; true when it is there.
 bool RegisterWindowClass(const WindowClass& c);
 
+// The system's wait cursor while a long task runs on the window's thread (no message is
+// handled meanwhile, so nothing sets another); the cursor before comes back at the end.
+class WaitCursor {
+public:
+    WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+    ~WaitCursor() { SetCursor(previous_); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    HCURSOR previous_;
+};
+
 // A window's text, whole, however long it is.
 std::wstring GetWindowString(HWND hwnd);
 void SetWindowString(HWND hwnd, const std::wstring& text);

@@ -1,6 +1,7 @@
 #include "dialogs/path/PathDialog.h"
 
 #include <shellapi.h>
+#include <winternl.h>
 
 #include <algorithm>
 
@@ -62,19 +63,26 @@ std::wstring GetSpecialFolder(int csidl) {
     return f.path + L"," + f.name;
 }
 
-const std::vector<std::wstring>& ProtectedFolders() {
-    static const std::vector<std::wstring> folders = [] {
-        std::vector<std::wstring> out;
-        for (int csidl : {CSIDL_DESKTOP, CSIDL_PERSONAL, CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY,
-                          CSIDL_COMMON_DOCUMENTS, CSIDL_PROFILE, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA,
-                          CSIDL_COMMON_APPDATA, CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_SYSTEMX86, CSIDL_PROGRAM_FILES,
-                          CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON, CSIDL_MYPICTURES, CSIDL_MYMUSIC,
-                          CSIDL_MYVIDEO, CSIDL_FONTS, CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU, CSIDL_TEMPLATES,
-                          CSIDL_FAVORITES}) {
-            wchar_t buf[MAX_PATH + 1] = {};
-            if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buf)) && buf[0])
-                out.push_back(buf);
-        }
+const std::vector<GuardedFolder>& ProtectedFolders() {
+    static const std::vector<GuardedFolder> folders = [] {
+        std::vector<GuardedFolder> out;
+        auto add = [&](std::initializer_list<int> csidls, Guard guard) {
+            for (int csidl : csidls) {
+                wchar_t buf[MAX_PATH + 1] = {};
+                if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buf)) && buf[0])
+                    out.push_back({buf, guard});
+            }
+        };
+        add({CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_SYSTEMX86, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86,
+             CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_FONTS, CSIDL_COMMON_APPDATA,
+             CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU, CSIDL_TEMPLATES, CSIDL_COMMON_TEMPLATES},
+            Guard::Sealed);
+        add({CSIDL_PROFILE, CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PERSONAL,
+             CSIDL_COMMON_DOCUMENTS, CSIDL_MYPICTURES, CSIDL_MYMUSIC, CSIDL_MYVIDEO, CSIDL_APPDATA,
+             CSIDL_LOCAL_APPDATA, CSIDL_FAVORITES},
+            Guard::Own);
+        wchar_t temp[MAX_PATH + 1] = {};
+        if (const DWORD n = GetTempPathW(MAX_PATH + 1, temp); n > 0 && n <= MAX_PATH) out.push_back({temp, Guard::Own});
         return out;
     }();
     return folders;
@@ -153,6 +161,76 @@ UniqueHandle OpenForIdentity(const std::wstring& path) {
     return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
 }
 
+// The access and sharing of a held folder: it may be listed, read and written by anyone,
+// but nobody can move, rename or delete it while it is held.
+constexpr DWORD kHeldAccess = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+constexpr DWORD kHeldSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// The folder at path itself (a link is not followed where the system can say so), held.
+UniqueHandle HoldFolder(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), kHeldAccess, kHeldSharing, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+}
+
+// The folder named `name` in the held folder `parent`, held too: opened by its one name
+// in the folder already open, so a deep tree costs one name per folder, whatever its depth.
+UniqueHandle HoldChild(HANDLE parent, const std::wstring& name) {
+    if (name.empty() || name.size() > 255) return nullptr;
+    UNICODE_STRING us;
+    us.Buffer = const_cast<wchar_t*>(name.c_str());
+    us.Length = us.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    OBJECT_ATTRIBUTES oa;
+    InitializeObjectAttributes(&oa, &us, OBJ_CASE_INSENSITIVE, parent, nullptr);
+    IO_STATUS_BLOCK io{};
+    HANDLE h = nullptr;
+    const NTSTATUS st = NtCreateFile(&h, kHeldAccess, &oa, &io, nullptr, 0, kHeldSharing, FILE_OPEN,
+                                     FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT |
+                                         FILE_OPEN_REPARSE_POINT,
+                                     nullptr, 0);
+    return UniqueHandle(st == 0 ? h : nullptr);
+}
+
+// The file system's number of what a handle holds, 0 when it cannot say.
+long long FileNumberOf(HANDLE h) {
+    struct {
+        LARGE_INTEGER number;
+    } internal{};
+    IO_STATUS_BLOCK io{};
+    constexpr auto kInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+    if (NtQueryInformationFile(h, &io, &internal, sizeof(internal), kInternalInformation) != 0) return 0;
+    return internal.number.QuadPart;
+}
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!h || !GetFileInformationByHandle(h, &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+struct DirEntry {
+    std::wstring name;
+    DWORD attributes = 0;
+    long long number = 0;
+};
+// Every entry of the held folder, "." and ".." left out; false when it cannot be listed.
+// buffer: room for the listing, reused from folder to folder.
+bool ListHeld(HANDLE folder, std::vector<DirEntry>& out, std::vector<unsigned char>& buffer) {
+    buffer.resize(64 * 1024);
+    for (bool first = true;; first = false) {
+        if (!GetFileInformationByHandleEx(folder, first ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo,
+                                          buffer.data(), static_cast<DWORD>(buffer.size())))
+            return GetLastError() == ERROR_NO_MORE_FILES;
+        for (size_t at = 0;;) {
+            const auto* e = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
+            std::wstring name(e->FileName, e->FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L"..") out.push_back({std::move(name), e->FileAttributes, e->FileId.QuadPart});
+            if (e->NextEntryOffset == 0) break;
+            at += e->NextEntryOffset;
+        }
+    }
+}
+
 // The path without its last name ("C:\a\b" -> "C:\a", "C:\a" -> "C:\"); empty at a root.
 std::wstring ParentOf(const std::wstring& path) {
     std::wstring p = path;
@@ -183,32 +261,17 @@ bool Contains(const std::vector<FileIdentity>& ids, const FileIdentity& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// The first entry below the folder that a delete must not go through: a reparse point
-// (the shell would delete what it leads to) or a name the system would rewrite (the
-// shell would delete its neighbour). Empty when there is none.
-std::wstring FirstHazardBelow(const std::wstring& folder) {
-    std::vector<std::wstring> pending{folder};
-    while (!pending.empty()) {
-        const std::wstring dir = pending.back();
-        pending.pop_back();
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW(WithBackslash(dir, L"*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) continue;
-        std::wstring hazard;
-        do {
-            const std::wstring_view name = fd.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring full = WithBackslash(dir, name);
-            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || IsRewrittenName(name)) {
-                hazard = full;
-                break;
-            }
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) pending.push_back(full);
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-        if (!hazard.empty()) return hazard;
-    }
-    return {};
+// The full path of a walked folder, from the held folder down.
+struct WalkedFolder {
+    size_t parent;
+    std::wstring name;
+};
+std::wstring WalkedPath(const std::vector<WalkedFolder>& folders, size_t at, const std::wstring& root) {
+    std::vector<const std::wstring*> names;
+    for (; at != 0; at = folders[at].parent) names.push_back(&folders[at].name);
+    std::wstring out = root;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) out = WithBackslash(out, **it);
+    return out;
 }
 
 }  // namespace
@@ -216,9 +279,60 @@ std::wstring FirstHazardBelow(const std::wstring& folder) {
 std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
     if (path.empty()) return std::nullopt;
     UniqueHandle h = OpenForIdentity(path);
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!h || !GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return IdentityOfHandle(h.get());
+}
+
+Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path) {
+    // Depth first, holding only the folders on the way down: each folder is listed once,
+    // and its subfolders are opened one after the other from it.
+    struct Level {
+        UniqueHandle handle;
+        size_t at;  // in `folders`
+        std::vector<DirEntry> subfolders;
+        size_t next = 0;
+    };
+    std::vector<WalkedFolder> folders{{0, {}}};
+    std::vector<Level> levels;
+    std::vector<unsigned char> buffer;
+    auto enter = [&](UniqueHandle owned, HANDLE h, size_t at) -> Hazard {
+        std::vector<DirEntry> entries;
+        if (!ListHeld(h, entries, buffer)) return {Hazard::Unreadable, WalkedPath(folders, at, path)};
+        Level level{std::move(owned), at, {}};
+        for (DirEntry& e : entries) {
+            if (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                return {Hazard::Link, WithBackslash(WalkedPath(folders, at, path), e.name)};
+            if (IsRewrittenName(e.name))
+                return {Hazard::RewrittenName, WithBackslash(WalkedPath(folders, at, path), e.name)};
+            if (e.attributes & FILE_ATTRIBUTE_DIRECTORY) level.subfolders.push_back(std::move(e));
+        }
+        levels.push_back(std::move(level));
+        return {};
+    };
+    if (Hazard h = enter(nullptr, folder, 0); h.kind != Hazard::None) return h;
+    while (!levels.empty()) {
+        Level& top = levels.back();
+        if (top.next == top.subfolders.size()) {
+            levels.pop_back();
+            continue;
+        }
+        DirEntry& sub = top.subfolders[top.next++];
+        const HANDLE parent = top.handle ? top.handle.get() : folder;
+        folders.push_back({top.at, std::move(sub.name)});
+        const size_t at = folders.size() - 1;
+        UniqueHandle child = HoldChild(parent, folders[at].name);
+        if (!child) return {Hazard::Unreadable, WalkedPath(folders, at, path)};
+        // What was opened must be what the listing named: not a link put in its place
+        // since, nor another folder moved there.
+        FILE_BASIC_INFO basic{};
+        if (GetFileInformationByHandleEx(child.get(), FileBasicInfo, &basic, sizeof(basic)) &&
+            (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return {Hazard::Link, WalkedPath(folders, at, path)};
+        const long long number = FileNumberOf(child.get());
+        if (number != 0 && sub.number != 0 && number != sub.number) return {Hazard::Link, WalkedPath(folders, at, path)};
+        const HANDLE h = child.get();
+        if (Hazard found = enter(std::move(child), h, at); found.kind != Hazard::None) return found;
+    }
+    return {};
 }
 
 bool IsReparsePoint(const std::wstring& path) {
@@ -242,7 +356,7 @@ std::wstring FinalPathOf(const std::wstring& path) {
 ChosenFolder TakeChosenFolder(const std::wstring& path) { return {path, IdentityOf(path)}; }
 
 std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, const std::wstring& programFolder,
-                               const std::vector<std::wstring>& specialFolders) {
+                               const std::vector<GuardedFolder>& guarded) {
     const bool deleting = action == FolderAction::Delete;
     const std::wstring& path = chosen.path;
     const std::wstring refused = deleting ? L", 无法删除: " : L", 无法在其中新建文件夹: ";
@@ -253,28 +367,57 @@ std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, 
         return L"所选文件夹在选定后已被移动或替换, 请刷新后重新选择" + refused + path;
     if (deleting) {
         const std::vector<FileIdentity> above = AncestorIdentities(path);
-        enum class Relation { None, IsOrHolds, Under };
         auto relation = [&](const std::wstring& folder) {
             const std::optional<FileIdentity> id = IdentityOf(folder);
             if (!id) return Relation::None;
-            if (*id == *now || Contains(AncestorIdentities(folder), *now)) return Relation::IsOrHolds;
-            return Contains(above, *id) ? Relation::Under : Relation::None;
+            if (*id == *now) return Relation::Is;
+            if (Contains(AncestorIdentities(folder), *now)) return Relation::Holds;
+            return Contains(above, *id) ? Relation::Inside : Relation::None;
         };
-        for (const std::wstring& special : specialFolders) {
-            const Relation r = relation(special);
-            if (r == Relation::IsOrHolds) return L"系统文件夹无法删除: " + path;
-            if (r == Relation::Under) return L"该文件夹位于系统文件夹内" + refused + path;
-        }
-        const Relation r = relation(programFolder);
-        if (r == Relation::IsOrHolds) return L"该文件夹含有本程序, 无法删除: " + path;
-        if (r == Relation::Under) return L"该文件夹位于本程序的文件夹内" + refused + path;
+        // Being a guarded folder is told before holding or lying in one.
+        std::wstring first;
+        auto judge = [&](Guard guard, const std::wstring& folder, bool program) {
+            const Relation r = relation(folder);
+            std::wstring why = GuardRefusal(guard, r, program, path);
+            if (r == Relation::Is) return why;
+            if (first.empty()) first = std::move(why);
+            return std::wstring();
+        };
+        if (std::wstring why = judge(Guard::Sealed, programFolder, true); !why.empty()) return why;
+        for (const GuardedFolder& g : guarded)
+            if (std::wstring why = judge(g.guard, g.path, false); !why.empty()) return why;
+        if (!first.empty()) return first;
     }
     if (IsReparsePoint(path)) return L"该文件夹是链接 (符号链接、联接或挂载点), 不是文件夹本身" + refused + path;
-    if (deleting) {
-        if (const std::wstring hazard = FirstHazardBelow(path); !hazard.empty())
-            return L"该文件夹内含链接或以点、空格结尾的名称, 删除会波及别处" + refused + hazard;
-    }
     return {};
+}
+
+DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring& programFolder,
+                                 const std::vector<GuardedFolder>& guarded, int16_t flags) {
+    const std::wstring& path = chosen.path;
+    if (std::wstring why = CheckDeleteFolder(path); !why.empty()) return {DeleteOutcome::Refused, why};
+    {
+        // Held from here until the shell is called: checked and walked, it stays the
+        // folder that was checked.
+        UniqueHandle held = HoldFolder(path);
+        if (!held) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED)
+                return {DeleteOutcome::Refused, L"该文件夹正被其他程序使用或无权访问, 无法删除: " + path};
+        }
+        if (std::wstring why = CheckFolderAction(chosen, FolderAction::Delete, programFolder, guarded); !why.empty())
+            return {DeleteOutcome::Refused, why};
+        if (!held || IdentityOfHandle(held.get()) != chosen.identity)
+            return {DeleteOutcome::Refused, L"所选文件夹在选定后已被移动或替换, 请刷新后重新选择, 无法删除: " + path};
+        const Hazard hazard = FirstHazardBelow(held.get(), path);
+        if (hazard.kind == Hazard::Unreadable)
+            return {DeleteOutcome::Refused, L"该文件夹内有无法打开的文件夹, 无法确定删除的范围, 无法删除: " + hazard.path};
+        if (hazard.kind != Hazard::None)
+            return {DeleteOutcome::Refused,
+                    L"该文件夹内含链接或以点、空格结尾的名称, 删除会波及别处, 无法删除: " + hazard.path};
+    }
+    if (DeleteFolder(path, flags)) return {DeleteOutcome::Deleted, {}};
+    return {DeleteOutcome::Failed, {}};
 }
 
 bool DeleteFolder(const std::wstring& path, int16_t flags) {

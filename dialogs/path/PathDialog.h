@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/path/PathRules.h"
+
 namespace tavrin::dialogs {
 
 // Shared state of the folder browser (one for the program).
@@ -38,8 +40,13 @@ struct SpecialFolder {
 SpecialFolder ResolveSpecialFolder(int csidl);
 // The same as one text: path "," name (a lone "," when unresolved).
 std::wstring GetSpecialFolder(int csidl);
-// The folders that are never deleted: the resolved system and user special folders.
-const std::vector<std::wstring>& ProtectedFolders();
+// A folder a delete keeps away from, and how far (PathRules' Guard).
+struct GuardedFolder {
+    std::wstring path;
+    Guard guard = Guard::Sealed;
+};
+// The resolved system folders (sealed) and the user's own places (own).
+const std::vector<GuardedFolder>& ProtectedFolders();
 
 // The logical drives ("C:\", ...).
 std::vector<std::wstring> GetDriveList();
@@ -88,17 +95,41 @@ struct ChosenFolder {
 ChosenFolder TakeChosenFolder(const std::wstring& path);
 
 // Why the chosen folder cannot be deleted (or a folder made inside it), empty when it
-// can. Both refuse a folder that is gone, has become another folder since it was
-// chosen, is a reparse point or has a name the system would rewrite. A delete also
-// refuses a folder that is, holds or lies under the program folder or one of the
-// special folders, and one that holds a reparse point or such a name anywhere below it.
+// can, as far as the folder itself tells. Both refuse a folder that is gone, has become
+// another folder since it was chosen, is a reparse point or has a name the system would
+// rewrite. A delete also refuses what the program folder's or a protected folder's guard
+// keeps (GuardRefusal), all judged by identity. What lies below the folder is walked by
+// DeleteChosenFolder only, right before it acts.
 enum class FolderAction { Delete, CreateInside };
 std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, const std::wstring& programFolder,
-                               const std::vector<std::wstring>& specialFolders);
+                               const std::vector<GuardedFolder>& guarded);
 
-// Moves a folder to the recycle bin through one shell delete operation (the shell asks
-// and shows its own progress). Refuses a path holding a wildcard. True only when the
-// shell reports success and the folder is gone.
+// The first entry below the folder the handle holds that a delete must not go through:
+// a reparse point (the shell would delete what it leads to), a name the system would
+// rewrite (the shell would delete its neighbour), or a folder that cannot be opened and
+// listed (what it holds cannot be known). Every folder is opened once, by its name in the
+// folder opened before it, and must be the folder its listing named. `path` is the held
+// folder's path, for the text. Empty when there is none.
+struct Hazard {
+    enum Kind { None, Link, RewrittenName, Unreadable } kind = None;
+    std::wstring path;
+};
+Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path);
+
+// The last check and the act of a delete, with nothing between them that waits for a
+// person: the chosen folder is opened and held (nobody can move, rename or delete it
+// meanwhile), checked as CheckFolderAction does, walked to its bottom for hazards, let go
+// and handed at once to the shell with the flags given.
+struct DeleteOutcome {
+    enum Kind { Refused, Deleted, Failed } kind = Refused;
+    std::wstring refusal;  // why, when refused
+};
+DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring& programFolder,
+                                 const std::vector<GuardedFolder>& guarded, int16_t flags);
+
+// One shell delete operation of the folder with the flags given (FOF_ALLOWUNDO: to the
+// recycle bin; FOF_NOCONFIRMATION: the shell asks nothing). Refuses a path holding a
+// wildcard. True only when the shell reports success and the folder is gone.
 bool DeleteFolder(const std::wstring& path, int16_t flags);
 
 // Creation, last write and last access time of a file, local time, as the file view

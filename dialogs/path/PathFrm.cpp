@@ -129,6 +129,9 @@ void PathFrm::Design() {
     BtnNew->Click = [this] { CreateFolder(); };
     TxtNewFolder = &Add<TavrinText>(L"TxtNewFolder", 1785, 5580, 1000, 345);
     TxtNewFolder->skinpath = L"Skin\\Text\\";
+    // Enter after a new name makes the folder, as 新建 does: it never ends the dialog
+    // with the folder selected before.
+    TxtNewFolder->EnterKey = [this] { CreateFolder(); };
     BtnCancel = &Add<TavrinMacButton>(L"BtnCancel", 4530, 5580, 855, 345);
     BtnCancel->Caption(L"退出");
     BtnCancel->Click = [this] { Finish(L"-1"); };
@@ -185,6 +188,17 @@ void PathFrm::Form_Load() {
     CapTip->Caption(L"提示：" + TipText());
     BuildMenus();
     LoadListIcons();
+}
+
+LRESULT PathFrm::FormMessage(UINT m, WPARAM wp, LPARAM lp, bool& handled) {
+    // The window itself takes the focus whenever it is activated (opened, or back from one
+    // of its message boxes): the tree takes it over, so the arrow keys move in it at once.
+    if (m == WM_SETFOCUS && PathTree && PathTree->Hwnd() && IsWindowVisible(PathTree->Hwnd())) {
+        PathTree->SetFocus();
+        handled = true;
+        return 0;
+    }
+    return Form::FormMessage(m, wp, lp, handled);
 }
 
 void PathFrm::Form_Resize() {
@@ -557,18 +571,38 @@ void PathFrm::CreateFolder() {
 
 void PathFrm::DeleteSelectedFolder() {
     const std::wstring path = GetSelectedPath();
+    const long node = PathTree->GetSelectedNode();
+    const ChosenFolder chosen = ChosenNow(path);
+    // What can be told before asking is told without a question.
     std::wstring why = CheckDeleteFolder(path);
-    if (why.empty())
-        why = CheckFolderAction(ChosenNow(path), FolderAction::Delete, core::Module().AppPath, ProtectedFolders());
+    if (why.empty()) why = CheckFolderAction(chosen, FolderAction::Delete, core::Module().AppPath, ProtectedFolders());
     if (!why.empty()) {
         DialogNotice(why, path.empty() ? 4 : 3);
         return;
     }
-    const long node = PathTree->GetSelectedNode();
-    // The node goes only with the folder: a declined or failed delete leaves both.
-    if (!DeleteFolder(path, 64)) return;
-    PathTree->RemoveNode(node);
-    PathTree->RefreshTree();
+    // The question comes first; the last check and the act follow it with nobody asked
+    // in between: the shell is told not to ask again.
+    if (!DialogQuestion(L"是否确定删除以下文件夹及其中的全部内容？回收站不可用时将直接删除。\n" + path, 420, 190)) return;
+    DeleteOutcome outcome;
+    {
+        win::WaitCursor wait;
+        outcome = DeleteChosenFolder(chosen, core::Module().AppPath, ProtectedFolders(),
+                                     FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI);
+    }
+    if (outcome.kind == DeleteOutcome::Refused) {
+        DialogNotice(outcome.refusal, 3);
+        return;
+    }
+    // The node goes with the folder: a failed delete that left it keeps both.
+    const bool gone = IdentityOf(path) != chosen.identity;
+    if (gone) {
+        PathTree->RemoveNode(node);
+        PathTree->RefreshTree();
+    }
+    if (outcome.kind == DeleteOutcome::Failed)
+        DialogNotice(gone ? L"删除文件夹时出错: " + path
+                          : L"文件夹未能删除, 其中的内容可能已删除一部分: " + path,
+                     3);
 }
 
 void PathFrm::RefreshSelected() {

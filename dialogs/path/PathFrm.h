@@ -23,8 +23,8 @@ public:
     void ShowFiles(int16_t v) { showFiles_ = v; }
     int16_t ShowPreview() const { return showPreview_; }
     void ShowPreview(int16_t v) { showPreview_ = v; }
-    // One shell delete of path with the given flags (64: to the recycle bin); true
-    // when the folder is gone.
+    // One shell delete of path with the given flags (64: to the recycle bin, 16: the
+    // shell asks nothing); true when the folder is gone.
     bool DeleteFolder(const std::wstring& path, int16_t flags);
 
     controls::TavrinForm* TavrinForm1 = nullptr;
@@ -63,6 +63,7 @@ protected:
     void Design() override;
     void Form_Load() override;
     void Form_Resize() override;
+    LRESULT FormMessage(UINT m, WPARAM wp, LPARAM lp, bool& handled) override;
 
 private:
     // The chosen folder an action on path is judged by.

@@ -170,6 +170,22 @@ std::wstring CheckDeleteFolder(std::wstring_view path) {
     return {};
 }
 
+std::wstring GuardRefusal(Guard guard, Relation relation, bool program, std::wstring_view path) {
+    const std::wstring p(path);
+    switch (relation) {
+        case Relation::Is:
+            return program ? L"该文件夹含有本程序, 无法删除: " + p : L"系统文件夹无法删除: " + p;
+        case Relation::Holds:
+            return program ? L"该文件夹含有本程序, 无法删除: " + p : L"该文件夹含有系统文件夹, 无法删除: " + p;
+        case Relation::Inside:
+            if (guard == Guard::Own) return {};
+            return program ? L"该文件夹位于本程序的文件夹内, 无法删除: " + p : L"该文件夹位于系统文件夹内, 无法删除: " + p;
+        case Relation::None:
+            break;
+    }
+    return {};
+}
+
 bool IsImageFile(std::wstring_view name) { return ImageKind(name) != 0; }
 
 int16_t ImageKind(std::wstring_view name) {

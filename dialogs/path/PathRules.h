@@ -72,6 +72,17 @@ std::wstring CheckNewFolderName(std::wstring_view base, std::wstring_view name);
 // Longest full path a new folder may have (the file system's limit for folders).
 inline constexpr size_t kMaxFolderPath = 247;
 
+// How a folder stands to a protected one, by identity on disk (PathDialog finds it).
+enum class Relation { None, Is, Holds, Inside };
+// What a protected folder keeps from a delete. Sealed (the program's folder and the
+// system's): itself, what holds it and all that lies inside it. Own (the user's own
+// places: profile, desktop, documents, temp ...): itself and what holds it; what lies
+// inside is the user's to delete.
+enum class Guard { Sealed, Own };
+// Why the guard refuses to delete a folder standing so to it, empty when it does not.
+// program: the guarded folder is the program's own.
+std::wstring GuardRefusal(Guard guard, Relation relation, bool program, std::wstring_view path);
+
 // Why a path cannot be deleted, judged on its form alone, empty when the form allows it:
 // nothing selected, a drive root, a wildcard, no absolute path, a piece the system would
 // rewrite. Links, special folders and the program folder are judged by the folder's

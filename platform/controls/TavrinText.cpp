@@ -99,6 +99,17 @@ LRESULT CALLBACK TavrinText::EditProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT
             }
             if (wp == VK_TAB || wp == VK_RETURN || wp == VK_ESCAPE) return 0;
             break;
+        case WM_GETDLGCODE:
+            if (self->EnterKey && wp == VK_RETURN) return DefSubclassProc(w, m, wp, lp) | DLGC_WANTMESSAGE;
+            break;
+        case WM_KEYDOWN:
+            if (wp == VK_RETURN && self->EnterKey) {
+                // A copy: the handler may replace the event while it runs.
+                std::function<void()> enter = self->EnterKey;
+                enter();
+                return 0;
+            }
+            break;
         case WM_PASTE: {
             if (self->locked_) return 0;
             std::wstring text;

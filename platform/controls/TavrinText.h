@@ -31,6 +31,9 @@ public:
     void ApplySettings();
 
     std::function<void()> Change;
+    // Set: Enter in the box raises it and stays with the box (the form's default button
+    // is not pressed), for a box whose Enter acts on what was typed into it.
+    std::function<void()> EnterKey;
 
     HWND EditHwnd() const { return edit_; }
     TextRules Rules() const;

@@ -2,9 +2,29 @@
 # Makes, on the test prefix's drive C:, the folders the browser's safety test works in:
 # names Win32 cannot make (a trailing blank or dot, dots only) and symbolic links, which
 # Wine reports as reparse points (FILE_ATTRIBUTE_REPARSE_POINT) but cannot make itself
-# (its CreateSymbolicLinkW reports success and makes nothing). Made afresh for each run.
+# (its CreateSymbolicLinkW reports success and makes nothing), nor move (its MoveFileW
+# moves what a link leads to). Made afresh for each run.
 set -eu
 : "${WINEPREFIX:?the test prefix is named by WINEPREFIX}"
+: "${XDG_DATA_HOME:?the recycle bin of the run is kept under XDG_DATA_HOME}"
+
+# Wine makes its recycle bin in this folder, but not the folder itself: without it every
+# delete of the run would be for good.
+# What earlier runs put in it is emptied out. The run without a bin names a file in its
+# place, beside it.
+mkdir -p "$XDG_DATA_HOME"
+rm -rf "$XDG_DATA_HOME/Trash"
+rm -rf "$XDG_DATA_HOME/../path-no-bin"
+touch "$XDG_DATA_HOME/../path-no-bin"
+
+# The user's own folders as folders of the prefix: Wine links them to the home folder of
+# whoever runs the tests, which the tests make folders in and delete from.
+for folder in "$WINEPREFIX"/drive_c/users/*/Desktop "$WINEPREFIX"/drive_c/users/*/Documents \
+  "$WINEPREFIX"/drive_c/users/*/Downloads "$WINEPREFIX"/drive_c/users/*/Music \
+  "$WINEPREFIX"/drive_c/users/*/Pictures "$WINEPREFIX"/drive_c/users/*/Videos; do
+  if [ -L "$folder" ]; then rm "$folder" && mkdir "$folder"; fi
+done
+
 root="$WINEPREFIX/drive_c/tavrin-hostile"
 rm -rf "$root"
 mkdir -p "$root"
@@ -18,14 +38,41 @@ echo "trailing dot" > looks/victim./own.txt
 echo "dots only" > looks/.../own.txt
 
 # Links: a relative one (a symbolic link), an absolute one to a folder elsewhere (what a
-# junction is to Windows), a plain folder holding a link, and a link to the desktop.
-mkdir -p links/target elsewhere/jtarget elsewhere/held links/holder
+# junction is to Windows), a plain folder holding a link, and links to the desktop, the
+# Windows folder and a stand-in program folder.
+mkdir -p links/target elsewhere/jtarget elsewhere/held links/holder program/inside
 echo "reached through sym" > links/target/data.txt
 echo "reached through the junction" > elsewhere/jtarget/data.txt
 echo "reached through the held link" > elsewhere/held/data.txt
 echo "the holder's own" > links/holder/plain.txt
+echo "the running program" > program/TavrinAccount.exe
 ln -s target links/sym
 ln -s "$root/elsewhere/jtarget" links/junction
 ln -s ../../elsewhere/held links/holder/inside
 desktop=$(ls -d "$WINEPREFIX"/drive_c/users/*/Desktop | grep -v /Public/ | head -n 1)
 ln -s "$desktop" links/desk
+ln -s "$WINEPREFIX/drive_c/windows" links/win
+ln -s "$root/program" links/prog
+
+# What a test puts in place of a chosen folder while the program asks about it, each in a
+# plain folder of its own (Wine moves a plain folder with the links it holds): a link named
+# like the folder, a folder of that name holding a link, and a folder holding a link to be
+# moved into the chosen one. Each leads to a folder of its own under "outside".
+for bin in bin nobin; do
+  for kind in link holder given; do
+    row="$kind-$bin"
+    mkdir -p "outside/$row/sub" "swap/$row"
+    echo "outside the chosen folder: $row" > "outside/$row/data.txt"
+    echo "deeper outside: $row" > "outside/$row/sub/more.txt"
+    case "$kind" in
+      link) ln -s "$root/outside/$row" "swap/$row/gamma" ;;
+      holder)
+        mkdir -p "swap/$row/gamma"
+        echo "the stand-in's own" > "swap/$row/gamma/own.txt"
+        ln -s "$root/outside/$row" "swap/$row/gamma/inside" ;;
+      given)
+        mkdir -p "swap/$row/carrier"
+        ln -s "$root/outside/$row" "swap/$row/carrier/inside" ;;
+    esac
+  done
+done

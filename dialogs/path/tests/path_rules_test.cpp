@@ -197,6 +197,40 @@ TEST(PathRules, DeletingRefusesPathsByTheirForm) {
     }
 }
 
+TEST(PathRules, ASealedFolderKeepsItsInsideTheUsersOwnPlaceGivesItUp) {
+    const std::wstring path = L"C:\\x";
+    struct Case {
+        Guard guard;
+        Relation relation;
+        bool program;
+        const wchar_t* reason;  // start of the refusal; nullptr: allowed
+    } cases[] = {
+        {Guard::Sealed, Relation::Is, false, L"系统文件夹无法删除"},
+        {Guard::Sealed, Relation::Holds, false, L"该文件夹含有系统文件夹"},
+        {Guard::Sealed, Relation::Inside, false, L"该文件夹位于系统文件夹内"},
+        {Guard::Sealed, Relation::None, false, nullptr},
+        {Guard::Own, Relation::Is, false, L"系统文件夹无法删除"},
+        {Guard::Own, Relation::Holds, false, L"该文件夹含有系统文件夹"},
+        {Guard::Own, Relation::Inside, false, nullptr},
+        {Guard::Own, Relation::None, false, nullptr},
+        {Guard::Sealed, Relation::Is, true, L"该文件夹含有本程序"},
+        {Guard::Sealed, Relation::Holds, true, L"该文件夹含有本程序"},
+        {Guard::Sealed, Relation::Inside, true, L"该文件夹位于本程序的文件夹内"},
+        {Guard::Sealed, Relation::None, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(static_cast<int>(c.guard)) + " " +
+                     ::testing::PrintToString(static_cast<int>(c.relation)) + (c.program ? " program" : ""));
+        const std::wstring got = GuardRefusal(c.guard, c.relation, c.program, path);
+        if (!c.reason) {
+            EXPECT_EQ(got, L"");
+        } else {
+            EXPECT_EQ(got.substr(0, wcslen(c.reason)), c.reason);
+            EXPECT_EQ(got.substr(got.size() - path.size()), path);  // names the folder
+        }
+    }
+}
+
 TEST(PathRules, FileViewTexts) {
     struct Kind {
         const wchar_t* name;

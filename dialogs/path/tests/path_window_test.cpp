@@ -1,12 +1,15 @@
-// The folder browser under Wine, driven like a user, working only inside a scratch
-// folder each test makes on drive C: (the test prefix's own): the roots, relocation
-// and lazy expansion, choosing a folder, creating folders (and each refused name),
-// deleting folders through the shell (and each refusal), the ways out, CapTip.
-// The folders Win32 cannot make (look-alike names, symbolic links) are made from the
-// Linux side before the run, in C:\tavrin-hostile (make_hostile_folders.sh); every
-// refusal there is checked against a byte-for-byte picture of them taken before.
+// The folder browser under Wine, driven like a user, working inside a scratch folder
+// each test makes on drive C: (the test prefix's own) and, where a test says so, inside
+// the prefix's user and system folders: the roots, relocation and lazy expansion, the
+// keyboard, choosing a folder, creating folders (and each refused name), deleting
+// folders through the shell (the program's question, each refusal, a failed delete),
+// the ways out, CapTip. The folders Win32 cannot make (look-alike names, symbolic links)
+// are made from the Linux side before the run, in C:\tavrin-hostile
+// (make_hostile_folders.sh); every refusal there is checked against a byte-for-byte
+// picture of them taken before.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,8 +88,29 @@ Picture Without(Picture picture, const std::wstring& folder) {
     return picture;
 }
 
+// The shell's own question (a system dialog of this thread), null when none is shown.
+HWND ShellDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) -> BOOL {
+            wchar_t cls[16] = {};
+            GetClassNameW(w, cls, 16);
+            if (!IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
+            *reinterpret_cast<HWND*>(lp) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void AnswerShellDialog(HWND w, bool yes) {
+    const int id = GetDlgItem(w, yes ? IDYES : IDNO) ? (yes ? IDYES : IDNO) : (yes ? IDOK : IDCANCEL);
+    PostMessageW(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, id)));
+}
+
 // Answers the shell's questions (its confirmation of a delete) with yes or no while a
-// call runs.
+// call runs, and counts them: the program asks its own question, the shell none.
 class ShellAnswers {
 public:
     explicit ShellAnswers(bool yes) {
@@ -98,22 +123,62 @@ public:
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND w, LPARAM) -> BOOL {
-                wchar_t cls[16] = {};
-                GetClassNameW(w, cls, 16);
-                if (!IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
-                const int id = GetDlgItem(w, yes_ ? IDYES : IDNO) ? (yes_ ? IDYES : IDNO) : (yes_ ? IDOK : IDCANCEL);
-                ++asked_;
-                PostMessageW(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, id)));
-                return TRUE;
-            },
-            0);
+        if (HWND w = ShellDialog()) {
+            ++asked_;
+            AnswerShellDialog(w, yes_);
+        }
     }
     static inline bool yes_ = true;
     static inline int asked_ = 0;
     UINT_PTR timer_ = 0;
+};
+
+// The program's question or the shell's, whichever asks.
+bool AQuestionIsShown() { return MsgBoxShown()() || ShellDialog() != nullptr; }
+
+// The folder Wine keeps the run's recycle bin in (XDG_DATA_HOME), as a Windows path.
+std::wstring RecycleBinHome() {
+    wchar_t unix[MAX_PATH] = {};
+    const DWORD n = GetEnvironmentVariableW(L"XDG_DATA_HOME", unix, MAX_PATH);
+    EXPECT_TRUE(n > 0 && n < MAX_PATH) << "the run's recycle bin is named by XDG_DATA_HOME";
+    std::wstring folder = L"Z:" + std::wstring(unix);
+    std::replace(folder.begin(), folder.end(), L'/', L'\\');
+    return folder;
+}
+// CTest runs the window tests twice: with a recycle bin, and with none (XDG_DATA_HOME is a
+// file, so Wine cannot make one, and every delete is for good).
+bool RunHasRecycleBin() {
+    const DWORD a = GetFileAttributesW(RecycleBinHome().c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The run's recycle bin taken away while this lives, after one delete has set it up: the
+// shell then reports a delete done and leaves the folder where it was.
+class RecycleBinTakenAway {
+public:
+    RecycleBinTakenAway() {
+        const std::wstring warmUp = L"C:\\tavrin-bin-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(warmUp.c_str(), nullptr);
+        dialogs::DeleteFolder(warmUp, FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI);
+        bin_ = RecycleBinHome() + L"\\Trash";
+        away_ = bin_ + L"-away-" + std::to_wstring(GetCurrentProcessId());
+        moved_ = MoveFileW(bin_.c_str(), away_.c_str()) != FALSE;
+        EXPECT_TRUE(moved_) << "no recycle bin at " << ::testing::PrintToString(bin_);
+        // A file where the bin's folder was: nothing can be put into it.
+        HANDLE f = CreateFileW(bin_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        EXPECT_NE(f, INVALID_HANDLE_VALUE);
+        if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+    }
+    ~RecycleBinTakenAway() {
+        DeleteFileW(bin_.c_str());
+        if (moved_) MoveFileW(away_.c_str(), bin_.c_str());
+    }
+    RecycleBinTakenAway(const RecycleBinTakenAway&) = delete;
+    RecycleBinTakenAway& operator=(const RecycleBinTakenAway&) = delete;
+
+private:
+    std::wstring bin_, away_;
+    bool moved_ = false;
 };
 
 class PathTest : public ::testing::Test {
@@ -169,6 +234,21 @@ protected:
         ASSERT_GT(r.bottom, r.top) << "node not on show";
         const int x = 6 + std::stoi(tree().GetNodeData(node, 3)) * 16 + 4;
         ClickAt(tree().Hwnd(), {x, (r.top + r.bottom) / 2});
+    }
+    // 删除 on the folder as a user presses it: chosen in the tree, any question of the shell
+    // answered `shellYes` and counted, then the browser left with 退出.
+    static Step DeleteStep(const std::wstring& folder, bool shellYes, int& shellAsked, long& nodeAfter) {
+        return {"delete", Shown(browser()), [folder, shellYes, &shellAsked, &nodeAfter] {
+                    Tall();
+                    Choose(Node(folder));
+                    {
+                        ShellAnswers answers(shellYes);
+                        Press(*browser().BtnDel);
+                        shellAsked = ShellAnswers::Asked();
+                    }
+                    nodeAfter = Node(folder);
+                    Press(*browser().BtnCancel);
+                }};
     }
     // Each test makes the browser tall, so that its folders are all on show.
     static void Tall() {
@@ -391,7 +471,9 @@ TEST_F(PathTest, CreatingWithoutAFolderSelectedIsRefused) {
     EXPECT_EQ(message, L"未指定有效创建路径!");
 }
 
-TEST_F(PathTest, DeletingGoesThroughTheShellAndTheNodeFollowsTheFolder) {
+// The program asks its own question, naming the folder; yes hands the folder to the
+// shell, which asks nothing more (were it to ask, it would be told no), no keeps it.
+TEST_F(PathTest, DeletingAsksFirstThenGoesThroughTheShellAndTheNodeFollowsTheFolder) {
     struct Case {
         const char* what;
         bool answerYes;
@@ -406,21 +488,13 @@ TEST_F(PathTest, DeletingGoesThroughTheShellAndTheNodeFollowsTheFolder) {
         const std::wstring target = scratch + name;
         const Picture before = Snapshot(scratch);
         long nodeAfter = 0;
-        int asked = 0;
+        int shellAsked = -1;
+        std::wstring question;
         auto missed = Play([] { browser().ShowModal(); },
-                           {{"delete", Shown(browser()), [&] {
-                                 Tall();
-                                 Choose(Node(target));
-                                 {
-                                     ShellAnswers answers(c.answerYes);
-                                     Press(*browser().BtnDel);
-                                     asked = ShellAnswers::Asked();
-                                 }
-                                 nodeAfter = Node(target);
-                                 Press(*browser().BtnCancel);
-                             }}});
+                           {DeleteStep(target, false, shellAsked, nodeAfter), AnswerMsgBox(&question, c.answerYes)});
         ASSERT_TRUE(missed.empty());
-        EXPECT_GE(asked, 1);  // the shell asked
+        EXPECT_NE(question.find(target), std::wstring::npos) << "the question names the folder in full";
+        EXPECT_EQ(shellAsked, 0);
         EXPECT_EQ(GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES, c.gone);
         EXPECT_EQ(nodeAfter == -1, c.gone);
         // The chosen folder with all it held is gone, and nothing else: every other entry
@@ -493,21 +567,22 @@ TEST_F(PathTest, LookAlikesLinksAndProtectedFoldersAreNeverActedOn) {
         std::wstring folder;
         bool create;             // a new folder inside it, else a delete of it
         const wchar_t* message;  // start of the refusal; nullptr: not offered
+        bool asked = false;      // refused by the last check, after the program's question
     } cases[] = {
         {"a trailing blank", hostile + L"\\looks\\victim ", false, nullptr},
         {"a trailing dot", hostile + L"\\looks\\victim.", false, nullptr},
         {"dots only", hostile + L"\\looks\\...", false, nullptr},
-        {"the folder holding the look-alikes", hostile + L"\\looks", false, L"该文件夹内含链接或以点、空格结尾的名称"},
+        {"the folder holding the look-alikes", hostile + L"\\looks", false, L"该文件夹内含链接或以点、空格结尾的名称", true},
         {"a symbolic link", hostile + L"\\links\\sym", false, L"该文件夹是链接"},
         {"a new folder in a symbolic link", hostile + L"\\links\\sym", true, L"该文件夹是链接"},
         {"a junction", hostile + L"\\links\\junction", false, L"该文件夹是链接"},
-        {"a folder holding a link", hostile + L"\\links\\holder", false, L"该文件夹内含链接"},
+        {"a folder holding a link", hostile + L"\\links\\holder", false, L"该文件夹内含链接", true},
         {"a special folder through a link", hostile + L"\\links\\desk", false, L"系统文件夹无法删除"},
         {"the program folder by its long name", program, false, L"该文件夹含有本程序"},
         {"a folder holding the program folder", scratch, false, L"该文件夹含有本程序"},
         {"a folder inside the program folder", program + L"\\sub", false, L"该文件夹位于本程序的文件夹内"},
     };
-    // The desktop's own entries by name (not walked: under Wine it is a whole home folder).
+    // The desktop's own entries by name (its folders are not walked).
     auto desktopNames = [&] {
         std::set<std::wstring> names;
         WIN32_FIND_DATAW fd;
@@ -546,6 +621,8 @@ TEST_F(PathTest, LookAlikesLinksAndProtectedFoldersAreNeverActedOn) {
                                         }
                                         Press(*browser().BtnCancel);
                                     }}};
+        std::wstring question;
+        if (c.message && c.asked) steps.push_back(AnswerMsgBox(&question, true));
         if (c.message) steps.push_back(AnswerMsgBox(&message, true));
         auto missed = Play([] { browser().ShowModal(); }, steps);
         core::Module().AppPath = DistDir();
@@ -554,6 +631,9 @@ TEST_F(PathTest, LookAlikesLinksAndProtectedFoldersAreNeverActedOn) {
             EXPECT_GT(node, 0) << "not listed";
             EXPECT_EQ(message.substr(0, wcslen(c.message)), c.message);
             EXPECT_EQ(asked, 0);  // the shell was never asked
+            if (c.asked) {
+                EXPECT_NE(question.find(c.folder), std::wstring::npos) << "no question first";
+            }
         } else {
             EXPECT_EQ(node, -1) << "offered";
         }
@@ -600,6 +680,334 @@ TEST_F(PathTest, AFolderReplacedAfterItWasChosenIsNotActedOn) {
         ASSERT_TRUE(std::filesystem::remove_all(std::filesystem::path(chosen)) > 0);
         ASSERT_TRUE(MoveFileW(moved.c_str(), chosen.c_str()));
     }
+}
+
+// The folder is swapped while the program asks about it, the user's yes coming after the
+// swap: a link put in its place, a folder of its name holding a link, or a link put inside
+// it (in both runs: with the recycle bin, and with none, where a delete is for good).
+// Everything outside the chosen folder stays byte for byte, and the shell is never asked.
+TEST_F(PathTest, ASwapDuringTheQuestionLeavesAllOutsideTheChosenFolderAsItWas) {
+    const std::wstring hostile = L"C:\\tavrin-hostile";
+    ASSERT_NE(GetFileAttributesW((hostile + L"\\swap\\link-bin\\gamma").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u)
+        << "the folders are made by the CTest entry path_hostile_folders";
+    // Each run has stand-ins of its own.
+    const std::wstring run = RunHasRecycleBin() ? L"-bin" : L"-nobin";
+    const std::wstring box = scratch + L"\\box", chosen = box + L"\\gamma", kept = scratch + L"\\box-chosen";
+    const wchar_t* const replaced = L"所选文件夹在选定后已被移动或替换";
+    struct Case {
+        const char* what;
+        std::wstring row;  // the stand-in in C:\tavrin-hostile\swap
+        const wchar_t* refusal;
+    } cases[] = {
+        {"a link in its place", L"link" + run, replaced},
+        {"a folder holding a link in its place", L"holder" + run, replaced},
+        {"a link put inside it", L"given" + run, L"该文件夹内含链接"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool given = c.row.rfind(L"given", 0) == 0;
+        const std::wstring standIn = hostile + L"\\swap\\" + c.row;
+        ASSERT_TRUE(CreateDirectoryW(box.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW((chosen + L"\\deep").c_str(), nullptr));
+        std::ofstream(std::filesystem::path(chosen + L"\\deep\\g.txt")) << "the chosen folder's own";
+        dialogs::StartPath() = box;
+        Picture outsideBefore, scratchBefore, outsideAfter, scratchAfter;
+        std::wstring question, refusal;
+        bool swapped = false;
+        int shellAsked = -1;
+        std::optional<ShellAnswers> shell;
+        auto missed = Play([] { browser().ShowModal(); },
+                           {{"ask", Shown(browser()), [&] {
+                                 Tall();
+                                 Choose(Node(chosen));
+                                 Press(*browser().BtnDel);
+                                 if (shell) shellAsked = ShellAnswers::Asked();
+                                 shell.reset();
+                                 Press(*browser().BtnCancel);
+                             }},
+                            {"swap while asked, then yes", AQuestionIsShown, [&] {
+                                 if (given)
+                                     swapped = MoveFileW((standIn + L"\\carrier").c_str(), (chosen + L"\\carrier").c_str());
+                                 else
+                                     swapped = MoveFileW(box.c_str(), kept.c_str()) && MoveFileW(standIn.c_str(), box.c_str());
+                                 outsideBefore = Snapshot(hostile + L"\\outside");
+                                 scratchBefore = Without(Snapshot(scratch), L"\\box\\gamma");
+                                 // Yes to the question asked; any further question of the
+                                 // shell is answered yes too, and counted.
+                                 const HWND shellAsking = ShellDialog();
+                                 shell.emplace(true);
+                                 if (shellAsking) {
+                                     AnswerShellDialog(shellAsking, true);
+                                 } else {
+                                     question = core::MsgBoxForm().MessageText;
+                                     Press(*core::MsgBoxForm().BtnEnter);
+                                 }
+                             }},
+                            AnswerMsgBox(&refusal, true)});
+        outsideAfter = Snapshot(hostile + L"\\outside");
+        scratchAfter = Without(Snapshot(scratch), L"\\box\\gamma");
+        // The stand-in goes back where it came from, the chosen folder to its place.
+        if (given) {
+            MoveFileW((chosen + L"\\carrier").c_str(), (standIn + L"\\carrier").c_str());
+        } else if (swapped) {
+            MoveFileW(box.c_str(), standIn.c_str());
+            MoveFileW(kept.c_str(), box.c_str());
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(box), ec);
+        EXPECT_TRUE(swapped);
+        EXPECT_TRUE(missed.empty());
+        EXPECT_NE(question.find(chosen), std::wstring::npos) << "the program asked first";
+        EXPECT_EQ(refusal.substr(0, wcslen(c.refusal)), c.refusal);
+        EXPECT_EQ(shellAsked, 0);
+        EXPECT_EQ(outsideAfter, outsideBefore);
+        EXPECT_EQ(scratchAfter, scratchBefore);
+        EXPECT_FALSE(outsideBefore.empty());
+    }
+}
+
+// A folder the user made inside the desktop, the documents folder, the profile or the temp
+// folder can be deleted, after the question; the user's places themselves, a folder
+// holding them, and whatever lies inside the program folder, the Windows folder or the
+// start menu cannot, and are refused without a question.
+TEST_F(PathTest, TheUsersOwnPlacesGiveUpWhatLiesInsideThemTheSystemsDoNot) {
+    auto special = [](int csidl) {
+        wchar_t p[MAX_PATH] = {};
+        EXPECT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, p)));
+        return std::wstring(p);
+    };
+    wchar_t tempBuf[MAX_PATH + 1] = {};
+    ASSERT_GT(GetTempPathW(MAX_PATH + 1, tempBuf), 0u);
+    const std::wstring temp = std::wstring(tempBuf).substr(0, wcslen(tempBuf) - 1);
+    const std::wstring profile = special(CSIDL_PROFILE), program = scratch + L"\\program";
+    ASSERT_TRUE(CreateDirectoryW(program.c_str(), nullptr));
+    const std::wstring mine = L"\\tavrin-made-" + std::to_wstring(GetCurrentProcessId());
+    const wchar_t* const sealed = L"该文件夹位于系统文件夹内";
+    struct Case {
+        const char* what;
+        std::wstring folder;
+        bool made;               // made by the test (and removed after)
+        const wchar_t* refusal;  // nullptr: deleted
+    } cases[] = {
+        {"inside the desktop", special(CSIDL_DESKTOPDIRECTORY) + mine, true, nullptr},
+        {"inside the documents folder", special(CSIDL_PERSONAL) + mine, true, nullptr},
+        {"inside the profile", profile + mine, true, nullptr},
+        {"inside the temp folder", temp + mine, true, nullptr},
+        {"inside the program folder", program + mine, true, L"该文件夹位于本程序的文件夹内"},
+        {"inside the Windows folder", special(CSIDL_WINDOWS) + mine, true, sealed},
+        {"inside the start menu", special(CSIDL_STARTMENU) + mine, true, sealed},
+        {"the desktop", special(CSIDL_DESKTOPDIRECTORY), false, L"系统文件夹无法删除"},
+        {"the documents folder", special(CSIDL_PERSONAL), false, L"系统文件夹无法删除"},
+        {"the profile", profile, false, L"系统文件夹无法删除"},
+        {"the folder holding the profile", profile.substr(0, profile.find_last_of(L'\\')), false,
+         L"该文件夹含有系统文件夹"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring parent = c.folder.substr(0, c.folder.find_last_of(L'\\'));
+        if (c.made) {
+            ASSERT_TRUE(CreateDirectoryW(c.folder.c_str(), nullptr));
+            std::ofstream(std::filesystem::path(c.folder + L"\\made.txt")) << "the user's own";
+        }
+        const auto idBefore = dialogs::IdentityOf(c.folder);
+        dialogs::StartPath() = parent;
+        std::wstring first;
+        long node = 0, nodeAfter = 0;
+        int shellAsked = -1;
+        auto missed = Play([] { browser().ShowModal(); },
+                           {{"delete", Shown(browser()), [&] {
+                                 Tall();
+                                 core::Module().AppPath = program + L"\\";
+                                 node = Node(c.folder);
+                                 Choose(node);
+                                 ShellAnswers answers(false);
+                                 Press(*browser().BtnDel);
+                                 shellAsked = ShellAnswers::Asked();
+                                 nodeAfter = Node(c.folder);
+                                 Press(*browser().BtnCancel);
+                             }},
+                            AnswerMsgBox(&first, true)});
+        core::Module().AppPath = DistDir();
+        const bool gone = GetFileAttributesW(c.folder.c_str()) == INVALID_FILE_ATTRIBUTES;
+        const auto idAfter = dialogs::IdentityOf(c.folder);
+        if (c.made && !gone) {
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::path(c.folder), ec);
+        }
+        EXPECT_TRUE(missed.empty());
+        EXPECT_GT(node, 0) << "not listed";
+        EXPECT_EQ(shellAsked, 0);
+        if (c.refusal) {
+            EXPECT_EQ(first.substr(0, wcslen(c.refusal)), c.refusal);
+            EXPECT_FALSE(gone);
+            EXPECT_EQ(idAfter, idBefore);
+            EXPECT_EQ(nodeAfter, node);
+        } else {
+            EXPECT_NE(first.find(c.folder), std::wstring::npos) << "no question naming the folder";
+            EXPECT_TRUE(gone);
+            EXPECT_EQ(nodeAfter, -1);
+        }
+    }
+}
+
+// The guards go by what a folder is on disk, whatever name reaches it: the same folders
+// judged by their long names, their short (8.3) names and through links.
+TEST_F(PathTest, TheGuardsJudgeAFolderAlikeByLongNameShortNameAndLink) {
+    const std::wstring hostile = L"C:\\tavrin-hostile";
+    ASSERT_NE(GetFileAttributesW((hostile + L"\\links\\win").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u)
+        << "the folders are made by the CTest entry path_hostile_folders";
+    auto special = [](int csidl) {
+        wchar_t p[MAX_PATH] = {};
+        EXPECT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, p)));
+        return std::wstring(p);
+    };
+    auto shortOf = [](const std::wstring& path) {
+        wchar_t s[MAX_PATH] = {};
+        EXPECT_GT(GetShortPathNameW(path.c_str(), s, MAX_PATH), 0u);
+        EXPECT_NE(std::wstring(s), path) << "no short name";
+        return std::wstring(s);
+    };
+    const std::wstring name = L"\\Tavrin Inside Long Name " + std::to_wstring(GetCurrentProcessId());
+    const std::wstring desktop = special(CSIDL_DESKTOPDIRECTORY), windows = special(CSIDL_WINDOWS),
+                       appData = special(CSIDL_APPDATA), startMenu = special(CSIDL_STARTMENU),
+                       profile = special(CSIDL_PROFILE), program = hostile + L"\\program";
+    std::vector<std::wstring> made;
+    for (const std::wstring& folder : {desktop, windows, appData, startMenu, program}) {
+        ASSERT_TRUE(CreateDirectoryW((folder + name).c_str(), nullptr));
+        made.push_back(folder + name);
+    }
+    const wchar_t* const sealed = L"该文件夹位于系统文件夹内";
+    const wchar_t* const inProgram = L"该文件夹位于本程序的文件夹内";
+    struct Case {
+        const char* what;
+        std::wstring path;
+        const wchar_t* refusal;  // nullptr: allowed
+    } cases[] = {
+        {"inside the desktop, long name", desktop + name, nullptr},
+        {"inside the desktop, short name", shortOf(desktop + name), nullptr},
+        {"inside the desktop, through a link", hostile + L"\\links\\desk" + name, nullptr},
+        {"inside the user's application data, long name", appData + name, nullptr},
+        {"inside the user's application data, short name", shortOf(appData + name), nullptr},
+        {"the desktop, long name", desktop, L"系统文件夹无法删除"},
+        {"the desktop, through a link", hostile + L"\\links\\desk", L"系统文件夹无法删除"},
+        {"the folder holding the profile", profile.substr(0, profile.find_last_of(L'\\')), L"该文件夹含有系统文件夹"},
+        {"the user's application data holding the start menu", appData + L"\\Microsoft", L"该文件夹含有系统文件夹"},
+        {"inside the Windows folder, long name", windows + name, sealed},
+        {"inside the Windows folder, short name", shortOf(windows + name), sealed},
+        {"inside the Windows folder, through a link", hostile + L"\\links\\win" + name, sealed},
+        {"inside the start menu, long name", startMenu + name, sealed},
+        {"inside the start menu, short name", shortOf(startMenu + name), sealed},
+        {"inside the program folder, long name", program + name, inProgram},
+        {"inside the program folder, short name", shortOf(program + name), inProgram},
+        {"inside the program folder, through a link", hostile + L"\\links\\prog" + name, inProgram},
+        {"the program folder, through a link", hostile + L"\\links\\prog", L"该文件夹含有本程序"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring why = dialogs::CheckFolderAction(dialogs::TakeChosenFolder(c.path),
+                                                            dialogs::FolderAction::Delete, program + L"\\",
+                                                            dialogs::ProtectedFolders());
+        if (c.refusal) {
+            EXPECT_EQ(why.substr(0, wcslen(c.refusal)), c.refusal);
+        } else {
+            EXPECT_EQ(why, L"");
+        }
+    }
+    for (const std::wstring& folder : made) RemoveDirectoryW(folder.c_str());
+}
+
+// Enter in the name box makes the folder as 新建 does and leaves the browser open; the
+// browser hands back nothing until OK, and then the folder selected: the new one.
+TEST_F(PathTest, EnterInTheNameBoxMakesTheFolderAndKeepsTheBrowserOpen) {
+    const std::wstring made = scratch + L"\\alpha\\made-by-enter";
+    std::wstring got = L"(not returned)", selected, refusal;
+    bool open = false, openAfterRefusal = false;
+    auto missed = Play([&] { got = dialogs::ChooseFolder(); },
+                       {{"type and Enter", Shown(browser()), [&] {
+                             Tall();
+                             Choose(Node(scratch + L"\\alpha"));
+                             // An empty name is refused as 新建 refuses it.
+                             Type(*browser().TxtNewFolder, L"");
+                             controls::test::PressKey(browser().TxtNewFolder->EditHwnd(), VK_RETURN);
+                             openAfterRefusal = browser().Loaded() && IsWindowVisible(browser().Hwnd());
+                             if (!openAfterRefusal) return;
+                             Type(*browser().TxtNewFolder, L"made-by-enter");
+                             controls::test::PressKey(browser().TxtNewFolder->EditHwnd(), VK_RETURN);
+                             open = browser().Loaded() && IsWindowVisible(browser().Hwnd());
+                             if (!open) return;
+                             selected = browser().GetSelectedPath();
+                             Press(*browser().BtnEnter);
+                         }},
+                        AnswerMsgBox(&refusal, true)});
+    EXPECT_TRUE(missed.empty());
+    EXPECT_EQ(refusal, L"目录名不能为空");
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_TRUE(open);
+    const DWORD madeAttributes = GetFileAttributesW(made.c_str());
+    EXPECT_TRUE(madeAttributes != INVALID_FILE_ATTRIBUTES && (madeAttributes & FILE_ATTRIBUTE_DIRECTORY)) << "not made";
+    EXPECT_EQ(selected, made);
+    EXPECT_EQ(got, made);
+}
+
+// The tree has the keyboard as soon as the browser opens and again when one of its message
+// boxes closes (the name box had it before): the arrow keys move the selection, unclicked.
+TEST_F(PathTest, TheArrowKeysMoveInTheTreeOnOpeningAndAfterAMessageBox) {
+    dialogs::StartPath().clear();
+    wchar_t desktop[MAX_PATH] = {}, documents[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOP, nullptr, 0, desktop)));
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents)));
+    long atOpen = 0, afterDown = 0, afterBox = 0, desktopNode = 0, documentsNode = 0;
+    std::wstring message;
+    auto missed = Play([] { browser().ShowModal(); },
+                       {{"keys", Shown(browser()), [&] {
+                             desktopNode = Node(desktop);
+                             documentsNode = Node(documents);
+                             atOpen = tree().GetSelectedNode();
+                             controls::test::PressKey(GetFocus(), VK_DOWN);
+                             afterDown = tree().GetSelectedNode();
+                             Type(*browser().TxtNewFolder, L"");
+                             Press(*browser().BtnNew);  // "目录名不能为空"
+                             controls::test::PressKey(GetFocus(), VK_DOWN);
+                             afterBox = tree().GetSelectedNode();
+                             Press(*browser().BtnCancel);
+                         }},
+                        AnswerMsgBox(&message, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(message, L"目录名不能为空");
+    EXPECT_EQ(atOpen, 2);  // 我的电脑, closed: the desktop is the row below it
+    EXPECT_EQ(afterDown, desktopNode);
+    EXPECT_EQ(afterBox, documentsNode);
+}
+
+// A delete the shell cannot finish is reported once, naming the folder; the folder and its
+// node stay. With a recycle bin, the bin is taken away (the shell then says done and
+// leaves the folder); with none, a file in the folder is held open by another program
+// (the shell's delete for good fails on it).
+TEST_F(PathTest, AFailedDeleteIsReportedOnceNamingTheFolder) {
+    const std::wstring target = scratch + L"\\gamma", locked = target + L"\\locked.txt";
+    std::ofstream(std::filesystem::path(locked)) << "held open by another program";
+    HANDLE held = CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::wstring question, report, extra;
+    int shellAsked = -1;
+    long nodeAfter = 0;
+    std::vector<std::string> missed;
+    {
+        std::optional<RecycleBinTakenAway> noBin;
+        if (RunHasRecycleBin()) noBin.emplace();
+        missed = Play([] { browser().ShowModal(); },
+                      {DeleteStep(target, true, shellAsked, nodeAfter), AnswerMsgBox(&question, true),
+                       AnswerMsgBox(&report, true), AnswerMsgBox(&extra, true)});
+    }
+    CloseHandle(held);
+    EXPECT_EQ(missed, (std::vector<std::string>{"message box OK"}));  // the question, one report, no third box
+    EXPECT_NE(question.find(target), std::wstring::npos);
+    EXPECT_NE(report.find(target), std::wstring::npos) << ::testing::PrintToString(report);
+    EXPECT_EQ(shellAsked, 0);
+    EXPECT_NE(GetFileAttributesW(locked.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_GT(nodeAfter, 0);
 }
 
 // The file pane no window of the program switches on: pictures of the chosen folder,

@@ -72,4 +72,26 @@ TEST_F(TextTest, MaxValueBoundsANumericBox) {
     EXPECT_EQ(count.Text(), L"3276");  // 32768 and 32769 would pass the limit
 }
 
+// Enter in a plain box presses the form's default button, as in a dialog; a box that takes
+// Enter itself raises EnterKey and leaves the button alone.
+TEST_F(TextTest, EnterPressesTheDefaultButtonUnlessTheBoxTakesItItself) {
+    auto& ok = form->Add<TavrinButton>(L"ok", 300, 900, 900, 300);
+    int pressed = 0, taken = 0;
+    ok.Click = [&] { ++pressed; };
+    form->DefaultButton = &ok;
+    TavrinText& plain = Box(L"*");
+    auto& taker = form->Add<TavrinText>(L"taker", 300, 600, 1800, 300);
+    taker.EnterKey = [&] { ++taken; };
+    SetFocus(plain.EditHwnd());
+    PressKey(plain.EditHwnd(), VK_RETURN);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(taken, 0);
+    SetFocus(taker.EditHwnd());
+    PressKey(taker.EditHwnd(), VK_RETURN);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(taken, 1);
+    TypeText(taker.EditHwnd(), L"ab");
+    EXPECT_EQ(taker.Text(), L"ab");  // Enter typed nothing into the box
+}
+
 }  // namespace
