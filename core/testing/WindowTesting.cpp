@@ -226,6 +226,27 @@ void Pump() {
     }
 }
 
+std::wstring UserLocaleText(LCTYPE type) {
+    wchar_t buf[16] = {};
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, buf, 16);
+    return buf;
+}
+
+std::string RegionName(const RegionMarks& marks) {
+    return marks.decimal[0] == L',' ? "DecimalComma" : "DecimalPoint";
+}
+
+UserNumberMarks::UserNumberMarks(const RegionMarks& marks)
+    : decimal_(UserLocaleText(LOCALE_SDECIMAL)), group_(UserLocaleText(LOCALE_STHOUSAND)) {
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, marks.decimal);
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, marks.group);
+}
+
+UserNumberMarks::~UserNumberMarks() {
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal_.c_str());
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, group_.c_str());
+}
+
 void PageHost::Embed(Form& page) {
     Show();
     page.SetParentWindow(Hwnd());

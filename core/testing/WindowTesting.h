@@ -85,6 +85,32 @@ void TickRow(controls::TavrinListA& grid, long row);
 void Type(controls::TavrinText& box, const std::wstring& text);
 void Pump();
 
+// A field of the user's regional format as it stands (LOCALE_SDECIMAL, ...).
+std::wstring UserLocaleText(LCTYPE type);
+
+// A region's decimal and group marks, for the tests that run under both kinds.
+struct RegionMarks {
+    const wchar_t* decimal;
+    const wchar_t* group;
+};
+inline constexpr RegionMarks kDecimalComma{L",", L"."};
+inline constexpr RegionMarks kDecimalPoint{L".", L","};
+// "DecimalComma" or "DecimalPoint", the suffix of a test's name.
+std::string RegionName(const RegionMarks& marks);
+
+// The user's decimal and group marks for the lifetime of the object, put back
+// afterwards. They are the test prefix's: a test that sets them runs alone.
+class UserNumberMarks {
+public:
+    explicit UserNumberMarks(const RegionMarks& marks);
+    ~UserNumberMarks();
+    UserNumberMarks(const UserNumberMarks&) = delete;
+    UserNumberMarks& operator=(const UserNumberMarks&) = delete;
+
+private:
+    std::wstring decimal_, group_;
+};
+
 // A form that stands in for the main window's page area.
 class PageHost : public controls::Form {
 public:
