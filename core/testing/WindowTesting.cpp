@@ -236,10 +236,16 @@ std::string RegionName(const RegionMarks& marks) {
     return marks.decimal[0] == L',' ? "DecimalComma" : "DecimalPoint";
 }
 
+void PrintTo(const RegionMarks& marks, std::ostream* out) { *out << RegionName(marks); }
+
 UserNumberMarks::UserNumberMarks(const RegionMarks& marks)
-    : decimal_(UserLocaleText(LOCALE_SDECIMAL)), group_(UserLocaleText(LOCALE_STHOUSAND)) {
+    : marks_(marks), decimal_(UserLocaleText(LOCALE_SDECIMAL)), group_(UserLocaleText(LOCALE_STHOUSAND)) {
     SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, marks.decimal);
     SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, marks.group);
+}
+
+bool UserNumberMarks::Held() const {
+    return UserLocaleText(LOCALE_SDECIMAL) == marks_.decimal && UserLocaleText(LOCALE_STHOUSAND) == marks_.group;
 }
 
 UserNumberMarks::~UserNumberMarks() {

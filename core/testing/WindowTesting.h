@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -97,6 +98,8 @@ inline constexpr RegionMarks kDecimalComma{L",", L"."};
 inline constexpr RegionMarks kDecimalPoint{L".", L","};
 // "DecimalComma" or "DecimalPoint", the suffix of a test's name.
 std::string RegionName(const RegionMarks& marks);
+// How a failing test names its region.
+void PrintTo(const RegionMarks& marks, std::ostream* out);
 
 // The user's decimal and group marks for the lifetime of the object, put back
 // afterwards. They are the test prefix's: a test that sets them runs alone.
@@ -104,10 +107,13 @@ class UserNumberMarks {
 public:
     explicit UserNumberMarks(const RegionMarks& marks);
     ~UserNumberMarks();
+    // True when the user's format now holds the marks asked for.
+    bool Held() const;
     UserNumberMarks(const UserNumberMarks&) = delete;
     UserNumberMarks& operator=(const UserNumberMarks&) = delete;
 
 private:
+    RegionMarks marks_;
     std::wstring decimal_, group_;
 };
 

@@ -567,12 +567,25 @@ TEST_F(BillEditorTest, EditOfAnOrderDeletedMeanwhileSaysSoAndWritesNothing) {
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单放弃退出"});
 }
 
+// A stored order to export, and where its work ticket goes (no file there yet).
+struct TicketOrder {
+    long long id = 0;
+    std::wstring path;
+};
+TicketOrder StoreTicketOrder(DbCopy& db, int cuts) {
+    core::StoreResult stored = StoreOrder(db, L"华印包装", cuts);
+    EXPECT_TRUE(stored.ok());
+    TicketOrder t{std::stoll(L"0" + db.Text(L"select id1 from tbill where s_no=?", {stored.billNo})),
+                  sheet::ExportFilePath(DistDir(), L"工作传票" + stored.billNo + L".xlsx")};
+    DeleteFileW(t.path.c_str());
+    return t;
+}
+
 TEST_F(BillEditorTest, WorkTicketOfWhatTheWindowShows) {
-    core::StoreResult stored = StoreOrder(db, L"华印包装", 11);
-    ASSERT_TRUE(stored.ok());
-    const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
-    const std::wstring path = sheet::ExportFilePath(DistDir(), L"工作传票" + stored.billNo + L".xlsx");
-    DeleteFileW(path.c_str());
+    const TicketOrder ticket = StoreTicketOrder(db, 11);
+    ASSERT_NE(ticket.id, 0);
+    const long long id = ticket.id;
+    const std::wstring& path = ticket.path;
     std::wstring question;
     auto missed = Open(1, {
         {"change unsaved, export", Shown(editor()), [&] {
@@ -602,11 +615,10 @@ TEST_F(BillEditorTest, WorkTicketOfWhatTheWindowShows) {
 }
 
 TEST_F(BillEditorTest, AWorkTicketWhoseCountCellHoldsAFractionIsRefusedAndNoFileWritten) {
-    core::StoreResult stored = StoreOrder(db, L"华印包装", 2);
-    ASSERT_TRUE(stored.ok());
-    const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
-    const std::wstring path = sheet::ExportFilePath(DistDir(), L"工作传票" + stored.billNo + L".xlsx");
-    DeleteFileW(path.c_str());
+    const TicketOrder ticket = StoreTicketOrder(db, 2);
+    ASSERT_NE(ticket.id, 0);
+    const long long id = ticket.id;
+    const std::wstring& path = ticket.path;
     std::wstring message;
     auto missed = Open(1, {
         {"type 10.5 sheets, export", Shown(editor()), [&] {

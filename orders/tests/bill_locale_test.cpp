@@ -37,8 +37,7 @@ protected:
         orders::RegisterOrderForms();
         jia = db.AddCustomer(L"华印包装", L"张三", L"010-62345678");
         // The setting holds: the editor runs under the region's marks.
-        ASSERT_EQ(UserLocaleText(LOCALE_SDECIMAL), GetParam().decimal);
-        ASSERT_EQ(UserLocaleText(LOCALE_STHOUSAND), GetParam().group);
+        ASSERT_TRUE(marks.Held());
     }
     void TearDown() override {
         if (editor().Loaded()) editor().Unload();

@@ -84,6 +84,17 @@ protected:
         return v;
     }
     core::StoreResult New(const BillValues& v) { return SaveNewBill(db.conn(), v, L"admin"); }
+    // No orders and the counter at 1, then `orders` new orders, numbered 1 on.
+    void StartNumbering(int orders) {
+        Exec(L"delete from tbill");
+        Exec(L"update tAutoId set id=1 where stname='tBill'");
+        for (int i = 1; i <= orders; ++i) ASSERT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, std::to_wstring(i));
+    }
+    // The counter row's value as text; null: no counter row.
+    void SetCounter(const wchar_t* counter) {
+        if (counter) Exec(L"update tAutoId set id=? where stname='tBill'", {std::wstring(counter)});
+        else Exec(L"delete from tAutoId where stname='tBill'");
+    }
     core::StoreResult Edit(const BillValues& v) { return SaveEditedBill(db.conn(), v, L"op1"); }
     long long IdOf(const std::wstring& no) { return N(L"select id1 from tbill where s_no=?", {no}); }
 
@@ -117,12 +128,8 @@ TEST_F(BillStoreTest, NumbersAreNeverGivenOutTwiceWhenTheCounterIsMissingOrBehin
     } cases[] = {{"missing", nullptr}, {"below", L"1"}, {"at the largest", L"2"}, {"far below", L"0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Exec(L"delete from tbill");
-        Exec(L"update tAutoId set id=1 where stname='tBill'");
-        ASSERT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, L"1");
-        ASSERT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, L"2");
-        if (c.counter) Exec(L"update tAutoId set id=? where stname='tBill'", {std::wstring(c.counter)});
-        else Exec(L"delete from tAutoId where stname='tBill'");
+        StartNumbering(2);
+        SetCounter(c.counter);
         // The editor shows the number the save then claims.
         EXPECT_EQ(PeekNextBillNo(db.conn()).value_or(0), 3);
         core::StoreResult r = New(Order(L"甲印务", L"1", L"1"));
@@ -154,14 +161,9 @@ TEST_F(BillStoreTest, AStoredNumberBeyondTheLastOneLeavesNewOrdersNumberedFromTh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Exec(L"delete from tbill");
-        Exec(L"update tAutoId set id=1 where stname='tBill'");
-        ASSERT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, L"1");
-        ASSERT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, L"2");
-        ASSERT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, L"3");
+        StartNumbering(3);
         Exec(L"update tbill set s_no=? where s_no='3'", {std::wstring(c.stored)});
-        if (c.counter) Exec(L"update tAutoId set id=? where stname='tBill'", {std::wstring(c.counter)});
-        else Exec(L"delete from tAutoId where stname='tBill'");
+        SetCounter(c.counter);
         // What a new editor shows, the counter row it makes when there is none,
         // and what its save claims; the save puts a counter left negative right.
         EXPECT_EQ(PeekNextBillNo(db.conn()).value_or(0), 3);

@@ -22,6 +22,7 @@ namespace {
 using namespace tavrin;
 using namespace tavrin::wintest;
 using controls::Instance;
+using tavrin::win::ToUtf8;
 using controls::test::KeypadDecimal;
 using controls::test::RefusalBeeps;
 using controls::test::TypeText;
@@ -32,10 +33,9 @@ protected:
     // The editor hosts its tab strip as an ActiveX control.
     static void SetUpTestSuite() { OleInitialize(nullptr); }
     void SetUp() override {
-        ASSERT_TRUE(db.ok()) << win::ToUtf8(db.error());
+        ASSERT_TRUE(db.ok()) << ToUtf8(db.error());
         stock::testing::AddMaterial(db, L"双胶纸70g", L"正度", 0, 0, L"");
-        ASSERT_EQ(UserLocaleText(LOCALE_SDECIMAL), GetParam().decimal);
-        ASSERT_EQ(UserLocaleText(LOCALE_STHOUSAND), GetParam().group);
+        ASSERT_TRUE(marks.Held());
     }
     void TearDown() override {
         if (editor().Loaded()) editor().Unload();

@@ -121,7 +121,7 @@ TEST_F(TextTest, APasteThatWouldLoseCharactersIsRefusedWholeWithABeep) {
         {L"7", L"257", 3},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "pasting " << c.after);
+        SCOPED_TRACE(testing::Message() << "pasting " << c.pasted);
         ASSERT_TRUE(Paste(count, c.pasted));
         EXPECT_EQ(count.Text(), c.after);
         EXPECT_EQ(beeps.count(), c.beeps);
