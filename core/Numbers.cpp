@@ -19,6 +19,20 @@ std::optional<int32_t> ToInt32(std::optional<double> v) {
     return static_cast<int32_t>(r);
 }
 
+// Every group mark of a number's whole part is followed by three digits and
+// then another mark or the part's end ("1,234,567"; not "10,5" or "1,23").
+bool GroupsInPlace(std::wstring_view text, const NumberFormat& fmt) {
+    text = text::Trim(text, text::kNumberBlanks);
+    size_t i = 0;
+    while (i < text.size() && (IsDigit(text[i]) || text[i] == L'+' || text[i] == L'-' || text[i] == fmt.group)) {
+        if (text[i++] != fmt.group) continue;
+        size_t digits = 0;
+        while (i + digits < text.size() && IsDigit(text[i + digits])) ++digits;
+        if (digits != 3) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<double> NumericValue(std::wstring_view text, const NumberFormat& fmt) {
@@ -75,8 +89,14 @@ std::optional<int32_t> ParseInt32(std::wstring_view text, const NumberFormat& fm
 }
 
 bool IsBeyondInt32(std::wstring_view text, const NumberFormat& fmt) {
-    auto v = NumericValue(text, fmt);
-    return v && !ToInt32(v);
+    return CheckCount(text, fmt) == CountText::Beyond;
+}
+
+CountText CheckCount(std::wstring_view text, const NumberFormat& fmt) {
+    const std::optional<double> v = NumericValue(text, fmt);
+    if (!v) return CountText::Whole;
+    if (!ToInt32(v)) return CountText::Beyond;
+    return std::trunc(*v) == *v && GroupsInPlace(text, fmt) ? CountText::Whole : CountText::NotWhole;
 }
 
 double ParseDouble(std::wstring_view text, const NumberFormat& fmt) {

@@ -1,7 +1,8 @@
 #pragma once
 // Number rules shared by every window: typed text never fails to convert, it
 // falls back to a fixed value; whole numbers are 32-bit, and a form that must
-// refuse a number beyond that asks ParseInt32 or IsBeyondInt32.
+// refuse a number beyond that, or a count with a fraction, asks ParseInt32 or
+// CheckCount.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -28,6 +29,14 @@ std::optional<int32_t> ParseInt32(std::wstring_view text, const NumberFormat& fm
 // True for a number whose rounded value lies beyond 32 bits: a form refuses it
 // with a message instead of taking the fallback.
 bool IsBeyondInt32(std::wstring_view text, const NumberFormat& fmt = {});
+// How a typed count stands where it is stored as a whole 32-bit number: whole
+// (a text that is no number stores ParseCount's fallback); not whole, for a
+// number with a fraction or with group marks out of place ("10,5", which a
+// user whose decimal mark is "," types for ten and a half); or beyond, for one
+// whose rounded value lies beyond 32 bits. A form refuses the last two with a
+// message rather than store a rounded, regrouped or fallback value.
+enum class CountText { Whole, NotWhole, Beyond };
+CountText CheckCount(std::wstring_view text, const NumberFormat& fmt = {});
 double ParseDouble(std::wstring_view text, const NumberFormat& fmt = {});
 
 // Half up: floor(v * 10^n + 0.5) / 10^n, on the double as it is.

@@ -98,9 +98,13 @@ std::optional<NumberState> ReadNumbers(IDataConnection* conn, HRESULT& hr) {
     if (!rs) return std::nullopt;
     std::optional<int64_t> counter;
     if (!db::Eof(rs.Get())) counter = db::GetInt(rs.Get(), L"id");
-    // Numbers are plain digits; anything else a hand-edited file holds is no number.
-    auto largest = Scalar(
-        conn, L"select max(cast(s_no as integer)) from tbill where s_no<>'' and s_no not glob '*[^0-9]*'", {}, hr);
+    // Numbers are plain digits; anything else a hand-edited file holds is no number,
+    // and digits beyond the last number (too long for 64 bits, they read as its
+    // largest value) are none the counter could ever reach.
+    auto largest = Scalar(conn,
+                          L"select max(cast(s_no as integer)) from tbill where s_no<>'' and s_no not glob '*[^0-9]*' "
+                          L"and cast(s_no as integer) <= ?",
+                          {db::Var(static_cast<long long>(kLastBillNo))}, hr);
     if (FAILED(hr)) return std::nullopt;
     return NumberState{counter.has_value(), NextBillNo(counter, largest)};
 }

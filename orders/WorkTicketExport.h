@@ -10,7 +10,8 @@
 namespace tavrin::orders {
 
 // ok with the file's path, or the reason nothing usable was written (an order
-// number that is not plain digits, a missing template, a failed write).
+// number that is not plain digits, a summed cell that is not a whole number,
+// a missing template, a failed write).
 pages::ExportOutcome WriteWorkTicket(const BillValues& shown, const std::wstring& appPath, const NumberFormat& fmt = {});
 
 }  // namespace tavrin::orders

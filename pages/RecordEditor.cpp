@@ -6,6 +6,7 @@
 #include "common/text/Trim.h"
 #include "core/Connection.h"
 #include "core/ModuleState.h"
+#include "core/Numbers.h"
 #include "core/Transaction.h"
 #include "pages/EditorPieces.h"
 #include "pages/Messages.h"
@@ -23,6 +24,35 @@ std::wstring NowStamp() {
     std::swprintf(buf, 32, L"%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
     return buf;
 }
+
+namespace {
+
+// A box's word for a message: its label without the blanks, marks and colon
+// round it ("  ￠登陆次数：" is 登陆次数).
+std::wstring FieldWord(std::wstring_view label) {
+    std::wstring_view w = text::Trim(label, text::kTypedBlanks);
+    while (!w.empty() && (w.back() == L'：' || w.back() == L':')) w.remove_suffix(1);
+    // Marks such as ￠ and Ω lead some labels; words are letters, digits or Chinese.
+    auto mark = [](wchar_t c) {
+        const bool ascii = (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+        return !ascii && (c < 0x3400 || (c >= 0xFF00 && c <= 0xFFEF));
+    };
+    while (!w.empty() && mark(w.front())) w.remove_prefix(1);
+    return std::wstring(w);
+}
+
+// Why a count box's text cannot be stored as typed; empty when it can.
+std::wstring CountProblem(const EditorField& f, const std::wstring& typed) {
+    switch (core::CheckCount(typed)) {
+        case core::CountText::Whole: return {};
+        case core::CountText::NotWhole: return L"「" + FieldWord(f.label) + L"」须为整数, 未保存.";
+        case core::CountText::Beyond:
+            return L"「" + FieldWord(f.label) + L"」超出范围 (-2147483648 至 2147483647), 未保存.";
+    }
+    return {};
+}
+
+}  // namespace
 
 RecordEditor::RecordEditor(EditorDef def) : Form(def.formName), def_(std::move(def)) {
     SetDesignSize(def_.width, def_.height);
@@ -127,6 +157,16 @@ void RecordEditor::SaveRecord_Click() {
     if (HookResult check = CheckExtras(name); !check.ok()) {
         if (!check.reason().empty()) ShowNotice(check.reason(), IconInput);
         return;
+    }
+    // A count is stored whole or not at all, never rounded or as its fallback.
+    for (const EditorField& f : def_.fields) {
+        TavrinText* box = f.kind == FieldKind::Count ? Box(f.box) : nullptr;
+        if (!box) continue;
+        if (const std::wstring problem = CountProblem(f, box->Text()); !problem.empty()) {
+            ShowNotice(problem, IconInput);
+            box->SetFocus();
+            return;
+        }
     }
 
     const bool isNew = mode == core::ModeNew;

@@ -226,6 +226,33 @@ void Pump() {
     }
 }
 
+std::wstring UserLocaleText(LCTYPE type) {
+    wchar_t buf[16] = {};
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, buf, 16);
+    return buf;
+}
+
+std::string RegionName(const RegionMarks& marks) {
+    return marks.decimal[0] == L',' ? "DecimalComma" : "DecimalPoint";
+}
+
+void PrintTo(const RegionMarks& marks, std::ostream* out) { *out << RegionName(marks); }
+
+UserNumberMarks::UserNumberMarks(const RegionMarks& marks)
+    : marks_(marks), decimal_(UserLocaleText(LOCALE_SDECIMAL)), group_(UserLocaleText(LOCALE_STHOUSAND)) {
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, marks.decimal);
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, marks.group);
+}
+
+bool UserNumberMarks::Held() const {
+    return UserLocaleText(LOCALE_SDECIMAL) == marks_.decimal && UserLocaleText(LOCALE_STHOUSAND) == marks_.group;
+}
+
+UserNumberMarks::~UserNumberMarks() {
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal_.c_str());
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, group_.c_str());
+}
+
 void PageHost::Embed(Form& page) {
     Show();
     page.SetParentWindow(Hwnd());

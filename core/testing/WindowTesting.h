@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,6 +85,37 @@ void TickRow(controls::TavrinListA& grid, long row);
 // Replaces the text of a text box by typing: select all, then one WM_CHAR each.
 void Type(controls::TavrinText& box, const std::wstring& text);
 void Pump();
+
+// A field of the user's regional format as it stands (LOCALE_SDECIMAL, ...).
+std::wstring UserLocaleText(LCTYPE type);
+
+// A region's decimal and group marks, for the tests that run under both kinds.
+struct RegionMarks {
+    const wchar_t* decimal;
+    const wchar_t* group;
+};
+inline constexpr RegionMarks kDecimalComma{L",", L"."};
+inline constexpr RegionMarks kDecimalPoint{L".", L","};
+// "DecimalComma" or "DecimalPoint", the suffix of a test's name.
+std::string RegionName(const RegionMarks& marks);
+// How a failing test names its region.
+void PrintTo(const RegionMarks& marks, std::ostream* out);
+
+// The user's decimal and group marks for the lifetime of the object, put back
+// afterwards. They are the test prefix's: a test that sets them runs alone.
+class UserNumberMarks {
+public:
+    explicit UserNumberMarks(const RegionMarks& marks);
+    ~UserNumberMarks();
+    // True when the user's format now holds the marks asked for.
+    bool Held() const;
+    UserNumberMarks(const UserNumberMarks&) = delete;
+    UserNumberMarks& operator=(const UserNumberMarks&) = delete;
+
+private:
+    RegionMarks marks_;
+    std::wstring decimal_, group_;
+};
 
 // A form that stands in for the main window's page area.
 class PageHost : public controls::Form {

@@ -66,6 +66,33 @@ TEST(Numbers, IntegerAndCountFallbacks) {
     }
 }
 
+TEST(Numbers, ACountWithAFractionMisplacedGroupsOrBeyond32BitsIsToldApartFromAWholeOne) {
+    const struct {
+        const wchar_t* text;
+        CountText want;
+    } cases[] = {
+        {L"10", CountText::Whole},          {L" 10 ", CountText::Whole},
+        {L"10.0", CountText::Whole},        {L"2.5e1", CountText::Whole},
+        {L"-3", CountText::Whole},          {L"", CountText::Whole},  // no number: the fallback
+        {L"abc", CountText::Whole},         {L"1.", CountText::Whole},
+        {L"10.5", CountText::NotWhole},     {L"0.1", CountText::NotWhole},
+        {L"-2.5", CountText::NotWhole},     {L"1e-1", CountText::NotWhole},
+        {L"2147483647.4", CountText::NotWhole},
+        // A comma where a decimal-comma region puts its mark is no group of thousands.
+        {L"10,5", CountText::NotWhole},     {L"1,23", CountText::NotWhole},
+        {L"1,2345", CountText::NotWhole},   {L"1,234", CountText::Whole},
+        {L"-1,234,567", CountText::Whole},
+        {L"2147483648", CountText::Beyond}, {L"2147483647.5", CountText::Beyond},
+        {L"-1e10", CountText::Beyond},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text '" << c.text << "'");
+        EXPECT_EQ(CheckCount(c.text), c.want);
+    }
+    EXPECT_EQ(CheckCount(L"1,5", NumberFormat{L',', L'.'}), CountText::NotWhole);
+    EXPECT_EQ(CheckCount(L"1.500", NumberFormat{L',', L'.'}), CountText::Whole);
+}
+
 TEST(Numbers, DoubleParsing) {
     EXPECT_DOUBLE_EQ(ParseDouble(L"1e3"), 1000.0);
     EXPECT_DOUBLE_EQ(ParseDouble(L""), 0.0);

@@ -4,6 +4,7 @@
 
 #include "common/text/Trim.h"
 #include "core/Dates.h"
+#include "platform/controls/core/TextUtil.h"
 
 namespace tavrin::orders {
 namespace {
@@ -19,12 +20,17 @@ std::wstring TooLarge(const std::wstring& where) {
            L"), 订单未保存.";
 }
 
-// Collects the counts of a plan; the first that does not fit names the refusal.
+// Counts are whole: "10.5" would be stored as 10 without a word.
+std::wstring NotWhole(const std::wstring& where) { return where + L"须为整数, 订单未保存."; }
+
+// Collects the counts of a plan; the first that cannot be stored as typed names the refusal.
 class Counts {
 public:
     explicit Counts(const NumberFormat& fmt, std::wstring& refusal) : fmt_(fmt), refusal_(refusal) {}
     BoundValue operator()(const std::wstring& text, const std::wstring& where) {
-        if (core::IsBeyondInt32(text, fmt_) && refusal_.empty()) refusal_ = TooLarge(where);
+        const core::CountText check = core::CheckCount(text, fmt_);
+        if (check != core::CountText::Whole && refusal_.empty())
+            refusal_ = check == core::CountText::Beyond ? TooLarge(where) : NotWhole(where);
         return BoundValue::Integer(core::ParseCount(text, false, fmt_));
     }
 
@@ -32,10 +38,6 @@ private:
     const NumberFormat& fmt_;
     std::wstring& refusal_;
 };
-
-std::wstring RowPlace(const wchar_t* page, size_t row, std::wstring_view column) {
-    return std::wstring(page) + L"第 " + std::to_wstring(row + 1) + L" 行「" + std::wstring(column) + L"」";
-}
 
 void AddSteps(std::vector<CustomerChange>& changes, const std::wstring& name, ShareStep step) {
     for (CustomerChange& c : changes) {
@@ -96,8 +98,8 @@ SavePlan PlanSave(const BillValues& v, const NumberFormat& fmt) {
         p.cuts.push_back({
             {L"s_kinds", Text(CellOf(row, 1))},
             {L"s_size", Text(CellOf(row, 2))},
-            {L"n_count", count(CellOf(row, 3), RowPlace(L"裁纸", r, L"数量(大张)"))},
-            {L"n_addcount", count(CellOf(row, 4), RowPlace(L"裁纸", r, L"加放(张)"))},
+            {L"n_count", count(CellOf(row, 3), CellPlace(OrderGrid::Cut, r, 3))},
+            {L"n_addcount", count(CellOf(row, 4), CellPlace(OrderGrid::Cut, r, 4))},
             {L"s_memo", Text(CellOf(row, 5))},
         });
     }
@@ -105,15 +107,22 @@ SavePlan PlanSave(const BillValues& v, const NumberFormat& fmt) {
         const GridRow& row = v.prints[r];
         if (CellOf(row, 2).empty()) continue;  // no paper: not a printing row
         p.prints.push_back({
-            {L"n_unit", count(CellOf(row, 1), RowPlace(L"印刷", r, L"联"))},
+            {L"n_unit", count(CellOf(row, 1), CellPlace(OrderGrid::Print, r, 1))},
             {L"s_paper", Text(CellOf(row, 2))},
             {L"s_color", Text(CellOf(row, 3))},
             {L"s_size", Text(CellOf(row, 4))},
-            {L"n_count", count(CellOf(row, 5), RowPlace(L"印刷", r, L"数量(转)"))},
+            {L"n_count", count(CellOf(row, 5), CellPlace(OrderGrid::Print, r, 5))},
             {L"s_memo", Text(CellOf(row, 6))},
         });
     }
     return p;
+}
+
+std::wstring CellPlace(OrderGrid grid, size_t row, size_t column) {
+    const bool cut = grid == OrderGrid::Cut;
+    const std::vector<std::wstring> captions = controls::Split(cut ? kCutCaptions : kPrintCaptions, L',');
+    return std::wstring(cut ? L"裁纸" : L"印刷") + L"第 " + std::to_wstring(row + 1) + L" 行「" +
+           (column < captions.size() ? captions[column] : std::wstring()) + L"」";
 }
 
 std::vector<CustomerChange> ChangesForNew(const std::wstring& corp, const Share& share) {
@@ -158,14 +167,15 @@ std::optional<CustomerTotals> ApplyChange(CustomerTotals t, const CustomerChange
 }
 
 int64_t NextBillNo(std::optional<int64_t> counter, std::optional<int64_t> largestStored) {
-    const int64_t pastLargest = largestStored ? *largestStored + 1 : 1;
+    const bool counts = largestStored && *largestStored >= 0 && *largestStored <= kLastBillNo;
+    const int64_t pastLargest = counts ? *largestStored + 1 : 1;
     return counter && *counter >= pastLargest ? *counter : pastLargest;
 }
 
 NumberClaim ClaimBillNo(int64_t stored) {
     NumberClaim c;
-    if (stored >= kMax32 || stored < kMin32) {
-        c.refusal = L"订单编号已达上限 (" + std::to_wstring(kMax32 - 1) + L"), 不能再增加订单.";
+    if (stored > kLastBillNo || stored < kMin32) {
+        c.refusal = L"订单编号已达上限 (" + std::to_wstring(kLastBillNo) + L"), 不能再增加订单.";
         return c;
     }
     c.number = static_cast<int32_t>(stored);

@@ -50,6 +50,11 @@ struct SavePlan {
 };
 SavePlan PlanSave(const BillValues& values, const NumberFormat& fmt = {});
 
+// Where a grid cell stands, for a message: its page, its row counted from 1
+// and its column's caption ("裁纸第 3 行「数量(大张)」").
+enum class OrderGrid { Cut, Print };
+std::wstring CellPlace(OrderGrid grid, size_t row, size_t column);
+
 // Steps on one customer's totals, applied in order.
 struct ShareStep {
     int sign = 1;  // +1 adds the share, -1 takes it away
@@ -85,14 +90,21 @@ struct CustomerTotals {
 // leave the 32-bit range.
 std::optional<CustomerTotals> ApplyChange(CustomerTotals totals, const CustomerChange& change, std::wstring* refusal);
 
+// The last order number handed out; the counter then holds the one after it,
+// the largest 32-bit number.
+inline constexpr int64_t kLastBillNo = 2147483646;
+
 // The number the next new order takes: the counter's value, or one past the
 // largest number a stored order has when the counter is missing (a restored or
 // hand-edited file) or lies at or below it, so no number is given out twice.
+// Only stored numbers from 0 to kLastBillNo count as the largest: a number
+// beyond them can never be given out again, and one past it would leave the
+// range.
 int64_t NextBillNo(std::optional<int64_t> counter, std::optional<int64_t> largestStored);
 
 // The number a new order takes from the counter's stored value and the value
 // the counter keeps afterwards. The counter is never advanced past the
-// 32-bit range: the last number handed out is 2147483646.
+// 32-bit range: the last number handed out is kLastBillNo.
 struct NumberClaim {
     int32_t number = 0;
     int32_t next = 0;

@@ -21,7 +21,8 @@ std::wstring At(wchar_t column, int row) { return std::wstring(1, column) + std:
 
 }  // namespace
 
-std::vector<SheetCell> WorkTicketCells(const BillValues& v, std::wstring_view footer, const NumberFormat& fmt) {
+std::vector<SheetCell> WorkTicketCells(const BillValues& v, std::wstring_view footer, const NumberFormat& fmt,
+                                       std::wstring* refusal) {
     Cells out;
     const BillHeader& h = v.header;
     out.Text(L"A1", L"工作传票");
@@ -46,15 +47,20 @@ std::vector<SheetCell> WorkTicketCells(const BillValues& v, std::wstring_view fo
     out.Text(L"B45", v.product.memo);
 
     // A count cell adds what a save would store for it; out of range adds nothing.
-    auto add = [&fmt](int64_t& sum, const std::wstring& cell) { sum += core::ParseCount(cell, false, fmt); };
+    auto add = [&](int64_t& sum, OrderGrid grid, size_t row, size_t column) {
+        const std::wstring& cell = CellOf((grid == OrderGrid::Cut ? v.cuts : v.prints)[row], column);
+        if (refusal && refusal->empty() && core::CheckCount(cell, fmt) == core::CountText::NotWhole)
+            *refusal = CellPlace(grid, row, column) + L"须为整数, 合计无法算出";
+        sum += core::ParseCount(cell, false, fmt);
+    };
 
     int64_t sheets = 0, extra = 0;
     const std::array<wchar_t, 5> cutColumns{L'A', L'C', L'F', L'H', L'K'};
     for (size_t i = 0; i < v.cuts.size(); ++i) {
         const int row = kTicketCutRow + static_cast<int>(i);
         for (size_t c = 0; c < cutColumns.size(); ++c) out.Text(At(cutColumns[c], row), CellOf(v.cuts[i], c + 1));
-        add(sheets, CellOf(v.cuts[i], 3));
-        add(extra, CellOf(v.cuts[i], 4));
+        add(sheets, OrderGrid::Cut, i, 3);
+        add(extra, OrderGrid::Cut, i, 4);
     }
     out.Number(At(L'F', kTicketCutTotalRow), sheets);
     out.Number(At(L'H', kTicketCutTotalRow), extra);
@@ -65,10 +71,10 @@ std::vector<SheetCell> WorkTicketCells(const BillValues& v, std::wstring_view fo
     for (size_t i = 0; i < v.prints.size(); ++i) {
         const int row = kTicketPrintRow + static_cast<int>(i);
         for (size_t c = 0; c < printColumns.size(); ++c) out.Text(At(printColumns[c], row), CellOf(v.prints[i], c + 1));
-        add(units, CellOf(v.prints[i], 1));
-        add(colours, CellOf(v.prints[i], 3));
-        add(sizes, CellOf(v.prints[i], 4));
-        add(turns, CellOf(v.prints[i], 5));
+        add(units, OrderGrid::Print, i, 1);
+        add(colours, OrderGrid::Print, i, 3);
+        add(sizes, OrderGrid::Print, i, 4);
+        add(turns, OrderGrid::Print, i, 5);
     }
     out.Text(At(L'A', kTicketPrintTotalRow), L"∑" + std::to_wstring(units));
     out.Number(At(L'C', kTicketPrintTotalRow), colours);

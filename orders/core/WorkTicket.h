@@ -29,8 +29,11 @@ inline constexpr int kTicketPrintTotalRow = 33;
 // Every cell of the ticket for what the editor shows, in writing order.
 // `footer` is the whole text of A46. Each count cell adds its whole number
 // (a text that is not a number, or one beyond 32 bits, adds nothing); the
-// sums themselves are 64-bit.
-std::vector<SheetCell> WorkTicketCells(const BillValues& shown, std::wstring_view footer, const NumberFormat& fmt = {});
+// sums themselves are 64-bit. A summed cell holding a number with a fraction
+// cannot be added without rounding it: `refusal`, when given, then names the
+// first such cell and the ticket is not to be written.
+std::vector<SheetCell> WorkTicketCells(const BillValues& shown, std::wstring_view footer, const NumberFormat& fmt = {},
+                                       std::wstring* refusal = nullptr);
 
 // "工作传票<number>.xlsx", which the export puts after the date
 // ("yyyy-mm-dd工作传票27.xlsx"); empty when the number is not plain digits.

@@ -1,5 +1,9 @@
 #include "orders/tests/OrderTesting.h"
 
+#include <gtest/gtest.h>
+
+#include "common/win/Win32.h"
+
 namespace tavrin::orders::testing {
 
 std::wstring CustomerTotals(const wintest::DbCopy& db, long long id) {
@@ -13,6 +17,28 @@ std::wstring TableRows(const wintest::DbCopy& db, const std::wstring& table, lon
         db.Text(L"select group_concat('quote(' || name || ')', ' || ''|'' || ') from pragma_table_info(?)", {table});
     return db.Text(L"select group_concat(r, ';') from (select " + row + L" as r from " + table +
                    (id ? L" where id1=" + std::to_wstring(id) : std::wstring()) + L" order by id1)");
+}
+
+void TypeCell(controls::TavrinListA& grid, long row, long column, const std::wstring& text) {
+    wintest::ClickCell(grid, row, column);
+    HWND edit = GetFocus();
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    for (wchar_t ch : text) SendMessageW(edit, WM_CHAR, ch, 1);
+}
+
+void ChooseMenuItem(BillFrm& editor, const wchar_t* key, size_t index) {
+    controls::TavrinMenuPopup* popup = editor.TavrinMenu1->Menus().Item(key);
+    ASSERT_TRUE(popup && popup->IsOpen()) << win::ToUtf8(key);
+    RECT r = popup->ItemRect(index);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageW(popup->Hwnd(), WM_MOUSEMOVE, 0, at);
+    SendMessageW(popup->Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(popup->Hwnd(), WM_LBUTTONUP, 0, at);
+}
+
+void ChoosePaper(BillFrm& editor, controls::TavrinListA& grid, long row, long column, const wchar_t* menu, size_t item) {
+    wintest::ClickCell(grid, row, column);
+    ChooseMenuItem(editor, menu, item);
 }
 
 }  // namespace tavrin::orders::testing

@@ -34,6 +34,7 @@ using tavrin::win::ToUtf8;
 using controls::Instance;
 using controls::TavrinListA;
 using orders::BillFrm;
+using orders::testing::TypeCell;
 
 std::wstring Today() {
     SYSTEMTIME t;
@@ -94,27 +95,11 @@ protected:
         controls::TavrinMenuPopup* popup = editor().TavrinMenu1->Menus().Item(key);
         return popup && popup->IsOpen();
     }
-    // Clicks item `index` of the open pop-up.
     static void ChooseMenuItem(const wchar_t* key, size_t index) {
-        controls::TavrinMenuPopup* popup = editor().TavrinMenu1->Menus().Item(key);
-        ASSERT_TRUE(popup && popup->IsOpen()) << ToUtf8(key);
-        RECT r = popup->ItemRect(index);
-        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        SendMessageW(popup->Hwnd(), WM_MOUSEMOVE, 0, at);
-        SendMessageW(popup->Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        SendMessageW(popup->Hwnd(), WM_LBUTTONUP, 0, at);
+        orders::testing::ChooseMenuItem(editor(), key, index);
     }
-    // Clicks a cell that takes in-place edits and types into it.
-    static void TypeCell(TavrinListA& grid, long row, long column, const std::wstring& text) {
-        ClickCell(grid, row, column);
-        HWND edit = GetFocus();
-        SendMessageW(edit, EM_SETSEL, 0, -1);
-        for (wchar_t ch : text) SendMessageW(edit, WM_CHAR, ch, 1);
-    }
-    // A paper from a menu into a cell: the click pops the menu, the item fills the cell.
     static void ChoosePaper(TavrinListA& grid, long row, long column, const wchar_t* menu, size_t item) {
-        ClickCell(grid, row, column);
-        ChooseMenuItem(menu, item);
+        orders::testing::ChoosePaper(editor(), grid, row, column, menu, item);
     }
 
     DbCopy db;
@@ -582,12 +567,25 @@ TEST_F(BillEditorTest, EditOfAnOrderDeletedMeanwhileSaysSoAndWritesNothing) {
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单放弃退出"});
 }
 
+// A stored order to export, and where its work ticket goes (no file there yet).
+struct TicketOrder {
+    long long id = 0;
+    std::wstring path;
+};
+TicketOrder StoreTicketOrder(DbCopy& db, int cuts) {
+    core::StoreResult stored = StoreOrder(db, L"华印包装", cuts);
+    EXPECT_TRUE(stored.ok());
+    TicketOrder t{std::stoll(L"0" + db.Text(L"select id1 from tbill where s_no=?", {stored.billNo})),
+                  sheet::ExportFilePath(DistDir(), L"工作传票" + stored.billNo + L".xlsx")};
+    DeleteFileW(t.path.c_str());
+    return t;
+}
+
 TEST_F(BillEditorTest, WorkTicketOfWhatTheWindowShows) {
-    core::StoreResult stored = StoreOrder(db, L"华印包装", 11);
-    ASSERT_TRUE(stored.ok());
-    const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
-    const std::wstring path = sheet::ExportFilePath(DistDir(), L"工作传票" + stored.billNo + L".xlsx");
-    DeleteFileW(path.c_str());
+    const TicketOrder ticket = StoreTicketOrder(db, 11);
+    ASSERT_NE(ticket.id, 0);
+    const long long id = ticket.id;
+    const std::wstring& path = ticket.path;
     std::wstring question;
     auto missed = Open(1, {
         {"change unsaved, export", Shown(editor()), [&] {
@@ -614,6 +612,27 @@ TEST_F(BillEditorTest, WorkTicketOfWhatTheWindowShows) {
     EXPECT_EQ(ws->Text(L"A33"), L"∑2");
     book->Close();
     DeleteFileW(path.c_str());
+}
+
+TEST_F(BillEditorTest, AWorkTicketWhoseCountCellHoldsAFractionIsRefusedAndNoFileWritten) {
+    const TicketOrder ticket = StoreTicketOrder(db, 2);
+    ASSERT_NE(ticket.id, 0);
+    const long long id = ticket.id;
+    const std::wstring& path = ticket.path;
+    std::wstring message;
+    auto missed = Open(1, {
+        {"type 10.5 sheets, export", Shown(editor()), [&] {
+             ClickTab(1);
+             TypeCell(*editor().TavrinListA1, 1, 3, L"10.5");
+             controls::test::Key(GetFocus(), VK_RETURN);  // the cell takes what was typed
+             Press(*editor().BtnExport);
+         }},
+        AnswerMsgBox(&message, true),
+        {"leave", Shown(editor()), [&] { Press(*editor().MacButton2); }},
+    }, id);
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(message, L"导出失败: 裁纸第 2 行「数量(大张)」须为整数, 合计无法算出");
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(BillEditorTest, CloseBoxLeavesTheRecordAndTheCounterAlone) {

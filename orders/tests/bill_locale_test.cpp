@@ -1,8 +1,10 @@
-// The order editor under a regional format whose decimal mark is "," and
-// whose group mark is ".": what the boxes show, take and save is one number
-// format, so amounts come back exactly as stored and are stored as typed. The
-// user's format is set for this process's run only (its CTest entry runs
-// alone, since the setting is the test prefix's).
+// The order editor under either regional format: a decimal comma with "."
+// grouping, and a decimal point with "," grouping. What the boxes show, take
+// and save is one number format, so amounts come back exactly as stored and
+// are stored as typed; the key of the region's decimal mark and the keypad's
+// decimal key type the point of that format; a refused key beeps. The user's
+// format is set for this process's run only (its CTest entry runs alone,
+// since the setting is the test prefix's).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,47 +24,27 @@ namespace {
 using namespace tavrin;
 using namespace tavrin::wintest;
 using controls::Instance;
+using controls::test::KeypadDecimal;
+using controls::test::RefusalBeeps;
 using orders::BillFrm;
 using tavrin::win::ToUtf8;
 
-std::wstring LocaleText(LCTYPE type) {
-    wchar_t buf[16] = {};
-    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, buf, 16);
-    return buf;
-}
-
-// The user's decimal and group marks for the lifetime of the object.
-class UserNumberMarks {
-public:
-    UserNumberMarks(const wchar_t* decimal, const wchar_t* group)
-        : decimal_(LocaleText(LOCALE_SDECIMAL)), group_(LocaleText(LOCALE_STHOUSAND)) {
-        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal);
-        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, group);
-    }
-    ~UserNumberMarks() {
-        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal_.c_str());
-        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, group_.c_str());
-    }
-
-private:
-    std::wstring decimal_, group_;
-};
-
-class BillLocaleTest : public ::testing::Test {
+class BillLocaleTest : public ::testing::TestWithParam<RegionMarks> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.ok()) << ToUtf8(db.error());
         stock::RegisterCustomerForms();
         orders::RegisterOrderForms();
         jia = db.AddCustomer(L"华印包装", L"张三", L"010-62345678");
-        // The setting holds: the editor runs under a decimal comma.
-        ASSERT_EQ(LocaleText(LOCALE_SDECIMAL), L",");
-        ASSERT_EQ(LocaleText(LOCALE_STHOUSAND), L".");
+        // The setting holds: the editor runs under the region's marks.
+        ASSERT_TRUE(marks.Held());
     }
     void TearDown() override {
         if (editor().Loaded()) editor().Unload();
     }
     static BillFrm& editor() { return Instance<BillFrm>(); }
+    // The region's decimal mark, as its key types it.
+    static wchar_t Mark() { return GetParam().decimal[0]; }
     std::wstring Q(const std::wstring& sql, db::Values values = {}) { return db.Text(sql, values); }
     std::vector<std::string> Open(int mode, std::vector<Step> steps, long long id = -1) {
         core::ResetFormSlot(core::SlotBillEditor);
@@ -70,8 +52,13 @@ protected:
         core::FormSlots()[core::SlotBillEditor].RecordId = static_cast<int32_t>(id);
         return Play([] { editor().ShowModal(); }, std::move(steps));
     }
+    // The two boxes every order needs.
+    static void NameAndCustomer() {
+        Type(*editor().txtName, L"名片");
+        Type(*editor().txtCorpName, L"华印包装");
+    }
 
-    UserNumberMarks marks{L",", L"."};
+    UserNumberMarks marks{GetParam()};
     DbCopy db;
     long long jia = 0;
 };
@@ -79,7 +66,7 @@ protected:
 constexpr const wchar_t* kAmounts = L"f_price || '|' || n_count || '|' || f_sumprice || '|' || f_precash || '|' || "
                                     L"f_pay || '|' || f_recepay";
 
-TEST_F(BillLocaleTest, AnOrderRoundTripsEveryAmountAsStored) {
+TEST_P(BillLocaleTest, AnOrderRoundTripsEveryAmountAsStored) {
     orders::BillValues v;
     v.header.billNo = std::to_wstring(orders::PeekNextBillNo(db.conn()).value_or(0));
     v.header.corp = L"华印包装";
@@ -111,7 +98,7 @@ TEST_F(BillLocaleTest, AnOrderRoundTripsEveryAmountAsStored) {
     EXPECT_EQ(orders::testing::CustomerTotals(db, jia), totals);
 }
 
-TEST_F(BillLocaleTest, TypedAmountsAreStoredAsTyped) {
+TEST_P(BillLocaleTest, TypedAmountsAreStoredAsTyped) {
     std::wstring total;
     auto missed = Open(0, {{"type 12.5 x 2 and save", Shown(editor()), [&] {
         BillFrm& f = editor();
@@ -128,5 +115,94 @@ TEST_F(BillLocaleTest, TypedAmountsAreStoredAsTyped) {
     EXPECT_EQ(Q(L"select " + std::wstring(kAmounts) + L" from tbill"), L"12.5|2|25.0|0.75|0.0|24.25");
     EXPECT_EQ(orders::testing::CustomerTotals(db, jia), L"3/1/1225.5/24.25");
 }
+
+TEST_P(BillLocaleTest, ThePriceBoxesTakeTheRegionsDecimalKeyAndTheKeypadsAsThePoint) {
+    RefusalBeeps beeps;
+    std::wstring price, deposit, total, receivable;
+    auto missed = Open(0, {{"type amounts the region's way and save", Shown(editor()), [&] {
+        BillFrm& f = editor();
+        NameAndCustomer();
+        Type(*f.txtPrice, std::wstring(L"2") + Mark() + L"5");
+        Type(*f.txtCount, L"4");
+        // The keypad's decimal key gives the layout's mark; either way it types the point.
+        Type(*f.txtPrePay, L"1");
+        KeypadDecimal(f.txtPrePay->EditHwnd(), Mark());
+        controls::test::TypeText(f.txtPrePay->EditHwnd(), L"25");
+        price = f.txtPrice->Text();
+        deposit = f.txtPrePay->Text();
+        total = f.txtSumPrice->Text();
+        receivable = f.txtRecePay->Text();
+        Press(*f.MacButton1);
+    }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(price, L"2.5");
+    EXPECT_EQ(deposit, L"1.25");
+    EXPECT_EQ(total, L"10");
+    EXPECT_EQ(receivable, L"8.75");
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(Q(L"select " + std::wstring(kAmounts) + L" from tbill"), L"2.5|4|10.0|1.25|0.0|8.75");
+    EXPECT_EQ(orders::testing::CustomerTotals(db, jia), L"3/1/1210.5/8.75");
+}
+
+TEST_P(BillLocaleTest, ARefusedKeyBeepsAndIsNotInserted) {
+    RefusalBeeps beeps;
+    const std::wstring mark(1, Mark());
+    std::vector<std::wstring> shown;
+    std::vector<int> heard;
+    auto missed = Open(0, {{"type what the boxes refuse and save", Shown(editor()), [&] {
+        BillFrm& f = editor();
+        NameAndCustomer();
+        Type(*f.txtCount, L"3" + mark);  // a count takes no point
+        shown.push_back(f.txtCount->Text());
+        heard.push_back(beeps.count());
+        Type(*f.txtPrice, L"1" + mark + L"5" + mark);  // nor a price a second one
+        shown.push_back(f.txtPrice->Text());
+        heard.push_back(beeps.count());
+        Type(*f.txtPay, L"2,5");  // a comma: the point where it is the region's mark, else refused
+        shown.push_back(f.txtPay->Text());
+        heard.push_back(beeps.count());
+        Press(*f.MacButton1);
+    }}});
+    ASSERT_TRUE(missed.empty());
+    const bool comma = Mark() == L',';
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"3", L"1.5", comma ? L"2.5" : L"25"}));
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, comma ? 2 : 3}));
+    EXPECT_EQ(Q(L"select " + std::wstring(kAmounts) + L" from tbill"),
+              comma ? L"1.5|3|4.5|0.0|2.5|2.0" : L"1.5|3|4.5|0.0|25.0|-20.5");
+}
+
+TEST_P(BillLocaleTest, ACountCellWithAFractionRefusesTheSaveAndNoRowIsStoredRounded) {
+    const std::wstring mark(1, Mark());
+    std::wstring typedWithPoint, typedWithMark, storedMeanwhile;
+    auto missed = Open(0, {
+        {"a cutting row of 10.5 sheets", Shown(editor()), [&] {
+             BillFrm& f = editor();
+             NameAndCustomer();
+             Press(*f.btnCutAdd);
+             orders::testing::ChoosePaper(f, *f.TavrinListA1, 0, 1, L"PAPERKIND", 2);
+             orders::testing::TypeCell(*f.TavrinListA1, 0, 3, L"10.5");
+             Press(*f.MacButton1);
+         }},
+        AnswerMsgBox(&typedWithPoint, true),
+        {"the same typed the region's way", Shown(editor()), [&] {
+             orders::testing::TypeCell(*editor().TavrinListA1, 0, 3, L"10" + mark + L"5");
+             Press(*editor().MacButton1);
+         }},
+        AnswerMsgBox(&typedWithMark, true),
+        {"nothing stored yet; a whole count saves", Shown(editor()), [&] {
+             storedMeanwhile = std::to_wstring(db.Count(L"tbill")) + L"/" + std::to_wstring(db.Count(L"tcut"));
+             orders::testing::TypeCell(*editor().TavrinListA1, 0, 3, L"10");
+             Press(*editor().MacButton1);
+         }},
+    });
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(typedWithPoint, L"裁纸第 1 行「数量(大张)」须为整数, 订单未保存.");
+    EXPECT_EQ(typedWithMark, typedWithPoint);
+    EXPECT_EQ(storedMeanwhile, L"0/0");
+    EXPECT_EQ(Q(L"select group_concat(s_kinds || '/' || n_count, ';') from tcut"), L"铜版纸/10");
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, BillLocaleTest, ::testing::Values(kDecimalComma, kDecimalPoint),
+                         [](const auto& info) { return RegionName(info.param); });
 
 }  // namespace

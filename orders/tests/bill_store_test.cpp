@@ -84,6 +84,17 @@ protected:
         return v;
     }
     core::StoreResult New(const BillValues& v) { return SaveNewBill(db.conn(), v, L"admin"); }
+    // No orders and the counter at 1, then `orders` new orders, numbered 1 on.
+    void StartNumbering(int orders) {
+        Exec(L"delete from tbill");
+        Exec(L"update tAutoId set id=1 where stname='tBill'");
+        for (int i = 1; i <= orders; ++i) ASSERT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, std::to_wstring(i));
+    }
+    // The counter row's value as text; null: no counter row.
+    void SetCounter(const wchar_t* counter) {
+        if (counter) Exec(L"update tAutoId set id=? where stname='tBill'", {std::wstring(counter)});
+        else Exec(L"delete from tAutoId where stname='tBill'");
+    }
     core::StoreResult Edit(const BillValues& v) { return SaveEditedBill(db.conn(), v, L"op1"); }
     long long IdOf(const std::wstring& no) { return N(L"select id1 from tbill where s_no=?", {no}); }
 
@@ -117,12 +128,8 @@ TEST_F(BillStoreTest, NumbersAreNeverGivenOutTwiceWhenTheCounterIsMissingOrBehin
     } cases[] = {{"missing", nullptr}, {"below", L"1"}, {"at the largest", L"2"}, {"far below", L"0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Exec(L"delete from tbill");
-        Exec(L"update tAutoId set id=1 where stname='tBill'");
-        ASSERT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, L"1");
-        ASSERT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, L"2");
-        if (c.counter) Exec(L"update tAutoId set id=? where stname='tBill'", {std::wstring(c.counter)});
-        else Exec(L"delete from tAutoId where stname='tBill'");
+        StartNumbering(2);
+        SetCounter(c.counter);
         // The editor shows the number the save then claims.
         EXPECT_EQ(PeekNextBillNo(db.conn()).value_or(0), 3);
         core::StoreResult r = New(Order(L"甲印务", L"1", L"1"));
@@ -137,6 +144,47 @@ TEST_F(BillStoreTest, NumbersAreNeverGivenOutTwiceWhenTheCounterIsMissingOrBehin
     Exec(L"update tAutoId set id=7 where stname='tBill'");
     EXPECT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, L"7");
     EXPECT_EQ(Counter(), L"8");
+}
+
+TEST_F(BillStoreTest, AStoredNumberBeyondTheLastOneLeavesNewOrdersNumberedFromThePlainOnes) {
+    const struct {
+        const char* what;
+        const wchar_t* stored;   // the hand-edited number of a third order
+        const wchar_t* counter;  // the counter row then; null: no row
+    } cases[] = {
+        {"25 digits, no counter", L"1234567890123456789012345", nullptr},
+        {"25 digits, counter behind", L"1234567890123456789012345", L"1"},
+        {"ten digits, no counter", L"9999999999", nullptr},
+        {"ten digits, counter behind", L"9999999999", L"2"},
+        {"one past the last, no counter", L"2147483647", nullptr},
+        {"counter left negative", L"9999999999", L"-9223372036854775808"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartNumbering(3);
+        Exec(L"update tbill set s_no=? where s_no='3'", {std::wstring(c.stored)});
+        SetCounter(c.counter);
+        // What a new editor shows, the counter row it makes when there is none,
+        // and what its save claims; the save puts a counter left negative right.
+        EXPECT_EQ(PeekNextBillNo(db.conn()).value_or(0), 3);
+        EXPECT_EQ(Counter(), c.counter ? std::wstring(c.counter) : L"3");
+        core::StoreResult r = New(Order(L"甲印务", L"1", L"1"));
+        ASSERT_TRUE(r.ok()) << ToUtf8(r.error);
+        EXPECT_EQ(r.billNo, L"3");
+        EXPECT_EQ(Counter(), L"4");
+        EXPECT_EQ(New(Order(L"甲印务", L"1", L"1")).billNo, L"4");
+        EXPECT_EQ(Counter(), L"5");
+    }
+    // The limit is met only when the next number really passes it.
+    Exec(L"update tAutoId set id=2147483646 where stname='tBill'");
+    core::StoreResult last = New(Order(L"甲印务", L"1", L"1"));
+    ASSERT_TRUE(last.ok()) << ToUtf8(last.error);
+    EXPECT_EQ(last.billNo, L"2147483646");
+    EXPECT_EQ(Counter(), L"2147483647");
+    core::StoreResult past = New(Order(L"甲印务", L"1", L"1"));
+    EXPECT_EQ(past.status, core::StoreResult::Refused);
+    EXPECT_EQ(past.error, L"订单编号已达上限 (2147483646), 不能再增加订单.");
+    EXPECT_EQ(Counter(), L"2147483647");
 }
 
 TEST_F(BillStoreTest, AnOrderSharingItsNumberIsEditedAndDeletedAloneByItsId) {

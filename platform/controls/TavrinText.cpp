@@ -2,12 +2,38 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "common/win/Win32.h"
 
 namespace tavrin::controls {
 
+namespace {
+
+RefusalSound& Sound() {
+    static RefusalSound sound = [] { MessageBeep(MB_OK); };
+    return sound;
+}
+
+// The decimal mark of the user's regional format, read as it is now (the user
+// may change it while the program runs); '.' when it is not one character.
+wchar_t UserDecimalMark() {
+    wchar_t mark[8] = {};
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, mark, 8) == 2) return mark[0];
+    return L'.';
+}
+
+}  // namespace
+
+RefusalSound SetRefusalSound(RefusalSound sound) {
+    RefusalSound previous = std::move(Sound());
+    Sound() = std::move(sound);
+    return previous;
+}
+
 TextRules TavrinText::Rules() const {
     TextRules r;
+    r.decimalMark = UserDecimalMark();
     r.accept = srulea;
     r.leading = sruleb;
     r.trailing = srulec;
@@ -76,15 +102,18 @@ void TavrinText::Locked(bool on) {
     if (edit_) InvalidateRect(edit_, nullptr, TRUE);
 }
 
-void TavrinText::Insert(const std::wstring& typed) {
+void TavrinText::Insert(const std::wstring& typed, bool paste) {
     DWORD s = 0, e = 0;
     SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
     std::wstring now = Text();
     TypingResult r = ApplyTyping(Rules(), now, s, e, typed);
-    if (!r.changed) {
-        MessageBeep(MB_OK);
-        return;
+    // Nothing typed is lost without a sign: "1.5" pasted into a count box
+    // would otherwise go in as 15.
+    if (r.refused > 0) {
+        if (Sound()) Sound()();
+        if (paste) return;
     }
+    if (!r.changed) return;
     win::SetWindowString(edit_, r.text);
     SendMessageW(edit_, EM_SETSEL, r.caret, r.caret);
 }
@@ -92,23 +121,30 @@ void TavrinText::Insert(const std::wstring& typed) {
 LRESULT CALLBACK TavrinText::EditProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
     auto* self = reinterpret_cast<TavrinText*>(data);
     switch (m) {
-        case WM_CHAR:
-            if (wp >= 32 && !self->locked_) {
-                self->Insert(std::wstring(1, static_cast<wchar_t>(wp)));
-                return 0;
-            }
-            if (wp == VK_TAB || wp == VK_RETURN || wp == VK_ESCAPE) return 0;
-            break;
-        case WM_GETDLGCODE:
-            if (self->EnterKey && wp == VK_RETURN) return DefSubclassProc(w, m, wp, lp) | DLGC_WANTMESSAGE;
-            break;
         case WM_KEYDOWN:
+            self->decimalKey_ = wp == VK_DECIMAL;
             if (wp == VK_RETURN && self->EnterKey) {
                 // A copy: the handler may replace the event while it runs.
                 std::function<void()> enter = self->EnterKey;
                 enter();
                 return 0;
             }
+            break;
+        case WM_CHAR: {
+            // The keypad's decimal key gives the keyboard layout's mark; in a
+            // box that takes a decimal point it types that point.
+            const bool decimalKey = std::exchange(self->decimalKey_, false);
+            if (wp >= 32 && !self->locked_) {
+                wchar_t c = static_cast<wchar_t>(wp);
+                if (decimalKey && TakesDecimalPoint(self->Rules())) c = L'.';
+                self->Insert(std::wstring(1, c), false);
+                return 0;
+            }
+            if (wp == VK_TAB || wp == VK_RETURN || wp == VK_ESCAPE) return 0;
+            break;
+        }
+        case WM_GETDLGCODE:
+            if (self->EnterKey && wp == VK_RETURN) return DefSubclassProc(w, m, wp, lp) | DLGC_WANTMESSAGE;
             break;
         case WM_PASTE: {
             if (self->locked_) return 0;
@@ -122,7 +158,7 @@ LRESULT CALLBACK TavrinText::EditProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT
                 }
                 CloseClipboard();
             }
-            if (!text.empty()) self->Insert(text);
+            if (!text.empty()) self->Insert(text, true);
             return 0;
         }
         case WM_SETFOCUS:

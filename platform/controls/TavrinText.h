@@ -10,6 +10,12 @@
 
 namespace tavrin::controls {
 
+// How a box says it refused what was typed or pasted: the beep the system's
+// number boxes give. A test hears it by putting its own sound here; the sound
+// it replaces comes back.
+using RefusalSound = std::function<void()>;
+RefusalSound SetRefusalSound(RefusalSound sound);
+
 class TavrinText : public Control {
 public:
     // Design settings.
@@ -48,9 +54,12 @@ protected:
 
 private:
     static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-    void Insert(const std::wstring& typed);
+    // A key types one character, refused with a beep; a paste goes in whole
+    // or, when the rules would drop any of it, not at all, with the beep.
+    void Insert(const std::wstring& typed, bool paste);
     HWND edit_ = nullptr;
     bool locked_ = false, focused_ = false;
+    bool decimalKey_ = false;  // the character on its way comes from the keypad's decimal key
     Brush back_;
     Picture icon_;
     int IconSpace() const;

@@ -3,6 +3,7 @@
 #include "core/Connection.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
+#include "core/Numbers.h"
 #include "dialogs/picker/AskSeleBoxFrm.h"
 #include "pages/EditorPieces.h"
 #include "pages/Messages.h"
@@ -235,10 +236,15 @@ void CostFrm::NewMaterial_Click() {
     Instance<WareHouseFrm>().ShowModal();
 }
 
-std::optional<MovementEntry> CostFrm::PageEntry() const {
+std::optional<MovementEntry> CostFrm::PageEntry(std::wstring* refusal) const {
     const bool receipt = TavrinFrmTab1.ActiveTab() == 0;
     const std::wstring countText = (receipt ? txtInCount : txtOutCount)->Text();
-    if (core::IsBeyondInt32(countText)) return std::nullopt;
+    if (const core::CountText check = core::CheckCount(countText); check != core::CountText::Whole) {
+        if (refusal)
+            *refusal = check == core::CountText::Beyond ? StockCheckMessage(StockCheck::CountOutOfRange)
+                                                        : L"数量须为整数, 未保存.";
+        return std::nullopt;
+    }
     MovementEntry e;
     e.type = receipt ? MovementType::Receipt : MovementType::Issue;
     e.billNo = BillNo->Text();
@@ -263,9 +269,10 @@ std::optional<MovementEntry> CostFrm::PageEntry() const {
 void CostFrm::SaveMovement_Click() {
     if (!MacButton1->Enabled()) return;
     const bool receipt = TavrinFrmTab1.ActiveTab() == 0;
-    const std::optional<MovementEntry> entry = PageEntry();
+    std::wstring refusal;
+    const std::optional<MovementEntry> entry = PageEntry(&refusal);
     if (!entry) {
-        pages::ShowNotice(StockCheckMessage(StockCheck::CountOutOfRange), pages::IconInput);
+        pages::ShowNotice(refusal, pages::IconInput);
         (receipt ? txtInCount : txtOutCount)->SetFocus();
         return;
     }

@@ -57,9 +57,10 @@ public:
     void BtnInDate_Click();
     void BtnOutDate_Click();
 
-    // The movement the active page holds; a count beyond 32 bits gives nothing
-    // (the save refuses it before anything is written).
-    std::optional<MovementEntry> PageEntry() const;
+    // The movement the active page holds; a count with a fraction or beyond
+    // 32 bits gives nothing and, in `refusal`, why (the save refuses it before
+    // anything is written).
+    std::optional<MovementEntry> PageEntry(std::wstring* refusal = nullptr) const;
 
 protected:
     void DesignExtras() override;

@@ -195,6 +195,41 @@ TEST_F(AccountsTest, EditShowsNoPasswordAndAnEmptyBoxKeepsTheStoredOne) {
     EXPECT_TRUE(LogsIn(L"wang", L"pw3"));
 }
 
+TEST_F(AccountsTest, ALoginCountThatIsNotAWhole32BitNumberIsRefusedNeverStoredAsAnother) {
+    const struct {
+        const char* what;
+        const wchar_t* stored;  // n_logcount as the row holds it
+        const wchar_t* typed;   // null: the loaded text stays
+        const wchar_t* message;
+    } cases[] = {
+        {"typed beyond 32 bits", L"12", L"99999999999", L"「登陆次数」超出范围 (-2147483648 至 2147483647), 未保存."},
+        {"a fraction a hand-edited file holds", L"2.5", nullptr, L"「登陆次数」须为整数, 未保存."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(db::Execute(db.conn(), L"update toperator set n_logcount=? where id1=?", {std::wstring(c.stored), ids[2]}),
+                  S_OK);
+        const std::wstring before = Db(L"select n_logcount||'|'||s_tel from toperator where id1=?", {ids[2]});
+        std::wstring message;
+        bool focused = false;
+        auto missed = Play([&] { DoubleClickCell(grid(), 2, 2); },
+                           {{"change the phone and the count, save", Shown(editor()), [&] {
+                                 Type(*editor().Tel, L"0755-9999");
+                                 if (c.typed) Type(*editor().LogCount, c.typed);
+                                 Press(*editor().BtnSave);
+                             }},
+                            AnswerMsgBox(&message, true),
+                            {"look, then discard", Shown(editor()), [&] {
+                                 focused = GetFocus() == editor().LogCount->EditHwnd();
+                                 Press(*editor().BtnExit);
+                             }}});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(message, c.message);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(Db(L"select n_logcount||'|'||s_tel from toperator where id1=?", {ids[2]}), before);
+    }
+}
+
 TEST_F(AccountsTest, EditWithANewPasswordAndNameReplacesBoth) {
     std::wstring duplicate;
     auto missed = Play([&] { DoubleClickCell(grid(), 0, 1); },

@@ -324,6 +324,27 @@ TEST_F(MovementsTest, AnUnknownMaterialIsSavedWithANoteACountPastThirtyTwoBitsIs
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"新增耗材进出料记录", L"耗材进料保存并退出"}));
 }
 
+TEST_F(MovementsTest, AStoredCountWithAFractionIsRefusedNotSavedRounded) {
+    // A hand-edited file: ten and a half sheets received.
+    ASSERT_EQ(db::Execute(db.conn(), L"update tcost set n_count=10.5 where id1=?", {ids[0]}), S_OK);
+    const std::wstring row = Db(L"select n_count || '|' || s_memo from tcost where id1=?", {ids[0]});
+    const std::wstring stock = Stock(L"铜版纸157g");
+    std::wstring shown, refusal;
+    auto missed = Play([&] { DoubleClickCell(grid(), 0, 2); },
+                       {{"change the memo only", Shown(editor()), [&] {
+                             shown = editor().txtInCount->Text();
+                             Type(*editor().txtMemo, L"补记");
+                             Press(*editor().MacButton1);
+                         }},
+                        AnswerMsgBox(&refusal, true),
+                        {"leave", Shown(editor()), [&] { Press(*editor().MacButton2); }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(shown, L"10.5");
+    EXPECT_EQ(refusal, L"数量须为整数, 未保存.");
+    EXPECT_EQ(Db(L"select n_count || '|' || s_memo from tcost where id1=?", {ids[0]}), row);
+    EXPECT_EQ(Stock(L"铜版纸157g"), stock);
+}
+
 TEST_F(MovementsTest, ASaveTheDatabaseRefusesHalfWayWritesNothingAndKeepsTheEditorOpen) {
     db::Execute(db.conn(), L"create trigger refuse_stock before update on tstuff begin select raise(abort, 'locked'); end");
     std::wstring failure;

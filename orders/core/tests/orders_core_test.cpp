@@ -190,6 +190,41 @@ TEST(PlanSave, ACountBeyond32BitsRefusesTheWholeSaveAndNamesIt) {
     EXPECT_EQ(PlanSave(v).refusal, L"");
 }
 
+TEST(PlanSave, ACountThatIsNotWholeRefusesTheWholeSaveAndNamesIt) {
+    struct Case {
+        void (*spoil)(BillValues&);
+        const wchar_t* named;
+    } cases[] = {
+        {[](BillValues& v) { v.cuts[0][2] = L"10.5"; }, L"裁纸第 1 行「数量(大张)」"},
+        {[](BillValues& v) { v.cuts[2][3] = L"0.5"; }, L"裁纸第 3 行「加放(张)」"},
+        // Ten and a half, typed with a decimal comma.
+        {[](BillValues& v) { v.prints[0][4] = L"10,5"; }, L"印刷第 1 行「数量(转)」"},
+        {[](BillValues& v) { v.prints[0][0] = L"1e-1"; }, L"印刷第 1 行「联」"},
+        {[](BillValues& v) { v.header.count = L"2.5"; }, L"「Ω数量」"},
+        {[](BillValues& v) { v.bind.counters[5] = L"3.25"; }, L"装订「档案袋」"},
+        {[](BillValues& v) { v.product.count = L"39800.5"; }, L"成品「成品数量」"},
+    };
+    for (const Case& c : cases) {
+        BillValues v = FilledOrder();
+        c.spoil(v);
+        const SavePlan p = PlanSave(v);
+        EXPECT_EQ(p.refusal, std::wstring(c.named) + L"须为整数, 订单未保存.") << Narrow(p.refusal);
+    }
+    // Whole numbers written with a point or grouped by thousands are whole.
+    BillValues v = FilledOrder();
+    v.cuts[0][2] = L"10.0";
+    v.prints[0][4] = L"40,000";
+    const SavePlan p = PlanSave(v);
+    EXPECT_EQ(p.refusal, L"");
+    ASSERT_EQ(p.cuts.size(), 2u);
+    EXPECT_EQ(ByColumn(p.cuts[0])[L"n_count"], BoundValue::Integer(10));
+    EXPECT_EQ(ByColumn(p.prints[0])[L"n_count"], BoundValue::Integer(40000));
+    // A fraction in a cell that is no count, or in a row that is not stored, stops nothing.
+    v.cuts[1][2] = L"10.5";    // the row without a paper kind
+    v.prints[0][3] = L"10.5";  // 码(线) is stored as typed
+    EXPECT_EQ(PlanSave(v).refusal, L"");
+}
+
 TEST(CustomerShares, NewEditAndDeleteMoveExactlyTheShares) {
     const CustomerTotals start{5, 2, 1000, 400};
     auto apply = [](CustomerTotals t, const CustomerChange& c) {
@@ -268,6 +303,32 @@ TEST(OrderNumbers, ClaimedFromTheCounterWithinThirtyTwoBits) {
         EXPECT_EQ(NextBillNo(n.counter, n.largest), n.next)
             << n.counter.value_or(-1) << " / " << n.largest.value_or(-1);
 
+    // The last number handed out is the one the limit message names.
+    EXPECT_EQ(kLastBillNo, INT32_MAX - 1);
+    EXPECT_NE(ClaimBillNo(kLastBillNo + 1).refusal.find(L"(2147483646)"), std::wstring::npos);
+}
+
+TEST(OrderNumbers, AStoredNumberBeyondTheLastOneIsLeftOutOfTheLargest) {
+    // A hand-edited file may hold any digits; a 25-digit number reads as the
+    // largest 64-bit value. Neither may push the next number out of range.
+    const struct {
+        std::optional<int64_t> counter, largest;
+        int64_t next;
+    } numbers[] = {
+        {std::nullopt, INT64_MAX, 1},
+        {std::nullopt, 9999999999, 1},
+        {7, 9999999999, 7},
+        {std::nullopt, kLastBillNo + 1, 1},
+        {std::nullopt, kLastBillNo, kLastBillNo + 1},  // the limit is reached: the claim refuses
+        {INT64_MIN, 41, 42},                           // a counter left negative is passed
+        {-1, std::nullopt, 1},
+    };
+    for (const auto& n : numbers) {
+        const int64_t next = NextBillNo(n.counter, n.largest);
+        EXPECT_EQ(next, n.next) << n.counter.value_or(-1) << " / " << n.largest.value_or(-1);
+        EXPECT_EQ(ClaimBillNo(next).refusal.empty(), next <= kLastBillNo);
+    }
+
     EXPECT_TRUE(IsBillNoText(L"27"));
     for (const wchar_t* bad : {L"", L"2 7", L"-1", L"1a", L"..\\x", L"１"}) EXPECT_FALSE(IsBillNoText(bad));
     EXPECT_EQ(SettledMark(1), L"√");
@@ -319,6 +380,29 @@ TEST(WorkTicket, HeaderBindingProductAndTotals) {
     EXPECT_EQ(sheet[L"D33"], BoundValue::Integer(3001));
     EXPECT_EQ(sheet[L"G33"], BoundValue::Integer(40001));
     EXPECT_EQ(sheet[L"A46"], BoundValue::Text(L"页脚 2010-05-03 10:00:00"));
+}
+
+TEST(WorkTicket, ASummedCellThatIsNotWholeRefusesTheTicketAndNamesIt) {
+    const struct {
+        void (*spoil)(BillValues&);
+        const wchar_t* named;
+    } cases[] = {
+        // A row the save drops is summed all the same.
+        {[](BillValues& v) { v.cuts[1][2] = L"10.5"; }, L"裁纸第 2 行「数量(大张)」"},
+        {[](BillValues& v) { v.cuts[0][3] = L"20,5"; }, L"裁纸第 1 行「加放(张)」"},
+        {[](BillValues& v) { v.prints[1][3] = L"1.5"; }, L"印刷第 2 行「码(线)」"},
+        {[](BillValues& v) { v.prints[0][4] = L"0.5"; }, L"印刷第 1 行「数量(转)」"},
+    };
+    std::wstring refusal;
+    WorkTicketCells(FilledOrder(), L"f", {}, &refusal);
+    EXPECT_EQ(refusal, L"");
+    for (const auto& c : cases) {
+        BillValues v = FilledOrder();
+        c.spoil(v);
+        refusal.clear();
+        WorkTicketCells(v, L"f", {}, &refusal);
+        EXPECT_EQ(refusal, std::wstring(c.named) + L"须为整数, 合计无法算出") << Narrow(refusal);
+    }
 }
 
 TEST(WorkTicket, EmptyGridsAndElevenCuttingRows) {

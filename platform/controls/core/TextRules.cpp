@@ -79,6 +79,10 @@ bool NumberWithin(std::wstring_view text, double maxValue) {
 
 }  // namespace
 
+bool TakesDecimalPoint(const TextRules& rules) {
+    return rules.accept.find(L'.') != std::wstring::npos && rules.accept.find(L'*') == std::wstring::npos;
+}
+
 bool RulesAllow(const TextRules& rules, std::wstring_view text) {
     if (rules.maxCount > 0 && text.size() > static_cast<size_t>(rules.maxCount)) return false;
     auto lead = ParseTemplate(rules.leading);
@@ -111,8 +115,11 @@ TypingResult ApplyTyping(const TextRules& rules, std::wstring_view text, size_t 
     size_t accepted = 0;
     auto lead = ParseTemplate(rules.leading);
     auto tailRule = ParseTemplate(rules.trailing);
+    const bool point = TakesDecimalPoint(rules);
+    size_t refused = 0;
     for (wchar_t c : typed) {
         if (c == L'\r' || c == L'\n') continue;
+        if (point && c == rules.decimalMark) c = L'.';
         std::wstring candidate = head + c + tail;
         if (RulesAllow(rules, candidate)) {
             head += c;
@@ -127,10 +134,13 @@ TypingResult ApplyTyping(const TextRules& rules, std::wstring_view text, size_t 
                 head += (*tpl)[head.size()].ch;
                 head += c;
                 ++accepted;
+                continue;
             }
         }
+        ++refused;
     }
     TypingResult r;
+    r.refused = refused;
     if (!typed.empty() && accepted == 0) {
         // Nothing typed was taken: the selection stays as it was.
         r.text = std::wstring(text);

@@ -14,6 +14,8 @@
 // width class kept from the designs and has no effect here), "(c)" is the
 // literal c, filled in by itself when a digit is typed where it belongs. A
 // template that holds a literal also bounds the text's length (date boxes).
+// A box that takes a decimal point stores it as '.', whatever the user's
+// region writes: the region's decimal mark, typed, goes in as that point.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +36,11 @@ struct TextRules {
     std::wstring trailing;
     int maxCount = 0;       // longest text in characters, 0 = no limit
     double maxValue = 0;    // largest number a numeric box takes, 0 = no limit
+    wchar_t decimalMark = L'.';  // the user's decimal mark ("," in a decimal-comma region)
 };
+
+// True for a box whose accepted characters name the decimal point.
+bool TakesDecimalPoint(const TextRules& rules);
 
 // True when the whole text keeps every rule.
 bool RulesAllow(const TextRules& rules, std::wstring_view text);
@@ -43,11 +49,13 @@ struct TypingResult {
     std::wstring text;
     size_t caret = 0;
     bool changed = false;
+    size_t refused = 0;  // typed characters the rules did not take
 };
 
 // What the box holds after `typed` replaced [selStart, selEnd) of `text`.
-// Characters the rules refuse are dropped one by one; a digit typed where a
-// template wants its literal gets the literal put in front of it.
+// Characters the rules refuse are dropped one by one and counted, so the box
+// can say so; a digit typed where a template wants its literal gets the
+// literal put in front of it. Line breaks are no characters of a one-line box.
 TypingResult ApplyTyping(const TextRules& rules, std::wstring_view text, size_t selStart, size_t selEnd,
                          std::wstring_view typed);
 

@@ -118,6 +118,49 @@ TEST(TextRules, TypingKeepsTheRules) {
     }
 }
 
+TEST(TextRules, TheRegionsDecimalMarkTypesThePointAndRefusedCharactersAreCounted) {
+    const wchar_t* money[] = {L"n.", L"n\\0", L"(.),n\\0,n\\0"};
+    const wchar_t* date[] = {L"n", L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1", L""};
+    const wchar_t* count[] = {L"n", L"n\\0", L""};
+    const wchar_t* any[] = {L"*", L"", L""};
+    const wchar_t* tel[] = {L"n-", L"", L""};
+    const struct {
+        const wchar_t* const* rules;
+        wchar_t mark;
+        const wchar_t* typed;
+        const wchar_t* after;
+        size_t refused;
+    } cases[] = {
+        {money, L',', L"2,5", L"2.5", 0},
+        {money, L',', L"1.234,50", L"1.23", 4},  // a third decimal and a second point: heard, not taken
+        {money, L'.', L"2,5", L"25", 1},         // where the mark is ".", a comma stays refused
+        {money, L'.', L"2.5", L"2.5", 0},
+        {count, L',', L"1,5", L"15", 1},          // a count takes no point in any region
+        {count, L'.', L"1.5", L"15", 1},
+        {any, L',', L"2,5", L"2,5", 0},           // a text box keeps its commas
+        {tel, L',', L"021-5,5", L"021-55", 1},
+        {date, L'.', L"20100503", L"2010-05-03", 0},  // the filled-in dashes refuse nothing
+        {count, L'.', L"3\r\n4", L"34", 0},
+    };
+    for (const auto& c : cases) {
+        TextRules r;
+        r.accept = c.rules[0];
+        r.leading = c.rules[1];
+        r.trailing = c.rules[2];
+        r.decimalMark = c.mark;
+        TypingResult t = ApplyTyping(r, L"", 0, 0, c.typed);
+        EXPECT_EQ(t.text, c.after) << "rule " << c.rules[0] << ", mark " << static_cast<char>(c.mark) << ", typed " << c.typed;
+        EXPECT_EQ(t.refused, c.refused) << "rule " << c.rules[0] << ", typed " << c.typed;
+    }
+    TextRules r;
+    r.accept = L"n.";
+    EXPECT_TRUE(TakesDecimalPoint(r));
+    for (const wchar_t* accept : {L"n", L"*", L"n.*", L"", L"n-"}) {
+        r.accept = accept;
+        EXPECT_FALSE(TakesDecimalPoint(r)) << accept;
+    }
+}
+
 TEST(TextRules, RefusedTypingLeavesTheSelectionAndLimitsCount) {
     TextRules r;
     r.accept = L"n";

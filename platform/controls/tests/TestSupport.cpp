@@ -7,6 +7,7 @@
 #include "common/win/Win32.h"
 #include "platform/controls/Drawing.h"
 #include "platform/controls/Form.h"
+#include "platform/controls/TavrinText.h"
 
 namespace tavrin::controls::test {
 
@@ -63,6 +64,17 @@ void Key(HWND w, UINT vk) {
     SendMessageW(w, WM_KEYDOWN, vk, 1);
     SendMessageW(w, WM_KEYUP, vk, 0xC0000001);
 }
+
+void KeypadDecimal(HWND w, wchar_t mark) {
+    const LPARAM down = (0x53 << 16) | 1;  // the keypad's Del/. key, not extended
+    SendMessageW(w, WM_KEYDOWN, VK_DECIMAL, down);
+    SendMessageW(w, WM_CHAR, mark, down);
+    SendMessageW(w, WM_KEYUP, VK_DECIMAL, down | 0xC0000000);
+}
+
+RefusalBeeps::RefusalBeeps() : previous_(SetRefusalSound([this] { ++count_; })) {}
+
+RefusalBeeps::~RefusalBeeps() { SetRefusalSound(std::move(previous_)); }
 
 void PressKey(HWND w, UINT vk) {
     PostMessageW(w, WM_KEYDOWN, vk, 1);

@@ -23,11 +23,29 @@ void DoubleClick(HWND w, int x, int y);
 void RightClick(HWND w, int x, int y);
 void TypeText(HWND w, const std::wstring& text);  // WM_CHAR per character
 void Key(HWND w, UINT vk);
+// The keypad's decimal key on a keyboard whose layout types `mark` with it
+// ("," on a decimal-comma layout): key down, its character, key up.
+void KeypadDecimal(HWND w, wchar_t mark);
 // A key as the keyboard gives it: posted, then through the forms' message
 // loop (Enter reaches a form's default button there).
 void PressKey(HWND w, UINT vk);
 // Lets queued messages run.
 void Pump();
+
+// The beeps of text boxes refusing input, counted instead of sounded while
+// the object lives.
+class RefusalBeeps {
+public:
+    RefusalBeeps();
+    ~RefusalBeeps();
+    RefusalBeeps(const RefusalBeeps&) = delete;
+    RefusalBeeps& operator=(const RefusalBeeps&) = delete;
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+    std::function<void()> previous_;
+};
 
 // Calls `step` from a thread timer inside whatever message loop runs (a
 // modal form's) until it returns true; after `maxTicks` ticks `giveUp` runs

@@ -1,6 +1,7 @@
 // The text box typed into like a user: rules, mask, lock and Change.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "platform/controls/Controls.h"
@@ -62,6 +63,96 @@ TEST_F(TextTest, LockedBoxTakesNoTypingAndMaskHidesTheText) {
     t.MaskChar(L'*');
     EXPECT_EQ(SendMessageW(t.EditHwnd(), EM_GETPASSWORDCHAR, 0, 0), L'*');
     EXPECT_EQ(t.Text(), L"abc");
+}
+
+// Puts text on the clipboard and pastes it into the box as Ctrl+V would.
+bool Paste(TavrinText& box, const std::wstring& text) {
+    if (!OpenClipboard(box.EditHwnd())) return false;
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool put = false;
+    if (h) {
+        if (void* p = GlobalLock(h)) {
+            memcpy(p, text.c_str(), bytes);
+            GlobalUnlock(h);
+            put = SetClipboardData(CF_UNICODETEXT, h) != nullptr;
+        }
+        if (!put) GlobalFree(h);
+    }
+    CloseClipboard();
+    if (put) SendMessageW(box.EditHwnd(), WM_PASTE, 0, 0);
+    return put;
+}
+
+TEST_F(TextTest, ARefusedKeyBeepsAndIsNotInserted) {
+    RefusalBeeps beeps;
+    TavrinText& count = Box(L"n", L"n\\0");
+    TypeText(count.EditHwnd(), L"1.5");
+    EXPECT_EQ(count.Text(), L"15");
+    EXPECT_EQ(beeps.count(), 1);  // the point: heard, not slipped past
+    TavrinText& price = Box(L"n.", L"n\\0", L"(.),n\\0,n\\0");
+    TypeText(price.EditHwnd(), L"1x2.3456");
+    EXPECT_EQ(price.Text(), L"12.34");
+    EXPECT_EQ(beeps.count(), 4);  // x, 5 and 6
+    TavrinText& name = Box(L"*");
+    TypeText(name.EditHwnd(), L"客户,1.5");
+    EXPECT_EQ(name.Text(), L"客户,1.5");
+    EXPECT_EQ(beeps.count(), 4);
+    // A key that types over the selection with what it held refuses nothing.
+    SendMessageW(count.EditHwnd(), EM_SETSEL, 0, 1);
+    TypeText(count.EditHwnd(), L"1");
+    EXPECT_EQ(count.Text(), L"15");
+    EXPECT_EQ(beeps.count(), 4);
+}
+
+TEST_F(TextTest, APasteThatWouldLoseCharactersIsRefusedWholeWithABeep) {
+    RefusalBeeps beeps;
+    TavrinText& count = Box(L"n", L"n\\0");
+    const struct {
+        const wchar_t* pasted;
+        const wchar_t* after;
+        int beeps;
+    } cases[] = {
+        {L"1.5", L"", 1},       // never 15
+        {L"1,234,50", L"", 2},
+        {L"25\r\n", L"25", 2},  // a copied cell's line break is no character of the box
+        {L"x", L"25", 3},
+        {L"7", L"257", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pasting " << c.pasted);
+        ASSERT_TRUE(Paste(count, c.pasted));
+        EXPECT_EQ(count.Text(), c.after);
+        EXPECT_EQ(beeps.count(), c.beeps);
+    }
+    TavrinText& price = Box(L"n.", L"n\\0", L"(.),n\\0,n\\0");
+    ASSERT_TRUE(Paste(price, L"2.5"));
+    EXPECT_EQ(price.Text(), L"2.5");
+    ASSERT_TRUE(Paste(price, L"9.999"));  // a third decimal would be lost
+    EXPECT_EQ(price.Text(), L"2.5");
+    EXPECT_EQ(beeps.count(), 4);
+}
+
+TEST_F(TextTest, TheKeypadsDecimalKeyTypesThePointOfABoxThatTakesOne) {
+    RefusalBeeps beeps;
+    TavrinText& price = Box(L"n.", L"n\\0", L"(.),n\\0,n\\0");
+    TypeText(price.EditHwnd(), L"2");
+    KeypadDecimal(price.EditHwnd(), L',');  // a decimal-comma keyboard layout
+    TypeText(price.EditHwnd(), L"5");
+    EXPECT_EQ(price.Text(), L"2.5");
+    EXPECT_EQ(beeps.count(), 0);
+    // A box for any text keeps what the layout gives; a count box refuses the point.
+    TavrinText& memo = Box(L"*");
+    TypeText(memo.EditHwnd(), L"1");
+    KeypadDecimal(memo.EditHwnd(), L',');
+    EXPECT_EQ(memo.Text(), L"1,");
+    TavrinText& count = Box(L"n");
+    const int before = beeps.count();
+    TypeText(count.EditHwnd(), L"1");
+    KeypadDecimal(count.EditHwnd(), L',');
+    EXPECT_EQ(count.Text(), L"1");
+    EXPECT_EQ(beeps.count(), before + 1);
 }
 
 TEST_F(TextTest, MaxValueBoundsANumericBox) {
