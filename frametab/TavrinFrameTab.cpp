@@ -465,8 +465,10 @@ private:
 HRESULT FrameTab::OnInitNew() {
     model_.InitNew();
     model_.TabOffSet = 10000;
-    model_.DefaultCaption = L"Tab";
-    model_.FixOcxList.clear();
+    // Fresh texts swapped in, not assigned: a refused design's long texts give their
+    // memory back.
+    std::wstring(L"Tab").swap(model_.DefaultCaption);
+    std::wstring().swap(model_.FixOcxList);
     painter_.ReleaseIconBitmaps();
     skin_.Reset();
     props_ = FrameTabProperties();
@@ -481,7 +483,11 @@ HRESULT FrameTab::OnInitNew() {
 HRESULT FrameTab::OnLoad(IPropertyBag* bag) {
     using namespace com;
     const FrameTabProperties d;
+    // The count is a 16-bit number, as the type library gives it; a bag holding more
+    // reads as holding none.
     const short tabCount = ReadI2(bag, L"TabCount", 0);
+    std::wstring defaultCaption = ReadString(bag, L"DefaultCaption", L"Tab");
+    if (!TabModel::LoadedCaptionsFit(tabCount, defaultCaption.size())) return E_OUTOFMEMORY;
     const short activeTab = ReadI2(bag, L"ActiveTab", -1);
     ComPtr<IPictureDisp> pic = ReadObject(bag, L"Picture", IID_IPictureDisp).As<IPictureDisp>();
     props_.TabBarPos = ReadI4(bag, L"TabBarPos", d.TabBarPos);
@@ -490,7 +496,7 @@ HRESULT FrameTab::OnLoad(IPropertyBag* bag) {
     props_.TabBarPosXJust = ReadI2(bag, L"TabBarPosXJust", d.TabBarPosXJust);
     props_.TabBarPosYJust = ReadI2(bag, L"TabBarPosYJust", d.TabBarPosYJust);
     model_.TabOffSet = ReadI4(bag, L"TabOffSet", 10000);
-    model_.DefaultCaption = ReadString(bag, L"DefaultCaption", L"Tab");
+    model_.DefaultCaption = std::move(defaultCaption);
     ComPtr<IFontDisp> font = ReadObject(bag, L"Font", IID_IFontDisp).As<IFontDisp>();
     props_.CaptionPos = ReadI4(bag, L"CaptionPos", d.CaptionPos);
     props_.CaptionColor0 = static_cast<uint32_t>(ReadI4(bag, L"CaptionColor0", static_cast<long>(d.CaptionColor0)));

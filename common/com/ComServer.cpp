@@ -3,6 +3,7 @@
 #include <oleauto.h>
 #include <olectl.h>
 
+#include "common/com/Guard.h"
 #include "common/win/Win32.h"
 
 namespace tavrin::com {
@@ -34,7 +35,7 @@ STDMETHODIMP ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** ou
     if (!out) return E_POINTER;
     *out = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
-    return create_(iid, out);
+    return Guarded([&] { return create_(iid, out); });
 }
 
 STDMETHODIMP ClassFactory::LockServer(BOOL lock) {
@@ -46,10 +47,12 @@ HRESULT GetClassObject(const ControlClass& cls, REFCLSID clsid, REFIID iid, void
     if (!out) return E_POINTER;
     *out = nullptr;
     if (clsid != cls.clsid) return CLASS_E_CLASSNOTAVAILABLE;
-    auto* f = new ClassFactory(cls.create);
-    HRESULT hr = f->QueryInterface(iid, out);
-    f->Release();
-    return hr;
+    return Guarded([&] {
+        auto* f = new ClassFactory(cls.create);
+        HRESULT hr = f->QueryInterface(iid, out);
+        f->Release();
+        return hr;
+    });
 }
 
 namespace {
@@ -72,9 +75,7 @@ private:
     HKEY h_ = nullptr;
 };
 
-}  // namespace
-
-HRESULT RegisterControl(const ControlClass& cls) {
+HRESULT WriteRegistration(const ControlClass& cls) {
     std::wstring path = win::ModuleFileName(win::ThisModule());
     ITypeLib* tl = nullptr;
     HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, &tl);
@@ -108,7 +109,7 @@ HRESULT RegisterControl(const ControlClass& cls) {
     return ok ? S_OK : SELFREG_E_CLASS;
 }
 
-HRESULT UnregisterControl(const ControlClass& cls) {
+HRESULT RemoveRegistration(const ControlClass& cls) {
     const std::wstring clsid = GuidString(cls.clsid);
     RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"CLSID\\" + clsid).c_str());
     RegDeleteTreeW(HKEY_CLASSES_ROOT, cls.progId);
@@ -126,6 +127,16 @@ HRESULT UnregisterControl(const ControlClass& cls) {
     return hr;
 }
 
+}  // namespace
+
+HRESULT RegisterControl(const ControlClass& cls) {
+    return Guarded([&] { return WriteRegistration(cls); });
+}
+
+HRESULT UnregisterControl(const ControlClass& cls) {
+    return Guarded([&] { return RemoveRegistration(cls); });
+}
+
 }  // namespace tavrin::com
 
 #include "common/com/Unknown.h"
@@ -135,12 +146,14 @@ namespace tavrin::com {
 HRESULT ModuleTypeInfo(REFGUID iid, ITypeInfo** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    ITypeLib* tl = nullptr;
-    HRESULT hr = LoadTypeLibEx(win::ModuleFileName(win::ThisModule()).c_str(), REGKIND_NONE, &tl);
-    if (FAILED(hr)) return hr;
-    hr = tl->GetTypeInfoOfGuid(iid, out);
-    tl->Release();
-    return hr;
+    return Guarded([&] {
+        ITypeLib* tl = nullptr;
+        HRESULT hr = LoadTypeLibEx(win::ModuleFileName(win::ThisModule()).c_str(), REGKIND_NONE, &tl);
+        if (FAILED(hr)) return hr;
+        hr = tl->GetTypeInfoOfGuid(iid, out);
+        tl->Release();
+        return hr;
+    });
 }
 
 }  // namespace tavrin::com

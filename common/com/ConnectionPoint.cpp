@@ -2,6 +2,8 @@
 
 #include <olectl.h>
 
+#include "common/com/Guard.h"
+
 namespace tavrin::com {
 
 STDMETHODIMP ConnectionPoint::QueryInterface(REFIID iid, void** out) {
@@ -36,9 +38,11 @@ STDMETHODIMP ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
     if (FAILED(sink->QueryInterface(iid_, s.PutVoid())) &&
         (iid_ == IID_IPropertyNotifySink || FAILED(sink->QueryInterface(IID_IDispatch, s.PutVoid()))))
         return CONNECT_E_CANNOTCONNECT;
-    *cookie = next_++;
-    sinks_.emplace_back(*cookie, std::move(s));
-    return S_OK;
+    return Guarded([&] {
+        sinks_.emplace_back(next_, std::move(s));
+        *cookie = next_++;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP ConnectionPoint::Unadvise(DWORD cookie) {

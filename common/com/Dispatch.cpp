@@ -4,6 +4,21 @@
 
 namespace tavrin::com {
 
+namespace {
+
+// A by-reference argument with nothing behind it: a null pointer, whatever the type, or
+// a Variant by reference that holds one (or another Variant by reference, which no caller
+// may pass). Reading it would fault; it is refused like a value of the wrong type.
+bool Unreadable(const VARIANT& v) {
+    if (!(V_VT(&v) & VT_BYREF)) return false;
+    if (!V_BYREF(&v)) return true;
+    if (V_VT(&v) != (VT_VARIANT | VT_BYREF)) return false;
+    const VARIANT& inner = *V_VARIANTREF(&v);
+    return (V_VT(&inner) & VT_BYREF) && (!V_BYREF(&inner) || V_VT(&inner) == (VT_VARIANT | VT_BYREF));
+}
+
+}  // namespace
+
 HRESULT DispArgs::Check(UINT minArgs, UINT maxArgs) const {
     UINT n = Count();
     if (p_ && p_->cNamedArgs > 0) {
@@ -33,7 +48,7 @@ bool DispArgs::Has(UINT i) const {
 HRESULT DispArgs::Coerce(UINT i, VARTYPE vt, VARIANT& out) const {
     VariantInit(&out);
     VARIANT* v = At(i);
-    HRESULT hr = v ? VariantChangeType(&out, v, 0, vt) : DISP_E_PARAMNOTFOUND;
+    HRESULT hr = !v ? DISP_E_PARAMNOTFOUND : Unreadable(*v) ? DISP_E_TYPEMISMATCH : VariantChangeType(&out, v, 0, vt);
     if (FAILED(hr)) {
         if (argErr_) *argErr_ = p_ ? p_->cArgs - 1 - i : 0;
         return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
@@ -78,8 +93,11 @@ HRESULT DispArgs::Object(UINT i, REFIID iid, void** out) const {
     if (!v) return DISP_E_PARAMNOTFOUND;
     VARIANT tmp;
     VariantInit(&tmp);
-    if (FAILED(VariantCopyInd(&tmp, v))) return DISP_E_TYPEMISMATCH;
-    HRESULT hr = S_OK;
+    HRESULT hr = Unreadable(*v) ? DISP_E_TYPEMISMATCH : VariantCopyInd(&tmp, v);
+    if (FAILED(hr)) {
+        if (argErr_) *argErr_ = p_->cArgs - 1 - i;
+        return DISP_E_TYPEMISMATCH;
+    }
     switch (V_VT(&tmp)) {
         case VT_EMPTY:
         case VT_NULL:

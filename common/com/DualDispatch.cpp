@@ -2,9 +2,9 @@
 
 #include <olectl.h>
 
-#include <exception>
-#include <new>
+#include <string>
 
+#include "common/com/Guard.h"
 #include "common/com/Unknown.h"
 #include "common/win/Win32.h"
 
@@ -162,21 +162,18 @@ HRESULT DualDispatch::CallMember(size_t member, bool put, DISPPARAMS* params, VA
                                  std::wstring* failure) {
     // No exception of a member may cross into the container: it becomes an error result
     // here, where every late- and early-bound call passes, and the control goes on.
-    std::wstring said;
+    std::string what;
     try {
         return RunMember(member, put, params, result, argErr);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (const std::exception& e) {
-        try {
-            said = win::FromUtf8(e.what());
-        } catch (...) {
-        }
     } catch (...) {
+        if (CaughtResult(&what) == E_OUTOFMEMORY) return E_OUTOFMEMORY;
     }
     // An exception without a text of its own reads as any other error of the object.
-    if (failure) *failure = said.empty() ? std::wstring(RunTimeErrorText(E_FAIL)) : std::move(said);
-    return DISP_E_EXCEPTION;
+    const HRESULT told = !failure ? S_OK : Guarded([&] {
+        *failure = what.empty() ? std::wstring(RunTimeErrorText(E_FAIL)) : win::FromUtf8(what);
+        return S_OK;
+    });
+    return FAILED(told) ? told : DISP_E_EXCEPTION;
 }
 
 HRESULT DualDispatch::RunMember(size_t member, bool put, DISPPARAMS* params, VARIANT* result, UINT* argErr) {

@@ -2,6 +2,7 @@
 
 #include <oleauto.h>
 
+#include "common/com/Guard.h"
 #include "common/win/Win32.h"
 
 namespace tavrin::com {
@@ -33,15 +34,17 @@ HRESULT OleControlBase::QueryOle(REFIID iid, void** out) {
 // --- IOleObject ---
 
 STDMETHODIMP OleControlBase::SetClientSite(IOleClientSite* site) {
-    if (!site) {
-        // The container lets go of us: leave no window or sink behind that calls into it.
-        InPlaceDeactivate();
-        events_.Clear();
-        propNotify_.Clear();
-    }
-    site_ = ComPtr<IOleClientSite>(site);
-    OnSiteChanged();
-    return S_OK;
+    return Guarded([&] {
+        if (!site) {
+            // The container lets go of us: leave no window or sink behind that calls into it.
+            InPlaceDeactivate();
+            events_.Clear();
+            propNotify_.Clear();
+        }
+        site_ = ComPtr<IOleClientSite>(site);
+        OnSiteChanged();
+        return S_OK;
+    });
 }
 
 STDMETHODIMP OleControlBase::GetClientSite(IOleClientSite** out) {
@@ -74,7 +77,7 @@ STDMETHODIMP OleControlBase::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG
         case OLEIVERB_SHOW:
         case OLEIVERB_INPLACEACTIVATE:
         case OLEIVERB_UIACTIVATE:
-            return InPlaceActivate(verb, parent, pos);
+            return Guarded([&] { return InPlaceActivate(verb, parent, pos); });
         case OLEIVERB_HIDE:
             if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
             return S_OK;
@@ -204,30 +207,34 @@ STDMETHODIMP OleControlBase::UIDeactivate() {
 }
 
 STDMETHODIMP OleControlBase::InPlaceDeactivate() {
-    if (!inPlaceActive_) {
+    return Guarded([&] {
+        if (!inPlaceActive_) {
+            DestroyControlWindow();
+            return S_OK;
+        }
+        UIDeactivate();
+        inPlaceActive_ = false;
         DestroyControlWindow();
+        if (inPlaceSite_) inPlaceSite_->OnInPlaceDeactivate();
+        inPlaceSite_ = nullptr;
         return S_OK;
-    }
-    UIDeactivate();
-    inPlaceActive_ = false;
-    DestroyControlWindow();
-    if (inPlaceSite_) inPlaceSite_->OnInPlaceDeactivate();
-    inPlaceSite_ = nullptr;
-    return S_OK;
+    });
 }
 
 STDMETHODIMP OleControlBase::SetObjectRects(LPCRECT pos, LPCRECT) {
     if (!pos) return E_POINTER;
-    if (hwnd_) {
-        SetWindowPos(hwnd_, nullptr, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    OnSized();
-    return S_OK;
+    return Guarded([&] {
+        if (hwnd_) {
+            SetWindowPos(hwnd_, nullptr, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        OnSized();
+        return S_OK;
+    });
 }
 
 STDMETHODIMP OleControlBase::TranslateAccelerator(LPMSG msg) {
-    return msg && OnTranslateAccelerator(msg) ? S_OK : S_FALSE;
+    return Guarded([&] { return msg && OnTranslateAccelerator(msg) ? S_OK : S_FALSE; });
 }
 
 // --- IOleControl ---
@@ -241,8 +248,10 @@ STDMETHODIMP OleControlBase::GetControlInfo(CONTROLINFO* ci) {
 }
 
 STDMETHODIMP OleControlBase::OnAmbientPropertyChange(DISPID id) {
-    OnAmbientChanged(id);
-    return S_OK;
+    return Guarded([&] {
+        OnAmbientChanged(id);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP OleControlBase::FreezeEvents(BOOL freeze) {
@@ -264,8 +273,10 @@ STDMETHODIMP OleControlBase::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HD
     RECT r{};
     if (bounds) r = {bounds->left, bounds->top, bounds->right, bounds->bottom};
     else if (hwnd_) GetClientRect(hwnd_, &r);
-    OnDraw(hdc, r);
-    return S_OK;
+    return Guarded([&] {
+        OnDraw(hdc, r);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP OleControlBase::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) {
@@ -299,18 +310,22 @@ STDMETHODIMP OleControlBase::GetClassID(CLSID* out) {
 
 STDMETHODIMP OleControlBase::InitNew() {
     dirty_ = false;
-    return OnInitNew();
+    return Guarded([&] { return OnInitNew(); });
 }
 
 STDMETHODIMP OleControlBase::Load(IPropertyBag* bag, IErrorLog*) {
     if (!bag) return E_POINTER;
     dirty_ = false;
-    return OnLoad(bag);
+    const HRESULT hr = Guarded([&] { return OnLoad(bag); });
+    // A design refused, or not taken whole, leaves the control as a new one, not half
+    // of what the bag held.
+    if (FAILED(hr)) InitNew();
+    return hr;
 }
 
 STDMETHODIMP OleControlBase::Save(IPropertyBag* bag, BOOL clearDirty, BOOL) {
     if (!bag) return E_POINTER;
-    HRESULT hr = OnSave(bag);
+    const HRESULT hr = Guarded([&] { return OnSave(bag); });
     if (SUCCEEDED(hr) && clearDirty) dirty_ = false;
     return hr;
 }
@@ -395,17 +410,20 @@ LRESULT CALLBACK OleControlBase::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, L
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
     }
     auto* self = reinterpret_cast<OleControlBase*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (self && self->hwnd_ == hwnd) {
+    // Once the last reference went, the destructors tear the window down: its messages
+    // take the default path and reach nothing of the object.
+    if (self && self->hwnd_ == hwnd && !self->Destroying()) {
         bool handled = false;
         LRESULT r = 0;
-        {
+        const bool done = Completed([&] {
             // Any message may raise an event whose handler releases the control; the
             // control's own steps after it still run on a live object. Nothing of it is
             // touched once this reference goes.
             KeepAlive alive(self);
             r = self->WindowProc(msg, wp, lp, handled);
-        }
-        if (handled) return r;
+        });
+        // A handler that threw leaves the message to the default procedure.
+        if (done && handled) return r;
     }
     if (msg == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     return DefWindowProcW(hwnd, msg, wp, lp);

@@ -102,11 +102,16 @@ public:
 
 protected:
     // Holds a reference for the span of a step that may raise an event: a host's handler
-    // may release the control, and the step still has work to do on it afterwards.
+    // may release the control, and the step still has work to do on it afterwards. Once
+    // the last reference went there is nothing left to keep: it takes none.
     class KeepAlive {
     public:
-        explicit KeepAlive(OleControlBase* c) : c_(c) { c_->Identity()->AddRef(); }
-        ~KeepAlive() { c_->Identity()->Release(); }
+        explicit KeepAlive(OleControlBase* c) : c_(c->Destroying() ? nullptr : c) {
+            if (c_) c_->Identity()->AddRef();
+        }
+        ~KeepAlive() {
+            if (c_) c_->Identity()->Release();
+        }
         KeepAlive(const KeepAlive&) = delete;
         KeepAlive& operator=(const KeepAlive&) = delete;
 

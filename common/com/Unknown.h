@@ -17,11 +17,23 @@ public:
     ULONG AddRefImpl() { return ++refs_; }
     ULONG ReleaseImpl() {
         ULONG n = --refs_;
-        if (n == 0) delete this;
+        if (n == 0) {
+            // The destructors may call back into the object (a window torn down sends its
+            // messages): they find it going, and no reference taken and dropped on the way
+            // can bring the count to zero a second time.
+            destroying_ = true;
+            refs_ = kDestroyingRefs;
+            delete this;
+        }
         return n;
     }
+    // True from the last Release on, while the destructors run.
+    bool Destroying() const { return destroying_; }
+
 private:
+    static constexpr ULONG kDestroyingRefs = 1u << 30;
     std::atomic<ULONG> refs_{1};
+    std::atomic<bool> destroying_{false};
 };
 
 #define TAVRIN_IUNKNOWN_IMPL                                                       \

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "common/com/Guard.h"
+
 namespace tavrin::subclass {
 
 int SubclassEngine::FindSubclassRecord(HWND hWnd, bool forAdd) const {
@@ -91,13 +93,21 @@ LRESULT CALLBACK SubclassEngine::Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARA
     WPARAM w = wParam;
     LPARAM l = lParam;
     HWND h = hWnd;
-    if (r->hWnd == hWnd && r->owner && r->before.Matches(msg))
-        r->owner->zSubclass_Proc(true, handled, lReturn, h, msg, w, l);
+    // An owner's handler that threw leaves the message to the window's own procedure.
+    if (r->hWnd == hWnd && r->owner && r->before.Matches(msg) &&
+        !com::Completed([&] { r->owner->zSubclass_Proc(true, handled, lReturn, h, msg, w, l); })) {
+        handled = false;
+        msg = uMsg;
+        w = wParam;
+        l = lParam;
+    }
     if (!handled) {
         lReturn = DefSubclassProc(hWnd, msg, w, l);
         if (r->hWnd == hWnd && r->owner && r->after.Matches(msg)) {
+            const LRESULT answered = lReturn;
             bool ignored = false;
-            r->owner->zSubclass_Proc(false, ignored, lReturn, h, msg, w, l);
+            if (!com::Completed([&] { r->owner->zSubclass_Proc(false, ignored, lReturn, h, msg, w, l); }))
+                lReturn = answered;
         }
     }
     if (uMsg == WM_NCDESTROY) {

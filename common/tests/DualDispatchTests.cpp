@@ -444,3 +444,60 @@ TEST(DualDispatchTest, AMemberThatThrowsReturnsAnError) {
         EXPECT_EQ(s.count, 5);
     }
 }
+
+// A by-reference argument whose pointer is null holds no value to read, whatever its
+// type: it is refused like a value of the wrong type, no handler runs, and the object
+// takes the next call as before.
+TEST(DualDispatchTest, ANullByReferencePointerIsRefusedForEveryKind) {
+    const auto nullRef = [](VARTYPE vt) {
+        VARIANT v;
+        V_VT(&v) = vt | VT_BYREF;
+        V_BYREF(&v) = nullptr;
+        return v;
+    };
+    VARIANT innerNull = nullRef(VT_DISPATCH);
+    VARIANT holdingNull;
+    V_VT(&holdingNull) = VT_VARIANT | VT_BYREF;
+    V_VARIANTREF(&holdingNull) = &innerNull;
+    struct Case {
+        const char* what;
+        DISPID id;
+        WORD flags;
+        std::vector<VARIANT> args;
+        UINT argErr;  // counted from the last argument
+    };
+    const Case cases[] = {
+        {"object put", kPicture, DISPATCH_PROPERTYPUT, {nullRef(VT_DISPATCH)}, 0},
+        {"object put by reference", kPicture, DISPATCH_PROPERTYPUTREF, {nullRef(VT_DISPATCH)}, 0},
+        {"unknown", kPicture, DISPATCH_PROPERTYPUTREF, {nullRef(VT_UNKNOWN)}, 0},
+        {"variant", kPicture, DISPATCH_PROPERTYPUT, {nullRef(VT_VARIANT)}, 0},
+        {"variant holding a null object", kPicture, DISPATCH_PROPERTYPUT, {holdingNull}, 0},
+        {"16-bit number", kCount, DISPATCH_PROPERTYPUT, {nullRef(VT_I2)}, 0},
+        {"text", kTitle, DISPATCH_PROPERTYPUT, {nullRef(VT_BSTR)}, 0},
+        {"enum", kPlace, DISPATCH_PROPERTYPUT, {nullRef(VT_I4)}, 0},
+        {"text argument", kFind, DISPATCH_METHOD, {nullRef(VT_BSTR)}, 0},
+        {"optional flag", kInsert, DISPATCH_METHOD, {Val(1), Missing(), nullRef(VT_BOOL)}, 0},
+        {"first of two", kSwap, DISPATCH_METHOD, {nullRef(VT_I4), *Variant(L"b").get()}, 1},
+        {"variant argument", kInsert, DISPATCH_METHOD, {nullRef(VT_VARIANT)}, 0},
+    };
+    Sample s;
+    Late l{s.Disp()};
+    for (const Case& k : cases) {
+        Variant r;
+        EXPECT_EQ(l.Call(k.id, k.flags, k.args, r.put()), DISP_E_TYPEMISMATCH) << k.what;
+        EXPECT_EQ(l.argErr, k.argErr) << k.what;
+    }
+    EXPECT_TRUE(s.log.empty()) << "no handler ran";
+    EXPECT_EQ(s.picture.Get(), nullptr);
+    EXPECT_EQ(s.count, 0);
+    // A picture that is there, by reference, is taken.
+    PICTDESC pd{sizeof(PICTDESC), PICTYPE_NONE, {}};
+    ComPtr<IPictureDisp> pic;
+    ASSERT_EQ(OleCreatePictureIndirect(&pd, IID_IPictureDisp, TRUE, pic.PutVoid()), S_OK);
+    IDispatch* given = pic.Get();
+    VARIANT byRef;
+    V_VT(&byRef) = VT_DISPATCH | VT_BYREF;
+    V_DISPATCHREF(&byRef) = &given;
+    ASSERT_EQ(l.Call(kPicture, DISPATCH_PROPERTYPUTREF, {byRef}), S_OK);
+    EXPECT_EQ(s.picture.Get(), pic.Get());
+}

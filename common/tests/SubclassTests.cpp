@@ -73,6 +73,7 @@ public:
     WPARAM rewriteW = 0;      // before stage: when non-zero, the new wParam
     UINT rewriteMsg = 0;      // before stage: when non-zero, the new message number
     LRESULT afterAdds = 0;    // after stage: added to lReturn
+    int throwIn = 0;          // 1 the before stage, 2 the after stage: throws once its changes are made
     int calls = 0;
     void zSubclass_Proc(bool bBefore, bool& bHandled, LRESULT& lReturn, HWND&, UINT& uMsg, WPARAM& wParam,
                         LPARAM&) override {
@@ -88,6 +89,7 @@ public:
         } else {
             lReturn += afterAdds;
         }
+        if (throwIn == (bBefore ? 1 : 2)) throw std::bad_alloc();
     }
 };
 
@@ -303,4 +305,40 @@ TEST_F(SubclassTest, BeforeHandlerThatReleasesItsOwner) {
     // The window goes on without the subclass.
     EXPECT_EQ(SendMessageW(hwnd, kMsgA, 1, 1), 2);
     EXPECT_EQ(SelfReleasingOwner::callsAfterRelease, 0);
+}
+
+// A handler that throws half-way keeps nothing of what it changed: the window's own
+// procedure answers the message as it came, and the exception goes no further.
+TEST_F(SubclassTest, AHandlerThatThrowsLeavesTheMessageToTheWindow) {
+    struct Case {
+        int when;
+        std::vector<std::string> trace;
+        LRESULT next;  // the answer once the handler no longer throws
+    };
+    const Case cases[] = {
+        {WhenBefore, {"before", "old"}, 42},  // rewritten and handled, then threw
+        {WhenAfter, {"old", "after"}, 1003},  // added to the answer, then threw
+    };
+    for (const Case& c : cases) {
+        SubclassEngine e(owner);
+        ASSERT_GE(e.SubclassWindow(hwnd), 0);
+        e.AddWindowMsg(hwnd, kMsgA, c.when);
+        owner.throwIn = c.when == WhenBefore ? 1 : 2;
+        owner.handleBefore = true;
+        owner.beforeReturn = 77;
+        owner.rewriteW = 40;
+        owner.afterAdds = 1000;
+        g_trace.clear();
+        g_oldSaw.clear();
+        // The previous procedure answers w + l of the message as sent.
+        EXPECT_EQ(SendMessageW(hwnd, kMsgA, 1, 2), 3) << c.when;
+        EXPECT_EQ(g_trace, c.trace) << c.when;
+        ASSERT_EQ(g_oldSaw.size(), 1u);
+        EXPECT_EQ(g_oldSaw[0].w, 1u) << "not the rewritten argument";
+        // The engine goes on with the next message.
+        owner.throwIn = 0;
+        owner.handleBefore = false;
+        EXPECT_EQ(SendMessageW(hwnd, kMsgA, 1, 2), c.next) << c.when;
+        e.UnsubclassWindow(hwnd);
+    }
 }

@@ -91,6 +91,16 @@ void TabModel::Load(int16_t tabCount, int16_t activeTab) {
     ResizeTabTable(tabCount_, 0);
 }
 
+bool TabModel::LoadedCaptionsFit(int16_t tabCount, size_t defaultCaptionLength) {
+    if (tabCount <= 0) return true;
+    // Each caption is the default one and a counter of up to eleven characters (a sign
+    // and ten digits), with its terminator.
+    constexpr uint64_t kCounterChars = 12;
+    if (defaultCaptionLength > kMaxLoadedCaptionBytes) return false;
+    const uint64_t each = (defaultCaptionLength + kCounterChars) * sizeof(wchar_t);
+    return each * static_cast<uint64_t>(tabCount) <= kMaxLoadedCaptionBytes;
+}
+
 void TabModel::ResizeTabTable(int16_t newCount, int16_t oldCount) {
     ++revision_;
     if (newCount == oldCount) return;

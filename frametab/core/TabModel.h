@@ -82,6 +82,13 @@ public:
     // Property initialisation and load: the persisted count and index, no control moves.
     void InitNew();
     void Load(int16_t tabCount, int16_t activeTab);
+    // The most a stored design may make the captions of its tabs take. The program's
+    // forms hold a few tabs with short captions; a design that asks for more is damaged
+    // or hostile, and a load refuses it rather than try to allocate it.
+    static constexpr uint64_t kMaxLoadedCaptionBytes = 32u << 20;
+    // True when the captions Load generates for `tabCount` tabs from a default caption of
+    // `defaultCaptionLength` characters stay within kMaxLoadedCaptionBytes.
+    static bool LoadedCaptionsFit(int16_t tabCount, size_t defaultCaptionLength);
 
     // Moves the contained controls from the shown page to page k. Neither stores
     // ActiveTab nor repaints. Returns false when tab k cannot be shown.

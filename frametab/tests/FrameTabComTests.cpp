@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <ocidl.h>
 #include <olectl.h>
+#include <psapi.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -829,6 +831,202 @@ TEST(EventTest, TabDownHandlerChangesTheIndex) {
         EXPECT_EQ(sink.events.size(), 2u) << "no event after Unadvise";
     }
     DestroyWindow(form);
+}
+
+// ---------------------------------------------------------------------------
+// By-reference arguments with nothing behind them.
+
+// An object put through a by-reference argument whose pointer is null is refused, as a
+// value of the wrong type is; the strip keeps the picture and font it had.
+TEST(LateBindingTest, NullByReferenceObjectsAreRefused) {
+    Control c = Make();
+    c.persist->InitNew();
+    IDispatch* d = c.d.Get();
+    const Variant picture = Get(d, 0x68030019), font = Get(d, DISPID_FONT);
+    for (DISPID id : {DISPID(0x68030019), DISPID(DISPID_FONT)}) {
+        for (VARTYPE vt : {VT_DISPATCH, VT_UNKNOWN, VT_VARIANT}) {
+            for (bool byRef : {false, true}) {
+                VARIANT v;
+                V_VT(&v) = vt | VT_BYREF;
+                V_BYREF(&v) = nullptr;
+                EXPECT_EQ(PutProperty(d, id, v, byRef), DISP_E_TYPEMISMATCH) << std::hex << id << " vt " << vt;
+            }
+        }
+    }
+    EXPECT_EQ(V_DISPATCH(Get(d, 0x68030019).get()), V_DISPATCH(picture.get()));
+    EXPECT_EQ(V_DISPATCH(Get(d, DISPID_FONT).get()), V_DISPATCH(font.get()));
+    // Null pointers of other kinds are refused the same way.
+    VARIANT index;
+    V_VT(&index) = VT_I2 | VT_BYREF;
+    V_I2REF(&index) = nullptr;
+    EXPECT_EQ(Call(d, 0x6003005F, {index}), DISP_E_TYPEMISMATCH);
+    short one = 0;
+    VARIANT caption;
+    V_VT(&caption) = VT_BSTR | VT_BYREF;
+    V_BSTRREF(&caption) = nullptr;
+    EXPECT_EQ(Call(d, 0x60030048, {ByRef(&one), caption}), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(Get(d, 0x6803001B).ToLong(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Designs that ask for more memory than a strip may take.
+
+// A default caption of a million characters: every generated caption takes two megabytes.
+std::wstring LongCaption() { return std::wstring(size_t(1) << 20, L'页'); }
+
+ComPtr<MemoryPropertyBag> DesignOf(short tabs, const std::wstring& caption) {
+    auto bag = MemoryPropertyBag::Create();
+    bag->Set(L"TabCount", Variant(tabs));
+    bag->Set(L"ActiveTab", Variant(short(0)));
+    bag->Set(L"BarWidth", Variant(short(60)));
+    bag->Set(L"DefaultCaption", Variant(caption));
+    return bag;
+}
+
+// What a new strip answers: no tabs, the default caption, nothing to save.
+void ExpectNewStrip(Control& c) {
+    EXPECT_EQ(Get(c.d.Get(), 0x6803001B).ToLong(), 0);
+    const std::wstring caption = Get(c.d.Get(), 0x68030012).ToString();
+    EXPECT_TRUE(caption == L"Tab") << "a default caption of " << caption.size() << " characters";
+    EXPECT_EQ(Get(c.d.Get(), 0x68030016).ToLong(), 20);
+    EXPECT_EQ(SaveOf(c)->Size(), 0u);
+}
+
+// The captions a loaded design generates may take up to 32 MB: fifteen of two megabytes
+// load, seventeen are refused with E_OUTOFMEMORY and the strip stays a new one. The
+// largest count of short captions loads as it always did.
+TEST(PersistenceTest, ADesignWhoseCaptionsPassTheCeilingIsRefused) {
+    const std::wstring longCaption = LongCaption();
+    struct Case {
+        short tabs;
+        const std::wstring* caption;
+        bool loads;
+    };
+    const std::wstring tab = L"Tab";
+    const Case cases[] = {{15, &longCaption, true}, {17, &longCaption, false}, {32767, &tab, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.tabs);
+        Control c = Make();
+        const HRESULT hr = c.persist->Load(DesignOf(k.tabs, *k.caption).Get(), nullptr);
+        if (!k.loads) {
+            EXPECT_EQ(hr, E_OUTOFMEMORY);
+            ExpectNewStrip(c);
+            continue;
+        }
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_EQ(Get(c.d.Get(), 0x6803001B).ToLong(), k.tabs);
+        Variant last;
+        ASSERT_EQ(Call(c.d.Get(), 0x6003005F, {Val(static_cast<short>(k.tabs - 1))}, last.put()), S_OK);
+        EXPECT_TRUE(last.ToString() == *k.caption + std::to_wstring(k.tabs - 1)) << "the last generated caption";
+    }
+    // The count is the type library's 16-bit number: a larger one in the bag reads as
+    // none stored, a negative one as no tabs.
+    for (long stored : {40000L, -5L}) {
+        Control c = Make();
+        auto bag = DesignOf(0, longCaption);
+        bag->Set(L"TabCount", Variant(stored));
+        ASSERT_EQ(c.persist->Load(bag.Get(), nullptr), S_OK) << stored;
+        EXPECT_EQ(Get(c.d.Get(), 0x6803001B).ToLong(), 0) << stored;
+    }
+}
+
+// The tests below run in a process whose address space is limited (their own CTest entry
+// sets it): without the limit, a strip that did try to allocate what such a design asks
+// would take the machine's memory. Elsewhere they are skipped.
+bool AddressSpaceLimited() {
+    void* p = VirtualAlloc(nullptr, size_t(16) << 30, MEM_RESERVE, PAGE_NOACCESS);
+    if (p) VirtualFree(p, 0, MEM_RELEASE);
+    return p == nullptr;
+}
+
+// Memory the process has committed.
+size_t Committed() {
+    PROCESS_MEMORY_COUNTERS m{};
+    m.cb = sizeof(m);
+    GetProcessMemoryInfo(GetCurrentProcess(), &m, sizeof(m));
+    return m.PagefileUsage;
+}
+
+void Report(const char* what, size_t before, size_t after) {
+    std::printf("%s: committed %zu KB before, %zu KB after\n", what, before >> 10, after >> 10);
+}
+
+// Holds back all of the process's free address space but one free range of `leave` bytes.
+class AddressSpaceHeldBack {
+public:
+    explicit AddressSpaceHeldBack(size_t leave) {
+        blocks_.reserve(4096);
+        void* kept = VirtualAlloc(nullptr, leave, MEM_RESERVE, PAGE_NOACCESS);
+        for (size_t size = size_t(1) << 40; size >= (size_t(1) << 16) && blocks_.size() < blocks_.capacity();) {
+            if (void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) blocks_.push_back(p);
+            else size /= 2;
+        }
+        if (kept) VirtualFree(kept, 0, MEM_RELEASE);
+    }
+    ~AddressSpaceHeldBack() {
+        for (void* p : blocks_) VirtualFree(p, 0, MEM_RELEASE);
+    }
+    AddressSpaceHeldBack(const AddressSpaceHeldBack&) = delete;
+    AddressSpaceHeldBack& operator=(const AddressSpaceHeldBack&) = delete;
+
+private:
+    std::vector<void*> blocks_;
+};
+
+// The hostile design: the largest tab count with a megabyte-long default caption, about
+// 64 GB of captions. The program's container and a direct load both end with an error;
+// the process goes on, with no more memory committed than before, and loads a sound
+// design next.
+TEST(MemoryLimitTest, AHostileDesignEndsInAnErrorNotTheProcess) {
+    if (!AddressSpaceLimited()) GTEST_SKIP() << "runs under the address-space limit of its own CTest entry";
+    const std::wstring caption = LongCaption();
+    using tavrin::olehost::DesignValues;
+    const DesignValues hostile = {{L"TabCount", Variant(short(32767))}, {L"DefaultCaption", Variant(caption)}};
+    const DesignValues sound = {{L"TabCount", Variant(short(5))}, {L"ActiveTab", Variant(short(0))}};
+    HWND form = HiddenForm();
+    {
+        tavrin::olehost::OleHost host(form);
+        // Everything a first control brings along (type library, fonts, skin) is counted before.
+        ASSERT_NE(host.CreateControl(L"Warm", PrivateOcx(), {0, 0, 6000, 3000}, sound), nullptr);
+        Control c = Make();
+        ASSERT_EQ(c.persist->InitNew(), S_OK);
+        auto bag = DesignOf(32767, caption);
+        const size_t before = Committed();
+        EXPECT_EQ(host.CreateControl(L"Hostile", PrivateOcx(), {0, 0, 6000, 3000}, hostile), nullptr);
+        EXPECT_EQ(c.persist->Load(bag.Get(), nullptr), E_OUTOFMEMORY);
+        const size_t after = Committed();
+        Report("hostile design", before, after);
+        EXPECT_LT(after, before + (size_t(1) << 20)) << "nothing of the design is kept";
+        ExpectNewStrip(c);
+        auto* strip = host.CreateControl(L"Sound", PrivateOcx(), {0, 0, 6000, 3000}, sound);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(Get(strip->Control(), 0x6803001B).ToLong(), 5);
+    }
+    DestroyWindow(form);
+}
+
+// A design within the ceiling that meets a process without the memory for it: the
+// allocation fails inside Load, which ends with E_OUTOFMEMORY and leaves a new strip,
+// all it took given back. With the memory there again, the same design loads whole.
+TEST(MemoryLimitTest, ALoadThatRunsOutOfMemoryEndsInAnError) {
+    if (!AddressSpaceLimited()) GTEST_SKIP() << "runs under the address-space limit of its own CTest entry";
+    Control c = Make();
+    ASSERT_EQ(c.persist->InitNew(), S_OK);
+    auto bag = DesignOf(15, LongCaption());  // 30 MB of captions
+    HRESULT hr = S_OK;
+    const size_t before = Committed();
+    {
+        // Room for reading the design, not for its captions.
+        const AddressSpaceHeldBack held(size_t(12) << 20);
+        hr = c.persist->Load(bag.Get(), nullptr);
+    }
+    const size_t after = Committed();
+    Report("load out of memory", before, after);
+    EXPECT_EQ(hr, E_OUTOFMEMORY);
+    EXPECT_LT(after, before + (size_t(1) << 20)) << "the captions made before the failure are given back";
+    ExpectNewStrip(c);
+    ASSERT_EQ(c.persist->Load(bag.Get(), nullptr), S_OK);
+    EXPECT_EQ(Get(c.d.Get(), 0x6803001B).ToLong(), 15);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "common/tests/BareSite.h"
 #include "common/tests/HeapCheck.h"
 #include "frametab/tests/StripTestSupport.h"
 
@@ -694,6 +695,41 @@ TEST_F(HostedStrip, HandlersMayReleaseTheControl) {
         EXPECT_TRUE(test::HeapsIntact()) << "after " << std::string(wanted.begin(), wanted.end());
         form.reset();
     }
+}
+
+// A container that makes a strip active in place, with a window placed on it, and then
+// drops its last reference without Close or SetClientSite(nullptr): the strip is
+// destroyed with its window and what lay on it, lets go of the site, the heaps stay
+// intact (run under WINEDEBUG=warn+heap too) and the strip beside it goes on working.
+TEST_F(HostedStrip, AContainerMayDropTheActiveStripWithoutClosingIt) {
+    Make(130, 100, kSixTabs);
+    const CLSID frameTab = {0xF0EEFC63, 0x2DEE, 0x4FBE, {0xAC, 0x87, 0x5D, 0x71, 0xCF, 0x58, 0x08, 0x98}};
+    test::BareSite site(form->hwnd(), RECT{300, 20, 500, 120});
+    HWND window = nullptr, placed = nullptr;
+    {
+        ComPtr<IOleObject> ole = test::CreateFromLibrary(PrivateOcx(L"tavrin_strip_pixels"), frameTab);
+        ASSERT_TRUE(ole);
+        ASSERT_EQ(ole->SetClientSite(&site), S_OK);
+        // A saved design, so the wheel's subclassing is set up as at run time.
+        auto bag = com::MemoryPropertyBag::Create();
+        for (const auto& [key, value] : kSixTabs) bag->Set(key, value);
+        ASSERT_EQ(ole.As<IPersistPropertyBag>()->Load(bag.Get(), nullptr), S_OK);
+        RECT pos{300, 20, 500, 120};
+        ASSERT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, form->hwnd(), &pos), S_OK);
+        ASSERT_EQ(ole.As<IOleInPlaceObject>()->GetWindow(&window), S_OK);
+        placed =
+            CreateWindowW(L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 30, 40, 20, window, nullptr, nullptr, nullptr);
+        ASSERT_NE(placed, nullptr);
+        SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+        Pump();
+    }
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(IsWindow(placed));
+    EXPECT_EQ(site.Held(), 0u) << "the strip let go of its site";
+    Pump();
+    EXPECT_TRUE(test::HeapsIntact());
+    Put(L"ActiveTab", Variant(short(3)));
+    EXPECT_EQ(Get(L"ActiveTab"), 3);
 }
 
 }  // namespace

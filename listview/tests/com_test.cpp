@@ -12,6 +12,7 @@
 
 #include "common/com/Dispatch.h"
 #include "common/gdi/GdiHandles.h"
+#include "common/tests/BareSite.h"
 #include "common/tests/HeapCheck.h"
 #include "common/win/Win32.h"
 #include "platform/olehost/OleHost.h"
@@ -715,4 +716,72 @@ TEST_F(Hosted, GetFuncStyleAfterDisplay) {
     Call(kSetToolBar, {Variant(static_cast<short>(1))});  // Value omitted: True
     EXPECT_TRUE(Get(kGetFuncStyle, {Variant(static_cast<short>(1))}).ToBool(false));
     EXPECT_FALSE(Get(kGetFuncStyle, {Variant(static_cast<short>(5))}).ToBool(true));
+}
+
+// A container that makes the list view active in place, fills it, and then drops its
+// last reference without Close or SetClientSite(nullptr). The control's destructor takes
+// down its scrollbars, find box, editor and splitter, each of which notifies the
+// control's window as it goes: the control is destroyed once, every window of it goes,
+// it lets go of the site, the heaps stay intact (run under WINEDEBUG=warn+heap too) and
+// the hosted control beside it goes on working.
+TEST_F(Hosted, AContainerMayDropTheActiveControlWithoutClosingIt) {
+    const CLSID listView = {0x18E772BE, 0xB902, 0x482D, {0x9D, 0xF7, 0x9B, 0x5D, 0xC0, 0x3C, 0xDB, 0x2E}};
+    test::BareSite site(form, RECT{320, 10, 620, 210});
+    HWND window = nullptr;
+    int children = 0;
+    {
+        ComPtr<IOleObject> ole = test::CreateFromLibrary(OcxPath(), listView);
+        ASSERT_TRUE(ole);
+        ASSERT_EQ(ole->SetClientSite(&site), S_OK);
+        // A saved design, so the wheel's subclassing is set up as at run time.
+        auto bag = com::MemoryPropertyBag::Create();
+        bag->Set(L"lHwnd", Variant(0L));
+        ASSERT_EQ(ole.As<IPersistPropertyBag>()->Load(bag.Get(), nullptr), S_OK);
+        RECT pos{320, 10, 620, 210};
+        ASSERT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, form, &pos), S_OK);
+        ASSERT_EQ(ole.As<IOleInPlaceObject>()->GetWindow(&window), S_OK);
+        ComPtr<IDispatch> d = ole.As<IDispatch>();
+        for (int i = 0; i < 60; ++i) {
+            Variant text(L"项目" + std::to_wstring(i));
+            ASSERT_EQ(com::Invoke(d.Get(), kAddItem, DISPATCH_METHOD, text.get(), 1, nullptr), S_OK);
+        }
+        ASSERT_EQ(com::Invoke(d.Get(), kStart, DISPATCH_METHOD, nullptr, 0, nullptr), S_OK);
+        ASSERT_EQ(com::Invoke(d.Get(), kDisplay, DISPATCH_METHOD, nullptr, 0, nullptr), S_OK);
+        Pump();
+        EnumChildWindows(
+            window, [](HWND, LPARAM n) { return ++*reinterpret_cast<int*>(n), TRUE; },
+            reinterpret_cast<LPARAM>(&children));
+    }
+    EXPECT_GT(children, 0) << "child windows to take down";
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(site.Held(), 0u) << "the control let go of its site";
+    Pump();
+    EXPECT_TRUE(test::HeapsIntact());
+    Get(kAddItem, {Variant(L"旁边")});
+    EXPECT_EQ(Get(kGetItemCount).ToLong(), 1);
+}
+
+// An object argument by reference whose pointer is null is refused, as a value of the
+// wrong type is, and the control takes a picture afterwards.
+TEST_F(Hosted, ANullObjectByReferenceIsRefused) {
+    for (VARTYPE vt : {VT_DISPATCH, VT_UNKNOWN, VT_VARIANT}) {
+        VARIANT arg;
+        V_VT(&arg) = vt | VT_BYREF;
+        V_BYREF(&arg) = nullptr;
+        EXCEPINFO ei{};
+        UINT err = 99;
+        DISPPARAMS dp{&arg, nullptr, 1, 0};
+        EXPECT_EQ(lv->Invoke(kSetBitIco, IID_NULL, 0, DISPATCH_METHOD, &dp, nullptr, &ei, &err), DISP_E_TYPEMISMATCH)
+            << vt;
+        EXPECT_EQ(err, 0u);
+    }
+    PICTDESC pd{sizeof(PICTDESC), PICTYPE_BITMAP, {}};
+    pd.bmp.hbitmap = CreateBitmap(2, 2, 1, 32, nullptr);
+    ComPtr<IPictureDisp> pic;
+    ASSERT_EQ(OleCreatePictureIndirect(&pd, IID_IPictureDisp, TRUE, pic.PutVoid()), S_OK);
+    IDispatch* given = pic.Get();
+    VARIANT byRef;
+    V_VT(&byRef) = VT_DISPATCH | VT_BYREF;
+    V_DISPATCHREF(&byRef) = &given;
+    EXPECT_EQ(com::Invoke(lv, kSetBitIco, DISPATCH_METHOD, &byRef, 1, nullptr), S_OK);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/com/Guard.h"
 #include "common/com/Picture.h"
 #include "common/win/Win32.h"
 #include "listview/win/Resources.h"
@@ -642,36 +643,44 @@ LRESULT CALLBACK ListViewWindow::SplitterProc(HWND hwnd, UINT msg, WPARAM wp, LP
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
     auto* self = reinterpret_cast<ListViewWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self || self->splitter_ != hwnd) return DefWindowProcW(hwnd, msg, wp, lp);
-    switch (msg) {
-        case WM_SETCURSOR:
-            SetCursor(self->splitterCursor_);
-            return TRUE;
-        case WM_LBUTTONDOWN:
-            self->splitterGrab_ = GET_X_LPARAM(lp);
-            SetCapture(hwnd);
-            return 0;
-        case WM_MOUSEMOVE:
-            if ((wp & MK_LBUTTON) && GetCapture() == hwnd) {
+    LRESULT answer = 0;
+    bool handled = true;
+    // A handler that threw leaves the message to the default procedure.
+    const bool done = com::Completed([&] {
+        switch (msg) {
+            case WM_SETCURSOR:
+                SetCursor(self->splitterCursor_);
+                answer = TRUE;
+                break;
+            case WM_LBUTTONDOWN:
+                self->splitterGrab_ = GET_X_LPARAM(lp);
+                SetCapture(hwnd);
+                break;
+            case WM_MOUSEMOVE:
+                if ((wp & MK_LBUTTON) && GetCapture() == hwnd) {
+                    RECT r;
+                    GetWindowRect(hwnd, &r);
+                    MapWindowPoints(nullptr, self->hwnd_, reinterpret_cast<POINT*>(&r), 2);
+                    const int32_t left = r.left + GET_X_LPARAM(lp) - self->splitterGrab_;
+                    ListModel& m = self->model_;
+                    const int32_t h = m.SH() - m.TitleHeight() - 20 - (self->ScrollVisible(Bar::Bottom) ? 17 : 0);
+                    SetWindowPos(hwnd, HWND_TOP, left, m.TitleHeight(), 2, std::max(h, 1), SWP_NOACTIVATE);
+                }
+                break;
+            case WM_LBUTTONUP: {
+                if (GetCapture() == hwnd) ReleaseCapture();
                 RECT r;
                 GetWindowRect(hwnd, &r);
                 MapWindowPoints(nullptr, self->hwnd_, reinterpret_cast<POINT*>(&r), 2);
-                const int32_t left = r.left + GET_X_LPARAM(lp) - self->splitterGrab_;
-                ListModel& m = self->model_;
-                const int32_t h = m.SH() - m.TitleHeight() - 20 - (self->ScrollVisible(Bar::Bottom) ? 17 : 0);
-                SetWindowPos(hwnd, HWND_TOP, left, m.TitleHeight(), 2, std::max(h, 1), SWP_NOACTIVATE);
+                self->model_.HandleSplitterRelease(r.left);
+                break;
             }
-            return 0;
-        case WM_LBUTTONUP: {
-            if (GetCapture() == hwnd) ReleaseCapture();
-            RECT r;
-            GetWindowRect(hwnd, &r);
-            MapWindowPoints(nullptr, self->hwnd_, reinterpret_cast<POINT*>(&r), 2);
-            self->model_.HandleSplitterRelease(r.left);
-            return 0;
+            default:
+                handled = false;
+                break;
         }
-        default:
-            return DefWindowProcW(hwnd, msg, wp, lp);
-    }
+    });
+    return done && handled ? answer : DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 }  // namespace tavrin::listview

@@ -1,5 +1,6 @@
 #include "listview/win/TextBox.h"
 
+#include "common/com/Guard.h"
 #include "common/win/Win32.h"
 #include "listview/core/TextBoxModel.h"
 #include "listview/win/Resources.h"
@@ -95,7 +96,9 @@ LRESULT CALLBACK TextBox::FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
     auto* self = reinterpret_cast<TextBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (self && self->hwnd_ == hwnd) return self->OnFrameMessage(msg, wp, lp);
+    LRESULT r = 0;
+    // A handler that threw leaves the message to the default procedure.
+    if (self && self->hwnd_ == hwnd && com::Completed([&] { r = self->OnFrameMessage(msg, wp, lp); })) return r;
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
