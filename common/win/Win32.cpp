@@ -38,6 +38,11 @@ std::wstring WithoutTrailingBackslash(std::wstring_view folder) {
     return std::wstring(folder);
 }
 
+bool UnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 Dpi ScreenDpi() {
     Dpi d;
     if (HDC screen = GetDC(nullptr)) {

@@ -24,6 +24,10 @@ std::wstring ModuleFolder(HMODULE module = nullptr);
 // A folder without its trailing backslashes ("C:\\a\\" becomes "C:\\a").
 std::wstring WithoutTrailingBackslash(std::wstring_view folder);
 
+// True when the program runs on Wine rather than on Windows: Wine's ntdll
+// exports wine_get_version, Windows' has no such entry.
+bool UnderWine();
+
 // ------------------------------------------------------------ screen units
 
 inline constexpr int kTwipsPerInch = 1440;
