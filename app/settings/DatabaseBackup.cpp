@@ -23,8 +23,8 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(FullPath(a).c_str(), -1, FullPath(b).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-std::wstring SystemText(DWORD code) {
-    std::wstring text = win::SystemMessage(code);
+std::wstring SystemText(DWORD code, const std::wstring& file) {
+    std::wstring text = win::SystemMessage(code, file);
     return text.empty() ? L"错误 " + std::to_wstring(code) : text;
 }
 
@@ -174,7 +174,7 @@ BackupResult BackupDatabase(IDataConnection* conn, const std::wstring& folder, c
         return r;
     }
     if (!MoveFileExW(temp.c_str(), r.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        r.error = L"无法写入 " + r.path + L": " + SystemText(GetLastError());
+        r.error = L"无法写入 " + r.path + L": " + SystemText(GetLastError(), r.path);
         Remove(temp);
         return r;
     }
@@ -250,10 +250,10 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
         const DWORD code = GetLastError();
         Remove(r.safetyCopy);
         r.safetyCopy.clear();
-        return giveUp(L"无法保存当前数据库的安全副本: " + SystemText(code));
+        return giveUp(L"无法保存当前数据库的安全副本: " + SystemText(code, r.safetyCopy));
     }
     if (!MoveFileExW(staged.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return giveUp(L"无法替换数据库文件: " + SystemText(GetLastError()));
+        return giveUp(L"无法替换数据库文件: " + SystemText(GetLastError(), current));
 
     problem = reopen() ? CheckOpenDatabase(conn) : L"导入的数据库无法打开: " + db::LastError(conn);
     if (problem.empty()) {
