@@ -32,13 +32,22 @@ cleanup() {
 trap cleanup EXIT
 
 # The prefix: Wine's own program files are shared by hard links (nothing
-# writes them), the registry and everything else is copied.
-(cd "$SHARED_PREFIX" && find . -type d) | while read -r d; do mkdir -p "$WINEPREFIX/$d"; done
-(cd "$SHARED_PREFIX" && find . ! -type d) | while read -r f; do
+# writes them), the registry and the rest of Wine's own folders are copied.
+# The other tests keep working in the shared prefix meanwhile: their folders
+# on drive C: and the temp folders are left out, and a file that goes away
+# while it is copied is not missed.
+in_shared() (
+  cd "$SHARED_PREFIX" &&
+    find . \( -path './drive_c/users/*/Temp/*' -o \( -path './drive_c/*' ! -path './drive_c/windows*' \
+      ! -path './drive_c/users*' ! -path './drive_c/Program Files*' ! -path './drive_c/ProgramData*' \) \) \
+      -prune -o "$@" -print
+)
+in_shared -type d | while IFS= read -r d; do mkdir -p "$WINEPREFIX/$d"; done
+in_shared ! -type d | while IFS= read -r f; do
   case "$f" in
-    ./drive_c/windows/system32/* | ./drive_c/windows/winsxs/*) ln "$SHARED_PREFIX/$f" "$WINEPREFIX/$f" ;;
-    *) cp -a "$SHARED_PREFIX/$f" "$WINEPREFIX/$f" ;;
-  esac
+    ./drive_c/windows/system32/* | ./drive_c/windows/winsxs/*) ln "$SHARED_PREFIX/$f" "$WINEPREFIX/$f" 2>/dev/null ;;
+    *) cp -a "$SHARED_PREFIX/$f" "$WINEPREFIX/$f" 2>/dev/null ;;
+  esac || [ ! -e "$SHARED_PREFIX/$f" ] || fail "could not copy $f of the test prefix"
 done
 # The program folder with the shipped database and an empty export folder.
 PROGRAM=$WORK/program
