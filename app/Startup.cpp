@@ -68,14 +68,14 @@ std::wstring DatabaseWriteProblem(const std::wstring& appPath) {
     HANDLE h =
         CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return fileHead + win::SystemMessage(GetLastError());
+    if (h == INVALID_HANDLE_VALUE) return fileHead + win::SystemMessage(GetLastError(), file);
     CloseHandle(h);
     // A folder's read-only mark says nothing about writing into it: only making a file there tells.
     const std::wstring probe = folder + L"~print-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
     h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return L"程序加载失败, 数据库文件夹无法写入: " + folder + L"\r\n" + win::SystemMessage(GetLastError());
+        return L"程序加载失败, 数据库文件夹无法写入: " + folder + L"\r\n" + win::SystemMessage(GetLastError(), folder);
     CloseHandle(h);
     return {};
 }

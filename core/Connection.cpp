@@ -13,9 +13,10 @@ namespace {
 
 const std::wstring kCantLoad = L"程序加载失败, 无法载入";
 
-// The text of a failure, else its number: not every code has a text under every system.
-std::wstring Reason(DWORD code) {
-    std::wstring text = win::SystemMessage(code);
+// The text of a failure about `file`, else its number: not every code has a
+// text under every system.
+std::wstring Reason(DWORD code, const std::wstring& file) {
+    std::wstring text = win::SystemMessage(code, file);
     if (!text.empty()) return text;
     wchar_t buf[32];
     swprintf(buf, 32, L"错误代码 0x%08lX", static_cast<unsigned long>(code));
@@ -36,23 +37,27 @@ IFactory* GetFactory() {
     const std::wstring dll = Module().AppPath + L"dll\\";
     static HMODULE loader = LoadLibraryExW((dll + L"directCOM.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     static const DWORD loaderError = loader ? 0 : GetLastError();
-    auto fail = [](const wchar_t* piece, DWORD code) -> IFactory* {
-        FactoryProblem() = kCantLoad + piece + L"\r\n" + Reason(code);
+    struct Piece {
+        const wchar_t* what;
+        std::wstring file;
+    };
+    auto fail = [](const Piece& piece, DWORD code) -> IFactory* {
+        FactoryProblem() = kCantLoad + piece.what + piece.file + L"\r\n" + Reason(code, piece.file);
         return nullptr;
     };
-    const wchar_t* const loaderName = L"组件加载器 dll\\directCOM.dll";
-    const wchar_t* const libraryName = L"数据组件 dll\\dhRichClient.dll";
-    if (!loader) return fail(loaderName, loaderError);
+    const Piece loaderPiece{L"组件加载器 ", L"dll\\directCOM.dll"};
+    const Piece libraryPiece{L"数据组件 ", L"dll\\dhRichClient.dll"};
+    if (!loader) return fail(loaderPiece, loaderError);
     using GetInstanceFn = IUnknown*(__stdcall*)(const char*, const char*);
     auto getInstance = reinterpret_cast<GetInstanceFn>(reinterpret_cast<void*>(GetProcAddress(loader, "GETINSTANCE")));
-    if (!getInstance) return fail(loaderName, GetLastError());
+    if (!getInstance) return fail(loaderPiece, GetLastError());
     const std::wstring lib = dll + L"dhRichClient.dll";
     // The loader takes its names in the ANSI code page.
     const std::string ansi = win::ToAnsi(lib);
     db::Ptr<IUnknown> unk = db::Ptr<IUnknown>::Adopt(getInstance(ansi.c_str(), "cFactory"));
-    if (!unk) return fail(libraryName, GetLastError());  // the loader leaves its reason there
+    if (!unk) return fail(libraryPiece, GetLastError());  // the loader leaves its reason there
     cached = unk.As<IFactory>();
-    if (!cached) return fail(libraryName, static_cast<DWORD>(E_NOINTERFACE));
+    if (!cached) return fail(libraryPiece, static_cast<DWORD>(E_NOINTERFACE));
     FactoryProblem().clear();
     return cached.Get();
 }

@@ -21,4 +21,21 @@ void SetLauncher(LaunchFn fn);
 // The shell's answer is not looked at: a missing file gives no message.
 void Launch(const LaunchRequest& request);
 
+// What ShellExecuteW is handed for a request.
+struct ShellCall {
+    std::wstring verb;
+    std::wstring file;        // the document, folder or program to open
+    std::wstring parameters;  // for a program
+    std::wstring directory;
+    int show = SW_SHOWNORMAL;
+};
+// On Windows the request as it is: a folder opens in Windows Explorer. Under
+// Wine a folder opened (or explored) opens in Wine's file manager, winefile,
+// not in Wine's explorer: once explorer's file window is closed, Wine 8 ends
+// its desktop process a few seconds later although the program still runs,
+// and the X driver then ends the program at its next click on a window that
+// covers the screen, such as the maximized main window (an X window the
+// desktop process made is gone). Files and web addresses are left as they are.
+ShellCall ShellCallFor(const LaunchRequest& request, bool underWine);
+
 }  // namespace tavrin::core

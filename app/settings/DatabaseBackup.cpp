@@ -23,8 +23,8 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(FullPath(a).c_str(), -1, FullPath(b).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-std::wstring SystemText(DWORD code) {
-    std::wstring text = win::SystemMessage(code);
+std::wstring SystemText(DWORD code, const std::wstring& file) {
+    std::wstring text = win::SystemMessage(code, file);
     return text.empty() ? L"错误 " + std::to_wstring(code) : text;
 }
 
@@ -97,9 +97,10 @@ std::wstring CheckFile(const std::wstring& file, const std::wstring& key, FileUs
     return problem;
 }
 
-// Replaces every password `file` still keeps in the clear by its hash, so that
-// a restored file leaves none behind; the login compares hashes the same way.
-std::wstring HashClearPasswords(const std::wstring& file, const std::wstring& key) {
+// Replaces every password `file` still keeps in the clear by its hash, then
+// rebuilds the file, so that a restored file leaves no clear password behind;
+// the login compares hashes the same way.
+std::wstring LeaveNoClearPassword(const std::wstring& file, const std::wstring& key) {
     db::Ptr<IDataConnection> conn = db::NewConnection(Builder().Get());
     if (!conn || !db::OpenDatabase(conn.Get(), file, key)) return L"无法打开导入的副本";
     // The clear texts must not stay in the file's free pages either.
@@ -111,21 +112,29 @@ std::wstring HashClearPasswords(const std::wstring& file, const std::wstring& ke
         {L"select rowid, s_password from toperator", L"update toperator set s_password=? where rowid=?"},
         {L"select rowid, memo1 from tset where keyword='AdminPass'", L"update tset set memo1=? where rowid=?"},
     };
-    core::Transaction tx(conn.Get());
-    HRESULT hr = tx.began();
-    auto rs = db::NewRecordset(Builder().Get());
-    for (const Clear& place : places) {
-        if (SUCCEEDED(hr)) hr = db::Open(rs.Get(), place.select, conn.Get(), {}, true);
-        for (; SUCCEEDED(hr) && !db::Eof(rs.Get()); db::Next(rs.Get())) {
-            const std::wstring stored = db::GetText(rs.Get(), 1L);
-            if (core::IsPasswordHash(stored)) continue;
-            const std::wstring hash = core::HashPassword(stored);
-            if (hash.empty()) return L"口令无法加密";
-            hr = db::Execute(conn.Get(), place.update, {hash, db::GetInt(rs.Get(), 0L)});
+    {
+        core::Transaction tx(conn.Get());
+        HRESULT hr = tx.began();
+        auto rs = db::NewRecordset(Builder().Get());
+        for (const Clear& place : places) {
+            if (SUCCEEDED(hr)) hr = db::Open(rs.Get(), place.select, conn.Get(), {}, true);
+            for (; SUCCEEDED(hr) && !db::Eof(rs.Get()); db::Next(rs.Get())) {
+                const std::wstring stored = db::GetText(rs.Get(), 1L);
+                if (core::IsPasswordHash(stored)) continue;
+                const std::wstring hash = core::HashPassword(stored);
+                if (hash.empty()) return L"口令无法加密";
+                hr = db::Execute(conn.Get(), place.update, {hash, db::GetInt(rs.Get(), 0L)});
+            }
         }
+        if (SUCCEEDED(hr)) hr = tx.Commit();
+        if (FAILED(hr)) return L"无法加密导入文件中的口令: " + db::ErrorText(hr);
     }
-    if (SUCCEEDED(hr)) hr = tx.Commit();
-    return FAILED(hr) ? L"无法加密导入文件中的口令: " + db::ErrorText(hr) : std::wstring();
+    // The offered file keeps what was deleted or overwritten in it before,
+    // earlier clear passwords among them, in its free pages and in the unused
+    // room of its pages, and the engine's copy that staged it kept every page
+    // as it was. Rebuilt, the file holds only its live rows.
+    const HRESULT hr = db::Execute(conn.Get(), L"vacuum");
+    return FAILED(hr) ? L"无法重建导入的副本: " + db::ErrorText(hr) : std::wstring();
 }
 
 // Deletes a file of ours; a file that is not there is fine.
@@ -174,7 +183,7 @@ BackupResult BackupDatabase(IDataConnection* conn, const std::wstring& folder, c
         return r;
     }
     if (!MoveFileExW(temp.c_str(), r.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        r.error = L"无法写入 " + r.path + L": " + SystemText(GetLastError());
+        r.error = L"无法写入 " + r.path + L": " + SystemText(GetLastError(), r.path);
         Remove(temp);
         return r;
     }
@@ -221,7 +230,7 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
             return r;
         }
     }
-    problem = HashClearPasswords(staged, key);
+    problem = LeaveNoClearPassword(staged, key);
     if (problem.empty()) problem = CheckDatabaseFile(staged, key);
     if (!problem.empty()) {
         Remove(staged);
@@ -250,10 +259,10 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
         const DWORD code = GetLastError();
         Remove(r.safetyCopy);
         r.safetyCopy.clear();
-        return giveUp(L"无法保存当前数据库的安全副本: " + SystemText(code));
+        return giveUp(L"无法保存当前数据库的安全副本: " + SystemText(code, r.safetyCopy));
     }
     if (!MoveFileExW(staged.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return giveUp(L"无法替换数据库文件: " + SystemText(GetLastError()));
+        return giveUp(L"无法替换数据库文件: " + SystemText(GetLastError(), current));
 
     problem = reopen() ? CheckOpenDatabase(conn) : L"导入的数据库无法打开: " + db::LastError(conn);
     if (problem.empty()) {

@@ -1,8 +1,8 @@
 // The main window after a folder was opened in the system's file window and
 // that window was closed again: maximizing and restoring the main window
-// leaves the program running. Under Wine the file window is Wine's own
-// explorer.exe, whose end was seen to take Wine's desktop process with it a
-// few seconds later; a maximize or restore after that ended the program.
+// leaves the program running. Under Wine the file window is winefile (see
+// core::ShellCallFor); app_folder_window_tests does the same with the real
+// program and real X input.
 #include <gtest/gtest.h>
 
 #include "app/MainFrm.h"
@@ -21,12 +21,12 @@ struct ShellWindow {
     DWORD process = 0;
 };
 
-// A file window of another process showing the folder `title`.
-ShellWindow FindShellWindow(const std::wstring& title) {
+// A file window of another process whose title names the folder `name`.
+ShellWindow FindShellWindow(const std::wstring& name) {
     struct Search {
-        std::wstring title;
+        std::wstring name;
         ShellWindow found;
-    } search{title, {}};
+    } search{name, {}};
     EnumWindows(
         [](HWND w, LPARAM lp) -> BOOL {
             auto* s = reinterpret_cast<Search*>(lp);
@@ -34,7 +34,8 @@ ShellWindow FindShellWindow(const std::wstring& title) {
             GetWindowThreadProcessId(w, &pid);
             wchar_t text[260] = L"";
             GetWindowTextW(w, text, 260);
-            if (pid != GetCurrentProcessId() && IsWindowVisible(w) && s->title == text) {
+            if (pid != GetCurrentProcessId() && IsWindowVisible(w) &&
+                std::wstring(text).find(s->name) != std::wstring::npos) {
                 s->found = {w, pid};
                 return FALSE;
             }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -430,9 +431,9 @@ TEST_F(DamagedProgram, EachBrokenPieceHasItsOwnMessageAndTheDatabaseStaysAsItWas
         {"an empty engine", [](ProgramCopy& t) { MakeEmpty(t.Folder() + L"dll\\sqlite35_engine.dll"); },
          L"程序加载失败, 无法载入数据库引擎 dll\\sqlite35_engine.dll", L"sqlite35_engine.dll"},
         {"an empty loader", [](ProgramCopy& t) { MakeEmpty(t.Folder() + L"dll\\directCOM.dll"); },
-         L"程序加载失败, 无法载入组件加载器 dll\\directCOM.dll", L""},
+         L"程序加载失败, 无法载入组件加载器 dll\\directCOM.dll", L"dll\\directCOM.dll"},
         {"an empty data library", [](ProgramCopy& t) { MakeEmpty(t.Folder() + L"dll\\dhRichClient.dll"); },
-         L"程序加载失败, 无法载入数据组件 dll\\dhRichClient.dll", L""},
+         L"程序加载失败, 无法载入数据组件 dll\\dhRichClient.dll", L"dll\\dhRichClient.dll"},
         {"a read-only database file",
          [](ProgramCopy& t) { ASSERT_TRUE(SetFileAttributesW(t.Db().c_str(), FILE_ATTRIBUTE_READONLY)); },
          L"程序加载失败, 数据库文件无法写入: ", L"只读"},
@@ -467,6 +468,9 @@ TEST_F(DamagedProgram, EachBrokenPieceHasItsOwnMessageAndTheDatabaseStaysAsItWas
         const std::wstring reason = r.message.substr(lineEnd + 2);
         EXPECT_FALSE(reason.empty());
         EXPECT_NE(reason.find(c.says), std::wstring::npos) << tavrin::win::ToUtf8(r.message);
+        // A system reason names what it speaks of: no placeholder such as %1 is left.
+        for (size_t i = 0; i + 1 < reason.size(); ++i)
+            EXPECT_FALSE(reason[i] == L'%' && iswdigit(reason[i + 1])) << tavrin::win::ToUtf8(r.message);
         if (c.head.back() == L' ') {
             // The path is the one the program found its database at.
             EXPECT_NE(first.find(L"\\db\\"), std::wstring::npos) << tavrin::win::ToUtf8(first);

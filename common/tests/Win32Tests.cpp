@@ -57,6 +57,52 @@ TEST(Win32Errors, SystemMessageIsTheSystemsTextWithoutItsLineEnd) {
     EXPECT_EQ(SystemMessage(0x2FFFFFFF), L"");  // no such message
 }
 
+bool HasPlaceholder(const std::wstring& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == L'%' && text[i + 1] >= L'1' && text[i + 1] <= L'9') return true;
+    return false;
+}
+
+TEST(Win32Errors, SystemTextsNameTheirSubjectInsteadOfAPlaceholder) {
+    // The system's text for a file that is no program speaks of it as %1.
+    const std::wstring named = SystemMessage(ERROR_BAD_EXE_FORMAT, L"dll\\directCOM.dll");
+    EXPECT_NE(named.find(L"dll\\directCOM.dll"), std::wstring::npos) << ToUtf8(named);
+    EXPECT_FALSE(HasPlaceholder(named)) << ToUtf8(named);
+    const std::wstring unnamed = SystemMessage(ERROR_BAD_EXE_FORMAT);
+    EXPECT_NE(unnamed.find(kUnnamedSubject), std::wstring::npos) << ToUtf8(unnamed);
+
+    // Every text the system has reads without one, named or not.
+    int withPlaceholders = 0;
+    for (DWORD code = 0; code < 16000; ++code) {
+        wchar_t* raw = nullptr;
+        if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&raw), 0, nullptr) &&
+            raw && HasPlaceholder(raw))
+            ++withPlaceholders;
+        if (raw) LocalFree(raw);
+        for (const wchar_t* subject : {L"", L"a.dll"}) {
+            const std::wstring text = SystemMessage(code, subject);
+            EXPECT_FALSE(HasPlaceholder(text)) << code << ": " << ToUtf8(text);
+        }
+    }
+    EXPECT_GT(withPlaceholders, 0) << "no system text with a placeholder to fill";
+}
+
+TEST(Win32Errors, PlaceholdersAreFilledAndEscapesUndone) {
+    const struct {
+        const wchar_t* text;
+        const wchar_t* want;
+    } cases[] = {
+        {L"%1 的 EXE 格式无效。", L"x.dll 的 EXE 格式无效。"},
+        {L"未在文件 %2 中发现消息 0x%1。", L"未在文件 x.dll 中发现消息 0xx.dll。"},
+        {L"%1!s! 与 %12!d! 不符", L"x.dll 与 x.dll 不符"},
+        {L"100%% 完成%.", L"100% 完成."},
+        {L"%0 与 %n 与末尾的 %", L"%0 与 %n 与末尾的 %"},
+        {L"没有占位", L"没有占位"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FillPlaceholders(c.text, L"x.dll"), c.want) << ToUtf8(c.text);
+}
+
 LRESULT CALLBACK CountingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_USER) return 42;
     return DefWindowProcW(h, m, w, l);

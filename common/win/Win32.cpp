@@ -38,6 +38,11 @@ std::wstring WithoutTrailingBackslash(std::wstring_view folder) {
     return std::wstring(folder);
 }
 
+bool UnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 Dpi ScreenDpi() {
     Dpi d;
     if (HDC screen = GetDC(nullptr)) {
@@ -69,14 +74,42 @@ double ExactTwipsPerPixel(int dotsPerInch) {
     return dotsPerInch > 0 ? static_cast<double>(kTwipsPerInch) / dotsPerInch : 15.0;
 }
 
-std::wstring SystemMessage(DWORD code) {
+std::wstring FillPlaceholders(std::wstring_view text, std::wstring_view subject) {
+    std::wstring out;
+    out.reserve(text.size() + subject.size());
+    auto digit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        const wchar_t next = i + 1 < text.size() ? text[i + 1] : L'\0';
+        if (c != L'%' || next == L'\0') {
+            out += c;
+        } else if (next >= L'1' && next <= L'9') {
+            i += 1;
+            if (i + 1 < text.size() && digit(text[i + 1])) ++i;
+            // An insert's format, as in %1!s!, goes with it.
+            if (i + 1 < text.size() && text[i + 1] == L'!') {
+                const size_t end = text.find(L'!', i + 2);
+                if (end != std::wstring_view::npos) i = end;
+            }
+            out += subject;
+        } else if (next == L'%' || next == L'.' || next == L'!') {
+            out += next;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::wstring SystemMessage(DWORD code, std::wstring_view subject) {
     wchar_t* buf = nullptr;
     DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                              nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
     std::wstring text = n && buf ? std::wstring(buf, n) : std::wstring();
     if (buf) LocalFree(buf);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    return text;
+    return FillPlaceholders(text, subject.empty() ? std::wstring_view(kUnnamedSubject) : subject);
 }
 
 bool RegisterWindowClass(const WindowClass& c) {

@@ -24,6 +24,10 @@ std::wstring ModuleFolder(HMODULE module = nullptr);
 // A folder without its trailing backslashes ("C:\\a\\" becomes "C:\\a").
 std::wstring WithoutTrailingBackslash(std::wstring_view folder);
 
+// True when the program runs on Wine rather than on Windows: Wine's ntdll
+// exports wine_get_version, Windows' has no such entry.
+bool UnderWine();
+
 // ------------------------------------------------------------ screen units
 
 inline constexpr int kTwipsPerInch = 1440;
@@ -48,8 +52,14 @@ SIZE HimetricToScreenPixels(long width, long height);
 // ------------------------------------------------------------ error texts
 
 // The system's text for an error code, trailing blanks and line ends removed;
-// empty when the system has none.
-std::wstring SystemMessage(DWORD code);
+// empty when the system has none. Some texts hold placeholders for what they
+// speak of ("%1 的 EXE 格式无效"): they are filled with `subject`, the file
+// the caller was working on, or with kUnnamedSubject when it names none.
+std::wstring SystemMessage(DWORD code, std::wstring_view subject = {});
+inline constexpr const wchar_t* kUnnamedSubject = L"该文件";
+// A system text with its placeholders (%1 … %99, each with or without a
+// !format!) filled with `subject`, and its %% and %. escapes undone.
+std::wstring FillPlaceholders(std::wstring_view text, std::wstring_view subject);
 
 // ------------------------------------------------------------ windows
 

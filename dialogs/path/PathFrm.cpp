@@ -559,7 +559,7 @@ void PathFrm::CreateFolder() {
         return;
     }
     if (!CreateDirectoryW(full.c_str(), nullptr)) {
-        DialogNotice(L"文件夹创建失败: " + win::SystemMessage(GetLastError()), 3);
+        DialogNotice(L"文件夹创建失败: " + win::SystemMessage(GetLastError(), full), 3);
         return;
     }
     PendingName = name;

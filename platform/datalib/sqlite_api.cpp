@@ -16,12 +16,13 @@ struct Loaded {
 
 Loaded LoadEngine() {
     Loaded r;
-    std::wstring path = ModuleFolder() + L"sqlite35_engine.dll";
+    const std::wstring name = L"sqlite35_engine.dll";
+    std::wstring path = ModuleFolder() + name;
     // Full path only: an absolute name with altered search path resolves the
     // engine's own imports from its folder, never from the current directory.
     HMODULE h = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!h) {
-        r.error = L"the database engine could not be loaded: " + path + L" (" + SystemMessage(GetLastError()) + L")";
+        r.error = L"the database engine could not be loaded: " + path + L" (" + SystemMessage(GetLastError(), name) + L")";
         return r;
     }
 #define DL_RESOLVE(name)                                                                        \

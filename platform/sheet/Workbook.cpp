@@ -32,13 +32,13 @@ private:
 };
 
 // The system's text for a failure, in the sheet's UTF-8.
-std::string SystemMessage(DWORD code) {
-    std::wstring text = tavrin::win::SystemMessage(code);
+std::string SystemMessage(DWORD code, const std::wstring& path) {
+    std::wstring text = tavrin::win::SystemMessage(code, path);
     return ToUtf8(text.empty() ? L"错误 " + std::to_wstring(code) : text);
 }
 
 Status FileFailure(const char* what, const std::wstring& path, DWORD code) {
-    return Status::Fail(std::string(what) + ": " + ToUtf8(path) + "（" + SystemMessage(code) + "）");
+    return Status::Fail(std::string(what) + ": " + ToUtf8(path) + "（" + SystemMessage(code, path) + "）");
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "app/LoginFrm.h"
 #include "app/Startup.h"
@@ -804,6 +807,126 @@ TEST_F(BackupTest, PasswordsKeptInTheClearAreInstalledHashedAndStillLetTheirUser
     EXPECT_TRUE(LogsIn(L"zhang", L"pw1"));
     EXPECT_TRUE(LogsIn(L"admin", L"123456"));
     EXPECT_FALSE(LogsIn(L"admin", L"888888"));
+}
+
+// Every page of an encrypted database file as the engine reads it with the
+// key, free pages and the unused room of pages included: its file layer
+// decrypts each whole page it is asked for, whatever the page holds.
+std::string DecryptedPages(const std::wstring& file, const std::wstring& key) {
+    // The engine the data library loads, reached directly for its file layer.
+    HMODULE engine = LoadLibraryW((DistDir() + L"dll\\sqlite35_engine.dll").c_str());
+    if (!engine) {
+        ADD_FAILURE() << "the engine did not load";
+        return {};
+    }
+    auto fn = [engine](const char* name) { return reinterpret_cast<void*>(GetProcAddress(engine, name)); };
+    auto openDb = reinterpret_cast<decltype(&sqlite3_open_v2)>(fn("sqlite3_open_v2"));
+    auto setKey = reinterpret_cast<decltype(&sqlite3_key_v2)>(fn("sqlite3_key_v2"));
+    auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(fn("sqlite3_exec"));
+    auto control = reinterpret_cast<decltype(&sqlite3_file_control)>(fn("sqlite3_file_control"));
+    auto message = reinterpret_cast<decltype(&sqlite3_errmsg)>(fn("sqlite3_errmsg"));
+    auto closeDb = reinterpret_cast<decltype(&sqlite3_close_v2)>(fn("sqlite3_close_v2"));
+    std::string pages;
+    sqlite3* db = nullptr;
+    sqlite3_file* f = nullptr;
+    const std::string k = win::ToUtf8(key);
+    if (!openDb || !setKey || !exec || !control || !message || !closeDb) {
+        ADD_FAILURE() << "the engine lacks an entry point";
+    } else if (openDb(win::ToUtf8(file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+               setKey(db, "main", k.data(), static_cast<int>(k.size())) != SQLITE_OK ||
+               exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK ||
+               control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f) {
+        ADD_FAILURE() << "cannot open " << win::ToUtf8(file) << ": " << (db ? message(db) : "");
+    } else {
+        // The page size from the header, then the file a page at a time.
+        unsigned char header[100] = {};
+        sqlite3_int64 size = 0;
+        if (f->pMethods->xRead(f, header, sizeof header, 0) == SQLITE_OK &&
+            f->pMethods->xFileSize(f, &size) == SQLITE_OK) {
+            const int pageSize = header[16] * 256 + header[17] == 1 ? 65536 : header[16] * 256 + header[17];
+            std::string page(pageSize, '\0');
+            for (sqlite3_int64 at = 0; at + pageSize <= size; at += pageSize) {
+                if (f->pMethods->xRead(f, page.data(), pageSize, at) != SQLITE_OK) {
+                    ADD_FAILURE() << "page at " << at << " of " << win::ToUtf8(file) << " did not read";
+                    pages.clear();
+                    break;
+                }
+                pages += page;
+            }
+        } else {
+            ADD_FAILURE() << "cannot read the header of " << win::ToUtf8(file);
+        }
+    }
+    if (db) closeDb(db);
+    FreeLibrary(engine);
+    return pages;
+}
+
+TEST_F(BackupTest, ARestoredFileKeepsNoEarlierClearPasswordInAnyPage) {
+    // The offered file: accounts with clear passwords added and deleted
+    // without secure delete, as an older program left them, beside an account
+    // and an administrator password still kept in the clear.
+    Scratch offered(L"offered");
+    const std::wstring file = offered.file(L"print.sh");
+    ASSERT_TRUE(db::BackupTo(db.conn(), file));
+    std::vector<std::string> planted;
+    {
+        db::Ptr<IDataConnection> c = db::NewConnection(core::Builder().Get());
+        ASSERT_TRUE(db::OpenDatabase(c.Get(), file, key()));
+        auto exec = [&](const std::wstring& sql, db::Values values = {}) {
+            HRESULT hr = db::Execute(c.Get(), sql, values);
+            ASSERT_EQ(hr, S_OK) << win::ToUtf8(sql) << ": " << win::ToUtf8(db::ErrorText(hr));
+        };
+        exec(L"pragma secure_delete=off");
+        for (int i = 0; i < 200; ++i) {
+            const std::wstring password = L"gone-pw-" + std::to_wstring(1000 + i) + L"-kq";
+            exec(L"insert into toperator (s_name, s_password) values (?, ?)",
+                 {L"gone" + std::to_wstring(i), password});
+            planted.push_back(win::ToUtf8(password));
+        }
+        exec(L"insert into toperator (s_name, s_password) values ('wang', 'live-pw-7391-kq')");
+        exec(L"update tset set memo1='admin-pw-5528-kq' where keyword='AdminPass'");
+        exec(L"delete from toperator where s_name like 'gone%'");
+        planted.push_back("live-pw-7391-kq");
+        planted.push_back("admin-pw-5528-kq");
+    }
+    auto found = [&](const std::string& pages) {
+        std::vector<std::string> seen;
+        for (const std::string& p : planted)
+            if (pages.find(p) != std::string::npos) seen.push_back(p);
+        return seen;
+    };
+    // The search finds them in the offered file: the two still in use, and
+    // deleted ones in pages the deletes freed or rearranged.
+    const std::string before = DecryptedPages(file, key());
+    ASSERT_FALSE(before.empty()) << "the offered file's pages could not be read";
+    const std::vector<std::string> inOffered = found(before);
+    auto has = [&](const std::string& p) {
+        return std::find(inOffered.begin(), inOffered.end(), p) != inOffered.end();
+    };
+    EXPECT_TRUE(has("live-pw-7391-kq"));
+    EXPECT_TRUE(has("admin-pw-5528-kq"));
+    const auto deleted = std::count_if(inOffered.begin(), inOffered.end(),
+                                       [](const std::string& p) { return p.rfind("gone-pw-", 0) == 0; });
+    EXPECT_GT(deleted, 0) << "no deleted password is left in the offered file";
+    std::cout << "the offered file keeps " << deleted << " of 200 deleted clear passwords\n";
+    // On disk the pages are encrypted: only the engine with the key reads them.
+    EXPECT_EQ(FileBytes(file).find("gone-pw-"), std::string::npos);
+
+    chosen = offered.path();
+    std::vector<Seen> seen;
+    auto missed = WithWindow([&] { Press(*setting().MacButton4); }, {Answer(seen, true), Answer(seen, true)});
+    ASSERT_TRUE(missed.empty());
+    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen[1].text.rfind(L"已成功导入.", 0), 0u) << win::ToUtf8(seen[1].text);
+
+    // No page of the installed file holds any of them.
+    const std::string after = DecryptedPages(current(), key());
+    ASSERT_FALSE(after.empty()) << "the installed file's pages could not be read";
+    EXPECT_EQ(found(after), std::vector<std::string>{});
+    EXPECT_EQ(Db(L"select count(*) from toperator where s_name like 'gone%'"), L"0");
+    EXPECT_TRUE(LogsIn(L"wang", L"live-pw-7391-kq"));
+    EXPECT_TRUE(LogsIn(L"admin", L"admin-pw-5528-kq"));
 }
 
 TEST_F(BackupTest, AFailedRestoreKeepsTheSafetyCopyOfAnEarlierOne) {

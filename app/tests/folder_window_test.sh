@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The program, started as scripts/run starts it, opens its export folder from
+# the title bar's folder button, the file window is closed with its own close
+# box, and the program is then maximized and restored three times with its own
+# title-bar button: it keeps running, and so does Wine's desktop process.
+#
+# Everything a user does here goes through the X server (xdotool, the X test
+# extension): the X driver grabs the pointer when a button is pressed over a
+# window that covers the whole screen, and it does that with a window that
+# Wine's desktop process made. Messages posted to the program never reach
+# that code. The program runs alone on a wineserver of its own, with its own
+# copy of the test prefix and its own Xvfb, as on a user's machine where it is
+# the only Windows program: other Wine processes would count as users of the
+# desktop and keep it up.
+#
+# usage: folder_window_test.sh DIST_DIR SHIPPED_DB ADMIN_PASSWORD
+set -euo pipefail
+DIST_DIR=$1 SHIPPED_DB=$2 ADMIN_PASSWORD=$3
+source "$(dirname "$0")/../../scripts/env.sh"
+SHARED_PREFIX=$WINEPREFIX
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+command -v xdotool >/dev/null || fail "xdotool is missing (scripts/setup installs it)"
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-folder-window-XXXXXX")
+export WINEPREFIX=$WORK/prefix
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The prefix: Wine's own program files are shared by hard links (nothing
+# writes them), the registry and the rest of Wine's own folders are copied.
+# The other tests keep working in the shared prefix meanwhile: their folders
+# on drive C: and the temp folders are left out, and a file that goes away
+# while it is copied is not missed.
+in_shared() (
+  cd "$SHARED_PREFIX" &&
+    find . \( -path './drive_c/users/*/Temp/*' -o \( -path './drive_c/*' ! -path './drive_c/windows*' \
+      ! -path './drive_c/users*' ! -path './drive_c/Program Files*' ! -path './drive_c/ProgramData*' \) \) \
+      -prune -o "$@" -print
+)
+in_shared -type d | while IFS= read -r d; do mkdir -p "$WINEPREFIX/$d"; done
+in_shared ! -type d | while IFS= read -r f; do
+  case "$f" in
+    ./drive_c/windows/system32/* | ./drive_c/windows/winsxs/*) ln "$SHARED_PREFIX/$f" "$WINEPREFIX/$f" 2>/dev/null ;;
+    *) cp -a "$SHARED_PREFIX/$f" "$WINEPREFIX/$f" 2>/dev/null ;;
+  esac || [ ! -e "$SHARED_PREFIX/$f" ] || fail "could not copy $f of the test prefix"
+done
+# The program folder with the shipped database and an empty export folder.
+PROGRAM=$WORK/program
+mkdir -p "$PROGRAM"
+cp -a "$DIST_DIR/." "$PROGRAM/"
+rm -rf "$PROGRAM/db" "$PROGRAM/Export"
+mkdir -p "$PROGRAM/db" "$PROGRAM/Export"
+cp "$SHIPPED_DB" "$PROGRAM/db/print.sh"
+
+unset DISPLAY
+start_xvfb
+prepare_prefix
+
+# ------------------------------------------------------------ helpers
+
+# Bounded waits only guard against a hang; `until CMD` polls every 0.2 s.
+until_true() {
+  local tries=$1; shift
+  local i
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.2; done
+  return 1
+}
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+have_window() { [ -n "$(window_named "$1")" ]; }
+# x y width height of a window
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+                           /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+window_pid() { xprop -id "$1" _NET_WM_PID | awk '{print $3}'; }
+# Running, and not a child that has ended but is not yet reaped.
+alive() { kill -0 "$1" 2>/dev/null && ! grep -q '^State:.*zombie' "/proc/$1/status" 2>/dev/null; }
+# The processes of this test's prefix whose command line matches.
+prefix_processes() {
+  local p
+  for p in $(pgrep -f "$1" || true); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$p"
+  done
+}
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+# ------------------------------------------------------------ log in
+
+cd "$PROGRAM"
+wine "$PROGRAM/TavrinAccount.exe" >"$WORK/program.log" 2>&1 &
+
+LOGIN_TITLE="用户登录 - 印刷账务管理"
+MAIN_TITLE="印刷账务管理 TavrinAccount 1.0"
+until_true 300 have_window "$LOGIN_TITLE" || fail "the login window did not show"
+sleep 1
+read -r x y w h <<<"$(geometry "$(window_named "$LOGIN_TITLE")")"
+# The name box, the password box and 登 录 (the form's twips over 15).
+click $((x + 192)) $((y + 119)); xdotool type --delay 50 admin
+click $((x + 192)) $((y + 155)); xdotool type --delay 50 "$ADMIN_PASSWORD"
+click $((x + 212)) $((y + 199))
+until_true 300 have_window "$MAIN_TITLE" || fail "the main window did not show after logging in"
+MAIN=$(window_named "$MAIN_TITLE")
+PROGRAM_PID=$(window_pid "$MAIN")
+alive "$PROGRAM_PID" || fail "no process behind the main window"
+until_true 100 test -n "$(prefix_processes 'explorer.exe /desktop')" || fail "Wine's desktop process is not running"
+DESKTOP_PID=$(prefix_processes 'explorer.exe /desktop')
+sleep 2
+read -r x y w h <<<"$(geometry "$MAIN")"
+NORMAL="$x $y $w $h"
+read -r SCREEN_W SCREEN_H < <(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')
+
+# ------------------------------------------------------------ the export folder
+
+# The title bar's fifth tool button (50 px in, 22 px wide, 2 px apart) opens it.
+click $((x + 157)) $((y + 14))
+file_window() {
+  local win
+  for win in $(xdotool search --onlyvisible --name "Export" 2>/dev/null); do
+    [ "$(window_pid "$win")" != "$PROGRAM_PID" ] && { echo "$win"; return 0; }
+  done
+  return 1
+}
+until_true 300 file_window >/dev/null || fail "no file window showed the export folder"
+sleep 2
+FILE_WINDOW=$(file_window)
+FILE_PID=$(window_pid "$FILE_WINDOW")
+echo "file window: $(xdotool getwindowname "$FILE_WINDOW") (process $FILE_PID)"
+read -r fx fy fw fh <<<"$(geometry "$FILE_WINDOW")"
+# Its own close box, drawn by Wine at the right end of its caption.
+click $((fx + fw - 15)) $((fy + 12))
+until_true 150 eval '! alive "$FILE_PID"' || fail "the file window's process did not end after its close box"
+
+# Wine's desktop process was seen to end 5 to 10 s after the file window
+# closed: the program is used only once that time has passed.
+desktop_ended=
+for ((i = 0; i < 100; i++)); do
+  if ! alive "$DESKTOP_PID"; then desktop_ended=$((i / 5)); break; fi
+  sleep 0.2
+done
+if [ -n "$desktop_ended" ]; then
+  echo "Wine's desktop process ended about ${desktop_ended} s after the file window closed"
+else
+  echo "Wine's desktop process is still running 20 s after the file window closed"
+fi
+
+# ------------------------------------------------------------ maximize and restore
+
+at() { [ "$(geometry "$MAIN" 2>/dev/null)" = "$1" ]; }
+for round in 1 2 3; do
+  read -r x y w h <<<"$(geometry "$MAIN")"
+  # The title bar's maximize/restore button: the second from the right, 30 px wide, 4 px in.
+  click $((x + w - 49)) $((y + 14))
+  until_true 50 eval 'at "0 0 $SCREEN_W $SCREEN_H" || ! alive "$PROGRAM_PID"'
+  alive "$PROGRAM_PID" || fail "the program ended on maximize, round $round: $(tail -n 5 "$WORK/program.log")"
+  at "0 0 $SCREEN_W $SCREEN_H" || fail "the main window did not maximize, round $round"
+  click $((SCREEN_W - 49)) 14
+  until_true 50 eval 'at "$NORMAL" || ! alive "$PROGRAM_PID"'
+  alive "$PROGRAM_PID" || fail "the program ended on restore, round $round: $(tail -n 5 "$WORK/program.log")"
+  at "$NORMAL" || fail "the main window was not restored to $NORMAL, round $round"
+done
+
+alive "$PROGRAM_PID" || fail "the program ended"
+[ -z "$desktop_ended" ] || fail "the file window took Wine's desktop process with it"
+alive "$DESKTOP_PID" || fail "Wine's desktop process ended"
+echo "the program and Wine's desktop process kept running through three maximize and restore rounds"
