@@ -62,6 +62,13 @@ const std::string kTemplateSheet = fixtures::Worksheet(
     "<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"/></row><row r=\"3\"><c r=\"A3\" s=\"2\"/></row></sheetData>",
     "", "<mergeCells count=\"1\"><mergeCell ref=\"A1:M1\"/></mergeCells>");
 
+// A template of one sheet as t.xlsx in the folder; its path.
+std::wstring TemplateIn(const TempFolder& dir) {
+    const std::wstring templ = dir / L"t.xlsx";
+    WriteFile(templ, fixtures::SimpleBook(kTemplateSheet).Bytes());
+    return templ;
+}
+
 TEST(WorkbookFiles, FillACopyOfATemplateAndReadItBack) {
     TempFolder dir;
     const std::wstring templ = dir / L"BillMs.xlsx";
@@ -141,8 +148,7 @@ TEST(WorkbookFiles, BadTemplatesFailBeforeAnythingIsWritten) {
 
 TEST(WorkbookFiles, AFailedSaveLeavesTheTargetAsItWas) {
     TempFolder dir;
-    const std::wstring templ = dir / L"t.xlsx";
-    WriteFile(templ, fixtures::SimpleBook(kTemplateSheet).Bytes());
+    const std::wstring templ = TemplateIn(dir);
 
     // The target is held open without sharing, as a spreadsheet program holding it would.
     const std::wstring target = dir / L"busy.xlsx";
@@ -192,8 +198,7 @@ private:
 
 TEST(WorkbookFiles, ASaveThatFailsPartWayLeavesTheFolderAsItWas) {
     TempFolder dir;
-    const std::wstring templ = dir / L"t.xlsx";
-    WriteFile(templ, fixtures::SimpleBook(kTemplateSheet).Bytes());
+    const std::wstring templ = TemplateIn(dir);
     const std::wstring target = dir / L"export.xlsx";
     for (bool targetExists : {false, true}) {
         SCOPED_TRACE(targetExists ? "over an older export" : "a new export");
@@ -220,8 +225,7 @@ TEST(WorkbookFiles, ASaveThatFailsPartWayLeavesTheFolderAsItWas) {
 
 TEST(WorkbookFiles, ATargetMarkedReadOnlyIsRefusedAndKeepsItsBytesAndMark) {
     TempFolder dir;
-    const std::wstring templ = dir / L"t.xlsx";
-    WriteFile(templ, fixtures::SimpleBook(kTemplateSheet).Bytes());
+    const std::wstring templ = TemplateIn(dir);
     const std::wstring target = dir / L"kept.xlsx";
     WriteFile(target, "the user's own copy");
     ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
