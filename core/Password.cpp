@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
+constexpr size_t kBlockBytes = 64;  // SHA-256's block
 constexpr std::wstring_view kPrefix = L"pbkdf2-sha256$";
 
 std::wstring Hex(const std::vector<uint8_t>& bytes) {
@@ -41,12 +42,37 @@ bool Unhex(std::wstring_view s, std::vector<uint8_t>& out) {
     return true;
 }
 
+// HMAC takes a key longer than the hash's 64-byte block as the key's hash
+// (RFC 2104), and so does PBKDF2, whose every iteration is an HMAC keyed with
+// the password. Handing the system that hash in place of a long password
+// gives the same derived bytes, and the long key is hashed once rather than
+// at each of the iterations: a derivation costs the same for any length.
+bool PrepareKey(std::string& pw) {
+    if (pw.size() <= kBlockBytes) return true;
+    BCRYPT_ALG_HANDLE alg = nullptr;
+    if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0) return false;
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    uint8_t digest[kHashBytes];
+    bool ok = BCryptCreateHash(alg, &hash, nullptr, 0, nullptr, 0, 0) == 0;
+    ok = ok && BCryptHashData(hash, reinterpret_cast<PUCHAR>(pw.data()), static_cast<ULONG>(pw.size()), 0) == 0;
+    ok = ok && BCryptFinishHash(hash, digest, sizeof digest, 0) == 0;
+    if (hash) BCryptDestroyHash(hash);
+    BCryptCloseAlgorithmProvider(alg, 0);
+    SecureZeroMemory(pw.data(), pw.size());
+    pw.assign(reinterpret_cast<const char*>(digest), ok ? sizeof digest : 0);
+    SecureZeroMemory(digest, sizeof digest);
+    return ok;
+}
+
 bool Derive(std::wstring_view password, const std::vector<uint8_t>& salt, unsigned iterations,
             std::vector<uint8_t>& out) {
-    BCRYPT_ALG_HANDLE alg = nullptr;
-    if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) != 0)
-        return false;
     std::string pw = win::ToUtf8(password);
+    if (!PrepareKey(pw)) return false;
+    BCRYPT_ALG_HANDLE alg = nullptr;
+    if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) != 0) {
+        SecureZeroMemory(pw.data(), pw.size());
+        return false;
+    }
     out.assign(kHashBytes, 0);
     NTSTATUS st = BCryptDeriveKeyPBKDF2(alg, reinterpret_cast<PUCHAR>(pw.data()), static_cast<ULONG>(pw.size()),
                                         const_cast<PUCHAR>(salt.data()), static_cast<ULONG>(salt.size()), iterations,
@@ -95,6 +121,12 @@ std::wstring HashPassword(std::wstring_view password, unsigned iterations) {
     std::vector<uint8_t> hash;
     if (!Derive(password, salt, iterations, hash)) return {};
     return std::wstring(kPrefix) + std::to_wstring(iterations) + L"$" + Hex(salt) + L"$" + Hex(hash);
+}
+
+bool PasswordTooLong(std::wstring_view typed) { return typed.size() > kMaxPasswordLength; }
+
+std::wstring PasswordTooLongText() {
+    return L"口令不能超过 " + std::to_wstring(kMaxPasswordLength) + L" 个字符, 请重新输入.";
 }
 
 bool IsPasswordHash(std::wstring_view stored) {

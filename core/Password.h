@@ -1,12 +1,20 @@
 #pragma once
 // Passwords are kept only as salted PBKDF2-HMAC-SHA256 hashes:
 //   pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tavrin::core {
 
 constexpr unsigned kPasswordIterations = 60000;
+
+// The most a password box takes, in characters: the login, the settings
+// window and the account editor refuse a longer text with
+// PasswordTooLongText() before anything is checked or stored.
+constexpr size_t kMaxPasswordLength = 256;
+bool PasswordTooLong(std::wstring_view typed);
+std::wstring PasswordTooLongText();
 
 // A new hash with a fresh random salt; empty when the system cannot derive one.
 std::wstring HashPassword(std::wstring_view password, unsigned iterations = kPasswordIterations);

@@ -53,4 +53,9 @@ std::wstring DeleteWhereInText(std::wstring_view table, std::wstring_view column
            L")";
 }
 
+std::wstring SelectWhereInText(std::wstring_view table, std::wstring_view column, size_t n) {
+    return L"select * from " + std::wstring(table) + L" where " + std::wstring(column) + L" in (" + Placeholders(n) +
+           L")";
+}
+
 }  // namespace tavrin::sql

@@ -77,5 +77,7 @@ SqlText SelectWhere(std::wstring_view table, const SqlText& conditions);
 inline constexpr size_t kInSlice = 500;
 // "delete from table where column in (?,...)" for a slice of n values.
 std::wstring DeleteWhereInText(std::wstring_view table, std::wstring_view column, size_t n);
+// "select * from table where column in (?,...)" for a slice of n values.
+std::wstring SelectWhereInText(std::wstring_view table, std::wstring_view column, size_t n);
 
 }  // namespace tavrin::sql

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "core/Sql.h"
-#include "dialogs/query/QueryCore.h"
 #include "pages/PageLogic.h"
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
@@ -48,7 +46,7 @@ ExportOutcome FillTemplateCopy(const std::wstring& templateFile, const std::wstr
 }
 
 ExportOutcome ExportSelectedRows(const ExportLayout& layout, const std::wstring& appPath,
-                                 const controls::GridModel& rows) {
+                                 const controls::GridModel& rows, const StoredNumber& stored) {
     return FillTemplateCopy(layout.templateFile, layout.fileName, appPath, [&](sheet::Worksheet& ws) {
         bool written = ws.SetCell(L"A1", layout.title) &&
                        ws.SetCell(L"A2", std::wstring(sheet::kExportFooter) + sheet::GeneralDateTimeText() +
@@ -62,14 +60,10 @@ ExportOutcome ExportSelectedRows(const ExportLayout& layout, const std::wstring&
                 const std::wstring text = rows.CellText(i, j);
                 const bool number =
                     std::find(layout.numberCells.begin(), layout.numberCells.end(), j) != layout.numberCells.end();
-                auto value = number ? query::NumberValue(text) : std::nullopt;
-                if (value && value->kind == sql::BoundValue::Kind::Integer) {
-                    written = ws.SetCell(address, static_cast<double>(value->integer));
-                } else if (value && value->kind == sql::BoundValue::Kind::Real) {
-                    written = ws.SetCell(address, value->real);
-                } else {
-                    written = ws.SetCell(address, text);
-                }
+                std::optional<double> value;
+                if (number && stored) value = stored(i, j);
+                if (number && !value) value = ShownNumber(text);
+                written = value ? ws.SetCell(address, *value) : ws.SetCell(address, text);
             }
         }
         return written;

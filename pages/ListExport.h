@@ -2,6 +2,7 @@
 // The list export: the selected rows of a list page's grid into a copy of the
 // page's spreadsheet template under the program folder's Export\ folder.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,12 @@ struct ExportLayout {
     int lastCell = 0;              // grid cells 1 to lastCell go to columns B onwards
     std::wstring statusPrefix;     // status text before the file's path
     std::wstring footerSuffix;     // after the date and time in A2 (the order page's unit note)
-    std::vector<int> numberCells;  // grid cells written as numbers when they read as one
+    std::vector<int> numberCells;  // grid cells written as numbers when they hold one
 };
+
+// The stored number behind grid cell `cell` of grid row `row`, when the page
+// has it and the cell shows it; nothing sends the export to the cell's text.
+using StoredNumber = std::function<std::optional<double>(long row, int cell)>;
 
 struct ExportOutcome {
     bool ok = false;
@@ -38,9 +43,12 @@ ExportOutcome FillTemplateCopy(const std::wstring& templateFile, const std::wstr
 
 // Writes every selected row i of `rows` into sheet row i + 4 (A: i + 1, then the
 // cells), title into A1, footer and the current date and time into A2, and saves.
-// A missing template, an unwritable folder or a failed save gives ok false and
-// leaves no half-written file.
+// A number cell is written as a number: the stored one (exact to the last
+// digit, which the grid's text is not) or else the one its text shows in any
+// of the grid's forms; a cell that holds no number, and every other cell, is
+// written as text. A missing template, an unwritable folder or a failed save
+// gives ok false and leaves no half-written file.
 ExportOutcome ExportSelectedRows(const ExportLayout& layout, const std::wstring& appPath,
-                                 const controls::GridModel& rows);
+                                 const controls::GridModel& rows, const StoredNumber& stored = {});
 
 }  // namespace tavrin::pages

@@ -409,12 +409,77 @@ void ListPage::QueryRecords_Click() {
         Status(def_.compoundStatusPrefix + std::to_wstring(TavrinListA1->RowCount()));
 }
 
+HRESULT ListPage::ReadStoredNumbers(const std::vector<long>& rows, StoredCells& stored) const {
+    const std::vector<int>& numbers = def_.exportLayout.numberCells;
+    if (numbers.empty()) return S_OK;
+    db::ValueList ids;
+    for (long r : rows)
+        if (auto id = RowIdOf(TavrinListA1->CellText(r, def_.idColumn))) ids.emplace_back(static_cast<long long>(*id));
+    for (size_t at = 0; at < ids.size(); at += sql::kInSlice) {
+        const size_t n = std::min(sql::kInSlice, ids.size() - at);
+        const db::ValueList slice(ids.begin() + static_cast<ptrdiff_t>(at),
+                                  ids.begin() + static_cast<ptrdiff_t>(at + n));
+        auto rs = db::NewRecordset(core::Builder().Get());
+        HRESULT hr =
+            db::OpenForward(rs.Get(), sql::SelectWhereInText(def_.table, L"id1", n), core::DbConnection().Get(), slice);
+        if (FAILED(hr)) return hr;
+        // The id first, then each number cell's column the table has.
+        std::wstring names = L"id1";
+        std::vector<long> place(numbers.size(), -1);
+        long present = 1;
+        for (size_t k = 0; k < numbers.size(); ++k) {
+            const size_t cell = static_cast<size_t>(numbers[k]);
+            if (cell < 1 || cell > def_.cells.size() || !db::HasColumn(rs.Get(), def_.cells[cell - 1].field)) continue;
+            names += L"," + def_.cells[cell - 1].field;
+            place[k] = present++;
+        }
+        std::vector<db::Var> values;
+        while (SUCCEEDED(hr = db::GetRows(rs.Get(), names, kRowsPerRead, values)) && !values.empty()) {
+            for (size_t r = 0; r + static_cast<size_t>(present) <= values.size(); r += static_cast<size_t>(present)) {
+                std::vector<db::Var>& row = stored[values[r].ToInt64()];
+                row.assign(numbers.size(), db::Var());
+                for (size_t k = 0; k < numbers.size(); ++k)
+                    if (place[k] > 0) row[k] = std::move(values[r + static_cast<size_t>(place[k])]);
+            }
+        }
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
 void ListPage::ExportRecords_Click() {
     if (TavrinListA1->GetSelectedRows().empty()) {
         ShowNotice(L"未选定任何记录, 不能导出.", IconRefused);
         return;
     }
-    ExportOutcome out = ExportSelectedRows(def_.exportLayout, Module().AppPath, TavrinListA1->Model());
+    // The grid shows a number to 15 digits; the export writes the stored one.
+    StoredCells stored;
+    if (HRESULT hr = ReadStoredNumbers(TavrinListA1->Model().SelectedRowList(), stored); FAILED(hr)) {
+        ShowNotice(L"导出失败: " + db::ErrorText(hr), IconRefused);
+        return;
+    }
+    const std::vector<int>& numbers = def_.exportLayout.numberCells;
+    auto storedNumber = [&](long row, int cell) -> std::optional<double> {
+        const auto id = RowIdOf(TavrinListA1->CellText(row, def_.idColumn));
+        const auto found = id ? stored.find(*id) : stored.end();
+        const auto k = std::find(numbers.begin(), numbers.end(), cell);
+        if (found == stored.end() || k == numbers.end() || cell < 1 || static_cast<size_t>(cell) > def_.cells.size())
+            return std::nullopt;
+        const db::Var& value = found->second[static_cast<size_t>(k - numbers.begin())];
+        // Only the value the cell shows: one changed since the grid was filled,
+        // or read from another column, leaves the cell to its text.
+        if (CellText(def_.cells[static_cast<size_t>(cell) - 1], value) != TavrinListA1->CellText(row, cell))
+            return std::nullopt;
+        switch (value.vt()) {
+            case VT_I2:
+            case VT_I4:
+            case VT_I8:
+            case VT_R4:
+            case VT_R8: return value.ToDouble();
+            default: return std::nullopt;
+        }
+    };
+    ExportOutcome out = ExportSelectedRows(def_.exportLayout, Module().AppPath, TavrinListA1->Model(), storedNumber);
     PumpMessages();
     if (!out.ok) {
         ShowNotice(L"导出失败: " + out.error, IconRefused);

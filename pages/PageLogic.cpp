@@ -1,7 +1,10 @@
 #include "pages/PageLogic.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <limits>
+#include <string>
 
 #include "common/text/Trim.h"
 #include "core/Dates.h"
@@ -84,5 +87,20 @@ std::wstring ColumnLetter(int index) {
 }
 
 int SheetRowOf(long row) { return static_cast<int>(row) + 4; }
+
+std::optional<double> ShownNumber(std::wstring_view cell) {
+    cell = text::Trim(cell, text::kSpace);
+    std::string narrow;
+    narrow.reserve(cell.size());
+    for (wchar_t c : cell) {
+        if (c > 0x7f) return std::nullopt;
+        narrow += static_cast<char>(c);
+    }
+    double value = 0;
+    const char* end = narrow.data() + narrow.size();
+    const auto read = std::from_chars(narrow.data(), end, value, std::chars_format::general);
+    if (narrow.empty() || read.ec != std::errc() || read.ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
 
 }  // namespace tavrin::pages

@@ -57,5 +57,10 @@ std::wstring ColumnListsProblem(int columnCount, std::wstring_view captions, std
 std::wstring ColumnLetter(int index);
 // Where grid row `row` goes in a list export (row 0 on sheet row 4).
 int SheetRowOf(long row);
+// The number a list export reads from a grid cell's text when it has no stored
+// value for it: every form in which the grid shows a stored number ("12.5",
+// "-3", "1e+15", "1.5e-07"), spaces round it allowed; nothing for other texts
+// and for infinities.
+std::optional<double> ShownNumber(std::wstring_view cell);
 
 }  // namespace tavrin::pages

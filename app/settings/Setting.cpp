@@ -1,6 +1,7 @@
 #include "app/settings/Setting.h"
 
 #include "app/settings/DatabaseBackup.h"
+#include "common/text/Trim.h"
 #include "core/Connection.h"
 #include "core/Launcher.h"
 #include "core/ModuleState.h"
@@ -280,6 +281,12 @@ void Setting::SaveDictionary_Click() {
 void Setting::SaveDictionary() {
     std::vector<std::wstring> items;
     for (long r = 0; r < TavrinListA1->RowCount(); ++r) items.push_back(TavrinListA1->CellText(r, 1));
+    // Refused as typed, stored as before: the rows stay for the user to mend and save.
+    if (const std::wstring problem = DictionaryProblem(items); !problem.empty()) {
+        TavrinButton1->Enabled(true);
+        Notice(L"字典未保存: " + problem + L".", kIconRefused);
+        return;
+    }
     const std::optional<std::wstring> text = DictionaryText(items);
     if (!text) return;
     // A missing row stores nothing and, as the save announces nothing, says nothing.
@@ -371,6 +378,12 @@ void Setting::Restore_Click() {
 // ------------------------------------------------------------ administrator password
 
 void Setting::SavePass_Click() {
+    for (TavrinText* box : {txtOldPass, txtNewPass, txtRepeatPass}) {
+        if (PasswordTooLong(box->Text())) {
+            Notice(PasswordTooLongText(), kIconInput);
+            return;
+        }
+    }
     if (txtRepeatPass->Text() != txtNewPass->Text()) {
         Notice(L"新口令两次输入不一致，请重新输入", kIconInput);
         return;
@@ -383,6 +396,12 @@ void Setting::SavePass_Click() {
     // As the login compares it: exactly as typed.
     if (VerifyPassword(txtOldPass->Text(), *stored) == PasswordCheck::Wrong) {
         Notice(L"旧口令不正确.", kIconInput);
+        return;
+    }
+    // No password, or blanks only, would open the administrator's account to
+    // anyone at the login window.
+    if (text::Trim(txtNewPass->Text(), text::kTypedBlanks).empty()) {
+        Notice(L"新口令不能为空或只有空格，请重新输入", kIconInput);
         return;
     }
     const std::wstring hash = HashPassword(txtNewPass->Text());

@@ -1,5 +1,7 @@
 #include "app/settings/SettingsRules.h"
 
+#include "common/text/Trim.h"
+
 namespace tavrin::app {
 
 const wchar_t* DictionaryKeyword(int kind) { return kind == 0 ? L"PaperType" : L"PaperColor"; }
@@ -25,6 +27,15 @@ std::optional<std::wstring> DictionaryText(const std::vector<std::wstring>& item
         text += items[i];
     }
     return text;
+}
+
+std::wstring DictionaryProblem(const std::vector<std::wstring>& items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::wstring row = L"第 " + std::to_wstring(i + 1) + L" 行";
+        if (items[i].find(L'/') != std::wstring::npos) return row + L"名称含有 \"/\", 而 \"/\" 用于分隔各项";
+        if (!items[i].empty() && text::Trim(items[i], text::kTypedBlanks).empty()) return row + L"名称只有空格";
+    }
+    return {};
 }
 
 std::vector<ClearingStep> ClearingSteps(const ClearingChoice& choice) {

@@ -18,6 +18,10 @@ std::vector<std::wstring> DictionaryItems(std::wstring_view memo1);
 // The text to store for the rows of the grid: the items joined by "/". None
 // for an empty grid, so a dictionary is never emptied by removing its rows.
 std::optional<std::wstring> DictionaryText(const std::vector<std::wstring>& items);
+// Why the rows of the grid cannot be stored, else empty: an item holding the
+// separator "/" would come back as two items, and one of blanks only would
+// come back as an empty row or none. An empty item is an empty row and stays.
+std::wstring DictionaryProblem(const std::vector<std::wstring>& items);
 
 // LogType values of the two login options.
 inline constexpr const wchar_t* kLoginOn = L"1";

@@ -175,6 +175,47 @@ TEST_F(LoginTest, PlainPasswordsLetInOnceAndAreStoredHashed) {
     EXPECT_EQ(Attempt(L"wang", L"old").size(), 1u);
 }
 
+TEST_F(LoginTest, APasswordLongerThanTheBoxTakesIsRefusedBeforeAnyCheck) {
+    const std::wstring longest(kMaxPasswordLength, L'密');
+    Exec(L"update tset set memo1=? where keyword='AdminPass'", {HashPassword(longest, 1000)});
+    Exec(L"update toperator set s_password=? where s_name='zhang'", {HashPassword(longest, 1000)});
+    const std::wstring adminBefore = Text(L"select memo1 as v from tset where keyword='AdminPass'", L"v");
+    struct Case {
+        const wchar_t* name;
+        std::wstring password;
+        bool in;
+    } cases[] = {
+        {L"admin", std::wstring(100000, L'a'), false},
+        {L"zhang", std::wstring(100000, L'密'), false},
+        {L"admin", longest + L"密", false},
+        {L"admin", longest, true},
+        {L"zhang", longest, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(c.name)) << ", " << c.password.size()
+                                        << " characters");
+        Module().CurrentUser.clear();
+        SysLoginFrm& f = Login();
+        f.TavrinCombox1->Text(c.name);
+        f.TavrinTBox1->Text(c.password);
+        ASSERT_EQ(f.TavrinTBox1->Text().size(), c.password.size());
+        const int before = logins;
+        auto seen = RunModal([&] { ct::Click(f.MacButton1->Hwnd(), 10, 10); });
+        EXPECT_EQ(logins, before + (c.in ? 1 : 0));
+        EXPECT_EQ(Module().CurrentUser, c.in ? std::wstring(c.name) : std::wstring());
+        if (c.in) {
+            EXPECT_TRUE(seen.empty());
+        } else {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(seen[0].text, PasswordTooLongText());
+            EXPECT_EQ(seen[0].icon, 4);
+            // What the user typed stays for them to shorten.
+            EXPECT_EQ(f.TavrinTBox1->Text(), c.password);
+        }
+    }
+    EXPECT_EQ(Text(L"select memo1 as v from tset where keyword='AdminPass'", L"v"), adminBefore);
+}
+
 TEST_F(LoginTest, NameAndPasswordAreBoundNotSpliced) {
     // Quotes and SQL in the name are an account name like any other.
     Exec(L"insert into toperator (s_name, s_password) values (?, ?)", {L"o'neil", HashPassword(L"x", 1000)});

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <string>
+
 #include "core/Password.h"
 
 using namespace tavrin::core;
@@ -40,4 +45,71 @@ TEST(Password, LegacyPlainAndDamagedValues) {
         EXPECT_FALSE(IsPasswordHash(d)) << d;
         EXPECT_EQ(VerifyPassword(L"password", d), PasswordCheck::Wrong) << d;
     }
+}
+
+// PBKDF2-HMAC-SHA256 of `password` as UTF-8 over `salt`, by the system's own
+// derivation with the whole password as the key: how every stored hash was made.
+std::wstring SystemDerived(const std::wstring& password, const std::string& salt, unsigned iterations) {
+    BCRYPT_ALG_HANDLE alg = nullptr;
+    if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) != 0)
+        return {};
+    std::string pw(static_cast<size_t>(WideCharToMultiByte(
+                       CP_UTF8, 0, password.data(), static_cast<int>(password.size()), nullptr, 0, nullptr, nullptr)),
+                   '\0');
+    WideCharToMultiByte(CP_UTF8, 0, password.data(), static_cast<int>(password.size()), pw.data(),
+                        static_cast<int>(pw.size()), nullptr, nullptr);
+    unsigned char out[32];
+    NTSTATUS st = BCryptDeriveKeyPBKDF2(alg, reinterpret_cast<PUCHAR>(pw.data()), static_cast<ULONG>(pw.size()),
+                                        reinterpret_cast<PUCHAR>(const_cast<char*>(salt.data())),
+                                        static_cast<ULONG>(salt.size()), iterations, out, sizeof out, 0);
+    BCryptCloseAlgorithmProvider(alg, 0);
+    if (st != 0) return {};
+    auto hex = [](const unsigned char* p, size_t n) {
+        std::wstring s;
+        for (size_t i = 0; i < n; ++i) {
+            s += L"0123456789abcdef"[p[i] >> 4];
+            s += L"0123456789abcdef"[p[i] & 15];
+        }
+        return s;
+    };
+    return L"pbkdf2-sha256$" + std::to_wstring(iterations) + L"$" +
+           hex(reinterpret_cast<const unsigned char*>(salt.data()), salt.size()) + L"$" + hex(out, sizeof out);
+}
+
+TEST(Password, PasswordsOfAnyLengthVerifyAgainstHashesMadeTheWayTheyAlwaysWere) {
+    // Round the 64-byte block of the hash, where a key stops being taken as it
+    // is, and far beyond it; in the UTF-8 the derivation reads.
+    const std::wstring passwords[] = {
+        std::wstring(63, L'a'),         std::wstring(64, L'a'),  std::wstring(65, L'a'),
+        std::wstring(21, L'口') + L"a", std::wstring(22, L'口'), std::wstring(kMaxPasswordLength, L'密'),
+        std::wstring(100000, L'x'),
+    };
+    for (const std::wstring& pw : passwords) {
+        SCOPED_TRACE(testing::Message() << pw.size() << " characters");
+        const std::wstring stored = SystemDerived(pw, "salt", 3);
+        ASSERT_TRUE(IsPasswordHash(stored));
+        EXPECT_EQ(VerifyPassword(pw, stored), PasswordCheck::Match);
+        EXPECT_EQ(VerifyPassword(pw.substr(1), stored), PasswordCheck::Wrong);
+        EXPECT_EQ(VerifyPassword(pw + L"a", stored), PasswordCheck::Wrong);
+        // A new hash of it verifies too.
+        EXPECT_EQ(VerifyPassword(pw, HashPassword(pw, 3)), PasswordCheck::Match);
+    }
+    // Known derivations (Python's hashlib.pbkdf2_hmac), keys longer than the block.
+    EXPECT_EQ(
+        VerifyPassword(std::wstring(65, L'a'),
+                       L"pbkdf2-sha256$2$73616c74$9f3e73a7a18ef815e92cfde43cccc37df2e505e2e62cad65b1ccd33521fc680d"),
+        PasswordCheck::Match);
+    std::wstring kou;
+    for (int i = 0; i < 128; ++i) kou += L"口令";
+    EXPECT_EQ(VerifyPassword(
+                  kou, L"pbkdf2-sha256$2$73616c74$7c90b8e5e6a6f5f17dafa5bd9097f3192ff91bab03c18a3ae4481c72520e09e8"),
+              PasswordCheck::Match);
+}
+
+TEST(Password, TheBoxesTakeAtMostTheStatedLength) {
+    EXPECT_FALSE(PasswordTooLong(L""));
+    EXPECT_FALSE(PasswordTooLong(std::wstring(kMaxPasswordLength, L'密')));
+    EXPECT_TRUE(PasswordTooLong(std::wstring(kMaxPasswordLength + 1, L'a')));
+    EXPECT_TRUE(PasswordTooLong(std::wstring(100000, L'a')));
+    EXPECT_NE(PasswordTooLongText().find(std::to_wstring(kMaxPasswordLength)), std::wstring::npos);
 }

@@ -69,6 +69,7 @@ TEST(SqlIn, PlaceholdersAndSlicedDeleteText) {
     EXPECT_EQ(Placeholders(1), L"?");
     EXPECT_EQ(Placeholders(3), L"?,?,?");
     EXPECT_EQ(DeleteWhereInText(L"tbill", L"id1", 2), L"delete from tbill where id1 in (?,?)");
+    EXPECT_EQ(SelectWhereInText(L"tcost", L"id1", 3), L"select * from tcost where id1 in (?,?,?)");
     // A slice stays far below the engine's 32,766 values per statement.
     static_assert(kInSlice > 0 && kInSlice <= 32766);
 }

@@ -1,7 +1,7 @@
 // The list-page template on a page with a date range, as the movement and order
 // pages will use it: load and search cell sources, the date-range searches, the
-// calendar pick, the delete with extras in one transaction, and the loose
-// toolbar layout. The page here is a test page over tcost, driven in a real
+// calendar pick, the delete with extras in one transaction, the export's
+// numbers read back from the file, and the loose toolbar layout. The page here is a test page over tcost, driven in a real
 // window over a copy of the shipped database.
 #include <gtest/gtest.h>
 
@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "common/win/Win32.h"
 #include "core/Dates.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/testing/WindowTesting.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "pages/ListPage.h"
+#include "pages/testing/PageChecks.h"
 #include "platform/controls/core/CalendarMath.h"
+#include "platform/sheet/ExportName.h"
+#include "platform/sheet/Workbook.h"
 
 namespace {
 
@@ -44,6 +48,11 @@ ListPageDef MovementsDef(bool framed = true) {
     s.dateColumn = L"s_date";
     s.querySpec = L"订单号////s_billno/=,类型/0//0-出货  1-进货/n_type/=,经办人////s_man/Like";
     s.compoundDateColumn = L"s_date";
+    s.exportLayout.templateFile = std::wstring(sheet::kCostMsTemplate);
+    s.exportLayout.fileName = L"耗材收支汇总表.xlsx";
+    s.exportLayout.title = L"耗料收支记录";
+    s.exportLayout.lastCell = 9;
+    s.exportLayout.numberCells = {4, 5, 6};
     s.framedToolbar = framed;
     if (framed) {
         s.tools = FrameToolbar(L"品名:", true);
@@ -276,6 +285,66 @@ TEST_F(ListPageTest, ADeleteWithNothingSelectedAsksButRunsNoExtras) {
     EXPECT_EQ(db.Text(L"select n_stock from tstuff"), L"100");
     EXPECT_EQ(page.TavrinListA1->RowCount(), 5);
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"删除记录"});
+    page.Unload();
+    host.Unload();
+}
+
+TEST_F(ListPageTest, ExportedNumbersAreTheStoredOnesToTheLastDigitAndTextStaysText) {
+    pages::testing::ExportFolder folder(sheet::kCostMsTemplate);
+    ASSERT_TRUE(folder.ok());
+    struct Stored {
+        const wchar_t* no;
+        db::Var price, count, sum;
+    } stored[] = {
+        {L"6", 1e15, -1e15, 123456789.12345679},
+        {L"7", 1e-07, 3L, 0.1 + 0.2},
+        {L"8", L"abc", 2L, 12.5},
+    };
+    for (const Stored& r : stored)
+        db::Execute(db.conn(),
+                    L"insert into tcost (s_billno, s_name, n_type, f_price, n_count, f_sumprice, s_date) "
+                    L"values (?,'铜版纸',1,?,?,?,'2010-06-02')",
+                    {r.no, r.price, r.count, r.sum});
+    MovesFrm& page = Instance<MovesFrm>();
+    host.Embed(page);
+    ASSERT_EQ(page.TavrinListA1->RowCount(), 8);
+    // What the grid shows: 15 digits, exponent forms.
+    EXPECT_EQ(pages::testing::RowText(*page.TavrinListA1, 5)[3], L"1e+15");
+    EXPECT_EQ(pages::testing::RowText(*page.TavrinListA1, 5)[5], L"123456789.123457");
+    EXPECT_EQ(pages::testing::RowText(*page.TavrinListA1, 6)[3], L"1e-07");
+    // Changed in the table after the grid was filled: the export writes what the grid shows.
+    db::Execute(db.conn(), L"update tcost set f_sumprice=99 where s_billno='8'");
+    for (long r : {5L, 6L, 7L}) TickRow(*page.TavrinListA1, r);
+
+    std::wstring open;
+    auto missed = Play([&] { Press(*page.Button(L"TavrinButton5")); }, {AnswerMsgBox(&open, false)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(open, L"是否打开已导出文件？");
+    std::wstring error;
+    auto book = sheet::Workbook::Open(folder.ExportPath(L"耗材收支汇总表.xlsx"), &error);
+    ASSERT_TRUE(book) << win::ToUtf8(error);
+    sheet::Worksheet& ws = *book->FirstSheet();
+    struct Number {
+        const wchar_t* address;
+        double value;
+    } numbers[] = {
+        {L"E9", 1e15}, {L"F9", -1e15}, {L"G9", 123456789.12345679}, {L"E10", 1e-07}, {L"F10", 3}, {L"G10", 0.1 + 0.2},
+        {L"F11", 2},   {L"G11", 12.5},
+    };
+    for (const Number& n : numbers) {
+        SCOPED_TRACE(win::ToUtf8(n.address));
+        const sheet::CellValue cell = ws.Cell(n.address);
+        EXPECT_EQ(cell.kind, sheet::CellKind::Number) << cell.text;
+        EXPECT_EQ(cell.number, n.value);
+    }
+    // Text columns stay text, digits or not; a number column holding a text writes the text.
+    const std::pair<const wchar_t*, const wchar_t*> texts[] = {{L"B9", L"6"}, {L"C9", L"铜版纸"}, {L"E11", L"abc"}};
+    for (const auto& [address, text] : texts) {
+        SCOPED_TRACE(win::ToUtf8(address));
+        EXPECT_EQ(ws.Cell(address).kind, sheet::CellKind::Text);
+        EXPECT_EQ(ws.Text(address), text);
+    }
+    book->Close();
     page.Unload();
     host.Unload();
 }

@@ -2,6 +2,10 @@
 // delete may use, and where an exported row lands.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <string>
+
+#include "common/com/Variant.h"
 #include "pages/PageLogic.h"
 
 namespace {
@@ -75,6 +79,46 @@ TEST(ExportCells, GridCellsToSheetColumnsAndRows) {
     EXPECT_EQ(ColumnLetter(26), L"AA");
     EXPECT_EQ(SheetRowOf(0), 4);
     EXPECT_EQ(SheetRowOf(2), 6);
+}
+
+TEST(ExportCells, EveryFormTheGridShowsANumberInReadsAsThatNumber) {
+    // What the grid shows of a stored number is the data library's text of
+    // it, in plain and exponent forms, exact or rounded to 15 digits.
+    const struct {
+        double stored;
+        bool shownExactly;
+    } cases[] = {
+        {1e15, true},
+        {-1e15, true},
+        {1e-07, true},
+        {-2.5e-300, true},
+        {1.5e308, true},
+        {12.35, true},
+        {-3, true},
+        {0, true},
+        {4294967296, true},
+        {0.1, true},
+        {123456789.12345679, false},
+        {99999999999999.99, false},
+        {0.1 + 0.2, false},
+    };
+    for (const auto& c : cases) {
+        const std::wstring shown = tavrin::com::Variant(c.stored).Text();
+        SCOPED_TRACE(testing::Message() << "shown \"" << std::string(shown.begin(), shown.end()) << "\"");
+        const std::optional<double> read = ShownNumber(shown);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(tavrin::com::Variant(*read).Text(), shown);
+        EXPECT_EQ(*read == c.stored, c.shownExactly);
+    }
+    EXPECT_EQ(ShownNumber(L"1e+15"), 1e15);
+    EXPECT_EQ(ShownNumber(L"-1e+15"), -1e15);
+    EXPECT_EQ(ShownNumber(L"1e-07"), 1e-07);
+    EXPECT_EQ(ShownNumber(L" 12.5 "), 12.5);
+    const wchar_t* texts[] = {L"", L" ", L"abc", L"1,234", L"1e", L"e5", L"inf", L"-inf", L"nan", L"1e999", L"+1",
+                              L"--1", L"１２", L"12元", L"0x10", L"1.2.3",
+                              // the largest double rounded up to 15 digits lies beyond every double
+                              L"1.79769313486232e+308"};
+    for (const wchar_t* t : texts) EXPECT_EQ(ShownNumber(t), std::nullopt) << std::string(t, t + wcslen(t));
 }
 
 }  // namespace

@@ -67,6 +67,58 @@ Status ReadWholeFile(const std::wstring& path, std::string& bytes) {
     return Status::Ok();
 }
 
+namespace {
+
+WritePiece& WritePieceInUse() {
+    static WritePiece piece;
+    return piece;
+}
+
+bool WriteOnePiece(HANDLE file, const char* data, unsigned long size, unsigned long* wrote) {
+    if (const WritePiece& piece = WritePieceInUse()) return piece(file, data, size, wrote);
+    DWORD done = 0;
+    const bool ok = WriteFile(file, data, size, &done, nullptr) != 0;
+    *wrote = done;
+    return ok;
+}
+
+// Writes all of `bytes` into the temporary file and closes it. The handle is
+// closed on every way out, before the caller may have to delete the file:
+// it is opened without sharing, so no delete succeeds while it is open.
+Status WriteTemporary(const wchar_t* temp, std::string_view bytes, const std::wstring& target) {
+    Handle file(CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return FileFailure("无法写入文件", target, GetLastError());
+    size_t done = 0;
+    while (done < bytes.size()) {
+        unsigned long wrote = 0;
+        const auto want = static_cast<unsigned long>(std::min<size_t>(bytes.size() - done, 1u << 24));
+        if (!WriteOnePiece(file.get(), bytes.data() + done, want, &wrote) || wrote == 0)
+            return FileFailure("无法写入文件", target, GetLastError());
+        done += wrote;
+    }
+    if (!FlushFileBuffers(file.get())) return FileFailure("无法写入文件", target, GetLastError());
+    if (!file.Close()) return FileFailure("无法写入文件", target, GetLastError());
+    return Status::Ok();
+}
+
+// Removes the temporary file of a save that failed. A virus scanner or an
+// indexer may hold a new file for a moment, so it is tried a few times; one
+// that stays is named in the failure, so that nothing is left unsaid.
+Status Discard(const wchar_t* temp, const Status& why) {
+    DWORD code = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (DeleteFileW(temp)) return why;
+        code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) return why;
+        Sleep(20u << attempt);
+    }
+    return Status::Fail(why.message() + "；临时文件未能删除: " + ToUtf8(temp) + "（" + SystemMessage(code) + "）");
+}
+
+}  // namespace
+
+void SetWritePiece(WritePiece piece) { WritePieceInUse() = std::move(piece); }
+
 Status WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
     DWORD fullLength = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (fullLength == 0) return FileFailure("文件路径无效", path, GetLastError());
@@ -84,26 +136,14 @@ Status WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
     // on one volume and is a single step.
     wchar_t temp[MAX_PATH];
     if (!GetTempFileNameW(folder.c_str(), L"tvx", 0, temp)) return FileFailure("无法写入文件", full, GetLastError());
-    auto discard = [&](Status s) {
-        DeleteFileW(temp);
-        return s;
-    };
-    {
-        Handle file(CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid()) return discard(FileFailure("无法写入文件", full, GetLastError()));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            DWORD wrote = 0;
-            DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
-            if (!WriteFile(file.get(), bytes.data() + done, want, &wrote, nullptr) || wrote == 0)
-                return discard(FileFailure("无法写入文件", full, GetLastError()));
-            done += wrote;
-        }
-        if (!FlushFileBuffers(file.get())) return discard(FileFailure("无法写入文件", full, GetLastError()));
-        if (!file.Close()) return discard(FileFailure("无法写入文件", full, GetLastError()));
-    }
+    if (Status written = WriteTemporary(temp, bytes, full); !written) return Discard(temp, written);
+    // Not every system refuses to replace a file marked read-only (Wine's
+    // rename does it without a word): the mark is the user's, and kept.
+    const DWORD existing = GetFileAttributesW(full.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY))
+        return Discard(temp, FileFailure("无法保存文件（文件为只读）", full, ERROR_ACCESS_DENIED));
     if (!MoveFileExW(temp, full.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return discard(FileFailure("无法保存文件（文件可能正被其他程序打开）", full, GetLastError()));
+        return Discard(temp, FileFailure("无法保存文件（文件可能正被其他程序打开）", full, GetLastError()));
     return Status::Ok();
 }
 

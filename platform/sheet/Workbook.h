@@ -13,6 +13,7 @@
 //
 // Saving writes a temporary file beside the target and moves it over the
 // target in one step, so the target is either the old file or the new one.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,8 +84,18 @@ private:
 };
 
 // Reads and writes whole files (wide paths). WriteFileAtomically writes a
-// temporary file in the target's folder and renames it over the target.
+// temporary file in the target's folder and renames it over the target; a
+// target marked read-only is refused and kept. When it fails, the folder
+// holds what it held before (a temporary file that cannot be removed is
+// named in the failure).
 Status ReadWholeFile(const std::wstring& path, std::string& bytes);
 Status WriteFileAtomically(const std::wstring& path, std::string_view bytes);
+
+// How WriteFileAtomically puts one piece of the bytes into its temporary file
+// (`file` is the file's handle): as WriteFile does, true with `wrote` set, or
+// false with the system's last error set. Empty, the default, is WriteFile
+// itself; tests put one in that fails part-way, as a full disk does.
+using WritePiece = std::function<bool(void* file, const char* data, unsigned long size, unsigned long* wrote)>;
+void SetWritePiece(WritePiece piece);
 
 }  // namespace sheet

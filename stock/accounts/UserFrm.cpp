@@ -124,6 +124,12 @@ pages::HookResult UserFrm::CheckExtras(const std::wstring& name) {
         return pages::HookResult::Refuse({});
     }
     newPassword_.reset();
+    if (core::PasswordTooLong(Password->Text())) {
+        // Shown here, like the name's refusal, so that the box to shorten has the focus after it.
+        pages::ShowNotice(core::PasswordTooLongText(), pages::IconInput);
+        Password->SetFocus();
+        return pages::HookResult::Refuse({});
+    }
     const std::wstring typed = core::TrimBlanks(Password->Text());
     if (Slot().Mode == core::ModeNew || !typed.empty()) {
         std::wstring hash = core::HashPassword(typed);

@@ -161,6 +161,35 @@ TEST_F(AccountsTest, SaveRefusals) {
     }
 }
 
+TEST_F(AccountsTest, APasswordLongerThanTheBoxTakesIsRefusedAndTheLongestAllowedLogsIn) {
+    const std::wstring longest(core::kMaxPasswordLength, L'密');
+    std::wstring message;
+    bool open = false, focused = false;
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); }, {{"a password one too long", Shown(editor()),
+                                                                   [&] {
+                                                                       Type(*editor().AccountName, L"zhao");
+                                                                       Type(*editor().Password, longest + L"x");
+                                                                       Press(*editor().BtnSave);
+                                                                   }},
+                                                                  AnswerMsgBox(&message, true),
+                                                                  {"the longest one", Shown(editor()), [&] {
+                                                                       open = editor().Loaded();
+                                                                       focused =
+                                                                           GetFocus() == editor().Password->EditHwnd();
+                                                                       EXPECT_EQ(db.Count(L"toperator"), 3);
+                                                                       Type(*editor().Password, longest);
+                                                                       Press(*editor().BtnSave);
+                                                                   }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(message, core::PasswordTooLongText());
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(focused);
+    EXPECT_FALSE(editor().Loaded());
+    EXPECT_EQ(db.Count(L"toperator"), 4);
+    EXPECT_TRUE(LogsIn(L"zhao", longest));
+    EXPECT_FALSE(LogsIn(L"zhao", longest.substr(1)));
+}
+
 TEST_F(AccountsTest, EditShowsNoPasswordAndAnEmptyBoxKeepsTheStoredOne) {
     const std::wstring before = Db(L"select s_password from toperator where id1=?", {ids[2]});
     std::wstring shownName, shownPassword, shownCount, shownAdded;

@@ -313,6 +313,54 @@ TEST_F(SettingsTest, DictionarySavesIntoTheOptionSelectedWhenSaving) {
     EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperColor'"), L"C/");
 }
 
+TEST_F(SettingsTest, AnEntryWithTheSeparatorOrOnlyBlanksIsRefusedAndTheStoredListKept) {
+    struct Case {
+        std::wstring typed;
+        std::wstring message;  // empty: stored
+    } cases[] = {
+        {L"157g/㎡铜版纸", L"字典未保存: 第 3 行名称含有 \"/\", 而 \"/\" 用于分隔各项."},
+        {L"/", L"字典未保存: 第 3 行名称含有 \"/\", 而 \"/\" 用于分隔各项."},
+        {L" ", L"字典未保存: 第 3 行名称只有空格."},
+        {L"\u3000 ", L"字典未保存: 第 3 行名称只有空格."},
+        {L" 157g／㎡铜版纸 ", L""},  // a full-width slash is no separator, and blanks round a name stay
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.typed));
+        Exec(L"update tset set memo1='铜版纸/哑粉纸' where keyword='PaperType'");
+        std::vector<Seen> seen;
+        std::vector<std::wstring> shown;
+        bool saveOffered = false;
+        std::vector<Step> more;
+        if (!c.message.empty()) more.push_back(Answer(seen, true));
+        more.push_back({"look", Shown(setting()), [&] {
+                            for (long r = 0; r < setting().TavrinListA1->RowCount(); ++r)
+                                shown.push_back(setting().TavrinListA1->CellText(r, 1));
+                            saveOffered = setting().TavrinButton1->Enabled();
+                        }});
+        auto missed = WithWindow(
+            [&] {
+                Setting& s = setting();
+                Press(*s.TavrinButton3);
+                ClickCell(*s.TavrinListA1, 2, 1);
+                HWND edit = GetFocus();
+                SendMessageW(edit, EM_SETSEL, 0, -1);
+                for (wchar_t ch : c.typed) SendMessageW(edit, WM_CHAR, ch, 1);
+                Press(*s.TavrinButton1);
+            },
+            more);
+        ASSERT_TRUE(missed.empty()) << missed.front();
+        EXPECT_EQ(shown, (std::vector<std::wstring>{L"铜版纸", L"哑粉纸", c.typed}));
+        if (c.message.empty()) {
+            EXPECT_TRUE(seen.empty());
+            EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperType'"), L"铜版纸/哑粉纸/" + c.typed);
+        } else {
+            EXPECT_EQ(seen, (std::vector<Seen>{{c.message, L"系统提示"}}));
+            EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperType'"), L"铜版纸/哑粉纸");
+            EXPECT_TRUE(saveOffered) << "the refused list can be mended and saved";
+        }
+    }
+}
+
 TEST_F(SettingsTest, AMissingDictionaryRowLoadsEmptyAndSavesSilently) {
     Exec(L"delete from tset where keyword='PaperColor'");
     long rows = -1;
@@ -498,6 +546,41 @@ TEST_F(SettingsTest, AdministratorPasswordChange) {
     EXPECT_FALSE(LogsIn(L"admin", L"888888"));
     EXPECT_FALSE(LogsIn(L"admin", L"n3w pass"));
     EXPECT_TRUE(LogsIn(L"admin", L" n3w pass"));
+}
+
+TEST_F(SettingsTest, AnEmptyBlankOrOverlongNewAdministratorPasswordIsRefused) {
+    const std::wstring tooLong(core::kMaxPasswordLength + 1, L'a');
+    struct Case {
+        std::wstring oldPass, newPass;
+        std::wstring message;
+    } cases[] = {
+        {L"888888", L"", L"新口令不能为空或只有空格，请重新输入"},
+        {L"888888", L" ", L"新口令不能为空或只有空格，请重新输入"},
+        {L"888888", L"\u3000  ", L"新口令不能为空或只有空格，请重新输入"},
+        {L"888888", tooLong, core::PasswordTooLongText()},
+        {tooLong, L"abc", core::PasswordTooLongText()},
+    };
+    const std::wstring before = Db(L"select memo1 from tset where keyword='AdminPass'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(c.newPass.substr(0, 8)) << ", " << c.newPass.size()
+                                        << " characters");
+        std::vector<Seen> seen;
+        auto missed = WithWindow(
+            [&] {
+                Type(*setting().txtOldPass, c.oldPass);
+                Type(*setting().txtNewPass, c.newPass);
+                Type(*setting().txtRepeatPass, c.newPass);
+                Press(*setting().SavePass);
+            },
+            {Answer(seen, true)});
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(seen, (std::vector<Seen>{{c.message, L"系统提示"}}));
+        EXPECT_EQ(Db(L"select memo1 from tset where keyword='AdminPass'"), before);
+    }
+    // The old password still lets the administrator in, and nothing else does.
+    EXPECT_FALSE(LogsIn(L"admin", L""));
+    EXPECT_FALSE(LogsIn(L"admin", L" "));
+    EXPECT_TRUE(LogsIn(L"admin", L"888888"));
 }
 
 TEST_F(SettingsTest, AMissingAdministratorRowIsAnUnexpectedError) {

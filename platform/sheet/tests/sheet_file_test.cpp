@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sheet/ExportName.h"
+#include "platform/sheet/Utf.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/tests/SheetFixtures.h"
 
@@ -60,6 +61,13 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 const std::string kTemplateSheet = fixtures::Worksheet(
     "<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"/></row><row r=\"3\"><c r=\"A3\" s=\"2\"/></row></sheetData>",
     "", "<mergeCells count=\"1\"><mergeCell ref=\"A1:M1\"/></mergeCells>");
+
+// A template of one sheet as t.xlsx in the folder; its path.
+std::wstring TemplateIn(const TempFolder& dir) {
+    const std::wstring templ = dir / L"t.xlsx";
+    WriteFile(templ, fixtures::SimpleBook(kTemplateSheet).Bytes());
+    return templ;
+}
 
 TEST(WorkbookFiles, FillACopyOfATemplateAndReadItBack) {
     TempFolder dir;
@@ -140,8 +148,7 @@ TEST(WorkbookFiles, BadTemplatesFailBeforeAnythingIsWritten) {
 
 TEST(WorkbookFiles, AFailedSaveLeavesTheTargetAsItWas) {
     TempFolder dir;
-    const std::wstring templ = dir / L"t.xlsx";
-    WriteFile(templ, fixtures::SimpleBook(kTemplateSheet).Bytes());
+    const std::wstring templ = TemplateIn(dir);
 
     // The target is held open without sharing, as a spreadsheet program holding it would.
     const std::wstring target = dir / L"busy.xlsx";
@@ -164,6 +171,84 @@ TEST(WorkbookFiles, AFailedSaveLeavesTheTargetAsItWas) {
     const std::wstring nowhere = dir / L"Export\\x.xlsx";
     EXPECT_FALSE(book->SaveAs(nowhere));
     EXPECT_FALSE(Exists(dir / L"Export"));
+}
+
+// While it lives, a save's temporary file takes the first half of what it is
+// given, and then the disk is full.
+class FullDisk {
+public:
+    FullDisk() {
+        SetWritePiece([this](void* file, const char* data, unsigned long size, unsigned long* wrote) {
+            if (pieces_++ > 0) {
+                SetLastError(ERROR_DISK_FULL);
+                return false;
+            }
+            DWORD done = 0;
+            const bool ok = ::WriteFile(file, data, size / 2, &done, nullptr) != 0;
+            *wrote = done;
+            return ok;
+        });
+    }
+    ~FullDisk() { SetWritePiece(nullptr); }
+    int pieces() const { return pieces_; }
+
+private:
+    int pieces_ = 0;
+};
+
+TEST(WorkbookFiles, ASaveThatFailsPartWayLeavesTheFolderAsItWas) {
+    TempFolder dir;
+    const std::wstring templ = TemplateIn(dir);
+    const std::wstring target = dir / L"export.xlsx";
+    for (bool targetExists : {false, true}) {
+        SCOPED_TRACE(targetExists ? "over an older export" : "a new export");
+        if (targetExists) WriteFile(target, "the good old file");
+        const std::vector<std::wstring> before = dir.Files();
+        auto book = Workbook::OpenCopy(templ, target);
+        ASSERT_TRUE(book);
+        ASSERT_TRUE(book->FirstSheet()->SetCell(L"A1", std::wstring(5000, L'满')));
+        {
+            FullDisk disk;
+            EXPECT_FALSE(book->Save());
+            EXPECT_EQ(disk.pieces(), 2) << "the write did not fail part-way";
+        }
+        EXPECT_NE(book->LastError().find(L"无法写入文件"), std::wstring::npos) << ToUtf8(book->LastError());
+        EXPECT_EQ(dir.Files(), before) << "a temporary file was left behind";
+        EXPECT_EQ(Exists(target), targetExists);
+        if (targetExists) EXPECT_EQ(ReadFile(target), "the good old file");
+        // With room on the disk again the same workbook saves, and leaves nothing else.
+        EXPECT_TRUE(book->Save());
+        EXPECT_EQ(Workbook::Open(target)->FirstSheet()->Text(L"A1"), std::wstring(5000, L'满'));
+        EXPECT_EQ(dir.Files().size(), 2u);
+    }
+}
+
+TEST(WorkbookFiles, ATargetMarkedReadOnlyIsRefusedAndKeepsItsBytesAndMark) {
+    TempFolder dir;
+    const std::wstring templ = TemplateIn(dir);
+    const std::wstring target = dir / L"kept.xlsx";
+    WriteFile(target, "the user's own copy");
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::vector<std::wstring> before = dir.Files();
+
+    auto book = Workbook::OpenCopy(templ, target);
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(book->FirstSheet()->SetCell(L"A1", L"new"));
+    const bool saved = book->Save();
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    const std::string bytes = ReadFile(target);
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);  // so that the folder can go
+
+    EXPECT_FALSE(saved);
+    EXPECT_NE(book->LastError().find(L"只读"), std::wstring::npos);
+    EXPECT_NE(book->LastError().find(target), std::wstring::npos);
+    EXPECT_EQ(bytes, "the user's own copy");
+    EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY) << "the read-only mark was lost";
+    EXPECT_EQ(dir.Files(), before) << "a temporary file was left behind";
+    // Once the user takes the mark off, the same workbook saves.
+    EXPECT_TRUE(book->Save());
+    EXPECT_EQ(Workbook::Open(target)->FirstSheet()->Text(L"A1"), L"new");
 }
 
 TEST(ExportNames, DateTextsBecomeSafeFileNames) {
