@@ -112,7 +112,7 @@ Status Discard(const wchar_t* temp, const Status& why) {
         if (code == ERROR_FILE_NOT_FOUND) return why;
         Sleep(20u << attempt);
     }
-    return Status::Fail(why.message() + "；临时文件未能删除: " + ToUtf8(temp) + "（" + SystemMessage(code) + "）");
+    return Status::Fail(why.message() + "；临时文件未能删除: " + ToUtf8(temp) + "（" + SystemMessage(code, temp) + "）");
 }
 
 }  // namespace
