@@ -88,10 +88,6 @@ std::optional<int32_t> ParseInt32(std::wstring_view text, const NumberFormat& fm
     return ToInt32(NumericValue(text, fmt));
 }
 
-bool IsBeyondInt32(std::wstring_view text, const NumberFormat& fmt) {
-    return CheckCount(text, fmt) == CountText::Beyond;
-}
-
 CountText CheckCount(std::wstring_view text, const NumberFormat& fmt) {
     const std::optional<double> v = NumericValue(text, fmt);
     if (!v) return CountText::Whole;

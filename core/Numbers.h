@@ -26,9 +26,6 @@ int32_t ParseInteger(std::wstring_view text, const NumberFormat& fmt = {});
 int32_t ParseCount(std::wstring_view text, bool zeroIsOne = false, const NumberFormat& fmt = {});
 // The same rounded value, or nothing for a text that is no number or lies beyond 32 bits.
 std::optional<int32_t> ParseInt32(std::wstring_view text, const NumberFormat& fmt = {});
-// True for a number whose rounded value lies beyond 32 bits: a form refuses it
-// with a message instead of taking the fallback.
-bool IsBeyondInt32(std::wstring_view text, const NumberFormat& fmt = {});
 // How a typed count stands where it is stored as a whole 32-bit number: whole
 // (a text that is no number stores ParseCount's fallback); not whole, for a
 // number with a fraction or with group marks out of place ("10,5", which a

@@ -16,7 +16,7 @@ struct IntCase {
     int32_t integer;   // ParseInteger
     int32_t count;     // ParseCount without the flag
     int32_t countOne;  // ParseCount with the flag
-    bool beyond = false;  // a number beyond 32 bits: ParseInt32 has nothing, IsBeyondInt32 says so
+    bool beyond = false;  // a number beyond 32 bits: ParseInt32 has nothing, CheckCount says so
 };
 
 TEST(Numbers, IntegerAndCountFallbacks) {
@@ -59,7 +59,7 @@ TEST(Numbers, IntegerAndCountFallbacks) {
         EXPECT_EQ(ParseInteger(c.text), c.integer);
         EXPECT_EQ(ParseCount(c.text), c.count);
         EXPECT_EQ(ParseCount(c.text, true), c.countOne);
-        EXPECT_EQ(IsBeyondInt32(c.text), c.beyond);
+        EXPECT_EQ(CheckCount(c.text) == CountText::Beyond, c.beyond);
         const bool number = c.integer != -1 || std::wstring_view(c.text).find(L"-1") == 0;
         if (c.beyond || !number) EXPECT_EQ(ParseInt32(c.text), std::nullopt);
         else EXPECT_EQ(ParseInt32(c.text), c.integer);
