@@ -412,9 +412,30 @@ void ListPage::QueryRecords_Click() {
 HRESULT ListPage::ReadStoredNumbers(const std::vector<long>& rows, StoredCells& stored) const {
     const std::vector<int>& numbers = def_.exportLayout.numberCells;
     if (numbers.empty()) return S_OK;
+    // The grid rows of each id: a row is read once, whatever number of cells it has.
+    std::unordered_map<int64_t, std::vector<long>> rowsOf;
     db::ValueList ids;
-    for (long r : rows)
-        if (auto id = RowIdOf(TavrinListA1->CellText(r, def_.idColumn))) ids.emplace_back(static_cast<long long>(*id));
+    for (long r : rows) {
+        const auto id = RowIdOf(TavrinListA1->CellText(r, def_.idColumn));
+        if (!id) continue;
+        std::vector<long>& same = rowsOf[*id];
+        if (same.empty()) ids.emplace_back(static_cast<long long>(*id));
+        same.push_back(r);
+    }
+    // The stored value a grid cell shows, as a number; nothing for another value (one
+    // changed since the grid was filled) or a value that is no number.
+    auto shown = [&](long row, int cell, const db::Var& value) -> std::optional<double> {
+        if (CellText(def_.cells[static_cast<size_t>(cell) - 1], value) != TavrinListA1->CellText(row, cell))
+            return std::nullopt;
+        switch (value.vt()) {
+            case VT_I2:
+            case VT_I4:
+            case VT_I8:
+            case VT_R4:
+            case VT_R8: return value.ToDouble();
+            default: return std::nullopt;
+        }
+    };
     for (size_t at = 0; at < ids.size(); at += sql::kInSlice) {
         const size_t n = std::min(sql::kInSlice, ids.size() - at);
         const db::ValueList slice(ids.begin() + static_cast<ptrdiff_t>(at),
@@ -436,10 +457,14 @@ HRESULT ListPage::ReadStoredNumbers(const std::vector<long>& rows, StoredCells& 
         std::vector<db::Var> values;
         while (SUCCEEDED(hr = db::GetRows(rs.Get(), names, kRowsPerRead, values)) && !values.empty()) {
             for (size_t r = 0; r + static_cast<size_t>(present) <= values.size(); r += static_cast<size_t>(present)) {
-                std::vector<db::Var>& row = stored[values[r].ToInt64()];
-                row.assign(numbers.size(), db::Var());
-                for (size_t k = 0; k < numbers.size(); ++k)
-                    if (place[k] > 0) row[k] = std::move(values[r + static_cast<size_t>(place[k])]);
+                const auto found = rowsOf.find(values[r].ToInt64());
+                if (found == rowsOf.end()) continue;
+                for (long row : found->second) {
+                    std::vector<std::optional<double>>& cells = stored[row];
+                    cells.assign(numbers.size(), std::nullopt);
+                    for (size_t k = 0; k < numbers.size(); ++k)
+                        if (place[k] > 0) cells[k] = shown(row, numbers[k], values[r + static_cast<size_t>(place[k])]);
+                }
             }
         }
         if (FAILED(hr)) return hr;
@@ -460,24 +485,10 @@ void ListPage::ExportRecords_Click() {
     }
     const std::vector<int>& numbers = def_.exportLayout.numberCells;
     auto storedNumber = [&](long row, int cell) -> std::optional<double> {
-        const auto id = RowIdOf(TavrinListA1->CellText(row, def_.idColumn));
-        const auto found = id ? stored.find(*id) : stored.end();
+        const auto found = stored.find(row);
         const auto k = std::find(numbers.begin(), numbers.end(), cell);
-        if (found == stored.end() || k == numbers.end() || cell < 1 || static_cast<size_t>(cell) > def_.cells.size())
-            return std::nullopt;
-        const db::Var& value = found->second[static_cast<size_t>(k - numbers.begin())];
-        // Only the value the cell shows: one changed since the grid was filled,
-        // or read from another column, leaves the cell to its text.
-        if (CellText(def_.cells[static_cast<size_t>(cell) - 1], value) != TavrinListA1->CellText(row, cell))
-            return std::nullopt;
-        switch (value.vt()) {
-            case VT_I2:
-            case VT_I4:
-            case VT_I8:
-            case VT_R4:
-            case VT_R8: return value.ToDouble();
-            default: return std::nullopt;
-        }
+        if (found == stored.end() || k == numbers.end()) return std::nullopt;
+        return found->second[static_cast<size_t>(k - numbers.begin())];
     };
     ExportOutcome out = ExportSelectedRows(def_.exportLayout, Module().AppPath, TavrinListA1->Model(), storedNumber);
     PumpMessages();

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -182,10 +183,11 @@ private:
     // Replaces the grid's rows with those of one SELECT; the grid is left as it was when it fails.
     HRESULT FillGrid(const std::wstring& sql, const db::ValueList& values, bool loading);
     std::optional<std::vector<std::wstring>> ReadRow(const std::wstring& keyColumn, const std::wstring& key);
-    // The stored values of the export's number cells of the grid rows `rows`,
-    // by the rows' id1 (in the order of numberCells; empty where the table
-    // lacks the column). Rows without an id cell, or gone meanwhile, have none.
-    using StoredCells = std::unordered_map<int64_t, std::vector<db::Var>>;
+    // The stored numbers the export's number cells of the grid rows `rows`
+    // show, by grid row, in the order of numberCells: none for a cell whose
+    // column the table lacks or whose stored value is no number or is not the
+    // one the cell shows. Rows without an id cell, or gone meanwhile, have none.
+    using StoredCells = std::unordered_map<long, std::vector<std::optional<double>>>;
     HRESULT ReadStoredNumbers(const std::vector<long>& rows, StoredCells& stored) const;
     void Status(const std::wstring& text) const;
     ListPageDef def_;

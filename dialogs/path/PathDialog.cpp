@@ -191,17 +191,6 @@ UniqueHandle HoldChild(HANDLE parent, const std::wstring& name) {
     return UniqueHandle(st == 0 ? h : nullptr);
 }
 
-// The file system's number of what a handle holds, 0 when it cannot say.
-long long FileNumberOf(HANDLE h) {
-    struct {
-        LARGE_INTEGER number;
-    } internal{};
-    IO_STATUS_BLOCK io{};
-    constexpr auto kInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
-    if (NtQueryInformationFile(h, &io, &internal, sizeof(internal), kInternalInformation) != 0) return 0;
-    return internal.number.QuadPart;
-}
-
 std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!h || !GetFileInformationByHandle(h, &info)) return std::nullopt;
@@ -322,13 +311,16 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path) {
         UniqueHandle child = HoldChild(parent, folders[at].name);
         if (!child) return {Hazard::Unreadable, WalkedPath(folders, at, path)};
         // What was opened must be what the listing named: not a link put in its place
-        // since, nor another folder moved there.
-        FILE_BASIC_INFO basic{};
-        if (GetFileInformationByHandleEx(child.get(), FileBasicInfo, &basic, sizeof(basic)) &&
-            (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            return {Hazard::Link, WalkedPath(folders, at, path)};
-        const long long number = FileNumberOf(child.get());
-        if (number != 0 && sub.number != 0 && number != sub.number) return {Hazard::Link, WalkedPath(folders, at, path)};
+        // since, nor another folder moved there. The listing's file id and the handle's
+        // file index are the same number.
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (GetFileInformationByHandle(child.get(), &info)) {
+            const long long number =
+                static_cast<long long>((static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+            if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+                (number != 0 && sub.number != 0 && number != sub.number))
+                return {Hazard::Link, WalkedPath(folders, at, path)};
+        }
         const HANDLE h = child.get();
         if (Hazard found = enter(std::move(child), h, at); found.kind != Hazard::None) return found;
     }
