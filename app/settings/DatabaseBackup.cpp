@@ -256,10 +256,10 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
         return r;
     };
     if (!CopyFileW(current.c_str(), r.safetyCopy.c_str(), TRUE)) {
-        const DWORD code = GetLastError();
+        const std::wstring why = SystemText(GetLastError(), r.safetyCopy);
         Remove(r.safetyCopy);
         r.safetyCopy.clear();
-        return giveUp(L"无法保存当前数据库的安全副本: " + SystemText(code, r.safetyCopy));
+        return giveUp(L"无法保存当前数据库的安全副本: " + why);
     }
     if (!MoveFileExW(staged.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return giveUp(L"无法替换数据库文件: " + SystemText(GetLastError(), current));
