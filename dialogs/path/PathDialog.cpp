@@ -1,10 +1,10 @@
 #include "dialogs/path/PathDialog.h"
 
 #include <shellapi.h>
-#include <winternl.h>
 
 #include <algorithm>
 
+#include "common/win/Win32.h"
 #include "dialogs/path/PathRules.h"
 
 namespace tavrin::dialogs {
@@ -149,75 +149,11 @@ bool IsPlainFileAt(const std::wstring& path) {
 
 namespace {
 
-struct HandleClose {
-    void operator()(HANDLE h) const { CloseHandle(h); }
-};
-using UniqueHandle = std::unique_ptr<void, HandleClose>;
-
 // Opened for its attributes only, sharing everything: a folder in use still answers.
 UniqueHandle OpenForIdentity(const std::wstring& path) {
     HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
-}
-
-// The access and sharing of a held folder: it may be listed, read and written by anyone,
-// but nobody can move, rename or delete it while it is held.
-constexpr DWORD kHeldAccess = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
-constexpr DWORD kHeldSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
-
-// The folder at path itself (a link is not followed where the system can say so), held.
-UniqueHandle HoldFolder(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), kHeldAccess, kHeldSharing, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
-}
-
-// The folder named `name` in the held folder `parent`, held too: opened by its one name
-// in the folder already open, so a deep tree costs one name per folder, whatever its depth.
-UniqueHandle HoldChild(HANDLE parent, const std::wstring& name) {
-    if (name.empty() || name.size() > 255) return nullptr;
-    UNICODE_STRING us;
-    us.Buffer = const_cast<wchar_t*>(name.c_str());
-    us.Length = us.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
-    OBJECT_ATTRIBUTES oa;
-    InitializeObjectAttributes(&oa, &us, OBJ_CASE_INSENSITIVE, parent, nullptr);
-    IO_STATUS_BLOCK io{};
-    HANDLE h = nullptr;
-    const NTSTATUS st = NtCreateFile(&h, kHeldAccess, &oa, &io, nullptr, 0, kHeldSharing, FILE_OPEN,
-                                     FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT |
-                                         FILE_OPEN_REPARSE_POINT,
-                                     nullptr, 0);
-    return UniqueHandle(st == 0 ? h : nullptr);
-}
-
-std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!h || !GetFileInformationByHandle(h, &info)) return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-}
-
-struct DirEntry {
-    std::wstring name;
-    DWORD attributes = 0;
-    long long number = 0;
-};
-// Every entry of the held folder, "." and ".." left out; false when it cannot be listed.
-// buffer: room for the listing, reused from folder to folder.
-bool ListHeld(HANDLE folder, std::vector<DirEntry>& out, std::vector<unsigned char>& buffer) {
-    buffer.resize(64 * 1024);
-    for (bool first = true;; first = false) {
-        if (!GetFileInformationByHandleEx(folder, first ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo,
-                                          buffer.data(), static_cast<DWORD>(buffer.size())))
-            return GetLastError() == ERROR_NO_MORE_FILES;
-        for (size_t at = 0;;) {
-            const auto* e = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
-            std::wstring name(e->FileName, e->FileNameLength / sizeof(wchar_t));
-            if (name != L"." && name != L"..") out.push_back({std::move(name), e->FileAttributes, e->FileId.QuadPart});
-            if (e->NextEntryOffset == 0) break;
-            at += e->NextEntryOffset;
-        }
-    }
 }
 
 // The path without its last name ("C:\a\b" -> "C:\a", "C:\a" -> "C:\"); empty at a root.
@@ -250,81 +186,12 @@ bool Contains(const std::vector<FileIdentity>& ids, const FileIdentity& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// The full path of a walked folder, from the held folder down.
-struct WalkedFolder {
-    size_t parent;
-    std::wstring name;
-};
-std::wstring WalkedPath(const std::vector<WalkedFolder>& folders, size_t at, const std::wstring& root) {
-    std::vector<const std::wstring*> names;
-    for (; at != 0; at = folders[at].parent) names.push_back(&folders[at].name);
-    std::wstring out = root;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) out = WithBackslash(out, **it);
-    return out;
-}
-
 }  // namespace
 
 std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
     if (path.empty()) return std::nullopt;
     UniqueHandle h = OpenForIdentity(path);
     return IdentityOfHandle(h.get());
-}
-
-Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path) {
-    // Depth first, holding only the folders on the way down: each folder is listed once,
-    // and its subfolders are opened one after the other from it.
-    struct Level {
-        UniqueHandle handle;
-        size_t at;  // in `folders`
-        std::vector<DirEntry> subfolders;
-        size_t next = 0;
-    };
-    std::vector<WalkedFolder> folders{{0, {}}};
-    std::vector<Level> levels;
-    std::vector<unsigned char> buffer;
-    auto enter = [&](UniqueHandle owned, HANDLE h, size_t at) -> Hazard {
-        std::vector<DirEntry> entries;
-        if (!ListHeld(h, entries, buffer)) return {Hazard::Unreadable, WalkedPath(folders, at, path)};
-        Level level{std::move(owned), at, {}};
-        for (DirEntry& e : entries) {
-            if (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                return {Hazard::Link, WithBackslash(WalkedPath(folders, at, path), e.name)};
-            if (IsRewrittenName(e.name))
-                return {Hazard::RewrittenName, WithBackslash(WalkedPath(folders, at, path), e.name)};
-            if (e.attributes & FILE_ATTRIBUTE_DIRECTORY) level.subfolders.push_back(std::move(e));
-        }
-        levels.push_back(std::move(level));
-        return {};
-    };
-    if (Hazard h = enter(nullptr, folder, 0); h.kind != Hazard::None) return h;
-    while (!levels.empty()) {
-        Level& top = levels.back();
-        if (top.next == top.subfolders.size()) {
-            levels.pop_back();
-            continue;
-        }
-        DirEntry& sub = top.subfolders[top.next++];
-        const HANDLE parent = top.handle ? top.handle.get() : folder;
-        folders.push_back({top.at, std::move(sub.name)});
-        const size_t at = folders.size() - 1;
-        UniqueHandle child = HoldChild(parent, folders[at].name);
-        if (!child) return {Hazard::Unreadable, WalkedPath(folders, at, path)};
-        // What was opened must be what the listing named: not a link put in its place
-        // since, nor another folder moved there. The listing's file id and the handle's
-        // file index are the same number.
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (GetFileInformationByHandle(child.get(), &info)) {
-            const long long number =
-                static_cast<long long>((static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
-            if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-                (number != 0 && sub.number != 0 && number != sub.number))
-                return {Hazard::Link, WalkedPath(folders, at, path)};
-        }
-        const HANDLE h = child.get();
-        if (Hazard found = enter(std::move(child), h, at); found.kind != Hazard::None) return found;
-    }
-    return {};
 }
 
 bool IsReparsePoint(const std::wstring& path) {
@@ -384,32 +251,66 @@ std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, 
     return {};
 }
 
+bool DeletesForGood() { return win::UnderWine(); }
+
+namespace {
+
+DeleteOutcome Refuse(std::wstring why) {
+    DeleteOutcome o;
+    o.refusal = std::move(why);
+    return o;
+}
+DeleteOutcome Ended(DeleteOutcome::Kind kind) {
+    DeleteOutcome o;
+    o.kind = kind;
+    return o;
+}
+
+}  // namespace
+
 DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring& programFolder,
                                  const std::vector<GuardedFolder>& guarded, int16_t flags) {
     const std::wstring& path = chosen.path;
-    if (std::wstring why = CheckDeleteFolder(path); !why.empty()) return {DeleteOutcome::Refused, why};
-    {
-        // Held from here until the shell is called: checked and walked, it stays the
-        // folder that was checked.
-        UniqueHandle held = HoldFolder(path);
-        if (!held) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED)
-                return {DeleteOutcome::Refused, L"该文件夹正被其他程序使用或无权访问, 无法删除: " + path};
-        }
-        if (std::wstring why = CheckFolderAction(chosen, FolderAction::Delete, programFolder, guarded); !why.empty())
-            return {DeleteOutcome::Refused, why};
-        if (!held || IdentityOfHandle(held.get()) != chosen.identity)
-            return {DeleteOutcome::Refused, L"所选文件夹在选定后已被移动或替换, 请刷新后重新选择, 无法删除: " + path};
-        const Hazard hazard = FirstHazardBelow(held.get(), path);
-        if (hazard.kind == Hazard::Unreadable)
-            return {DeleteOutcome::Refused, L"该文件夹内有无法打开的文件夹, 无法确定删除的范围, 无法删除: " + hazard.path};
-        if (hazard.kind != Hazard::None)
-            return {DeleteOutcome::Refused,
-                    L"该文件夹内含链接或以点、空格结尾的名称, 删除会波及别处, 无法删除: " + hazard.path};
+    if (std::wstring why = CheckDeleteFolder(path); !why.empty()) return Refuse(why);
+    const bool ourselves = DeletesForGood();
+    // Held from here until the act: checked and walked, it stays the folder that was
+    // checked. When the program deletes it itself, it is deleted through this handle.
+    UniqueHandle held = HoldFolder(path, ourselves);
+    if (!held) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED)
+            return Refuse(L"该文件夹正被其他程序使用或无权访问, 无法删除: " + path);
     }
-    if (DeleteFolder(path, flags)) return {DeleteOutcome::Deleted, {}};
-    return {DeleteOutcome::Failed, {}};
+    if (std::wstring why = CheckFolderAction(chosen, FolderAction::Delete, programFolder, guarded); !why.empty())
+        return Refuse(why);
+    const std::wstring moved = L"所选文件夹在选定后已被移动或替换, 请刷新后重新选择, 无法删除: " + path;
+    if (!held || IdentityOfHandle(held.get()) != chosen.identity) return Refuse(moved);
+    std::optional<PinnedAncestors> pins;
+    if (ourselves) {
+        pins.emplace(held.get());
+        if (!pins->pinned())
+            return Refuse(L"该文件夹或其上级文件夹正被移动或无法访问, 无法删除: " + path);
+    }
+    const Hazard hazard = FirstHazardBelow(held.get(), path);
+    if (hazard.kind == Hazard::Unreadable)
+        return Refuse(L"该文件夹内有无法打开的文件夹, 无法确定删除的范围, 无法删除: " + hazard.path);
+    if (hazard.kind != Hazard::None)
+        return Refuse(L"该文件夹内含链接或以点、空格结尾的名称, 删除会波及别处, 无法删除: " + hazard.path);
+    if (!ourselves) {
+        held.reset();
+        return Ended(DeleteFolder(path, flags) ? DeleteOutcome::Deleted : DeleteOutcome::Failed);
+    }
+    TreeDelete done = DeleteHeldTree(held.get(), pins->name(), path);
+    // The folder itself goes with the last handle on it; the folders above stay held
+    // until it is seen gone from its place.
+    held.reset();
+    if (!done.done) {
+        DeleteOutcome stopped = Ended(DeleteOutcome::Stopped);
+        stopped.stoppedAt = std::move(done.stoppedAt);
+        stopped.why = std::move(done.why);
+        return stopped;
+    }
+    return Ended(GoneFrom(pins->name(), *chosen.identity) ? DeleteOutcome::Deleted : DeleteOutcome::Failed);
 }
 
 bool DeleteFolder(const std::wstring& path, int16_t flags) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/path/HeldFolders.h"
 #include "dialogs/path/PathRules.h"
 
 namespace tavrin::dialogs {
@@ -70,13 +71,6 @@ bool HasSubfolders(const std::wstring& path, int16_t mask);
 bool PathExists(const std::wstring& path);
 bool IsPlainFileAt(const std::wstring& path);
 
-// What a path names on disk, whatever text reaches it: the volume and the file number.
-// Two paths name the same folder exactly when their identities are equal (short and
-// long names, links and their targets alike).
-struct FileIdentity {
-    DWORD volume = 0, high = 0, low = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
 // The identity of what opening the path reaches (a link is followed, as the shell
 // follows it); nothing when it cannot be opened.
 std::optional<FileIdentity> IdentityOf(const std::wstring& path);
@@ -104,28 +98,23 @@ enum class FolderAction { Delete, CreateInside };
 std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, const std::wstring& programFolder,
                                const std::vector<GuardedFolder>& guarded);
 
-// The first entry below the folder the handle holds that a delete must not go through:
-// a reparse point (the shell would delete what it leads to), a name the system would
-// rewrite (the shell would delete its neighbour), or a folder that cannot be opened and
-// listed (what it holds cannot be known). Every folder is opened once, by its name in the
-// folder opened before it, and must be the folder its listing named. `path` is the held
-// folder's path, for the text. Empty when there is none.
-struct Hazard {
-    enum Kind { None, Link, RewrittenName, Unreadable } kind = None;
-    std::wstring path;
-};
-Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path);
-
 // The last check and the act of a delete, with nothing between them that waits for a
 // person: the chosen folder is opened and held (nobody can move, rename or delete it
-// meanwhile), checked as CheckFolderAction does, walked to its bottom for hazards, let go
-// and handed at once to the shell with the flags given.
+// meanwhile), checked as CheckFolderAction does and walked to its bottom for hazards.
+// On Windows it is then let go and handed at once to the shell with the flags given.
+// Under Wine the program deletes the tree itself, for good (DeleteHeldTree), with the
+// folders above it held as well: Wine's shell follows links and, for a path beyond 260
+// characters, deletes in the program's current folder instead.
 struct DeleteOutcome {
-    enum Kind { Refused, Deleted, Failed } kind = Refused;
-    std::wstring refusal;  // why, when refused
+    enum Kind { Refused, Deleted, Failed, Stopped } kind = Refused;
+    std::wstring refusal;    // why, when refused
+    std::wstring stoppedAt;  // when stopped part-way: the entry the delete could not remove
+    std::wstring why;        // and why
 };
 DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring& programFolder,
                                  const std::vector<GuardedFolder>& guarded, int16_t flags);
+// True when a delete goes for good, past the recycle bin: under Wine always.
+bool DeletesForGood();
 
 // One shell delete operation of the folder with the flags given (FOF_ALLOWUNDO: to the
 // recycle bin; FOF_NOCONFIRMATION: the shell asks nothing). Refuses a path holding a

@@ -582,7 +582,10 @@ void PathFrm::DeleteSelectedFolder() {
     }
     // The question comes first; the last check and the act follow it with nobody asked
     // in between: the shell is told not to ask again.
-    if (!DialogQuestion(L"是否确定删除以下文件夹及其中的全部内容？回收站不可用时将直接删除。\n" + path, 420, 190)) return;
+    const std::wstring question = DeletesForGood()
+                                      ? L"是否确定删除以下文件夹及其中的全部内容？删除不经过回收站, 无法恢复。\n"
+                                      : L"是否确定删除以下文件夹及其中的全部内容？回收站不可用时将直接删除。\n";
+    if (!DialogQuestion(question + path, 420, 190)) return;
     DeleteOutcome outcome;
     {
         win::WaitCursor wait;
@@ -599,10 +602,17 @@ void PathFrm::DeleteSelectedFolder() {
         PathTree->RemoveNode(node);
         PathTree->RefreshTree();
     }
-    if (outcome.kind == DeleteOutcome::Failed)
+    if (outcome.kind == DeleteOutcome::Stopped) {
+        // What is left is shown as it now is.
+        if (!gone && PathTree->GetSelectedNode() == node) RefreshSelected();
+        DialogNotice(L"文件夹未能全部删除, 删除停在: " + outcome.stoppedAt + L"\n" + outcome.why +
+                         L"\n停下前已删除的内容无法恢复, 其余内容仍在: " + path,
+                     3);
+    } else if (outcome.kind == DeleteOutcome::Failed) {
         DialogNotice(gone ? L"删除文件夹时出错: " + path
                           : L"文件夹未能删除, 其中的内容可能已删除一部分: " + path,
                      3);
+    }
 }
 
 void PathFrm::RefreshSelected() {

@@ -2,9 +2,12 @@
 // trees scripts/bench makes beforehand: chains of folders one inside the other, and the
 // same number of folders side by side as the reference of the same run. Beside it, the
 // walk by full paths (FindFirstFileW per folder) the browser made before, on the same
-// trees. Prints figures; asserts nothing.
-//   path_bench <folder> ...
+// trees. After --delete, each folder is deleted as the browser deletes it (under Wine by
+// the program itself: the same walk, then the tree), beside the walk by paths made on it
+// just before. Prints figures; asserts nothing.
+//   path_bench <folder> ... [--delete <folder> ...]
 #include <windows.h>
+#include <shellapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -63,19 +66,41 @@ double WalkHeld(const std::wstring& root, bool& clean) {
     return s;
 }
 
+double DeleteAsTheBrowserDoes(const std::wstring& root, std::wstring& outcome) {
+    using namespace tavrin::dialogs;
+    const ChosenFolder chosen = TakeChosenFolder(root);
+    const auto t0 = Clock::now();
+    const DeleteOutcome done = DeleteChosenFolder(chosen, L"C:\\nowhere\\", ProtectedFolders(),
+                                                  FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT);
+    const double s = Seconds(Clock::now() - t0);
+    outcome = done.kind == DeleteOutcome::Deleted ? L"" : L"  (not deleted)";
+    return s;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    bool deleting = false;
     std::printf("%-40s %9s %9s %12s %12s\n", "tree", "folders", "entries", "walk (s)", "by paths (s)");
     for (int i = 1; i < argc; ++i) {
         const std::wstring root = argv[i];
+        if (root == L"--delete") {
+            deleting = true;
+            std::printf("\n%-40s %9s %9s %12s %12s\n", "tree", "folders", "entries", "delete (s)", "by paths (s)");
+            continue;
+        }
+        // The walk by paths goes before a delete and after a walk, so that each finds the
+        // system's caches as warm as the other did.
         bool clean = false;
-        const double held = WalkHeld(root, clean);
+        std::wstring outcome;
+        double measured = deleting ? 0 : WalkHeld(root, clean);
         const auto t0 = Clock::now();
         const Count c = WalkByPaths(root);
         const double paths = Seconds(Clock::now() - t0);
-        std::printf("%-40ls %9lld %9lld %12.3f %12.3f%s\n", root.c_str(), c.folders, c.entries, held, paths,
-                    clean ? "" : "  (refused)");
+        if (deleting) measured = DeleteAsTheBrowserDoes(root, outcome);
+        if (!deleting && !clean) outcome = L"  (refused)";
+        std::printf("%-40ls %9lld %9lld %12.3f %12.3f%ls\n", root.c_str(), c.folders, c.entries, measured, paths,
+                    outcome.c_str());
         std::fflush(stdout);
     }
     return 0;

@@ -76,3 +76,41 @@ for bin in bin nobin; do
     esac
   done
 done
+
+# What the program meets while it deletes a tree itself (in each run: with the recycle bin,
+# and with none). Trees holding what Wine shows no Windows program as a link: a link to a
+# file elsewhere (listed and opened as that file; a delete through it removes the file
+# there) and a link whose target is gone (listed not at all). Each leads into "outside".
+for bin in bin nobin; do
+  mkdir -p "trees/filelink-$bin/sub" "trees/dangling-$bin/sub" "outside/trees-$bin"
+  echo "a file outside the tree: $bin" > "outside/trees-$bin/precious.txt"
+  echo "the tree's own" > "trees/filelink-$bin/sub/own.txt"
+  echo "the tree's own" > "trees/filelink-$bin/own.txt"
+  ln -s "$root/outside/trees-$bin/precious.txt" "trees/filelink-$bin/sub/precious.txt"
+  echo "the tree's own" > "trees/dangling-$bin/sub/own.txt"
+  ln -s "$root/outside/trees-$bin/gone" "trees/dangling-$bin/sub/gone"
+done
+
+# Stand-ins a second thread moves into a folder while the program deletes it, one for
+# each subfolder it moves away: plain folders, each holding a link to a folder and a link
+# to a file outside.
+for bin in bin nobin; do
+  mkdir -p "race/$bin" "outside/race-$bin"
+  for n in $(seq -w 0 299); do
+    mkdir -p "race/$bin/carrier$n" "outside/race-$bin/d$n"
+    echo "outside: $bin $n" > "outside/race-$bin/d$n/data.txt"
+    echo "outside file: $bin $n" > "outside/race-$bin/f$n.txt"
+    ln -s "$root/outside/race-$bin/d$n" "race/$bin/carrier$n/inside"
+    ln -s "$root/outside/race-$bin/f$n.txt" "race/$bin/carrier$n/note.txt"
+  done
+done
+
+# A second drive, T:, on another file system than the recycle bin where the machine has
+# one (the tmpfs of /dev/shm), empty at the start of each run.
+key=$(printf %s "$WINEPREFIX" | md5sum | cut -c1-12)
+drive="/dev/shm/tavrin-drive-$key"
+if ! { [ -d /dev/shm ] && [ -w /dev/shm ]; }; then drive="$XDG_DATA_HOME/../path-drive-t"; fi
+rm -rf "$drive"
+mkdir -p "$drive"
+rm -f "$WINEPREFIX/dosdevices/t:"
+ln -s "$drive" "$WINEPREFIX/dosdevices/t:"

@@ -12,14 +12,17 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ModuleState.h"
@@ -86,6 +89,24 @@ Picture Snapshot(const std::wstring& root) {
 Picture Without(Picture picture, const std::wstring& folder) {
     std::erase_if(picture, [&](const auto& e) { return e.first == folder || e.first.rfind(folder + L"\\", 0) == 0; });
     return picture;
+}
+
+// A copy of a folder with all it holds (plain folders and files only).
+bool CopyTree(const std::wstring& from, const std::wstring& to) {
+    if (!CreateDirectoryW(to.c_str(), nullptr)) return false;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(dialogs::WithBackslash(from, L"*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    do {
+        const std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring source = dialogs::WithBackslash(from, name), target = dialogs::WithBackslash(to, name);
+        ok = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? CopyTree(source, target)
+                                                               : CopyFileW(source.c_str(), target.c_str(), TRUE) != FALSE;
+    } while (ok && FindNextFileW(h, &fd));
+    FindClose(h);
+    return ok;
 }
 
 // The shell's own question (a system dialog of this thread), null when none is shown.
@@ -241,6 +262,12 @@ protected:
         return {"delete", Shown(browser()), [folder, shellYes, &shellAsked, &nodeAfter] {
                     Tall();
                     Choose(Node(folder));
+                    // Never 删除 on another folder than the one meant.
+                    if (browser().GetSelectedPath() != folder) {
+                        ADD_FAILURE() << "not chosen: " << ::testing::PrintToString(folder);
+                        Press(*browser().BtnCancel);
+                        return;
+                    }
                     {
                         ShellAnswers answers(shellYes);
                         Press(*browser().BtnDel);
@@ -473,7 +500,7 @@ TEST_F(PathTest, CreatingWithoutAFolderSelectedIsRefused) {
 
 // The program asks its own question, naming the folder; yes hands the folder to the
 // shell, which asks nothing more (were it to ask, it would be told no), no keeps it.
-TEST_F(PathTest, DeletingAsksFirstThenGoesThroughTheShellAndTheNodeFollowsTheFolder) {
+TEST_F(PathTest, DeletingAsksFirstAndTheNodeFollowsTheFolder) {
     struct Case {
         const char* what;
         bool answerYes;
@@ -1008,6 +1035,206 @@ TEST_F(PathTest, AFailedDeleteIsReportedOnceNamingTheFolder) {
     EXPECT_EQ(shellAsked, 0);
     EXPECT_NE(GetFileAttributesW(locked.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_GT(nodeAfter, 0);
+}
+
+// What one 删除 through the browser showed: the program's question and the report after
+// the delete, if any.
+struct DeleteSeen {
+    std::vector<std::string> missed;
+    std::wstring question, report;
+    int shellAsked = -1;
+    long nodeAfter = 0;
+};
+
+// A folder on another drive than the recycle bin (T:, on a tmpfs where the machine has
+// one), holding a path of more than 300 characters, deleted while the program's current
+// folder is a copy of the program folder with its database: the chosen folder goes, and
+// the current folder and a folder beside the chosen one stay byte for byte.
+TEST_F(PathTest, DeletingADeepTreeOnAnotherDriveLeavesTheCurrentFolderAsItWas) {
+    ASSERT_NE(GetFileAttributesW(L"T:\\"), INVALID_FILE_ATTRIBUTES)
+        << "drive T: is mapped by the CTest entry path_hostile_folders";
+    const std::wstring program = scratch + L"\\program";
+    ASSERT_TRUE(CopyTree(DistDir(), program));
+    std::error_code ec;
+    const std::wstring base = L"T:\\tavrin-deep-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring chosen = base + L"\\victim", beside = base + L"\\beside";
+    std::wstring deepest = chosen;
+    ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(beside.c_str(), nullptr));
+    std::ofstream(std::filesystem::path(beside + L"\\keep.txt")) << "beside the chosen folder";
+    ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
+    for (const wchar_t letter : {L'a', L'b', L'c', L'd'}) {
+        deepest += L"\\" + std::wstring(100, letter);
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deepest).c_str(), nullptr));
+        HANDLE f = CreateFileW((L"\\\\?\\" + deepest + L"\\level.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                               CREATE_NEW, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(f, "deep", 4, &written, nullptr);
+        CloseHandle(f);
+    }
+    ASSERT_GT(deepest.size(), 300u);
+    const Picture programBefore = Snapshot(program), besideBefore = Snapshot(beside);
+    ASSERT_NE(programBefore.find(L"\\db\\print.sh"), programBefore.end());
+
+    wchar_t previous[MAX_PATH] = {};
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(program.c_str()));
+    dialogs::StartPath() = base;
+    DeleteSeen seen;
+    seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
+                                                       AnswerMsgBox(&seen.question, true),
+                                                       AnswerMsgBox(&seen.report, true)});
+    SetCurrentDirectoryW(previous);
+
+    EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << "reported: " << ::testing::PrintToString(seen.report);
+    EXPECT_NE(seen.question.find(chosen), std::wstring::npos);
+    EXPECT_NE(seen.question.find(L"无法恢复"), std::wstring::npos) << "the question says the delete is for good";
+    EXPECT_EQ(seen.shellAsked, 0);
+    EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(seen.nodeAfter, -1);
+    EXPECT_EQ(Snapshot(program), programBefore);
+    EXPECT_EQ(Snapshot(beside), besideBefore);
+    std::filesystem::remove_all(std::filesystem::path(L"\\\\?\\" + base), ec);
+}
+
+// A second thread of the process (another Windows program to the system) waits until the
+// delete has removed its first entry, then moves every subfolder still there away and
+// moves in under its name a plain folder holding a link to a folder and a link to a file
+// outside. In each of 20 runs nothing outside the chosen folder changes, a subfolder moved
+// away is as it was, and the delete ends deleted or reported as stopped, naming the folder.
+TEST_F(PathTest, DeletingWhileSubfoldersAreSwappedForLinksLeavesAllOutsideAsItWas) {
+    const std::wstring hostile = L"C:\\tavrin-hostile", run = RunHasRecycleBin() ? L"bin" : L"nobin";
+    const std::wstring standIns = hostile + L"\\race\\" + run, outside = hostile + L"\\outside\\race-" + run;
+    ASSERT_NE(GetFileAttributesW((standIns + L"\\carrier000\\inside").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u)
+        << "the folders are made by the CTest entry path_hostile_folders";
+    const Picture outsideBefore = Snapshot(outside);
+    ASSERT_FALSE(outsideBefore.empty());
+    const std::wstring races = hostile + L"\\races-" + run, spent = hostile + L"\\spent-" + run;
+    CreateDirectoryW(races.c_str(), nullptr);
+    CreateDirectoryW(spent.c_str(), nullptr);
+    constexpr int kRuns = 20, kSubfolders = 10;
+    int raced = 0, stopped = 0;
+    for (int r = 0; r < kRuns; ++r) {
+        SCOPED_TRACE(r);
+        // In the hostile folder, which only the Linux side empties: what a stopped delete
+        // leaves holds links, and Wine's own delete would follow them. It is moved aside
+        // after the run, so each run's folder is the only one listed beside the next.
+        const std::wstring box = races + L"\\box", chosen = box + L"\\victim", away = box + L"\\away";
+        for (const std::wstring& folder : {box, chosen, away}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        std::vector<std::wstring> names;
+        for (int i = 0; i < kSubfolders; ++i) {
+            names.push_back(L"s" + std::to_wstring(i));
+            const std::wstring sub = chosen + L"\\" + names.back();
+            ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr));
+            ASSERT_TRUE(CreateDirectoryW((sub + L"\\deeper").c_str(), nullptr));
+            for (int f = 0; f < 10; ++f) {
+                std::ofstream(std::filesystem::path(sub + L"\\f" + std::to_wstring(f) + L".txt")) << "own " << f;
+                std::ofstream(std::filesystem::path(sub + L"\\deeper\\g" + std::to_wstring(f) + L".txt")) << "deeper " << f;
+            }
+        }
+        const Picture original = Snapshot(chosen + L"\\s0");
+        std::atomic<bool> finished{false};
+        std::atomic<int> moved{0};
+        std::thread mover([&] {
+            auto present = [&](const std::wstring& name) {
+                return GetFileAttributesW((chosen + L"\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+            };
+            while (!finished && std::all_of(names.begin(), names.end(), present)) SwitchToThread();
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (!MoveFileW((chosen + L"\\" + names[i]).c_str(), (away + L"\\" + names[i]).c_str())) continue;
+                wchar_t standIn[16] = {};
+                swprintf(standIn, 16, L"carrier%03d", static_cast<int>(r * kSubfolders + i));
+                if (MoveFileW((standIns + L"\\" + standIn).c_str(), (chosen + L"\\" + names[i]).c_str())) ++moved;
+            }
+        });
+        dialogs::StartPath() = box;
+        DeleteSeen seen;
+        seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
+                                                           AnswerMsgBox(&seen.question, true),
+                                                           AnswerMsgBox(&seen.report, true)});
+        finished = true;
+        mover.join();
+        const std::wstring aside = spent + L"\\box" + std::to_wstring(r) + L"-" + std::to_wstring(GetCurrentProcessId());
+        ASSERT_TRUE(MoveFileW(box.c_str(), aside.c_str()));
+        const std::wstring left = aside + L"\\victim", movedAway = aside + L"\\away";
+        if (moved > 0) ++raced;
+        EXPECT_EQ(Snapshot(outside), outsideBefore);
+        for (const std::wstring& name : names) {
+            if (GetFileAttributesW((movedAway + L"\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES) {
+                EXPECT_EQ(Snapshot(movedAway + L"\\" + name), original) << "moved away: " << ::testing::PrintToString(name);
+            }
+        }
+        EXPECT_EQ(seen.shellAsked, 0);
+        if (GetFileAttributesW(left.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            EXPECT_EQ(seen.report, L"");
+        } else {
+            ++stopped;
+            EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除", 0), 0u) << ::testing::PrintToString(seen.report);
+            EXPECT_NE(seen.report.find(chosen), std::wstring::npos);
+        }
+    }
+    // Most runs race; the check is that nothing outside changed in any of them.
+    EXPECT_GT(raced, 0);
+    std::cout << "raced " << raced << " of " << kRuns << ", stopped " << stopped << "\n";
+}
+
+// Trees the program deletes itself: a tree of 200 folders with files at several depths
+// (a read-only one among them) goes entirely, with no report. A link to a file elsewhere
+// (Wine shows it as the file it leads to, and deleting it deletes that file) and a link
+// whose target is gone (Wine shows it not at all) stop the delete there with a report
+// naming the folder; what they lead to is not touched.
+TEST_F(PathTest, DeletingWholeTreesStopsAtLinksWineDoesNotShowAsLinks) {
+    const std::wstring hostile = L"C:\\tavrin-hostile", run = RunHasRecycleBin() ? L"bin" : L"nobin";
+    const std::wstring trees = hostile + L"\\trees", outside = hostile + L"\\outside\\trees-" + run;
+    ASSERT_NE(GetFileAttributesW((trees + L"\\filelink-" + run + L"\\sub\\precious.txt").c_str()),
+              INVALID_FILE_ATTRIBUTES)
+        << "the folders are made by the CTest entry path_hostile_folders";
+    const std::wstring big = scratch + L"\\tree200";
+    ASSERT_TRUE(CreateDirectoryW(big.c_str(), nullptr));
+    for (int i = 0; i < 50; ++i) {
+        std::wstring at = big + L"\\t" + std::to_wstring(i);
+        for (int depth = 0; depth < 4; ++depth, at += L"\\d" + std::to_wstring(depth)) {
+            ASSERT_TRUE(CreateDirectoryW(at.c_str(), nullptr));
+            if (depth % 2 == 0) std::ofstream(std::filesystem::path(at + L"\\f.txt")) << "at depth " << depth;
+        }
+    }
+    const std::wstring readOnly = big + L"\\t7\\d1\\d2\\f.txt";
+    ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    struct Case {
+        const char* what;
+        std::wstring folder;
+        const wchar_t* stopAt;  // where the report says the delete stopped; nullptr: deleted
+    } cases[] = {
+        {"200 folders", big, nullptr},
+        {"a link to a file elsewhere", trees + L"\\filelink-" + run, L"\\sub\\precious.txt"},
+        {"a link whose target is gone", trees + L"\\dangling-" + run, L"\\sub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Picture outsideBefore = Snapshot(outside), scratchBefore = Snapshot(scratch);
+        ASSERT_FALSE(outsideBefore.empty());
+        dialogs::StartPath() = c.folder.substr(0, c.folder.find_last_of(L'\\'));
+        DeleteSeen seen;
+        seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(c.folder, false, seen.shellAsked, seen.nodeAfter),
+                                                           AnswerMsgBox(&seen.question, true),
+                                                           AnswerMsgBox(&seen.report, true)});
+        EXPECT_NE(seen.question.find(c.folder), std::wstring::npos);
+        EXPECT_EQ(seen.shellAsked, 0);
+        EXPECT_EQ(Snapshot(outside), outsideBefore);
+        if (!c.stopAt) {
+            EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
+            EXPECT_EQ(GetFileAttributesW(c.folder.c_str()), INVALID_FILE_ATTRIBUTES);
+            EXPECT_EQ(seen.nodeAfter, -1);
+            EXPECT_EQ(Snapshot(scratch), Without(scratchBefore, L"\\tree200"));
+        } else {
+            EXPECT_TRUE(seen.missed.empty());
+            EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + c.folder + c.stopAt + L"\n", 0), 0u)
+                << ::testing::PrintToString(seen.report);
+            EXPECT_NE(GetFileAttributesW(c.folder.c_str()), INVALID_FILE_ATTRIBUTES);
+            EXPECT_GT(seen.nodeAfter, 0);
+        }
+    }
 }
 
 // The file pane no window of the program switches on: pictures of the chosen folder,

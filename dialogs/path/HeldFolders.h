@@ -1,0 +1,83 @@
+#pragma once
+// A folder tree seen through handles the program holds: each folder opened by its one
+// name inside the folder opened before it, so that what is checked and what is acted on
+// are the same folders whatever another program renames meanwhile. The walk a delete
+// makes below the chosen folder, and under Wine the delete itself.
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrin::dialogs {
+
+struct HandleClose {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+};
+using UniqueHandle = std::unique_ptr<void, HandleClose>;
+
+// What a path names on disk, whatever text reaches it: the volume and the file number.
+// Two paths name the same folder exactly when their identities are equal (short and
+// long names, links and their targets alike).
+struct FileIdentity {
+    DWORD volume = 0, high = 0, low = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOfHandle(HANDLE h);
+
+// The folder at path itself (a link is not followed where the system can say so), held:
+// it may be listed, read and written by anyone, but nobody can move, rename or delete it
+// while it is held. forDelete: the holder may delete it through this handle.
+UniqueHandle HoldFolder(const std::wstring& path, bool forDelete);
+
+// The first entry below the folder the handle holds that a delete must not go through:
+// a reparse point (a delete would reach what it leads to), a name the system would
+// rewrite (a delete would reach its neighbour), or a folder that cannot be opened and
+// listed (what it holds cannot be known). Every folder is opened once, by its name in the
+// folder opened before it, and must be the folder its listing named. `path` is the held
+// folder's path, for the text. Empty when there is none.
+struct Hazard {
+    enum Kind { None, Link, RewrittenName, Unreadable } kind = None;
+    std::wstring path;
+};
+Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path);
+
+// The folders above a held folder, held in turn, from the drive's root down: under Wine
+// a folder's place is the path it was opened by, so renaming a folder above it would send
+// every later act to whatever then stands at the old path. Released when dropped.
+class PinnedAncestors {
+public:
+    // Empty (pinned() false) when one of them cannot be held, or when the path the held
+    // folder was opened by no longer leads to it.
+    explicit PinnedAncestors(HANDLE folder);
+    bool pinned() const { return pinned_; }
+    // The held folder's own name on disk (the system's full name of the object).
+    const std::wstring& name() const { return name_; }
+
+private:
+    std::vector<UniqueHandle> held_;
+    std::wstring name_;
+    bool pinned_ = false;
+};
+
+// Deletes for good all that lies below the held folder, then marks the folder itself for
+// deletion, which happens when the caller lets go of it. Depth first: each folder is
+// opened by its name inside its parent, must be the folder the parent's listing named and
+// stays held until its entries are gone; each file is opened the same way and must be the
+// file named there, not a link to another; a link is never entered. Used under Wine,
+// whose shell follows links and, for a path beyond 260 characters, deletes in the
+// current folder; the ancestors must be pinned. `name` is the held folder's name on disk,
+// `path` its path as the user knows it, for the texts.
+struct TreeDelete {
+    bool done = false;
+    std::wstring stoppedAt;  // when not done: the entry the delete could not remove
+    std::wstring why;        // and why
+};
+TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path);
+
+// True when nothing stands any longer at the name the held folder had (the folder was
+// deleted when the last handle went), or something else does.
+bool GoneFrom(const std::wstring& name, const FileIdentity& was);
+
+}  // namespace tavrin::dialogs
