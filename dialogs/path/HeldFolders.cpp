@@ -238,6 +238,9 @@ PinnedAncestors::PinnedAncestors(HANDLE folder) {
     pinned_ = there && there->number == self->number;
 }
 
+// Wine acts on a file by its full path on the Linux side, which the system there limits.
+constexpr const wchar_t* kTooLong = L"完整路径超出系统能处理的长度, 无法删除";
+
 TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path) {
     struct Level {
         UniqueHandle owned;  // null for the chosen folder, which the caller holds
@@ -267,6 +270,7 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
                 if (ListHeld(level.handle, left, buffer) && !left.empty())
                     return stop(WithBackslash(level.shown, left.front().name),
                                 L"删除后仍在 (可能正被其他程序使用, 或在删除时被放入)");
+                if (ObjectNameOf(level.handle).empty()) return stop(level.shown, kTooLong);
                 return stop(level.shown,
                             L"其中有本程序看不到的内容 (例如目标已不存在的链接), 无法清空; 请在其他程序中查看");
             }
@@ -290,8 +294,10 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         // no link as one) stand where the listing named it: a link to a file elsewhere is
         // opened as that file, and a delete would remove it there.
         const std::optional<HandleFacts> facts = FactsOf(h.get());
+        const std::wstring named = isFolder ? onDisk : ObjectNameOf(h.get());
+        if (named.empty()) return stop(shown, kTooLong);
         if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) || facts->number != e.number ||
-            (!isFolder && ObjectNameOf(h.get()) != onDisk))
+            named != onDisk)
             return stop(shown, L"这是链接, 或在删除过程中被移动或替换; 删除不会跟随它");
         if (isFolder) {
             const HANDLE raw = h.get();

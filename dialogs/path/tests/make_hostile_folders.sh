@@ -89,6 +89,20 @@ for bin in bin nobin; do
   ln -s "$root/outside/trees-$bin/precious.txt" "trees/filelink-$bin/sub/precious.txt"
   echo "the tree's own" > "trees/dangling-$bin/sub/own.txt"
   ln -s "$root/outside/trees-$bin/gone" "trees/dangling-$bin/sub/gone"
+  # A path longer on the Linux side than the 4,096 bytes Wine can act on by name.
+  # (Made folder by folder from the one before: no shell can name the bottom.)
+  mkdir -p "trees/deep-$bin"
+  python3 - "trees/deep-$bin" <<'PY'
+import os, sys
+fd = os.open(sys.argv[1], os.O_RDONLY)
+for _ in range(45):
+    os.mkdir("d" * 100, dir_fd=fd)
+    below = os.open("d" * 100, os.O_RDONLY, dir_fd=fd)
+    os.close(fd)
+    fd = below
+f = os.open("bottom.txt", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd)
+os.write(f, b"at the bottom\n")
+PY
 done
 
 # Stand-ins a second thread moves into a folder while the program deletes it, one for

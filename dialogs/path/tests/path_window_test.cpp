@@ -1181,9 +1181,10 @@ TEST_F(PathTest, DeletingWhileSubfoldersAreSwappedForLinksLeavesAllOutsideAsItWa
 
 // Trees the program deletes itself: a tree of 200 folders with files at several depths
 // (a read-only one among them) goes entirely, with no report. A link to a file elsewhere
-// (Wine shows it as the file it leads to, and deleting it deletes that file) and a link
-// whose target is gone (Wine shows it not at all) stop the delete there with a report
-// naming the folder; what they lead to is not touched.
+// (Wine shows it as the file it leads to, and deleting it deletes that file), a link
+// whose target is gone (Wine shows it not at all) and a path longer than Wine can act on
+// stop the delete there with a report naming where and why; what the links lead to is not
+// touched.
 TEST_F(PathTest, DeletingWholeTreesStopsAtLinksWineDoesNotShowAsLinks) {
     const std::wstring hostile = L"C:\\tavrin-hostile", run = RunHasRecycleBin() ? L"bin" : L"nobin";
     const std::wstring trees = hostile + L"\\trees", outside = hostile + L"\\outside\\trees-" + run;
@@ -1204,11 +1205,13 @@ TEST_F(PathTest, DeletingWholeTreesStopsAtLinksWineDoesNotShowAsLinks) {
     struct Case {
         const char* what;
         std::wstring folder;
-        const wchar_t* stopAt;  // where the report says the delete stopped; nullptr: deleted
+        std::wstring stopAt;  // where the report says the delete stopped (the start of it); empty: deleted
+        const wchar_t* why = L"";
     } cases[] = {
-        {"200 folders", big, nullptr},
-        {"a link to a file elsewhere", trees + L"\\filelink-" + run, L"\\sub\\precious.txt"},
-        {"a link whose target is gone", trees + L"\\dangling-" + run, L"\\sub"},
+        {"200 folders", big, L""},
+        {"a link to a file elsewhere", trees + L"\\filelink-" + run, L"\\sub\\precious.txt\n", L"链接"},
+        {"a link whose target is gone", trees + L"\\dangling-" + run, L"\\sub\n", L"看不到"},
+        {"a path too long for Wine", trees + L"\\deep-" + run, L"\\" + std::wstring(100, L'd'), L"超出"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1222,15 +1225,16 @@ TEST_F(PathTest, DeletingWholeTreesStopsAtLinksWineDoesNotShowAsLinks) {
         EXPECT_NE(seen.question.find(c.folder), std::wstring::npos);
         EXPECT_EQ(seen.shellAsked, 0);
         EXPECT_EQ(Snapshot(outside), outsideBefore);
-        if (!c.stopAt) {
+        if (c.stopAt.empty()) {
             EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
             EXPECT_EQ(GetFileAttributesW(c.folder.c_str()), INVALID_FILE_ATTRIBUTES);
             EXPECT_EQ(seen.nodeAfter, -1);
             EXPECT_EQ(Snapshot(scratch), Without(scratchBefore, L"\\tree200"));
         } else {
             EXPECT_TRUE(seen.missed.empty());
-            EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + c.folder + c.stopAt + L"\n", 0), 0u)
+            EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + c.folder + c.stopAt, 0), 0u)
                 << ::testing::PrintToString(seen.report);
+            EXPECT_NE(seen.report.find(c.why), std::wstring::npos) << ::testing::PrintToString(seen.report);
             EXPECT_NE(GetFileAttributesW(c.folder.c_str()), INVALID_FILE_ATTRIBUTES);
             EXPECT_GT(seen.nodeAfter, 0);
         }
