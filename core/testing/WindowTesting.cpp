@@ -306,6 +306,11 @@ std::wstring UserLocaleText(LCTYPE type) {
     return buf;
 }
 
+std::vector<DecimalKey> DecimalKeys(const RegionMarks& marks) {
+    return {{"the region's decimal key", marks.decimal[0] == L',' ? "comma" : "period"},
+            {"the keypad's decimal key", "KP_Decimal"}};
+}
+
 std::string RegionName(const RegionMarks& marks) {
     if (marks.decimal[0] != L',') return "DecimalPoint";
     return marks.group[0] == L' ' ? "DecimalCommaBlankGroup" : "DecimalComma";

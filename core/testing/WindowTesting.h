@@ -105,6 +105,13 @@ struct RegionMarks {
 inline constexpr RegionMarks kDecimalComma{L",", L"."};
 inline constexpr RegionMarks kDecimalCommaBlankGroup{L",", L" "};
 inline constexpr RegionMarks kDecimalPoint{L".", L","};
+// The two keys a user types the region's decimal mark with, as X key names
+// for PressXKeys: the key of the mark itself ("comma" or "period") and the keypad's.
+struct DecimalKey {
+    const char* how;
+    std::string key;
+};
+std::vector<DecimalKey> DecimalKeys(const RegionMarks& marks);
 // "DecimalComma", "DecimalCommaBlankGroup" or "DecimalPoint", the suffix of a test's name.
 std::string RegionName(const RegionMarks& marks);
 // How a failing test names its region.

@@ -18,7 +18,7 @@ struct IntCase {
     int32_t integer;   // ParseInteger
     int32_t count;     // ParseCount without the flag
     int32_t countOne;  // ParseCount with the flag
-    bool beyond = false;  // a number beyond 32 bits: ParseInt32 has nothing, CheckCount says so
+    bool beyond = false;  // a number beyond 32 bits: ParseInt32 has nothing, ReadCount says so
 };
 
 TEST(Numbers, IntegerAndCountFallbacks) {

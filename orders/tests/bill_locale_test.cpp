@@ -212,17 +212,11 @@ INSTANTIATE_TEST_SUITE_P(Regions, BillLocaleTest, ::testing::Values(kDecimalComm
 // save is refused with a message naming where it stands and nothing is written.
 class BillCountTest : public BillLocaleTest {
 protected:
-    // The X key of the region's decimal mark, as a user presses it.
-    static std::string MarkKey() { return Mark() == L',' ? "comma" : "period"; }
     static bool CommaRegion() { return Mark() == L','; }
 };
 
 TEST_P(BillCountTest, TheKeysOneZeroMarkFiveThenSaveStoreNothingAndTheMessageNamesTheCount) {
-    const struct {
-        const char* how;
-        std::string mark;
-    } ways[] = {{"the region's decimal key", MarkKey()}, {"the keypad's decimal key", "KP_Decimal"}};
-    for (const auto& way : ways) {
+    for (const DecimalKey& way : DecimalKeys(GetParam())) {
         SCOPED_TRACE(way.how);
         std::wstring shown, total, message, kept;
         std::string why;
@@ -232,7 +226,7 @@ TEST_P(BillCountTest, TheKeysOneZeroMarkFiveThenSaveStoreNothingAndTheMessageNam
                                     NameAndCustomer();
                                     Type(*f.txtPrice, L"25");
                                     Type(*f.txtCount, L"");
-                                    keyed = PressXKeys(f.txtCount->EditHwnd(), "1 0 " + way.mark + " 5", &why);
+                                    keyed = PressXKeys(f.txtCount->EditHwnd(), "1 0 " + way.key + " 5", &why);
                                     shown = f.txtCount->Text();
                                     total = f.txtSumPrice->Text();
                                     Press(*f.MacButton1);

@@ -32,7 +32,12 @@ TextRules TavrinText::Rules() const {
     r.accept = srulea;
     r.leading = sruleb;
     r.trailing = srulec;
-    r.maxCount = textmaxcount;
+    // Without a length of its own the box takes what the system's edit control
+    // takes from a user (its limit, 30,000 characters unless set otherwise):
+    // a longer paste is refused whole, and the control is never handed a text
+    // it would take seconds to lay out.
+    r.maxCount = textmaxcount > 0 || !edit_ ? textmaxcount
+                                            : static_cast<int>(SendMessageW(edit_, EM_GETLIMITTEXT, 0, 0));
     r.maxValue = maxvalue;
     return r;
 }

@@ -116,14 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Regions, MovementLocaleTest, ::testing::Values(kDecimal
 class MovementCountTest : public MovementLocaleTest {};
 
 TEST_P(MovementCountTest, TheKeysOneZeroMarkFiveThenSaveStoreNothingAndTheMessageNamesTheCount) {
-    const struct {
-        const char* how;
-        std::string mark;
-    } ways[] = {{"the region's decimal key", Mark() == L',' ? "comma" : "period"},
-                {"the keypad's decimal key", "KP_Decimal"}};
     const std::wstring stock = Q(L"select n_stock || '/' || f_sumprice from tstuff where s_name='双胶纸70g'");
     const long long movements = db.Count(L"tcost");
-    for (const auto& way : ways) {
+    for (const DecimalKey& way : DecimalKeys(GetParam())) {
         SCOPED_TRACE(way.how);
         core::ResetFormSlot(core::SlotCostEditor);
         core::FormSlots()[core::SlotCostEditor].Mode = core::ModeNew;
@@ -136,7 +131,7 @@ TEST_P(MovementCountTest, TheKeysOneZeroMarkFiveThenSaveStoreNothingAndTheMessag
                                  Type(*f.txtInName, L"双胶纸70g");
                                  Type(*f.txtInPrice, L"25");
                                  Type(*f.txtInCount, L"");
-                                 keyed = PressXKeys(f.txtInCount->EditHwnd(), "1 0 " + way.mark + " 5", &why);
+                                 keyed = PressXKeys(f.txtInCount->EditHwnd(), "1 0 " + way.key + " 5", &why);
                                  shown = f.txtInCount->Text();
                                  total = f.txtInSumPrice->Text();
                                  Press(*f.MacButton1);

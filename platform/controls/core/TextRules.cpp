@@ -200,6 +200,8 @@ TypingResult ApplyPaste(const TextRules& rules, std::wstring_view text, size_t s
     else if (!pasted.empty() && (pasted.back() == L'\n' || pasted.back() == L'\r')) pasted.remove_suffix(1);
     if (pasted.empty()) return Unchanged(text, selEnd, 0);
     if (pasted.find_first_of(L"\r\n") != std::wstring_view::npos) return Unchanged(text, selEnd, 1);
+    if (rules.maxCount > 0 && text.size() - (selEnd - selStart) + pasted.size() > static_cast<size_t>(rules.maxCount))
+        return Unchanged(text, selEnd, 1);
     // A template with a literal bounds the text to its own few places: typed
     // as keys would type it, its literals are filled in.
     if (FillingTemplate(ParseTemplate(rules.leading), ParseTemplate(rules.trailing)))

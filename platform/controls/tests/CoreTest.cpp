@@ -118,12 +118,22 @@ TEST(TextRules, TypingKeepsTheRules) {
     }
 }
 
+// The rules (accept, leading, trailing) of the program's kinds of box.
+const wchar_t* const money[] = {L"n.", L"n\\0", L"(.),n\\0,n\\0"};
+const wchar_t* const date[] = {L"n", L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1", L""};
+const wchar_t* const count[] = {L"n", L"n\\0", L""};
+const wchar_t* const any[] = {L"*", L"", L""};
+const wchar_t* const tel[] = {L"n-", L"", L""};
+
+TextRules RulesOf(const wchar_t* const* rules) {
+    TextRules r;
+    r.accept = rules[0];
+    r.leading = rules[1];
+    r.trailing = rules[2];
+    return r;
+}
+
 TEST(TextRules, TheRegionsDecimalMarkTypesThePointAndRefusedCharactersAreCounted) {
-    const wchar_t* money[] = {L"n.", L"n\\0", L"(.),n\\0,n\\0"};
-    const wchar_t* date[] = {L"n", L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1", L""};
-    const wchar_t* count[] = {L"n", L"n\\0", L""};
-    const wchar_t* any[] = {L"*", L"", L""};
-    const wchar_t* tel[] = {L"n-", L"", L""};
     const struct {
         const wchar_t* const* rules;
         wchar_t mark;
@@ -143,10 +153,7 @@ TEST(TextRules, TheRegionsDecimalMarkTypesThePointAndRefusedCharactersAreCounted
         {count, L'.', L"3\r\n4", L"34", 2},  // line breaks typed are refused and heard, never skipped
     };
     for (const auto& c : cases) {
-        TextRules r;
-        r.accept = c.rules[0];
-        r.leading = c.rules[1];
-        r.trailing = c.rules[2];
+        TextRules r = RulesOf(c.rules);
         r.decimalMark = c.mark;
         TypingResult t = ApplyTyping(r, L"", 0, 0, c.typed);
         EXPECT_EQ(t.text, c.after) << "rule " << c.rules[0] << ", mark " << static_cast<char>(c.mark) << ", typed " << c.typed;
@@ -185,9 +192,7 @@ TEST(TextRules, ACountBoxKeepsTheMarksANumberIsWrittenWith) {
         {L'.', L',', L"-3", L"3", 1},
     };
     for (const auto& c : cases) {
-        TextRules r;
-        r.accept = L"n";
-        r.leading = L"n\\0";
+        TextRules r = RulesOf(count);
         r.decimalMark = c.decimal;
         r.groupMark = c.group;
         r.holdsCount = true;
@@ -219,10 +224,6 @@ TEST(TextRules, ACountBoxKeepsTheMarksANumberIsWrittenWith) {
 // A paste is all or nothing: two cells copied from a spreadsheet column do not
 // run together, and nothing the rules refuse is dropped from it quietly.
 TEST(TextRules, APasteWithALineBreakOrARefusedCharacterIsRefusedWhole) {
-    const wchar_t* money[] = {L"n.", L"n\\0", L"(.),n\\0,n\\0"};
-    const wchar_t* date[] = {L"n", L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1", L""};
-    const wchar_t* count[] = {L"n", L"n\\0", L""};
-    const wchar_t* any[] = {L"*", L"", L""};
     const struct {
         const wchar_t* const* rules;
         const wchar_t* before;
@@ -246,10 +247,7 @@ TEST(TextRules, APasteWithALineBreakOrARefusedCharacterIsRefusedWhole) {
         {any, L"ab", L"客户,1.5", L"ab客户,1.5", 0},
     };
     for (const auto& c : cases) {
-        TextRules r;
-        r.accept = c.rules[0];
-        r.leading = c.rules[1];
-        r.trailing = c.rules[2];
+        const TextRules r = RulesOf(c.rules);
         const std::wstring before = c.before;
         TypingResult t = ApplyPaste(r, before, before.size(), before.size(), c.pasted);
         EXPECT_EQ(t.text, std::wstring(c.refused ? c.before : c.after)) << "pasted into a box with " << c.rules[0];
