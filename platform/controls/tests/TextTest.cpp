@@ -170,6 +170,31 @@ TEST_F(TextTest, ACountBoxKeepsTheMarkTypedIntoItForTheFormToRead) {
     EXPECT_EQ(beeps.count(), 1);
 }
 
+// A box takes from the user what the system's edit control takes (its limit);
+// a longer paste, a megabyte copied by mistake, is refused at once and whole.
+TEST_F(TextTest, APasteLongerThanTheBoxTakesIsRefusedWholeWithABeep) {
+    RefusalBeeps beeps;
+    TavrinText& memo = Box(L"*");
+    const size_t limit = static_cast<size_t>(SendMessageW(memo.EditHwnd(), EM_GETLIMITTEXT, 0, 0));
+    ASSERT_GT(limit, 0u);
+    memo.Text(L"备注");
+    SendMessageW(memo.EditHwnd(), EM_SETSEL, 2, 2);
+    ASSERT_TRUE(Paste(memo, std::wstring(limit - 1, L'客')));
+    EXPECT_EQ(memo.Text().size(), 2u);
+    EXPECT_EQ(beeps.count(), 1);
+    ASSERT_TRUE(Paste(memo, std::wstring(1000000, L'客')));
+    EXPECT_EQ(memo.Text().size(), 2u);  // sizes, not texts: a failure prints no megabyte
+    EXPECT_EQ(beeps.count(), 2);
+    // What fits goes in whole.
+    SendMessageW(memo.EditHwnd(), EM_SETSEL, 0, 2);
+    ASSERT_TRUE(Paste(memo, std::wstring(limit, L'客')));
+    EXPECT_EQ(memo.Text().size(), limit);
+    EXPECT_EQ(beeps.count(), 2);
+    // The program's own texts know no such limit.
+    memo.Text(std::wstring(limit + 5, L'户'));
+    EXPECT_EQ(memo.Text().size(), limit + 5);
+}
+
 TEST_F(TextTest, TheKeypadsDecimalKeyTypesThePointOfABoxThatTakesOne) {
     RefusalBeeps beeps;
     TavrinText& price = Box(L"n.", L"n\\0", L"(.),n\\0,n\\0");
