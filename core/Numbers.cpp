@@ -19,20 +19,6 @@ std::optional<int32_t> ToInt32(std::optional<double> v) {
     return static_cast<int32_t>(r);
 }
 
-// Every group mark of a number's whole part is followed by three digits and
-// then another mark or the part's end ("1,234,567"; not "10,5" or "1,23").
-bool GroupsInPlace(std::wstring_view text, const NumberFormat& fmt) {
-    text = text::Trim(text, text::kNumberBlanks);
-    size_t i = 0;
-    while (i < text.size() && (IsDigit(text[i]) || text[i] == L'+' || text[i] == L'-' || text[i] == fmt.group)) {
-        if (text[i++] != fmt.group) continue;
-        size_t digits = 0;
-        while (i + digits < text.size() && IsDigit(text[i + digits])) ++digits;
-        if (digits != 3) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<double> NumericValue(std::wstring_view text, const NumberFormat& fmt) {
@@ -88,11 +74,147 @@ std::optional<int32_t> ParseInt32(std::wstring_view text, const NumberFormat& fm
     return ToInt32(NumericValue(text, fmt));
 }
 
-CountText CheckCount(std::wstring_view text, const NumberFormat& fmt) {
-    const std::optional<double> v = NumericValue(text, fmt);
-    if (!v) return CountText::Whole;
-    if (!ToInt32(v)) return CountText::Beyond;
-    return std::trunc(*v) == *v && GroupsInPlace(text, fmt) ? CountText::Whole : CountText::NotWhole;
+namespace {
+
+// An input method's full-width forms read as the plain characters they stand
+// for; every other character as itself.
+wchar_t Plain(wchar_t c) {
+    if (c >= L'\uFF10' && c <= L'\uFF19') return static_cast<wchar_t>(L'0' + (c - L'\uFF10'));
+    switch (c) {
+        case L'\uFF0E':  // ．
+        case L'\u3002':  // 。
+            return L'.';
+        case L'\uFF0C': return L',';  // ，
+        case L'\uFF0B': return L'+';
+        case L'\uFF0D': return L'-';
+        case L'\uFF45': return L'e';
+        case L'\uFF25': return L'E';
+        default: return c;
+    }
+}
+
+// The blanks a region groups with, and that a user types for them.
+bool IsBlankMark(wchar_t c) { return c == L' ' || c == L'\u00A0' || c == L'\u202F' || c == L'\u3000'; }
+
+// A count's decimal text taken apart: sign, significant digits and the power
+// of ten they are scaled by, so that nothing is rounded before it is judged.
+class CountDigits {
+public:
+    CountDigits(std::wstring_view text, const NumberFormat& fmt) : text_(text), fmt_(fmt) {}
+
+    CountReading Read() {
+        if (text_.empty()) return {CountText::Whole, 0};
+        if (At() == L'+' || At() == L'-') negative_ = Plain(text_[i_++]) == L'-';
+        if (!IntegerPart() || !Fraction() || !Exponent() || i_ != text_.size()) return {CountText::NotANumber, 0};
+        return Judge();
+    }
+
+private:
+    wchar_t At() const { return i_ < text_.size() ? Plain(text_[i_]) : L'\0'; }
+    bool Digit() const { return At() >= L'0' && At() <= L'9'; }
+    bool GroupMark() const {
+        if (i_ >= text_.size() || fmt_.group == 0 || fmt_.group == fmt_.decimal) return false;
+        const wchar_t c = text_[i_];
+        return Plain(c) == fmt_.group || (IsBlankMark(fmt_.group) && IsBlankMark(c));
+    }
+    void TakeDigit() {
+        const char d = static_cast<char>(At());
+        ++i_;
+        // Leading zeros carry nothing; the rest is kept as the significant digits.
+        if (digits_.empty() && d == '0') return;
+        digits_ += d;
+    }
+
+    // Digits, a group mark only between them: every mark followed by three
+    // digits and then another mark or the part's end, or the groups are out of place.
+    bool IntegerPart() {
+        size_t count = 0;
+        while (Digit()) TakeDigit(), ++count;
+        if (count == 0) return false;
+        while (GroupMark()) {
+            ++i_;
+            size_t group = 0;
+            while (Digit()) TakeDigit(), ++group;
+            if (group == 0) return false;  // a mark that no digit follows
+            if (group != 3) groupsOutOfPlace_ = true;
+        }
+        return true;
+    }
+    bool Fraction() {
+        if (i_ >= text_.size() || Plain(text_[i_]) != fmt_.decimal) return true;
+        ++i_;
+        size_t count = 0;
+        // Every fraction digit scales the digits down, zeros before the first significant one included.
+        while (Digit()) TakeDigit(), --scale_, ++count;
+        return count > 0;
+    }
+    bool Exponent() {
+        if (At() != L'e' && At() != L'E') return true;
+        ++i_;
+        bool down = false;
+        if (At() == L'+' || At() == L'-') down = Plain(text_[i_++]) == L'-';
+        size_t count = 0;
+        long long e = 0;
+        while (Digit()) {
+            // Far beyond any digit count a text can hold: more changes nothing.
+            if (e < 1000000000LL) e = e * 10 + (At() - L'0');
+            ++i_;
+            ++count;
+        }
+        scale_ += down ? -e : e;
+        return count > 0;
+    }
+
+    CountReading Judge() {
+        // Trailing zeros of the digits move into the scale: the last digit is then not 0.
+        size_t end = digits_.size();
+        while (end > 0 && digits_[end - 1] == '0') --end, ++scale_;
+        digits_.resize(end);
+        if (digits_.empty()) return {groupsOutOfPlace_ ? CountText::NotWhole : CountText::Whole, 0};
+
+        // The whole part has `wholeDigits` digits; anything after them is a fraction that is not 0.
+        const long long wholeDigits = static_cast<long long>(digits_.size()) + scale_;
+        if (wholeDigits > 10) return {CountText::Beyond, 0};
+        long long whole = 0;
+        for (long long k = 0; k < wholeDigits; ++k)
+            whole = whole * 10 + (k < static_cast<long long>(digits_.size()) ? digits_[static_cast<size_t>(k)] - '0' : 0);
+        const bool fraction = scale_ < 0;
+        if (fraction) {
+            // The nearest whole number, halves to the even one, tells whether it lies beyond.
+            const size_t first = wholeDigits > 0 ? static_cast<size_t>(wholeDigits) : 0;
+            const bool belowHalf = wholeDigits < 0 || digits_[first] < '5';
+            const bool exactlyHalf = wholeDigits >= 0 && digits_[first] == '5' && first + 1 == digits_.size();
+            if (!belowHalf && (!exactlyHalf || whole % 2 == 1)) ++whole;
+        }
+        const long long limit = negative_ ? 2147483648LL : 2147483647LL;
+        if (whole > limit) return {CountText::Beyond, 0};
+        if (fraction || groupsOutOfPlace_) return {CountText::NotWhole, 0};
+        return {CountText::Whole, static_cast<int32_t>(negative_ ? -whole : whole)};
+    }
+
+    std::wstring_view text_;
+    const NumberFormat& fmt_;
+    size_t i_ = 0;
+    bool negative_ = false;
+    bool groupsOutOfPlace_ = false;
+    std::string digits_;     // significant digits, no leading zeros
+    long long scale_ = 0;    // the value is digits_ x 10^scale_
+};
+
+}  // namespace
+
+CountReading ReadCount(std::wstring_view text, const NumberFormat& fmt) {
+    return CountDigits(text::Trim(text, text::kNumberBlanks), fmt).Read();
+}
+
+std::wstring CountRefusalText(CountText kind) {
+    switch (kind) {
+        case CountText::Whole: return {};
+        case CountText::NotWhole: return L"须为整数";
+        case CountText::Beyond: return L"超出范围 (-2147483648 至 2147483647)";
+        case CountText::NotANumber: return L"不是有效的数字";
+    }
+    return {};
 }
 
 double ParseDouble(std::wstring_view text, const NumberFormat& fmt) {

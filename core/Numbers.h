@@ -1,15 +1,17 @@
 #pragma once
-// Number rules shared by every window: typed text never fails to convert, it
-// falls back to a fixed value; whole numbers are 32-bit, and a form that must
-// refuse a number beyond that, or a count with a fraction, asks ParseInt32 or
-// CheckCount.
+// Number rules shared by every window: the helpers of the form slots' module
+// (ParseInteger, ParseCount, ParseDouble) never fail to convert, they fall
+// back to a fixed value; whole numbers are 32-bit. A count the user typed is
+// stored only through ReadCount, which refuses rather than falls back.
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace tavrin::core {
 
-// The user's locale separators; '.' and ',' unless the caller knows better.
+// A number's decimal and group marks: '.' and ',' (amounts are stored so),
+// or the user's region's (core/RegionFormat.h) for a typed count. A group
+// mark of 0 groups nothing.
 struct NumberFormat {
     wchar_t decimal = L'.';
     wchar_t group = L',';
@@ -26,14 +28,31 @@ int32_t ParseInteger(std::wstring_view text, const NumberFormat& fmt = {});
 int32_t ParseCount(std::wstring_view text, bool zeroIsOne = false, const NumberFormat& fmt = {});
 // The same rounded value, or nothing for a text that is no number or lies beyond 32 bits.
 std::optional<int32_t> ParseInt32(std::wstring_view text, const NumberFormat& fmt = {});
-// How a typed count stands where it is stored as a whole 32-bit number: whole
-// (a text that is no number stores ParseCount's fallback); not whole, for a
-// number with a fraction or with group marks out of place ("10,5", which a
-// user whose decimal mark is "," types for ten and a half); or beyond, for one
-// whose rounded value lies beyond 32 bits. A form refuses the last two with a
-// message rather than store a rounded, regrouped or fallback value.
-enum class CountText { Whole, NotWhole, Beyond };
-CountText CheckCount(std::wstring_view text, const NumberFormat& fmt = {});
+// The one reading of a count the user typed, where it is stored as a whole
+// 32-bit number: in a count box, a count cell of a grid, a sum over such
+// cells. The text is read with the marks of the user's region (`fmt`), and
+// full-width digits, signs and marks (an input method's "１０", "，", "．",
+// "。") as their plain forms. It is a count (Whole, with its value) or
+// refused with the reason:
+//   Whole       a whole number in range; an empty text (blanks only) is 0.
+//   NotWhole    a number with a fraction ("10,5" where "," is the decimal
+//               mark), or one whose group marks are out of place ("10,5"
+//               where "," groups thousands: a decimal mark typed by habit).
+//   Beyond      a number whose nearest whole one lies beyond 32 bits
+//               ("2147483648", "1e400", a run of 309 digits).
+//   NotANumber  anything else ("10.", "10.5.5", "1 000" where " " groups nothing).
+// The decision is exact on the decimal text: no rounding to a double makes
+// "1.0000000000000000001" whole or a long run of digits infinite.
+enum class CountText { Whole, NotWhole, Beyond, NotANumber };
+struct CountReading {
+    CountText kind = CountText::Whole;
+    int32_t value = 0;  // the count, when kind is Whole
+    bool whole() const { return kind == CountText::Whole; }
+};
+CountReading ReadCount(std::wstring_view text, const NumberFormat& fmt);
+// Why a refused count is refused, for a message that names its place first
+// ("须为整数", "超出范围 (-2147483648 至 2147483647)", "不是有效的数字"); empty for Whole.
+std::wstring CountRefusalText(CountText kind);
 double ParseDouble(std::wstring_view text, const NumberFormat& fmt = {});
 
 // Half up: floor(v * 10^n + 0.5) / 10^n, on the double as it is.

@@ -8,6 +8,7 @@
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
+#include "core/RegionFormat.h"
 #include "orders/BillStore.h"
 #include "orders/WorkTicketExport.h"
 #include "orders/core/Amounts.h"
@@ -171,6 +172,7 @@ void BillFrm::Design() {
     PageLabel(L"Ω数  量：", L2, 1800, LW);
     txtCount = &Box(L"txtCount", B2, 1800, W, 300, L"n");
     txtCount->sruleb = L"n\\0";
+    txtCount->holdscount = true;
     txtCount->ApplySettings();
     PageLabel(L"∑￥总价：", L1, 2160, LW);
     txtSumPrice = money(L"txtSumPrice", B1, 2160);
@@ -239,6 +241,7 @@ void BillFrm::Design() {
         PageLabel(bindLabels[i], left - 1140, top - 15, 1110, 3);
         TavrinText& b = Box(std::wstring(kBindCounters[i].box), left, top, 975, 285, L"n", {}, 3);
         b.sruleb = L"n\\0";
+        b.holdscount = true;
         b.ApplySettings();
         bindBoxes.push_back(&b);
     }
@@ -247,22 +250,24 @@ void BillFrm::Design() {
     txtBindMemo = &Box(L"txtBindMemo", 3240, 3960, 5175, 300, L"*", L"memo", 3);
 
     // Page 4 "成品".
+    // The size is stored as text; the other three are counts.
     auto product = [&](const std::wstring& name, const std::wstring& label, double top, const std::wstring& rule,
-                       double width = 1695) {
+                       bool count = true, double width = 1695) {
         PageLabel(label, 3960 - 1140, top, 1110, 4);
         TavrinText& b = Box(name, 3960, top, width, 300, rule, rule == L"*" ? L"memo" : L"", 4);
         if (rule == L"n") {
             b.sruleb = L"n\\0";
+            b.holdscount = count;
             b.ApplySettings();
         }
         return &b;
     };
-    txtProductSize = product(L"txtProductSize", L"  大小：", 600, L"n");
+    txtProductSize = product(L"txtProductSize", L"  大小：", 600, L"n", false);
     PageLabel(L"*", 3960 + 1695 + 60, 600, 240, 4, DT_LEFT).foreColor = RGB(0xD0, 0x30, 0x30);
     txtProductDao = product(L"txtProductDao", L"Ω刀数：", 960, L"n");
     txtProductWorkCount = product(L"txtProductWorkCount", L"  Ω工作量：", 1320, L"n");
     txtProductCount = product(L"txtProductCount", L"Ω成品数量：", 1680, L"n");
-    txtProductMemo = product(L"txtProductMemo", L"备注：", 2160, L"*", 4455);
+    txtProductMemo = product(L"txtProductMemo", L"备注：", 2160, L"*", false, 4455);
 }
 
 void BillFrm::CreateStrip() {
@@ -470,7 +475,8 @@ void BillFrm::ShowValues(const BillValues& v) {
 
 void BillFrm::RecalcAmounts() {
     if (!txtSumPrice || !txtRecePay || !recalculate_) return;
-    Amounts a = orders::RecalcAmounts(txtPrice->Text(), txtCount->Text(), txtPrePay->Text(), txtPay->Text());
+    Amounts a = orders::RecalcAmounts(txtPrice->Text(), txtCount->Text(), txtPrePay->Text(), txtPay->Text(),
+                                      core::UserNumberFormat());
     txtSumPrice->Text(a.sumText);
     txtRecePay->Text(a.receivableText);
 }
@@ -494,8 +500,11 @@ void BillFrm::SaveRecord_Click() {
     const bool unchanged = slot.Mode == core::ModeEdit && loaded_ && v == *loaded_;
     if ((slot.Mode == core::ModeNew || slot.Mode == core::ModeEdit) && !unchanged) {
         IDataConnection* conn = core::DbConnection().Get();
-        core::StoreResult r = slot.Mode == core::ModeNew ? SaveNewBill(conn, v, Module().CurrentUser)
-                                                         : SaveEditedBill(conn, v, Module().CurrentUser);
+        // Counts are read as typed, with the region's marks; a count that is no
+        // whole number is refused by name and nothing is written.
+        const NumberFormat counts = core::UserNumberFormat();
+        core::StoreResult r = slot.Mode == core::ModeNew ? SaveNewBill(conn, v, Module().CurrentUser, counts)
+                                                         : SaveEditedBill(conn, v, Module().CurrentUser, counts);
         if (!r.ok()) {
             // Nothing was written: the window keeps what the user typed.
             pages::ShowNotice(r.error, pages::IconRefused);
@@ -588,7 +597,7 @@ void BillFrm::DeleteGridRows(TavrinListA& grid) {
 }
 
 void BillFrm::ExportWorkTicket() {
-    pages::ExportOutcome out = WriteWorkTicket(Values(), Module().AppPath);
+    pages::ExportOutcome out = WriteWorkTicket(Values(), Module().AppPath, core::UserNumberFormat());
     PumpMessages();
     if (!out.ok) {
         pages::ShowNotice(L"导出失败: " + out.error, pages::IconRefused);

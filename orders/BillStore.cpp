@@ -138,8 +138,9 @@ core::StoreResult ApplyCustomerChanges(IDataConnection* conn, const std::vector<
 // Plans the save (a refusal stops it before anything is written), then runs
 // `write` with the plan in one transaction.
 template <class Write>
-core::StoreResult PlannedSave(IDataConnection* conn, const BillValues& values, const NumberFormat& fmt, Write write) {
-    const SavePlan plan = PlanSave(values, fmt);
+core::StoreResult PlannedSave(IDataConnection* conn, const BillValues& values, const NumberFormat& countFormat,
+                              Write write) {
+    const SavePlan plan = PlanSave(values, countFormat);
     if (!plan.refusal.empty()) return core::StoreResult::Refusal(plan.refusal);
     return core::InOneTransaction(conn, kSaveFailed, [&] { return write(plan); });
 }
@@ -159,8 +160,8 @@ std::optional<int64_t> PeekNextBillNo(IDataConnection* conn, std::wstring* error
 }
 
 core::StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
-                              const NumberFormat& fmt) {
-    return PlannedSave(conn, values, fmt, [&](const SavePlan& plan) {
+                              const NumberFormat& countFormat) {
+    return PlannedSave(conn, values, countFormat, [&](const SavePlan& plan) {
         // The number is claimed here, under the write lock: what the editor showed,
         // unless another copy of the program saved an order since.
         HRESULT hr = S_OK;
@@ -197,8 +198,8 @@ core::StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, c
 }
 
 core::StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
-                                 const NumberFormat& fmt) {
-    return PlannedSave(conn, values, fmt, [&](const SavePlan& plan) {
+                                 const NumberFormat& countFormat) {
+    return PlannedSave(conn, values, countFormat, [&](const SavePlan& plan) {
         HRESULT hr = S_OK;
         const db::Var id(static_cast<long long>(values.recordId));
         auto stored =

@@ -27,17 +27,20 @@
 namespace tavrin::orders {
 
 // The number a new order shows, not claimed: the counter's value, or one past
-// the largest stored number when the counter is missing or lies below it. A
-// missing counter row is made with that number (the one write a new editor makes).
+// the largest stored number when the counter is missing, lies below it or lies
+// outside 1 to 2,147,483,647 (NextBillNo). A missing counter row is made with
+// that number (the one write a new editor makes); a counter row out of range
+// is put right by the next save.
 std::optional<int64_t> PeekNextBillNo(IDataConnection* conn, std::wstring* error = nullptr);
 
 // A new order: the number is claimed inside the transaction, as PeekNextBillNo
 // finds it (the number peeked when the editor opened, unless another copy of
 // the program took it meanwhile), the order row, the counter, the binding, cutting, printing
 // and product rows, and the order's share added to its customer's totals.
-// The result's billNo is the number the order got.
+// The result's billNo is the number the order got. Counts are read with the
+// marks of `countFormat` (PlanSave).
 core::StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
-                              const NumberFormat& fmt = {});
+                              const NumberFormat& countFormat = {});
 
 // An edited order, the row whose id1 is values.recordId: the customer totals
 // move from that row's share as stored to the edited one, the row is rewritten
@@ -46,7 +49,7 @@ core::StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, c
 // that number exist or would be written (whose they are cannot be told).
 // With no child rows on either side such an order's own row is still saved.
 core::StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
-                                 const NumberFormat& fmt = {});
+                                 const NumberFormat& countFormat = {});
 
 // The order whose id1 is `id`, with its child rows (grid rows carry their id1
 // last); false when there is none. An error text is set only when the

@@ -6,7 +6,8 @@
 
 namespace tavrin::orders {
 
-pages::ExportOutcome WriteWorkTicket(const BillValues& shown, const std::wstring& appPath, const NumberFormat& fmt) {
+pages::ExportOutcome WriteWorkTicket(const BillValues& shown, const std::wstring& appPath,
+                                     const NumberFormat& countFormat) {
     auto refused = [](std::wstring why) {
         pages::ExportOutcome out;
         out.error = std::move(why);
@@ -17,7 +18,7 @@ pages::ExportOutcome WriteWorkTicket(const BillValues& shown, const std::wstring
     // Nothing is copied before the totals are known to add up.
     const std::wstring footer = std::wstring(sheet::kExportFooter) + sheet::GeneralDateTimeText();
     std::wstring refusal;
-    const std::vector<SheetCell> cells = WorkTicketCells(shown, footer, fmt, &refusal);
+    const std::vector<SheetCell> cells = WorkTicketCells(shown, footer, countFormat, &refusal);
     if (!refusal.empty()) return refused(refusal);
     return pages::FillTemplateCopy(std::wstring(sheet::kWorkTicketTemplate), name, appPath, [&](sheet::Worksheet& ws) {
         for (const SheetCell& c : cells) {

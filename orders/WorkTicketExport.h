@@ -11,7 +11,9 @@ namespace tavrin::orders {
 
 // ok with the file's path, or the reason nothing usable was written (an order
 // number that is not plain digits, a summed cell that is not a whole number,
-// a missing template, a failed write).
-pages::ExportOutcome WriteWorkTicket(const BillValues& shown, const std::wstring& appPath, const NumberFormat& fmt = {});
+// a missing template, a failed write). Summed cells are read with the marks
+// of `countFormat` (WorkTicketCells).
+pages::ExportOutcome WriteWorkTicket(const BillValues& shown, const std::wstring& appPath,
+                                     const NumberFormat& countFormat = {});
 
 }  // namespace tavrin::orders

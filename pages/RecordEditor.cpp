@@ -7,6 +7,7 @@
 #include "core/Connection.h"
 #include "core/ModuleState.h"
 #include "core/Numbers.h"
+#include "core/RegionFormat.h"
 #include "core/Transaction.h"
 #include "pages/EditorPieces.h"
 #include "pages/Messages.h"
@@ -43,13 +44,9 @@ std::wstring FieldWord(std::wstring_view label) {
 
 // Why a count box's text cannot be stored as typed; empty when it can.
 std::wstring CountProblem(const EditorField& f, const std::wstring& typed) {
-    switch (core::CheckCount(typed)) {
-        case core::CountText::Whole: return {};
-        case core::CountText::NotWhole: return L"「" + FieldWord(f.label) + L"」须为整数, 未保存.";
-        case core::CountText::Beyond:
-            return L"「" + FieldWord(f.label) + L"」超出范围 (-2147483648 至 2147483647), 未保存.";
-    }
-    return {};
+    const core::CountReading count = core::ReadCount(typed, core::UserNumberFormat());
+    if (count.whole()) return {};
+    return L"「" + FieldWord(f.label) + L"」" + core::CountRefusalText(count.kind) + L", 未保存.";
 }
 
 }  // namespace
@@ -79,6 +76,7 @@ void RecordEditor::Design() {
         box.srulea = f.srulea;
         box.sruleb = f.sruleb;
         box.textmaskchar = f.mask;
+        box.holdscount = f.kind == FieldKind::Count;
         box.ApplySettings();
     }
     const double top = Height() - 570;
@@ -241,7 +239,8 @@ std::optional<RecordEditor::Refusal> RecordEditor::WriteRecord(bool isNew, const
         TavrinText* box = Box(f.box);
         if (!box || f.kind == FieldKind::Shown) continue;
         if (f.kind == FieldKind::Count) {
-            hr = db::Set(rs.Get(), f.column, static_cast<long>(core::ParseCount(box->Text())));
+            // Judged whole before the transaction began (CountProblem).
+            hr = db::Set(rs.Get(), f.column, static_cast<long>(core::ReadCount(box->Text(), core::UserNumberFormat()).value));
         } else if (f.box == def_.nameBox) {
             hr = db::Set(rs.Get(), f.column, def_.storeNameTrimmed ? name : typed);
         } else {

@@ -37,7 +37,7 @@ namespace tavrin::pages {
 
 enum class FieldKind {
     Text,   // written as typed
-    Count,  // written through ParseCount (not a number: 0)
+    Count,  // a whole 32-bit number as core::ReadCount reads it; anything else refuses the save
     Shown,  // loaded and shown, never written
 };
 

@@ -64,6 +64,15 @@ Twips ScreenTwipsPerPixel() {
     return {TwipsPerPixel(d.x), TwipsPerPixel(d.y)};
 }
 
+NumberMarks UserNumberMarks() {
+    // One character and its terminator: a longer mark is none a box can type.
+    auto mark = [](LCTYPE type, wchar_t none) {
+        wchar_t text[8] = {};
+        return GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, text, 8) == 2 ? text[0] : none;
+    };
+    return {mark(LOCALE_SDECIMAL, L'.'), mark(LOCALE_STHOUSAND, 0)};
+}
+
 SIZE HimetricToScreenPixels(long width, long height) {
     constexpr int kHimetricPerInch = 2540;
     const Dpi d = ScreenDpi();

@@ -92,6 +92,17 @@ private:
 std::wstring GetWindowString(HWND hwnd);
 void SetWindowString(HWND hwnd, const std::wstring& text);
 
+// ------------------------------------------------------------ the user's region
+
+// The decimal and group marks of the user's regional format, read as they are
+// now (the user may change them while the program runs): '.' for a decimal
+// mark that is not one character, 0 (none) for such a group mark.
+struct NumberMarks {
+    wchar_t decimal = L'.';
+    wchar_t group = L',';
+};
+NumberMarks UserNumberMarks();
+
 // ------------------------------------------------------------ text conversions
 
 // The ANSI code page's bytes for a text (code page 936 on the users' systems).

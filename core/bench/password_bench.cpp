@@ -7,33 +7,22 @@
 #include <windows.h>
 #include <bcrypt.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/bench/MedianTime.h"
 #include "common/win/Win32.h"
 #include "core/Password.h"
 
 using namespace tavrin;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr int kRuns = 3;
 
-template <class F>
-double MedianMs(F work) {
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = Clock::now();
-        work();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
+double MedianMs(const std::function<void()>& work) { return bench::MedianMs(kRuns, work); }
 
 // The system's PBKDF2 with the whole password as the HMAC key.
 void WholeKeyDerivation(const std::wstring& password) {

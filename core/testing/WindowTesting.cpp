@@ -226,14 +226,94 @@ void Pump() {
     }
 }
 
+bool PressXKeys(HWND focus, const std::string& keys, std::string* why) {
+    auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    HWND top = GetAncestor(focus, GA_ROOT);
+    SetForegroundWindow(top);
+    SetFocus(focus);
+    Pump();
+    // The X window Wine made for the top-level window: the keys go to it.
+    const auto xWindow = reinterpret_cast<ULONG_PTR>(GetPropW(top, L"__wine_x11_whole_window"));
+    if (!xWindow) return fail("the window has no X window of its own");
+    wchar_t display[64] = {};
+    if (!GetEnvironmentVariableW(L"DISPLAY", display, 64)) return fail("no DISPLAY");
+
+    // Wine runs a program that is no Windows program as a Unix one; it cannot
+    // be waited for, so the script leaves a file when it is done.
+    static int n = 0;
+    const std::string base = std::string(TAVRIN_TEST_OUT_DIR) + "/xkeys-" + std::to_string(GetCurrentProcessId()) +
+                             "-" + std::to_string(++n);
+    const std::wstring script = WinPath((base + ".sh").c_str()), done = WinPath((base + ".done").c_str());
+    DeleteFileW(done.c_str());
+    {
+        HANDLE f = CreateFileW(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE) return fail("cannot write the key script");
+        const std::string text = "export DISPLAY='" + win::ToUtf8(display) + "'\nxdotool windowfocus --sync " +
+                                 std::to_string(xWindow) + " key --delay 40 " + keys + " >/dev/null 2>&1\necho $? > '" +
+                                 base + ".done'\n";
+        DWORD written = 0;
+        WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(f);
+    }
+    std::wstring command = L"/bin/sh " + win::FromUtf8(base + ".sh");
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return fail("/bin/sh could not be started");
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    // The keys arrive through this thread's messages: pump while xdotool runs,
+    // then until the X driver has handed on what it read.
+    const DWORD start = GetTickCount();
+    bool finished = false;
+    while (GetTickCount() - start < 15000) {
+        Pump();
+        if (GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            finished = true;
+            break;
+        }
+        Sleep(10);
+    }
+    for (DWORD settle = GetTickCount(); GetTickCount() - settle < 400;) {
+        Pump();
+        Sleep(10);
+    }
+    std::string status;
+    if (finished) {
+        HANDLE f = CreateFileW(done.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        char buf[16] = {};
+        DWORD got = 0;
+        if (f != INVALID_HANDLE_VALUE) {
+            ReadFile(f, buf, sizeof buf - 1, &got, nullptr);
+            CloseHandle(f);
+        }
+        status = std::string(buf, got);
+    }
+    DeleteFileW(script.c_str());
+    DeleteFileW(done.c_str());
+    if (!finished) return fail("xdotool did not finish");
+    if (status.rfind("0", 0) != 0) return fail("xdotool failed (is it installed? scripts/setup installs it): " + status);
+    return true;
+}
+
 std::wstring UserLocaleText(LCTYPE type) {
     wchar_t buf[16] = {};
     GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, buf, 16);
     return buf;
 }
 
+std::vector<DecimalKey> DecimalKeys(const RegionMarks& marks) {
+    return {{"the region's decimal key", marks.decimal[0] == L',' ? "comma" : "period"},
+            {"the keypad's decimal key", "KP_Decimal"}};
+}
+
 std::string RegionName(const RegionMarks& marks) {
-    return marks.decimal[0] == L',' ? "DecimalComma" : "DecimalPoint";
+    if (marks.decimal[0] != L',') return "DecimalPoint";
+    return marks.group[0] == L' ' ? "DecimalCommaBlankGroup" : "DecimalComma";
 }
 
 void PrintTo(const RegionMarks& marks, std::ostream* out) { *out << RegionName(marks); }

@@ -86,6 +86,14 @@ void TickRow(controls::TavrinListA& grid, long row);
 void Type(controls::TavrinText& box, const std::wstring& text);
 void Pump();
 
+// Keys pressed on the X server's keyboard (xdotool and the X test extension),
+// as a user presses them: they reach the window with the focus through Wine's
+// X driver and the keyboard layout, which make the WM_KEYDOWN and WM_CHAR the
+// box sees. `keys` are X key names separated by blanks ("1 0 comma 5",
+// "KP_Decimal"). The window takes the focus first; the call returns once the
+// keys have been handled. False (and why) when xdotool could not be run.
+bool PressXKeys(HWND focus, const std::string& keys, std::string* why = nullptr);
+
 // A field of the user's regional format as it stands (LOCALE_SDECIMAL, ...).
 std::wstring UserLocaleText(LCTYPE type);
 
@@ -95,8 +103,16 @@ struct RegionMarks {
     const wchar_t* group;
 };
 inline constexpr RegionMarks kDecimalComma{L",", L"."};
+inline constexpr RegionMarks kDecimalCommaBlankGroup{L",", L" "};
 inline constexpr RegionMarks kDecimalPoint{L".", L","};
-// "DecimalComma" or "DecimalPoint", the suffix of a test's name.
+// The two keys a user types the region's decimal mark with, as X key names
+// for PressXKeys: the key of the mark itself ("comma" or "period") and the keypad's.
+struct DecimalKey {
+    const char* how;
+    std::string key;
+};
+std::vector<DecimalKey> DecimalKeys(const RegionMarks& marks);
+// "DecimalComma", "DecimalCommaBlankGroup" or "DecimalPoint", the suffix of a test's name.
 std::string RegionName(const RegionMarks& marks);
 // How a failing test names its region.
 void PrintTo(const RegionMarks& marks, std::ostream* out);

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/Numbers.h"
 
@@ -16,7 +18,7 @@ struct IntCase {
     int32_t integer;   // ParseInteger
     int32_t count;     // ParseCount without the flag
     int32_t countOne;  // ParseCount with the flag
-    bool beyond = false;  // a number beyond 32 bits: ParseInt32 has nothing, CheckCount says so
+    bool beyond = false;  // a number beyond 32 bits: ParseInt32 has nothing, ReadCount says so
 };
 
 TEST(Numbers, IntegerAndCountFallbacks) {
@@ -59,7 +61,7 @@ TEST(Numbers, IntegerAndCountFallbacks) {
         EXPECT_EQ(ParseInteger(c.text), c.integer);
         EXPECT_EQ(ParseCount(c.text), c.count);
         EXPECT_EQ(ParseCount(c.text, true), c.countOne);
-        EXPECT_EQ(CheckCount(c.text) == CountText::Beyond, c.beyond);
+        EXPECT_EQ(ReadCount(c.text, {}).kind == CountText::Beyond, c.beyond);
         const bool number = c.integer != -1 || std::wstring_view(c.text).find(L"-1") == 0;
         if (c.beyond || !number) EXPECT_EQ(ParseInt32(c.text), std::nullopt);
         else EXPECT_EQ(ParseInt32(c.text), c.integer);
@@ -73,8 +75,7 @@ TEST(Numbers, ACountWithAFractionMisplacedGroupsOrBeyond32BitsIsToldApartFromAWh
     } cases[] = {
         {L"10", CountText::Whole},          {L" 10 ", CountText::Whole},
         {L"10.0", CountText::Whole},        {L"2.5e1", CountText::Whole},
-        {L"-3", CountText::Whole},          {L"", CountText::Whole},  // no number: the fallback
-        {L"abc", CountText::Whole},         {L"1.", CountText::Whole},
+        {L"-3", CountText::Whole},          {L"", CountText::Whole},  // empty: 0
         {L"10.5", CountText::NotWhole},     {L"0.1", CountText::NotWhole},
         {L"-2.5", CountText::NotWhole},     {L"1e-1", CountText::NotWhole},
         {L"2147483647.4", CountText::NotWhole},
@@ -87,10 +88,108 @@ TEST(Numbers, ACountWithAFractionMisplacedGroupsOrBeyond32BitsIsToldApartFromAWh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "text '" << c.text << "'");
-        EXPECT_EQ(CheckCount(c.text), c.want);
+        EXPECT_EQ(ReadCount(c.text, {}).kind, c.want);
     }
-    EXPECT_EQ(CheckCount(L"1,5", NumberFormat{L',', L'.'}), CountText::NotWhole);
-    EXPECT_EQ(CheckCount(L"1.500", NumberFormat{L',', L'.'}), CountText::Whole);
+    EXPECT_EQ(ReadCount(L"1,5", NumberFormat{L',', L'.'}).kind, CountText::NotWhole);
+    EXPECT_EQ(ReadCount(L"1.500", NumberFormat{L',', L'.'}).kind, CountText::Whole);
+}
+
+// What a count typed under each kind of region reads as: its value, or why it
+// is refused. Nothing reads as a silent 0, as ten times or a thousandth of itself.
+TEST(Numbers, ACountIsReadWithTheRegionsMarksAsItsValueOrARefusal) {
+    const NumberFormat point{L'.', L','}, commaDot{L',', L'.'}, commaBlank{L',', L' '};
+    const std::wstring digits309(309, L'9');
+    constexpr CountText W = CountText::Whole, F = CountText::NotWhole, B = CountText::Beyond,
+                        N = CountText::NotANumber;
+    struct Read {
+        CountText kind;
+        int32_t value = 0;
+    };
+    const struct {
+        std::wstring text;
+        Read underPoint, underCommaDot, underCommaBlank;
+    } cases[] = {
+        {L"10", {W, 10}, {W, 10}, {W, 10}},
+        {L"10,5", {F}, {F}, {F}},
+        {L"10.5", {F}, {F}, {N}},
+        {L"1,234", {W, 1234}, {F}, {F}},
+        {L"1.234", {F}, {W, 1234}, {N}},
+        {L"1 234", {N}, {N}, {W, 1234}},
+        {L"10.", {N}, {N}, {N}},
+        {L"10.5.5", {N}, {F}, {N}},
+        {L"１０", {W, 10}, {W, 10}, {W, 10}},
+        {L"1e400", {B}, {B}, {B}},
+        {digits309, {B}, {B}, {B}},
+        {L"", {W, 0}, {W, 0}, {W, 0}},
+        {L"-3", {W, -3}, {W, -3}, {W, -3}},
+        {L"2147483648", {B}, {B}, {B}},
+    };
+    for (const auto& c : cases) {
+        const std::pair<const NumberFormat*, const Read*> regions[] = {
+            {&point, &c.underPoint}, {&commaDot, &c.underCommaDot}, {&commaBlank, &c.underCommaBlank}};
+        for (const auto& [fmt, want] : regions) {
+            SCOPED_TRACE(testing::Message() << "text '" << c.text.substr(0, 12) << "' decimal '" << static_cast<char>(fmt->decimal)
+                                            << "' group '" << static_cast<char>(fmt->group) << "'");
+            const CountReading got = ReadCount(c.text, *fmt);
+            EXPECT_EQ(got.kind, want->kind);
+            EXPECT_EQ(got.value, want->value);
+        }
+    }
+}
+
+// The edges of the reading: exact on the decimal text, full-width and
+// ideographic marks as their plain forms, a blank group mark of any width.
+TEST(Numbers, ACountIsJudgedOnItsDecimalTextNotOnARoundedDouble) {
+    const NumberFormat point{L'.', L','}, commaBlank{L',', L' '}, commaNoBreak{L',', L'\u00A0'};
+    const struct {
+        std::wstring text;
+        const NumberFormat* fmt;
+        CountText kind;
+        int32_t value = 0;
+    } cases[] = {
+        {L"1.0000000000000000001", &point, CountText::NotWhole},   // a double would hold 1 exactly
+        {L"1" + std::wstring(400, L'0') + L"e-400", &point, CountText::Whole, 1},
+        {L"0." + std::wstring(400, L'0') + L"1", &point, CountText::NotWhole},
+        {L"-2147483648", &point, CountText::Whole, INT32_MIN},
+        {L"-2147483648.5", &point, CountText::NotWhole},  // its even neighbour is in range
+        {L"-2147483649", &point, CountText::Beyond},
+        {L"2147483646.5", &point, CountText::NotWhole},
+        {L"0002147483647", &point, CountText::Whole, INT32_MAX},
+        {L"1e9999999999999999999999", &point, CountText::Beyond},
+        {L"-0", &point, CountText::Whole, 0},
+        {L"0.000e5", &point, CountText::Whole, 0},
+        {L"  \u3000 ", &point, CountText::Whole, 0},  // blanks alone are empty
+        {L"１，２３４", &point, CountText::Whole, 1234},
+        {L"１０。５", &point, CountText::NotWhole},   // the ideographic full stop of a Chinese input method
+        {L"１０．５", &point, CountText::NotWhole},
+        {L"１０，５", &commaBlank, CountText::NotWhole},
+        {L"－３", &point, CountText::Whole, -3},
+        {L"1\u00A0234", &commaBlank, CountText::Whole, 1234},
+        {L"1 234", &commaNoBreak, CountText::Whole, 1234},
+        {L"1\u3000234", &commaNoBreak, CountText::Whole, 1234},
+        {L"1  234", &commaBlank, CountText::NotANumber},
+        {L"12abc", &point, CountText::NotANumber},
+        {L"abc", &point, CountText::NotANumber},
+        {L"1.", &point, CountText::NotANumber},
+        {L".5", &point, CountText::NotANumber},
+        {L"1e", &point, CountText::NotANumber},
+        {L"5,", &point, CountText::NotANumber},
+        {L"--7", &point, CountText::NotANumber},
+        {L"+7", &point, CountText::Whole, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text '" << c.text.substr(0, 24) << "'");
+        const CountReading got = ReadCount(c.text, *c.fmt);
+        EXPECT_EQ(got.kind, c.kind);
+        EXPECT_EQ(got.value, c.value);
+    }
+}
+
+TEST(Numbers, ARefusedCountSaysWhy) {
+    EXPECT_EQ(CountRefusalText(CountText::Whole), L"");
+    EXPECT_EQ(CountRefusalText(CountText::NotWhole), L"须为整数");
+    EXPECT_EQ(CountRefusalText(CountText::Beyond), L"超出范围 (-2147483648 至 2147483647)");
+    EXPECT_EQ(CountRefusalText(CountText::NotANumber), L"不是有效的数字");
 }
 
 TEST(Numbers, DoubleParsing) {

@@ -18,17 +18,18 @@ std::wstring GeneralNumberText(double value, wchar_t decimal) {
 }
 
 Amounts RecalcAmounts(std::wstring_view price, std::wstring_view count, std::wstring_view deposit,
-                      std::wstring_view paid, const NumberFormat& fmt) {
+                      std::wstring_view paid, const NumberFormat& countFormat) {
     Amounts a;
-    const double p = core::ParseDouble(price, fmt);
-    const double n = core::ParseCount(count, false, fmt);  // beyond 32 bits: 0
-    const double d = core::ParseDouble(deposit, fmt);
-    const double g = core::ParseDouble(paid, fmt);
+    const double p = core::ParseDouble(price);
+    // A count the save would refuse counts 0 here; the save says why.
+    const double n = core::ReadCount(count, countFormat).value;
+    const double d = core::ParseDouble(deposit);
+    const double g = core::ParseDouble(paid);
     // Derived money is kept in cents; the typed amounts stay as typed.
     a.sum = core::RoundValue(n * p, 2);
     a.receivable = core::RoundValue(n * p - d - g, 2);
-    a.sumText = GeneralNumberText(a.sum, fmt.decimal);
-    a.receivableText = GeneralNumberText(a.receivable, fmt.decimal);
+    a.sumText = GeneralNumberText(a.sum);
+    a.receivableText = GeneralNumberText(a.receivable);
     return a;
 }
 

@@ -17,13 +17,15 @@ using core::NumberFormat;
 std::wstring GeneralNumberText(double value, wchar_t decimal = L'.');
 
 // What the total and receivable boxes show for the four amount boxes: count x
-// price, and count x price - deposit - paid, both in cents; a text that is not a number
-// counts as 0.
+// price, and count x price - deposit - paid, both in cents. The amounts are
+// read as the boxes store them ("." the point); the count as typed, with the
+// marks of `countFormat` (core::ReadCount). A text that is not a number, or a
+// count the save would refuse, counts as 0.
 struct Amounts {
     double sum = 0, receivable = 0;
     std::wstring sumText, receivableText;
 };
 Amounts RecalcAmounts(std::wstring_view price, std::wstring_view count, std::wstring_view deposit,
-                      std::wstring_view paid, const NumberFormat& fmt = {});
+                      std::wstring_view paid, const NumberFormat& countFormat = {});
 
 }  // namespace tavrin::orders

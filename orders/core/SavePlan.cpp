@@ -15,23 +15,17 @@ constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min();
 BoundValue Text(const std::wstring& t) { return BoundValue::Text(t); }
 BoundValue Real(double d) { return BoundValue::Real(d); }
 
-std::wstring TooLarge(const std::wstring& where) {
-    return where + L"的数值超出范围 (" + std::to_wstring(kMin32) + L" 到 " + std::to_wstring(kMax32) +
-           L"), 订单未保存.";
-}
-
-// Counts are whole: "10.5" would be stored as 10 without a word.
-std::wstring NotWhole(const std::wstring& where) { return where + L"须为整数, 订单未保存."; }
-
-// Collects the counts of a plan; the first that cannot be stored as typed names the refusal.
+// Collects the counts of a plan, each read as the user typed it; the first
+// that is no whole 32-bit number names the refusal ("10.5" would otherwise be
+// stored as 10, "abc" as 0).
 class Counts {
 public:
     explicit Counts(const NumberFormat& fmt, std::wstring& refusal) : fmt_(fmt), refusal_(refusal) {}
     BoundValue operator()(const std::wstring& text, const std::wstring& where) {
-        const core::CountText check = core::CheckCount(text, fmt_);
-        if (check != core::CountText::Whole && refusal_.empty())
-            refusal_ = check == core::CountText::Beyond ? TooLarge(where) : NotWhole(where);
-        return BoundValue::Integer(core::ParseCount(text, false, fmt_));
+        const core::CountReading count = core::ReadCount(text, fmt_);
+        if (!count.whole() && refusal_.empty())
+            refusal_ = where + core::CountRefusalText(count.kind) + L", 订单未保存.";
+        return BoundValue::Integer(count.value);
     }
 
 private:
@@ -51,26 +45,26 @@ void AddSteps(std::vector<CustomerChange>& changes, const std::wstring& name, Sh
 
 }  // namespace
 
-SavePlan PlanSave(const BillValues& v, const NumberFormat& fmt) {
+SavePlan PlanSave(const BillValues& v, const NumberFormat& countFormat) {
     SavePlan p;
-    Counts count(fmt, p.refusal);
+    Counts count(countFormat, p.refusal);
     const BillHeader& h = v.header;
     p.header = {
         {L"s_corp", Text(h.corp)},
         {L"s_cargoname", Text(h.name)},
-        {L"f_price", Real(core::ParseDouble(h.price, fmt))},
+        {L"f_price", Real(core::ParseDouble(h.price))},
         {L"n_count", count(h.count, L"「Ω数量」")},
-        {L"f_sumprice", Real(core::ParseDouble(h.sumPrice, fmt))},
-        {L"f_precash", Real(core::ParseDouble(h.prePay, fmt))},
-        {L"f_pay", Real(core::ParseDouble(h.pay, fmt))},
-        {L"f_recepay", Real(core::ParseDouble(h.recePay, fmt))},
+        {L"f_sumprice", Real(core::ParseDouble(h.sumPrice))},
+        {L"f_precash", Real(core::ParseDouble(h.prePay))},
+        {L"f_pay", Real(core::ParseDouble(h.pay))},
+        {L"f_recepay", Real(core::ParseDouble(h.recePay))},
         {L"s_billtime", Text(core::StoredDate(h.billDate))},
         {L"s_outtime", Text(core::StoredDate(h.outDate))},
         {L"n_ynfinish", BoundValue::Integer(h.settled ? 1 : 0)},
         {L"s_condition", Text(h.condition)},
         {L"s_memo", Text(h.memo)},
     };
-    p.share = {!h.settled, core::ParseDouble(h.sumPrice, fmt), core::ParseDouble(h.recePay, fmt)};
+    p.share = {!h.settled, core::ParseDouble(h.sumPrice), core::ParseDouble(h.recePay)};
 
     if (!v.bind.counters[0].empty()) {
         RowValues row;
@@ -169,7 +163,10 @@ std::optional<CustomerTotals> ApplyChange(CustomerTotals t, const CustomerChange
 int64_t NextBillNo(std::optional<int64_t> counter, std::optional<int64_t> largestStored) {
     const bool counts = largestStored && *largestStored >= 0 && *largestStored <= kLastBillNo;
     const int64_t pastLargest = counts ? *largestStored + 1 : 1;
-    return counter && *counter >= pastLargest ? *counter : pastLargest;
+    // A counter no order number could have come from (an older or hand-mended
+    // file) is as good as none: the stored numbers say where numbering goes on.
+    const bool usable = counter && *counter >= 1 && *counter <= kMax32;
+    return usable && *counter >= pastLargest ? *counter : pastLargest;
 }
 
 NumberClaim ClaimBillNo(int64_t stored) {

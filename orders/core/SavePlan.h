@@ -3,8 +3,9 @@
 // columns, which child rows are kept (binding only with 撞 filled, product
 // only with a size, grid rows only with a paper), the order's share of its
 // customer's totals and how the customers' totals move on a new order, an
-// edit and a delete. Every count is checked to fit 32 bits before anything
-// is written; the store (BillStore) carries the plan out in one transaction.
+// edit and a delete. Every count is read as a whole 32-bit number before
+// anything is written (core::ReadCount): one that is not refuses the save. The
+// store (BillStore) carries the plan out in one transaction.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,7 +49,10 @@ struct SavePlan {
     std::vector<RowValues> prints;
     Share share;
 };
-SavePlan PlanSave(const BillValues& values, const NumberFormat& fmt = {});
+// Amounts are read as the boxes store them ("." the decimal point); counts
+// as the user typed them, with the marks of `countFormat` (the user's region,
+// core::UserNumberFormat, where the editor saves).
+SavePlan PlanSave(const BillValues& values, const NumberFormat& countFormat = {});
 
 // Where a grid cell stands, for a message: its page, its row counted from 1
 // and its column's caption ("裁纸第 3 行「数量(大张)」").
@@ -96,10 +100,11 @@ inline constexpr int64_t kLastBillNo = 2147483646;
 
 // The number the next new order takes: the counter's value, or one past the
 // largest number a stored order has when the counter is missing (a restored or
-// hand-edited file) or lies at or below it, so no number is given out twice.
-// Only stored numbers from 0 to kLastBillNo count as the largest: a number
-// beyond them can never be given out again, and one past it would leave the
-// range.
+// hand-edited file), lies at or below it, or lies outside 1 to 2,147,483,647
+// (no number was ever handed out from there), so no number is given out twice
+// and a counter beyond the range does not stop the numbering. Only stored
+// numbers from 0 to kLastBillNo count as the largest: a number beyond them can
+// never be given out again, and one past it would leave the range.
 int64_t NextBillNo(std::optional<int64_t> counter, std::optional<int64_t> largestStored);
 
 // The number a new order takes from the counter's stored value and the value

@@ -46,12 +46,14 @@ std::vector<SheetCell> WorkTicketCells(const BillValues& v, std::wstring_view fo
     out.Text(L"D44", v.product.workCount);
     out.Text(L"B45", v.product.memo);
 
-    // A count cell adds what a save would store for it; out of range adds nothing.
+    // A cell adds the count a save would store for it, read as the user typed
+    // it; a colour name, or a number beyond 32 bits, adds nothing.
     auto add = [&](int64_t& sum, OrderGrid grid, size_t row, size_t column) {
         const std::wstring& cell = CellOf((grid == OrderGrid::Cut ? v.cuts : v.prints)[row], column);
-        if (refusal && refusal->empty() && core::CheckCount(cell, fmt) == core::CountText::NotWhole)
-            *refusal = CellPlace(grid, row, column) + L"须为整数, 合计无法算出";
-        sum += core::ParseCount(cell, false, fmt);
+        const core::CountReading count = core::ReadCount(cell, fmt);
+        if (refusal && refusal->empty() && count.kind == core::CountText::NotWhole)
+            *refusal = CellPlace(grid, row, column) + core::CountRefusalText(count.kind) + L", 合计无法算出";
+        sum += count.value;
     };
 
     int64_t sheets = 0, extra = 0;

@@ -27,11 +27,12 @@ inline constexpr int kTicketPrintRow = 23;
 inline constexpr int kTicketPrintTotalRow = 33;
 
 // Every cell of the ticket for what the editor shows, in writing order.
-// `footer` is the whole text of A46. Each count cell adds its whole number
-// (a text that is not a number, or one beyond 32 bits, adds nothing); the
-// sums themselves are 64-bit. A summed cell holding a number with a fraction
-// cannot be added without rounding it: `refusal`, when given, then names the
-// first such cell and the ticket is not to be written.
+// `footer` is the whole text of A46. Each summed cell adds its count as
+// core::ReadCount reads it with `fmt` (the user's region where the editor
+// exports); a text that is not a number, or one beyond 32 bits, adds nothing;
+// the sums themselves are 64-bit. A summed cell holding a number with a
+// fraction cannot be added without rounding it: `refusal`, when given, then
+// names the first such cell and the ticket is not to be written.
 std::vector<SheetCell> WorkTicketCells(const BillValues& shown, std::wstring_view footer, const NumberFormat& fmt = {},
                                        std::wstring* refusal = nullptr);
 

@@ -19,6 +19,17 @@ std::wstring TableRows(const wintest::DbCopy& db, const std::wstring& table, lon
                    (id ? L" where id1=" + std::to_wstring(id) : std::wstring()) + L" order by id1)");
 }
 
+void ClickTab(BillFrm& editor, int index) {
+    HWND strip = editor.TavrinFrmTab1.Window();
+    RECT rc;
+    GetClientRect(strip, &rc);
+    const int x = (rc.right - 300) / 2 + 60 * index + 30, y = 10;
+    SendMessageW(strip, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    SendMessageW(strip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(strip, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    wintest::Pump();
+}
+
 void TypeCell(controls::TavrinListA& grid, long row, long column, const std::wstring& text) {
     wintest::ClickCell(grid, row, column);
     HWND edit = GetFocus();

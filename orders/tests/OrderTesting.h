@@ -15,6 +15,8 @@ std::wstring CustomerTotals(const wintest::DbCopy& db, long long id);
 // SQLite keeps it, in id1 order: equal texts mean byte-identical rows.
 std::wstring TableRows(const wintest::DbCopy& db, const std::wstring& table, long long id = 0);
 
+// A click on tab `index` of the editor's strip (five tabs of 60 pixels, centred).
+void ClickTab(BillFrm& editor, int index);
 // Clicks a cell that takes in-place edits and types into it, one WM_CHAR a character.
 void TypeCell(controls::TavrinListA& grid, long row, long column, const std::wstring& text);
 // Clicks item `index` of the editor's open pop-up menu `key`.

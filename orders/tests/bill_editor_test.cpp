@@ -69,17 +69,7 @@ protected:
         return Play([] { editor().ShowModal(); }, std::move(steps));
     }
 
-    // A click on tab `index` of the strip (five tabs of 60 pixels, centred).
-    static void ClickTab(int index) {
-        HWND strip = editor().TavrinFrmTab1.Window();
-        RECT rc;
-        GetClientRect(strip, &rc);
-        const int x = (rc.right - 300) / 2 + 60 * index + 30, y = 10;
-        SendMessageW(strip, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-        SendMessageW(strip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        SendMessageW(strip, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        Pump();
-    }
+    static void ClickTab(int index) { orders::testing::ClickTab(editor(), index); }
     static int ActiveTab() {
         return editor().TavrinFrmTab1.ActiveTab();
     }
@@ -633,6 +623,39 @@ TEST_F(BillEditorTest, AWorkTicketWhoseCountCellHoldsAFractionIsRefusedAndNoFile
     ASSERT_TRUE(missed.empty());
     EXPECT_EQ(message, L"导出失败: 裁纸第 2 行「数量(大张)」须为整数, 合计无法算出");
     EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A counter no number could have come from (an older or hand-mended file)
+// does not hold up the numbering: the stored numbers say where it goes on.
+TEST_F(BillEditorTest, ACounterOutsideTheRangeIsPassedByTheStoredNumbersAndPutRightByTheSave) {
+    for (const wchar_t* counter : {L"2147483648", L"9223372036854775807", L"0"}) {
+        SCOPED_TRACE(ToUtf8(counter));
+        ASSERT_EQ(db::Execute(db.conn(), L"delete from tbill"), S_OK);
+        for (const wchar_t* no : {L"3", L"7"})
+            ASSERT_EQ(db::Execute(db.conn(), L"insert into tbill (s_no, s_corp, s_cargoname) values (?, '', '旧单')",
+                                  {std::wstring(no)}),
+                      S_OK);
+        ASSERT_EQ(db::Execute(db.conn(), L"update tAutoId set id=? where stname='tBill'", {std::wstring(counter)}),
+                  S_OK);
+        std::wstring shown, refusal;
+        auto missed = Open(0, {{"a new order, saved", Shown(editor()), [&] {
+                                    shown = editor().txtBillNo->Text();
+                                    Type(*editor().txtName, L"名片");
+                                    Type(*editor().txtCorpName, L"华印包装");
+                                    Press(*editor().MacButton1);
+                                }},
+                               // Only a refused save gets here: its message is read and the editor left.
+                               {"a refusal", MsgBoxShown(), [&] {
+                                    refusal = core::MsgBoxForm().MessageText;
+                                    Press(*core::MsgBoxForm().BtnEnter);
+                                    Press(*editor().MacButton2);
+                                }}});
+        EXPECT_EQ(missed, std::vector<std::string>{"a refusal"}) << ToUtf8(refusal);
+        EXPECT_EQ(shown, L"8");
+        EXPECT_EQ(Q(L"select group_concat(s_no, ',') from (select s_no from tbill order by id1)"), L"3,7,8");
+        EXPECT_EQ(Counter(), L"9");
+        EXPECT_EQ(core::FormSlots()[core::SlotBillEditor].Result, L"8");
+    }
 }
 
 TEST_F(BillEditorTest, CloseBoxLeavesTheRecordAndTheCounterAlone) {

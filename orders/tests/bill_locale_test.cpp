@@ -24,6 +24,7 @@ namespace {
 using namespace tavrin;
 using namespace tavrin::wintest;
 using controls::Instance;
+using controls::TavrinListA;
 using controls::test::KeypadDecimal;
 using controls::test::RefusalBeeps;
 using orders::BillFrm;
@@ -152,10 +153,11 @@ TEST_P(BillLocaleTest, ARefusedKeyBeepsAndIsNotInserted) {
     auto missed = Open(0, {{"type what the boxes refuse and save", Shown(editor()), [&] {
         BillFrm& f = editor();
         NameAndCustomer();
-        Type(*f.txtCount, L"3" + mark);  // a count takes no point
+        // A count keeps the mark as typed, for the save to read (BillCountTest); typed whole here.
+        Type(*f.txtCount, L"3x");
         shown.push_back(f.txtCount->Text());
         heard.push_back(beeps.count());
-        Type(*f.txtPrice, L"1" + mark + L"5" + mark);  // nor a price a second one
+        Type(*f.txtPrice, L"1" + mark + L"5" + mark);  // a price takes no second point
         shown.push_back(f.txtPrice->Text());
         heard.push_back(beeps.count());
         Type(*f.txtPay, L"2,5");  // a comma: the point where it is the region's mark, else refused
@@ -203,6 +205,116 @@ TEST_P(BillLocaleTest, ACountCellWithAFractionRefusesTheSaveAndNoRowIsStoredRoun
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, BillLocaleTest, ::testing::Values(kDecimalComma, kDecimalPoint),
+                         [](const auto& info) { return RegionName(info.param); });
+
+// Counts typed into the order editor under each kind of region, the two with
+// a decimal comma among them: the count stored is the count typed, or the
+// save is refused with a message naming where it stands and nothing is written.
+class BillCountTest : public BillLocaleTest {
+protected:
+    static bool CommaRegion() { return Mark() == L','; }
+};
+
+TEST_P(BillCountTest, TheKeysOneZeroMarkFiveThenSaveStoreNothingAndTheMessageNamesTheCount) {
+    for (const DecimalKey& way : DecimalKeys(GetParam())) {
+        SCOPED_TRACE(way.how);
+        std::wstring shown, total, message, kept;
+        std::string why;
+        bool keyed = false;
+        auto missed = Open(0, {{"type 1 0 mark 5 into the count and save", Shown(editor()), [&] {
+                                    BillFrm& f = editor();
+                                    NameAndCustomer();
+                                    Type(*f.txtPrice, L"25");
+                                    Type(*f.txtCount, L"");
+                                    keyed = PressXKeys(f.txtCount->EditHwnd(), "1 0 " + way.key + " 5", &why);
+                                    shown = f.txtCount->Text();
+                                    total = f.txtSumPrice->Text();
+                                    Press(*f.MacButton1);
+                                }},
+                               AnswerMsgBox(&message, true),
+                               {"what was typed stays; leave", Shown(editor()), [&] {
+                                    kept = editor().txtCount->Text();
+                                    Press(*editor().MacButton2);
+                                }}});
+        ASSERT_TRUE(keyed) << why;
+        EXPECT_TRUE(missed.empty());
+        EXPECT_EQ(shown, L"10" + std::wstring(1, Mark()) + L"5");
+        EXPECT_EQ(total, L"0");  // never 105 x 25
+        EXPECT_EQ(message, L"「Ω数量」须为整数, 订单未保存.");
+        EXPECT_EQ(kept, shown);
+        EXPECT_EQ(db.Count(L"tbill"), 0);
+    }
+}
+
+TEST_P(BillCountTest, CountCellsAreReadWithTheRegionsMarksAndARefusalNamesTheCell) {
+    const struct {
+        bool cutting;
+        const wchar_t* typed;
+        int64_t stored;  // under the decimal-point region
+        const wchar_t* place;
+    } cases[] = {
+        {true, L"1,234", 1234, L"裁纸第 1 行「数量(大张)」"},
+        {true, L"10,500", 10500, L"裁纸第 1 行「数量(大张)」"},
+        {false, L"1,234", 1234, L"印刷第 1 行「数量(转)」"},
+        {false, L"10,500", 10500, L"印刷第 1 行「数量(转)」"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.cutting ? "cutting " : "printing ") << c.typed);
+        const long long ordersBefore = db.Count(L"tbill");
+        std::wstring message, kept;
+        std::vector<Step> steps = {{"a row with the count typed into its cell, then save", Shown(editor()), [&] {
+                                        BillFrm& f = editor();
+                                        NameAndCustomer();
+                                        TavrinListA& grid = c.cutting ? *f.TavrinListA1 : *f.TavrinListA2;
+                                        orders::testing::ClickTab(f, c.cutting ? 1 : 2);
+                                        Press(c.cutting ? *f.btnCutAdd : *f.btnPrintAdd);
+                                        orders::testing::ChoosePaper(f, grid, 0, c.cutting ? 1 : 2, L"PAPERKIND", 2);
+                                        orders::testing::TypeCell(grid, 0, c.cutting ? 3 : 5, c.typed);
+                                        Press(*f.MacButton1);
+                                    }}};
+        if (CommaRegion()) {
+            steps.push_back(AnswerMsgBox(&message, true));
+            steps.push_back({"the cell keeps what was typed; leave", Shown(editor()), [&] {
+                                 BillFrm& f = editor();
+                                 kept = (c.cutting ? *f.TavrinListA1 : *f.TavrinListA2).CellText(0, c.cutting ? 3 : 5);
+                                 Press(*f.MacButton2);
+                             }});
+        }
+        ASSERT_TRUE(Open(0, std::move(steps)).empty());
+        if (CommaRegion()) {
+            EXPECT_EQ(message, std::wstring(c.place) + L"须为整数, 订单未保存.");
+            EXPECT_EQ(kept, c.typed);
+            EXPECT_EQ(db.Count(L"tbill"), ordersBefore);
+        } else {
+            EXPECT_EQ(db.Count(L"tbill"), ordersBefore + 1);
+            EXPECT_EQ(Q(std::wstring(L"select n_count from ") + (c.cutting ? L"tcut" : L"tprint") +
+                        L" order by id1 desc limit 1"),
+                      std::to_wstring(c.stored));
+        }
+    }
+}
+
+TEST_P(BillCountTest, APasteOfTwoCellsIntoTheCountOrThePriceIsRefusedWholeAndTheBoxesKeepTheirText) {
+    RefusalBeeps beeps;
+    std::wstring count, price;
+    auto missed = Open(0, {{"paste two cells of a column into the count and the price", Shown(editor()), [&] {
+                                BillFrm& f = editor();
+                                Type(*f.txtCount, L"2");
+                                Type(*f.txtPrice, L"3.5");
+                                ASSERT_TRUE(controls::test::PasteText(f.txtCount->EditHwnd(), L"3\r\n4"));
+                                ASSERT_TRUE(controls::test::PasteText(f.txtPrice->EditHwnd(), L"1.5\r\n2"));
+                                count = f.txtCount->Text();
+                                price = f.txtPrice->Text();
+                                Press(*f.MacButton2);
+                            }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(count, L"2");
+    EXPECT_EQ(price, L"3.5");
+    EXPECT_EQ(beeps.count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, BillCountTest,
+                         ::testing::Values(kDecimalComma, kDecimalCommaBlankGroup, kDecimalPoint),
                          [](const auto& info) { return RegionName(info.param); });
 
 }  // namespace

@@ -15,14 +15,6 @@ RefusalSound& Sound() {
     return sound;
 }
 
-// The decimal mark of the user's regional format, read as it is now (the user
-// may change it while the program runs); '.' when it is not one character.
-wchar_t UserDecimalMark() {
-    wchar_t mark[8] = {};
-    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, mark, 8) == 2) return mark[0];
-    return L'.';
-}
-
 }  // namespace
 
 RefusalSound SetRefusalSound(RefusalSound sound) {
@@ -33,11 +25,19 @@ RefusalSound SetRefusalSound(RefusalSound sound) {
 
 TextRules TavrinText::Rules() const {
     TextRules r;
-    r.decimalMark = UserDecimalMark();
+    const win::NumberMarks marks = win::UserNumberMarks();
+    r.decimalMark = marks.decimal;
+    r.groupMark = marks.group;
+    r.holdsCount = holdscount;
     r.accept = srulea;
     r.leading = sruleb;
     r.trailing = srulec;
-    r.maxCount = textmaxcount;
+    // Without a length of its own the box takes what the system's edit control
+    // takes from a user (its limit, 30,000 characters unless set otherwise):
+    // a longer paste is refused whole, and the control is never handed a text
+    // it would take seconds to lay out.
+    r.maxCount = textmaxcount > 0 || !edit_ ? textmaxcount
+                                            : static_cast<int>(SendMessageW(edit_, EM_GETLIMITTEXT, 0, 0));
     r.maxValue = maxvalue;
     return r;
 }
@@ -105,14 +105,12 @@ void TavrinText::Locked(bool on) {
 void TavrinText::Insert(const std::wstring& typed, bool paste) {
     DWORD s = 0, e = 0;
     SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
-    std::wstring now = Text();
-    TypingResult r = ApplyTyping(Rules(), now, s, e, typed);
-    // Nothing typed is lost without a sign: "1.5" pasted into a count box
-    // would otherwise go in as 15.
-    if (r.refused > 0) {
-        if (Sound()) Sound()();
-        if (paste) return;
-    }
+    const std::wstring now = Text();
+    const TextRules rules = Rules();
+    const TypingResult r = paste ? ApplyPaste(rules, now, s, e, typed) : ApplyTyping(rules, now, s, e, typed);
+    // Nothing typed is lost without a sign: "1.5" pasted into a digits box
+    // would otherwise go in as 15, and "3\r\n4" as 34.
+    if (r.refused > 0 && Sound()) Sound()();
     if (!r.changed) return;
     win::SetWindowString(edit_, r.text);
     SendMessageW(edit_, EM_SETSEL, r.caret, r.caret);
@@ -132,11 +130,11 @@ LRESULT CALLBACK TavrinText::EditProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT
             break;
         case WM_CHAR: {
             // The keypad's decimal key gives the keyboard layout's mark; in a
-            // box that takes a decimal point it types that point.
+            // box that takes a decimal point it types that point, in a count
+            // box the region's decimal mark.
             const bool decimalKey = std::exchange(self->decimalKey_, false);
             if (wp >= 32 && !self->locked_) {
-                wchar_t c = static_cast<wchar_t>(wp);
-                if (decimalKey && TakesDecimalPoint(self->Rules())) c = L'.';
+                const wchar_t c = TypedCharacter(self->Rules(), static_cast<wchar_t>(wp), decimalKey);
                 self->Insert(std::wstring(1, c), false);
                 return 0;
             }

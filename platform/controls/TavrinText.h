@@ -25,6 +25,11 @@ public:
     int textmaxcount = 0;
     std::wstring tipicokey;
     double maxvalue = 0;
+    // The box holds a count the form reads itself: a mark typed into it (the
+    // region's decimal or group mark, the point, the comma, an input method's
+    // full-width forms) stays in the text as typed, so that a count typed with
+    // a fraction is refused by the form and never goes in as another number.
+    bool holdscount = false;
     std::wstring skinpath = L"Skin\\Text\\";
 
     std::wstring Text() const override;
@@ -55,7 +60,8 @@ protected:
 private:
     static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     // A key types one character, refused with a beep; a paste goes in whole
-    // or, when the rules would drop any of it, not at all, with the beep.
+    // or, when the rules would drop any of it or it holds a line break, not
+    // at all, with the beep.
     void Insert(const std::wstring& typed, bool paste);
     HWND edit_ = nullptr;
     bool locked_ = false, focused_ = false;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/text/Trim.h"
+
 namespace tavrin::stock {
 
 std::wstring MoneyText(double value) {
@@ -18,17 +20,18 @@ std::wstring MoneyText(double value) {
     return s;
 }
 
-std::wstring ReceiptAmountText(std::wstring_view priceText, std::wstring_view countText, const core::NumberFormat& fmt) {
-    const double price = core::NumericValue(priceText, fmt).value_or(0.0);
-    return MoneyText(static_cast<double>(core::ParseCount(countText, false, fmt)) * price);
+std::wstring ReceiptAmountText(std::wstring_view priceText, std::wstring_view countText,
+                               const core::NumberFormat& countFormat) {
+    const double price = core::NumericValue(priceText).value_or(0.0);
+    return MoneyText(static_cast<double>(core::ReadCount(countText, countFormat).value) * price);
 }
 
 std::optional<std::wstring> IssueAmountText(std::wstring_view unitPriceText, std::wstring_view countText,
-                                            const core::NumberFormat& fmt) {
-    const std::optional<int32_t> count = core::ParseInt32(countText, fmt);
-    if (!count) return std::nullopt;
-    const double price = core::NumericValue(unitPriceText, fmt).value_or(0.0);
-    return MoneyText(static_cast<double>(*count) * price);
+                                            const core::NumberFormat& countFormat) {
+    const core::CountReading count = core::ReadCount(countText, countFormat);
+    if (!count.whole() || text::Trim(countText, text::kNumberBlanks).empty()) return std::nullopt;
+    const double price = core::NumericValue(unitPriceText).value_or(0.0);
+    return MoneyText(static_cast<double>(count.value) * price);
 }
 
 }  // namespace tavrin::stock

@@ -16,13 +16,14 @@ namespace tavrin::stock {
 // "2.5", "123326.55", "-10"); never "-0".
 std::wstring MoneyText(double value);
 
-// The receipt page: price x count; a price or count that is not a number (or
-// a count beyond 32 bits) counts as 0.
+// The receipt page: price x count; a price that is not a number, or a count
+// the save would refuse (core::ReadCount with `countFormat`, the user's
+// region in the editor), counts as 0. Prices are read as the boxes store them.
 std::wstring ReceiptAmountText(std::wstring_view priceText, std::wstring_view countText,
-                               const core::NumberFormat& fmt = {});
+                               const core::NumberFormat& countFormat = {});
 // The issue page: unit price x count, or nothing (the amount stays as it is)
-// while the count is not a number of 32 bits.
+// while the count is empty or one the save would refuse.
 std::optional<std::wstring> IssueAmountText(std::wstring_view unitPriceText, std::wstring_view countText,
-                                            const core::NumberFormat& fmt = {});
+                                            const core::NumberFormat& countFormat = {});
 
 }  // namespace tavrin::stock

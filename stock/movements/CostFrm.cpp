@@ -4,6 +4,7 @@
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/Numbers.h"
+#include "core/RegionFormat.h"
 #include "dialogs/picker/AskSeleBoxFrm.h"
 #include "pages/EditorPieces.h"
 #include "pages/Messages.h"
@@ -116,6 +117,7 @@ void CostFrm::DesignExtras() {
     }
     txtInCount->srulea = L"n";
     txtInCount->sruleb = L"n\\0";
+    txtInCount->holdscount = true;
 
     // Page 1, the issue, designed one page pitch to the left.
     StripLabel(L"Label12", L"  ￥存货单价：", kLabelLeft - kPage, 1080, kLabelWidth);
@@ -127,6 +129,7 @@ void CostFrm::DesignExtras() {
     txtOutCount->srulea = L"n";
     txtOutCount->sruleb = L"n\\0";
     txtOutCount->numbergroup = true;
+    txtOutCount->holdscount = true;
     StripLabel(L"Label14", L"  ￥总价：", kLabelLeft - kPage, 1440, kLabelWidth);
     capSumPrice = &Add<Label>(L"capSumPrice", kBoxLeft - kPage, 1485, kBoxWidth, 240);
     capSumPrice->Caption(L"0");
@@ -212,10 +215,13 @@ void CostFrm::LoadExtras(IDataRecordset* rs) {
     }
 }
 
-void CostFrm::txtInPrice_Change() { txtInSumPrice->Text(ReceiptAmountText(txtInPrice->Text(), txtInCount->Text())); }
+void CostFrm::txtInPrice_Change() {
+    txtInSumPrice->Text(ReceiptAmountText(txtInPrice->Text(), txtInCount->Text(), core::UserNumberFormat()));
+}
 
 void CostFrm::txtOutCount_Change() {
-    if (auto amount = IssueAmountText(capPrice->Caption(), txtOutCount->Text())) capSumPrice->Caption(*amount);
+    if (auto amount = IssueAmountText(capPrice->Caption(), txtOutCount->Text(), core::UserNumberFormat()))
+        capSumPrice->Caption(*amount);
 }
 
 void CostFrm::PickMaterial_Click() {
@@ -238,11 +244,11 @@ void CostFrm::NewMaterial_Click() {
 
 std::optional<MovementEntry> CostFrm::PageEntry(std::wstring* refusal) const {
     const bool receipt = TavrinFrmTab1.ActiveTab() == 0;
-    const std::wstring countText = (receipt ? txtInCount : txtOutCount)->Text();
-    if (const core::CountText check = core::CheckCount(countText); check != core::CountText::Whole) {
-        if (refusal)
-            *refusal = check == core::CountText::Beyond ? StockCheckMessage(StockCheck::CountOutOfRange)
-                                                        : L"数量须为整数, 未保存.";
+    // The count as typed, read with the region's marks: stored whole or not at all.
+    const core::CountReading count = core::ReadCount((receipt ? txtInCount : txtOutCount)->Text(),
+                                                     core::UserNumberFormat());
+    if (!count.whole()) {
+        if (refusal) *refusal = L"数量" + core::CountRefusalText(count.kind) + L", 未保存.";
         return std::nullopt;
     }
     MovementEntry e;
@@ -250,7 +256,7 @@ std::optional<MovementEntry> CostFrm::PageEntry(std::wstring* refusal) const {
     e.billNo = BillNo->Text();
     e.name = txtInName->Text();
     e.memo = txtMemo->Text();
-    e.count = core::ParseCount(countText);
+    e.count = count.value;
     if (receipt) {
         e.price = core::ParseDouble(txtInPrice->Text());
         e.amount = core::ParseDouble(txtInSumPrice->Text());

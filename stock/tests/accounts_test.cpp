@@ -233,13 +233,19 @@ TEST_F(AccountsTest, ALoginCountThatIsNotAWhole32BitNumberIsRefusedNeverStoredAs
     } cases[] = {
         {"typed beyond 32 bits", L"12", L"99999999999", L"「登陆次数」超出范围 (-2147483648 至 2147483647), 未保存."},
         {"a fraction a hand-edited file holds", L"2.5", nullptr, L"「登陆次数」须为整数, 未保存."},
+        // The box keeps the point for the save to read: never 105.
+        {"typed with a fraction", L"12", L"10.5", L"「登陆次数」须为整数, 未保存."},
+        {"typed with a Chinese input method's full stop", L"12", L"10。5", L"「登陆次数」须为整数, 未保存."},
+        // Never stored as 0.
+        {"a word a hand-edited file holds", L"三次", nullptr, L"「登陆次数」不是有效的数字, 未保存."},
+        {"a trailing point", L"12", L"10.", L"「登陆次数」不是有效的数字, 未保存."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(db::Execute(db.conn(), L"update toperator set n_logcount=? where id1=?", {std::wstring(c.stored), ids[2]}),
                   S_OK);
         const std::wstring before = Db(L"select n_logcount||'|'||s_tel from toperator where id1=?", {ids[2]});
-        std::wstring message;
+        std::wstring message, kept;
         bool focused = false;
         auto missed = Play([&] { DoubleClickCell(grid(), 2, 2); },
                            {{"change the phone and the count, save", Shown(editor()), [&] {
@@ -250,11 +256,13 @@ TEST_F(AccountsTest, ALoginCountThatIsNotAWhole32BitNumberIsRefusedNeverStoredAs
                             AnswerMsgBox(&message, true),
                             {"look, then discard", Shown(editor()), [&] {
                                  focused = GetFocus() == editor().LogCount->EditHwnd();
+                                 kept = editor().LogCount->Text();
                                  Press(*editor().BtnExit);
                              }}});
         ASSERT_TRUE(missed.empty());
         EXPECT_EQ(message, c.message);
         EXPECT_TRUE(focused);
+        EXPECT_EQ(kept, c.typed ? c.typed : c.stored);
         EXPECT_EQ(Db(L"select n_logcount||'|'||s_tel from toperator where id1=?", {ids[2]}), before);
     }
 }

@@ -98,15 +98,62 @@ TEST_P(MovementLocaleTest, ThePriceBoxTakesTheRegionsDecimalKeyAndTheKeypadsAsTh
 TEST_P(MovementLocaleTest, ARefusedKeyBeepsAndIsNotInserted) {
     RefusalBeeps beeps;
     std::wstring price, total;
-    // A count takes no point; a comma in the price is the point only where it is the region's mark.
-    ASSERT_TRUE(Receive([](HWND p) { TypeText(p, L"3,5"); }, std::wstring(L"4") + Mark(), &price, &total).empty());
+    // A comma in the price is the point only where it is the region's mark. (A
+    // count keeps a mark as typed: MovementCountTest.)
+    ASSERT_TRUE(Receive([](HWND p) { TypeText(p, L"3,5"); }, L"4", &price, &total).empty());
     const bool comma = Mark() == L',';
     EXPECT_EQ(price, comma ? L"3.5" : L"35");
-    EXPECT_EQ(beeps.count(), comma ? 1 : 2);
+    EXPECT_EQ(beeps.count(), comma ? 0 : 1);
     EXPECT_EQ(LastReceipt(), comma ? L"3.5|4|14.0" : L"35.0|4|140.0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, MovementLocaleTest, ::testing::Values(kDecimalComma, kDecimalPoint),
+                         [](const auto& info) { return RegionName(info.param); });
+
+// A receipt's count typed with a fraction, under each kind of region: the
+// count box keeps what was typed, the amount follows no other number, and the
+// save is refused naming the count, with nothing stored and no stock moved.
+class MovementCountTest : public MovementLocaleTest {};
+
+TEST_P(MovementCountTest, TheKeysOneZeroMarkFiveThenSaveStoreNothingAndTheMessageNamesTheCount) {
+    const std::wstring stock = Q(L"select n_stock || '/' || f_sumprice from tstuff where s_name='双胶纸70g'");
+    const long long movements = db.Count(L"tcost");
+    for (const DecimalKey& way : DecimalKeys(GetParam())) {
+        SCOPED_TRACE(way.how);
+        core::ResetFormSlot(core::SlotCostEditor);
+        core::FormSlots()[core::SlotCostEditor].Mode = core::ModeNew;
+        std::wstring shown, total, message, kept;
+        std::string why;
+        bool keyed = false;
+        auto missed = Play([] { editor().ShowModal(); },
+                           {{"a receipt of 1 0 mark 5 at 25, saved", Shown(editor()), [&] {
+                                 CostFrm& f = editor();
+                                 Type(*f.txtInName, L"双胶纸70g");
+                                 Type(*f.txtInPrice, L"25");
+                                 Type(*f.txtInCount, L"");
+                                 keyed = PressXKeys(f.txtInCount->EditHwnd(), "1 0 " + way.key + " 5", &why);
+                                 shown = f.txtInCount->Text();
+                                 total = f.txtInSumPrice->Text();
+                                 Press(*f.MacButton1);
+                             }},
+                            AnswerMsgBox(&message, true),
+                            {"what was typed stays; leave", Shown(editor()), [&] {
+                                 kept = editor().txtInCount->Text();
+                                 Press(*editor().MacButton2);
+                             }}});
+        ASSERT_TRUE(keyed) << why;
+        EXPECT_TRUE(missed.empty());
+        EXPECT_EQ(shown, L"10" + std::wstring(1, Mark()) + L"5");
+        EXPECT_EQ(total, L"0");  // never 105 x 25
+        EXPECT_EQ(message, L"数量须为整数, 未保存.");
+        EXPECT_EQ(kept, shown);
+        EXPECT_EQ(db.Count(L"tcost"), movements);
+        EXPECT_EQ(Q(L"select n_stock || '/' || f_sumprice from tstuff where s_name='双胶纸70g'"), stock);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, MovementCountTest,
+                         ::testing::Values(kDecimalComma, kDecimalCommaBlankGroup, kDecimalPoint),
                          [](const auto& info) { return RegionName(info.param); });
 
 }  // namespace

@@ -35,9 +35,9 @@ TEST(RecalcAmounts, TotalAndReceivableAsGeneralDecimalText) {
         // A count that is empty or not a number counts as 0.
         {L"10.25", L"", L"5.5", L"1", L"0", L"-6.5"},
         {L"10.25", L"abc", L"5.5", L"1", L"0", L"-6.5"},
-        // Counts are whole numbers, halves to the even neighbour.
-        {L"10", L"2.5", L"0", L"0", L"20", L"20"},
-        {L"10", L"3.5", L"0", L"0", L"40", L"40"},
+        // A count the save would refuse counts 0: no total for a rounded count.
+        {L"10", L"2.5", L"0", L"0", L"0", L"0"},
+        {L"10", L"3.5", L"0", L"0", L"0", L"0"},
         // A print run past 32,767 is ordinary; past 32 bits the count reads 0.
         {L"0.35", L"40000", L"0", L"0", L"14000", L"14000"},
         {L"2", L"3000000000", L"1", L"0", L"0", L"-1"},
@@ -80,12 +80,12 @@ BillValues FilledOrder() {
     v.header.memo = L"加急,周五前";
     v.bind.counters[0] = L"2";
     v.bind.counters[5] = L"40000";
-    v.bind.counters[17] = L"xyz";
+    v.bind.counters[17] = L"";
     v.bind.memo = L"骑马钉, 两颗";
     v.product = {L" A4 ", L"3", L"", L"39800", L"成品, 装箱"};
     v.cuts = {{L"铜版纸", L"787×1092", L"500", L"20", L"拼版, 四开", L"11"},
               {L"", L"787×1092", L"9", L"1", L"no kind: dropped", L"12"},
-              {L"双胶纸", L"", L"", L"abc"}};
+              {L"双胶纸", L"", L"", L""}};
     v.prints = {{L"2", L"铜版纸", L"四色", L"3000", L"40000", L"正反", L"21"}, {L"1", L"", L"红色", L"1", L"1", L""}};
     return v;
 }
@@ -100,7 +100,7 @@ TEST(PlanSave, KeepsExactlyTheRowsThatCarryTheirKeyField) {
     const SavePlan p = PlanSave(FilledOrder());
     ASSERT_EQ(p.refusal, L"");
 
-    // The order row: texts as typed (dates padded), numbers through the parsers, not-a-number as 0.
+    // The order row: texts as typed (dates padded), amounts through the parser (not-a-number as 0), counts read whole.
     std::vector<std::wstring> columns;
     for (const ColumnValue& c : p.header) columns.emplace_back(c.column);
     EXPECT_EQ(columns, (std::vector<std::wstring>{L"s_corp", L"s_cargoname", L"f_price", L"n_count", L"f_sumprice",
@@ -225,6 +225,82 @@ TEST(PlanSave, ACountThatIsNotWholeRefusesTheWholeSaveAndNamesIt) {
     EXPECT_EQ(PlanSave(v).refusal, L"");
 }
 
+TEST(PlanSave, ACountThatIsNoNumberRefusesTheWholeSaveAndNamesItNeverStoringZero) {
+    struct Case {
+        void (*spoil)(BillValues&);
+        const wchar_t* named;
+    } cases[] = {
+        {[](BillValues& v) { v.bind.counters[17] = L"xyz"; }, L"装订「覆膜」"},
+        {[](BillValues& v) { v.cuts[2][3] = L"abc"; }, L"裁纸第 3 行「加放(张)」"},
+        {[](BillValues& v) { v.cuts[0][2] = L"10."; }, L"裁纸第 1 行「数量(大张)」"},
+        {[](BillValues& v) { v.prints[0][0] = L"10.5.5"; }, L"印刷第 1 行「联」"},
+        {[](BillValues& v) { v.prints[0][4] = L"1 000"; }, L"印刷第 1 行「数量(转)」"},
+        {[](BillValues& v) { v.header.count = L"4万"; }, L"「Ω数量」"},
+        {[](BillValues& v) { v.product.dao = L"3刀"; }, L"成品「刀数」"},
+    };
+    for (const Case& c : cases) {
+        BillValues v = FilledOrder();
+        c.spoil(v);
+        EXPECT_EQ(PlanSave(v).refusal, std::wstring(c.named) + L"不是有效的数字, 订单未保存.") << Narrow(c.named);
+    }
+    // Beyond 32 bits however it is written: a run of 309 digits, an exponent past any double.
+    for (const std::wstring& beyond : {std::wstring(309, L'9'), std::wstring(L"1e400")}) {
+        BillValues v = FilledOrder();
+        v.prints[0][4] = beyond;
+        EXPECT_EQ(PlanSave(v).refusal, L"印刷第 1 行「数量(转)」超出范围 (-2147483648 至 2147483647), 订单未保存.");
+    }
+    // An input method's full-width digits are the digits they show.
+    BillValues v = FilledOrder();
+    v.cuts[0][2] = L"５００";
+    v.header.count = L"４０，０００";
+    const SavePlan p = PlanSave(v);
+    EXPECT_EQ(p.refusal, L"");
+    EXPECT_EQ(ByColumn(p.cuts[0])[L"n_count"], BoundValue::Integer(500));
+    EXPECT_EQ(ByColumn(p.header)[L"n_count"], BoundValue::Integer(40000));
+}
+
+// Grid counts follow the user's region, as the boxes do: a decimal comma is
+// never read as a group mark, nor a group "." as a decimal point.
+TEST(PlanSave, CountCellsAreReadWithTheRegionsMarks) {
+    const NumberFormat point{L'.', L','}, commaDot{L',', L'.'}, commaBlank{L',', L' '};
+    const struct {
+        const NumberFormat* fmt;
+        const wchar_t* cell;
+        const wchar_t* refusal;  // null: stored as `stored`
+        int64_t stored = 0;
+    } cases[] = {
+        {&point, L"1,234", nullptr, 1234},
+        {&point, L"10,500", nullptr, 10500},
+        {&commaDot, L"1,234", L"须为整数"},
+        {&commaDot, L"10,500", L"须为整数"},
+        {&commaDot, L"1.000", nullptr, 1000},
+        {&commaDot, L"1.234", nullptr, 1234},
+        {&commaBlank, L"1,234", L"须为整数"},
+        {&commaBlank, L"10,500", L"须为整数"},
+        {&commaBlank, L"1 000", nullptr, 1000},
+        {&commaBlank, L"1.000", L"不是有效的数字"},
+    };
+    for (const auto& c : cases) {
+        for (int grid = 0; grid < 2; ++grid) {
+            SCOPED_TRACE(testing::Message() << Narrow(c.cell) << " decimal " << static_cast<char>(c.fmt->decimal)
+                                            << " group '" << static_cast<char>(c.fmt->group) << "' grid " << grid);
+            BillValues v = FilledOrder();
+            (grid == 0 ? v.cuts[0][2] : v.prints[0][4]) = c.cell;
+            const SavePlan p = PlanSave(v, *c.fmt);
+            const wchar_t* place = grid == 0 ? L"裁纸第 1 行「数量(大张)」" : L"印刷第 1 行「数量(转)」";
+            if (c.refusal) {
+                EXPECT_EQ(p.refusal, std::wstring(place) + c.refusal + L", 订单未保存.");
+            } else {
+                EXPECT_EQ(p.refusal, L"");
+                EXPECT_EQ(ByColumn(grid == 0 ? p.cuts[0] : p.prints[0])[L"n_count"], BoundValue::Integer(c.stored));
+            }
+        }
+    }
+    // Amounts stay as the boxes store them, "." the point, whatever the region.
+    BillValues v = FilledOrder();
+    EXPECT_EQ(ByColumn(PlanSave(v, commaDot).header)[L"f_price"], BoundValue::Real(0.35));
+}
+
 TEST(CustomerShares, NewEditAndDeleteMoveExactlyTheShares) {
     const CustomerTotals start{5, 2, 1000, 400};
     auto apply = [](CustomerTotals t, const CustomerChange& c) {
@@ -322,6 +398,13 @@ TEST(OrderNumbers, AStoredNumberBeyondTheLastOneIsLeftOutOfTheLargest) {
         {std::nullopt, kLastBillNo, kLastBillNo + 1},  // the limit is reached: the claim refuses
         {INT64_MIN, 41, 42},                           // a counter left negative is passed
         {-1, std::nullopt, 1},
+        // A counter no number could have come from is as good as none.
+        {int64_t{INT32_MAX} + 1, 7, 8},
+        {INT64_MAX, 7, 8},
+        {0, 7, 8},
+        {int64_t{INT32_MAX} + 1, std::nullopt, 1},
+        // A counter at the largest 32-bit number is the real limit: the claim refuses.
+        {INT32_MAX, 7, INT32_MAX},
     };
     for (const auto& n : numbers) {
         const int64_t next = NextBillNo(n.counter, n.largest);
@@ -345,6 +428,8 @@ std::map<std::wstring, BoundValue> Sheet(const std::vector<SheetCell>& cells) {
 
 TEST(WorkTicket, HeaderBindingProductAndTotals) {
     BillValues v = FilledOrder();
+    v.bind.counters[17] = L"xyz";
+    v.cuts[2][3] = L"abc";
     auto sheet = Sheet(WorkTicketCells(v, L"页脚 2010-05-03 10:00:00"));
     EXPECT_EQ(sheet[L"A1"], BoundValue::Text(L"工作传票"));
     EXPECT_EQ(sheet[L"A2"], BoundValue::Text(L"单号：27     下单日期：2010-5-3   交货日期：2010-05-08"));

@@ -77,14 +77,8 @@ bool NumberWithin(std::wstring_view text, double maxValue) {
     return v <= maxValue;
 }
 
-}  // namespace
-
-bool TakesDecimalPoint(const TextRules& rules) {
-    return rules.accept.find(L'.') != std::wstring::npos && rules.accept.find(L'*') == std::wstring::npos;
-}
-
-bool RulesAllow(const TextRules& rules, std::wstring_view text) {
-    if (rules.maxCount > 0 && text.size() > static_cast<size_t>(rules.maxCount)) return false;
+// Every rule but the length, on a text whose kept number marks are taken out.
+bool MarklessAllowed(const TextRules& rules, std::wstring_view text) {
     auto lead = ParseTemplate(rules.leading);
     for (size_t i = 0; i < text.size(); ++i)
         if (!AcceptChar(rules.accept, lead, i, text[i], text)) return false;
@@ -106,8 +100,24 @@ bool RulesAllow(const TextRules& rules, std::wstring_view text) {
     return NumberWithin(text, rules.maxValue);
 }
 
-TypingResult ApplyTyping(const TextRules& rules, std::wstring_view text, size_t selStart, size_t selEnd,
-                         std::wstring_view typed) {
+// The template that a typed digit fills a literal of (a date's dashes), if any.
+const std::vector<RuleSlot>* FillingTemplate(const std::vector<RuleSlot>& lead, const std::vector<RuleSlot>& tail) {
+    const std::vector<RuleSlot>* tpl = !lead.empty() ? &lead : (!tail.empty() && !tail.front().literal ? &tail : nullptr);
+    return tpl && HasLiteral(*tpl) ? tpl : nullptr;
+}
+
+TypingResult Unchanged(std::wstring_view text, size_t caret, size_t refused) {
+    TypingResult r;
+    r.text = std::wstring(text);
+    r.caret = caret;
+    r.refused = refused;
+    return r;
+}
+
+// Keys typing `typed` one by one; with `wholeOrNothing` the first refused
+// character ends it (a paste that cannot go in whole does not go in).
+TypingResult TypeCharacters(const TextRules& rules, std::wstring_view text, size_t selStart, size_t selEnd,
+                            std::wstring_view typed, bool wholeOrNothing) {
     selStart = std::min(selStart, text.size());
     selEnd = std::clamp(selEnd, selStart, text.size());
     std::wstring head(text.substr(0, selStart));
@@ -115,41 +125,98 @@ TypingResult ApplyTyping(const TextRules& rules, std::wstring_view text, size_t 
     size_t accepted = 0;
     auto lead = ParseTemplate(rules.leading);
     auto tailRule = ParseTemplate(rules.trailing);
-    const bool point = TakesDecimalPoint(rules);
+    const std::vector<RuleSlot>* tpl = FillingTemplate(lead, tailRule);
     size_t refused = 0;
     for (wchar_t c : typed) {
-        if (c == L'\r' || c == L'\n') continue;
-        if (point && c == rules.decimalMark) c = L'.';
-        std::wstring candidate = head + c + tail;
-        if (RulesAllow(rules, candidate)) {
-            head += c;
-            ++accepted;
-            continue;
-        }
-        // Fill in the separator that a template expects at the caret.
-        const std::vector<RuleSlot>* tpl = !lead.empty() ? &lead : (!tailRule.empty() && !tailRule.front().literal ? &tailRule : nullptr);
-        if (tpl && head.size() < tpl->size() && (*tpl)[head.size()].literal && (*tpl)[head.size()].ch != c) {
-            std::wstring withLiteral = head + (*tpl)[head.size()].ch + c + tail;
-            if (RulesAllow(rules, withLiteral)) {
-                head += (*tpl)[head.size()].ch;
+        c = TypedCharacter(rules, c, false);
+        if (c != L'\r' && c != L'\n') {
+            if (RulesAllow(rules, head + c + tail)) {
                 head += c;
                 ++accepted;
                 continue;
             }
+            // Fill in the separator that a template expects at the caret.
+            if (tpl && head.size() < tpl->size() && (*tpl)[head.size()].literal && (*tpl)[head.size()].ch != c) {
+                std::wstring withLiteral = head + (*tpl)[head.size()].ch + c + tail;
+                if (RulesAllow(rules, withLiteral)) {
+                    head += (*tpl)[head.size()].ch;
+                    head += c;
+                    ++accepted;
+                    continue;
+                }
+            }
         }
         ++refused;
+        if (wholeOrNothing) return Unchanged(text, selEnd, refused);
     }
+    // Nothing typed was taken: the selection stays as it was.
+    if (!typed.empty() && accepted == 0) return Unchanged(text, selEnd, refused);
     TypingResult r;
     r.refused = refused;
-    if (!typed.empty() && accepted == 0) {
-        // Nothing typed was taken: the selection stays as it was.
-        r.text = std::wstring(text);
-        r.caret = selEnd;
-        return r;
-    }
     r.text = head + tail;
     r.caret = head.size();
     r.changed = r.text != text;
+    return r;
+}
+
+}  // namespace
+
+bool TakesDecimalPoint(const TextRules& rules) {
+    return rules.accept.find(L'.') != std::wstring::npos && rules.accept.find(L'*') == std::wstring::npos;
+}
+
+bool IsNumberMark(const TextRules& rules, wchar_t c) {
+    return c == L'.' || c == L',' || c == rules.decimalMark || (rules.groupMark != 0 && c == rules.groupMark) ||
+           c == L'\uFF0E' || c == L'\u3002' || c == L'\uFF0C';
+}
+
+wchar_t TypedCharacter(const TextRules& rules, wchar_t c, bool keypadDecimal) {
+    if (TakesDecimalPoint(rules) && (keypadDecimal || c == rules.decimalMark)) return L'.';
+    if (rules.holdsCount && keypadDecimal) return rules.decimalMark;
+    return c;
+}
+
+bool RulesAllow(const TextRules& rules, std::wstring_view text) {
+    if (rules.maxCount > 0 && text.size() > static_cast<size_t>(rules.maxCount)) return false;
+    if (!rules.holdsCount) return MarklessAllowed(rules, text);
+    // The marks stand outside the rules: the digits keep them, the form judges the number.
+    std::wstring digits;
+    digits.reserve(text.size());
+    for (wchar_t c : text)
+        if (!IsNumberMark(rules, c)) digits += c;
+    return MarklessAllowed(rules, digits);
+}
+
+TypingResult ApplyTyping(const TextRules& rules, std::wstring_view text, size_t selStart, size_t selEnd,
+                         std::wstring_view typed) {
+    return TypeCharacters(rules, text, selStart, selEnd, typed, false);
+}
+
+TypingResult ApplyPaste(const TextRules& rules, std::wstring_view text, size_t selStart, size_t selEnd,
+                        std::wstring_view pasted) {
+    selStart = std::min(selStart, text.size());
+    selEnd = std::clamp(selEnd, selStart, text.size());
+    if (pasted.size() >= 2 && pasted.substr(pasted.size() - 2) == L"\r\n") pasted.remove_suffix(2);
+    else if (!pasted.empty() && (pasted.back() == L'\n' || pasted.back() == L'\r')) pasted.remove_suffix(1);
+    if (pasted.empty()) return Unchanged(text, selEnd, 0);
+    if (pasted.find_first_of(L"\r\n") != std::wstring_view::npos) return Unchanged(text, selEnd, 1);
+    if (rules.maxCount > 0 && text.size() - (selEnd - selStart) + pasted.size() > static_cast<size_t>(rules.maxCount))
+        return Unchanged(text, selEnd, 1);
+    // A template with a literal bounds the text to its own few places: typed
+    // as keys would type it, its literals are filled in.
+    if (FillingTemplate(ParseTemplate(rules.leading), ParseTemplate(rules.trailing)))
+        return TypeCharacters(rules, text, selStart, selEnd, pasted, true);
+    std::wstring after;
+    after.reserve(text.size() - (selEnd - selStart) + pasted.size());
+    after.append(text.substr(0, selStart));
+    for (wchar_t c : pasted) after += TypedCharacter(rules, c, false);
+    const size_t caret = after.size();
+    after.append(text.substr(selEnd));
+    if (!RulesAllow(rules, after)) return Unchanged(text, selEnd, 1);
+    TypingResult r;
+    r.changed = after != text;
+    r.text = std::move(after);
+    r.caret = caret;
     return r;
 }
 

@@ -16,6 +16,9 @@
 // template that holds a literal also bounds the text's length (date boxes).
 // A box that takes a decimal point stores it as '.', whatever the user's
 // region writes: the region's decimal mark, typed, goes in as that point.
+// A box that holds a count takes digits and keeps every mark a number may be
+// written with as typed (see HoldsCount below): the form reads the count and
+// refuses one that is not whole, so 10,5 never becomes 105.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +40,24 @@ struct TextRules {
     int maxCount = 0;       // longest text in characters, 0 = no limit
     double maxValue = 0;    // largest number a numeric box takes, 0 = no limit
     wchar_t decimalMark = L'.';  // the user's decimal mark ("," in a decimal-comma region)
+    wchar_t groupMark = L',';    // the user's group mark (0: none)
+    // The box holds a count: the marks a number may be written with (IsNumberMark)
+    // are kept wherever they are typed, and the other rules judge the text without them.
+    bool holdsCount = false;
 };
 
 // True for a box whose accepted characters name the decimal point.
 bool TakesDecimalPoint(const TextRules& rules);
+
+// A mark a count box keeps as typed: the point and the comma, the region's
+// decimal and group marks, and the full-width and ideographic forms an input
+// method types for them (．。，).
+bool IsNumberMark(const TextRules& rules, wchar_t c);
+
+// The character a key gives in the box: in a box that takes a decimal point,
+// the region's decimal mark and the keypad's decimal key type the point; in a
+// count box the keypad's decimal key types the region's decimal mark.
+wchar_t TypedCharacter(const TextRules& rules, wchar_t c, bool keypadDecimal);
 
 // True when the whole text keeps every rule.
 bool RulesAllow(const TextRules& rules, std::wstring_view text);
@@ -52,11 +69,21 @@ struct TypingResult {
     size_t refused = 0;  // typed characters the rules did not take
 };
 
-// What the box holds after `typed` replaced [selStart, selEnd) of `text`.
-// Characters the rules refuse are dropped one by one and counted, so the box
-// can say so; a digit typed where a template wants its literal gets the
-// literal put in front of it. Line breaks are no characters of a one-line box.
+// What the box holds after `typed` replaced [selStart, selEnd) of `text`,
+// character by character as keys type it. Characters the rules refuse are
+// dropped one by one and counted, so the box can say so (a line break is no
+// character of a one-line box: refused too); a digit typed where a template
+// wants its literal gets the literal put in front of it.
 TypingResult ApplyTyping(const TextRules& rules, std::wstring_view text, size_t selStart, size_t selEnd,
                          std::wstring_view typed);
+
+// What the box holds after `pasted` replaced [selStart, selEnd) of `text`: all
+// of it, or nothing (refused 1) when the rules would drop any character of it
+// or it holds a line break (two cells copied from a column would otherwise
+// run together: "3\r\n4" is not 34). The one line end a spreadsheet puts
+// after a single copied cell is not part of the paste. Judged once, at a cost
+// linear in the text's length.
+TypingResult ApplyPaste(const TextRules& rules, std::wstring_view text, size_t selStart, size_t selEnd,
+                        std::wstring_view pasted);
 
 }  // namespace tavrin::controls

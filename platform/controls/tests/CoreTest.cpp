@@ -118,12 +118,22 @@ TEST(TextRules, TypingKeepsTheRules) {
     }
 }
 
+// The rules (accept, leading, trailing) of the program's kinds of box.
+const wchar_t* const money[] = {L"n.", L"n\\0", L"(.),n\\0,n\\0"};
+const wchar_t* const date[] = {L"n", L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1", L""};
+const wchar_t* const count[] = {L"n", L"n\\0", L""};
+const wchar_t* const any[] = {L"*", L"", L""};
+const wchar_t* const tel[] = {L"n-", L"", L""};
+
+TextRules RulesOf(const wchar_t* const* rules) {
+    TextRules r;
+    r.accept = rules[0];
+    r.leading = rules[1];
+    r.trailing = rules[2];
+    return r;
+}
+
 TEST(TextRules, TheRegionsDecimalMarkTypesThePointAndRefusedCharactersAreCounted) {
-    const wchar_t* money[] = {L"n.", L"n\\0", L"(.),n\\0,n\\0"};
-    const wchar_t* date[] = {L"n", L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1", L""};
-    const wchar_t* count[] = {L"n", L"n\\0", L""};
-    const wchar_t* any[] = {L"*", L"", L""};
-    const wchar_t* tel[] = {L"n-", L"", L""};
     const struct {
         const wchar_t* const* rules;
         wchar_t mark;
@@ -140,13 +150,10 @@ TEST(TextRules, TheRegionsDecimalMarkTypesThePointAndRefusedCharactersAreCounted
         {any, L',', L"2,5", L"2,5", 0},           // a text box keeps its commas
         {tel, L',', L"021-5,5", L"021-55", 1},
         {date, L'.', L"20100503", L"2010-05-03", 0},  // the filled-in dashes refuse nothing
-        {count, L'.', L"3\r\n4", L"34", 0},
+        {count, L'.', L"3\r\n4", L"34", 2},  // line breaks typed are refused and heard, never skipped
     };
     for (const auto& c : cases) {
-        TextRules r;
-        r.accept = c.rules[0];
-        r.leading = c.rules[1];
-        r.trailing = c.rules[2];
+        TextRules r = RulesOf(c.rules);
         r.decimalMark = c.mark;
         TypingResult t = ApplyTyping(r, L"", 0, 0, c.typed);
         EXPECT_EQ(t.text, c.after) << "rule " << c.rules[0] << ", mark " << static_cast<char>(c.mark) << ", typed " << c.typed;
@@ -159,6 +166,100 @@ TEST(TextRules, TheRegionsDecimalMarkTypesThePointAndRefusedCharactersAreCounted
         r.accept = accept;
         EXPECT_FALSE(TakesDecimalPoint(r)) << accept;
     }
+}
+
+// A count box: digits, and every mark a number may be written with kept as
+// typed wherever it stands, so the form reads 10,5 and refuses it rather than
+// the box turning it into 105.
+TEST(TextRules, ACountBoxKeepsTheMarksANumberIsWrittenWith) {
+    const struct {
+        wchar_t decimal, group;
+        const wchar_t* typed;
+        const wchar_t* after;
+        size_t refused;
+    } cases[] = {
+        {L',', L'.', L"10,5", L"10,5", 0},
+        {L',', L'.', L"1.234", L"1.234", 0},
+        {L',', L' ', L"10.5", L"10.5", 0},   // not this region's mark, but no 105 either
+        {L',', L' ', L"1 234", L"1 234", 0},
+        {L'.', L',', L"10.5", L"10.5", 0},
+        {L'.', L',', L"10,5", L"10,5", 0},
+        {L'.', L',', L",5", L",5", 0},        // a leading mark stays, the first-digit template notwithstanding
+        {L'.', L',', L"10。5", L"10。5", 0},  // a Chinese input method's full stop
+        {L'.', L',', L"10．5，0", L"10．5，0", 0},
+        {L'.', L',', L"1a0", L"10", 1},       // a letter is no mark: refused and heard
+        {L'.', L',', L"1 0", L"10", 1},       // nor is a blank where it groups nothing
+        {L'.', L',', L"-3", L"3", 1},
+    };
+    for (const auto& c : cases) {
+        TextRules r = RulesOf(count);
+        r.decimalMark = c.decimal;
+        r.groupMark = c.group;
+        r.holdsCount = true;
+        TypingResult t = ApplyTyping(r, L"", 0, 0, c.typed);
+        EXPECT_EQ(t.text, c.after) << "typed " << c.typed << " with decimal " << static_cast<char>(c.decimal);
+        EXPECT_EQ(t.refused, c.refused) << "typed " << c.typed;
+        // The same text pasted goes in whole, or not at all.
+        TypingResult p = ApplyPaste(r, L"", 0, 0, c.typed);
+        EXPECT_EQ(p.text, c.refused == 0 ? std::wstring(c.after) : std::wstring()) << "pasted " << c.typed;
+    }
+    // The keypad's decimal key types the region's mark into a count box, the point into a money box.
+    TextRules count;
+    count.accept = L"n";
+    count.decimalMark = L',';
+    count.holdsCount = true;
+    EXPECT_EQ(TypedCharacter(count, L'.', true), L',');
+    EXPECT_EQ(TypedCharacter(count, L'.', false), L'.');
+    TextRules money;
+    money.accept = L"n.";
+    money.decimalMark = L',';
+    EXPECT_EQ(TypedCharacter(money, L',', true), L'.');
+    EXPECT_EQ(TypedCharacter(money, L',', false), L'.');
+    TextRules digits;
+    digits.accept = L"n";
+    digits.decimalMark = L',';
+    EXPECT_EQ(TypedCharacter(digits, L',', true), L',');  // a box that holds no count: the rules refuse it
+}
+
+// A paste is all or nothing: two cells copied from a spreadsheet column do not
+// run together, and nothing the rules refuse is dropped from it quietly.
+TEST(TextRules, APasteWithALineBreakOrARefusedCharacterIsRefusedWhole) {
+    const struct {
+        const wchar_t* const* rules;
+        const wchar_t* before;
+        const wchar_t* pasted;
+        const wchar_t* after;
+        size_t refused;
+    } cases[] = {
+        {count, L"", L"3\r\n4", L"", 1},
+        {count, L"7", L"3\n4", L"7", 1},
+        {money, L"", L"1.5\r\n2", L"", 1},
+        {any, L"备注", L"第一行\r\n第二行", L"备注", 1},
+        {count, L"", L"25\r\n", L"25", 0},      // the line end after one copied cell is no part of it
+        {count, L"", L"25\n", L"25", 0},
+        {count, L"", L"25\r\n\r\n", L"", 1},  // two are an empty second cell
+        {count, L"", L"\r\n", L"", 0},
+        {count, L"", L"1.5", L"", 1},
+        {money, L"", L"2.345", L"", 1},
+        {money, L"", L"2.34", L"2.34", 0},
+        {date, L"", L"20100503", L"2010-05-03", 0},
+        {date, L"", L"2010050399", L"", 1},
+        {any, L"ab", L"客户,1.5", L"ab客户,1.5", 0},
+    };
+    for (const auto& c : cases) {
+        const TextRules r = RulesOf(c.rules);
+        const std::wstring before = c.before;
+        TypingResult t = ApplyPaste(r, before, before.size(), before.size(), c.pasted);
+        EXPECT_EQ(t.text, std::wstring(c.refused ? c.before : c.after)) << "pasted into a box with " << c.rules[0];
+        EXPECT_EQ(t.refused, c.refused) << "pasted into a box with " << c.rules[0];
+        EXPECT_EQ(t.changed, t.text != before);
+    }
+    // A paste over a selection replaces it, the caret after what went in.
+    TextRules r;
+    r.accept = L"n";
+    TypingResult t = ApplyPaste(r, L"12345", 1, 4, L"09");
+    EXPECT_EQ(t.text, L"1095");
+    EXPECT_EQ(t.caret, 3u);
 }
 
 TEST(TextRules, RefusedTypingLeavesTheSelectionAndLimitsCount) {

@@ -1,5 +1,7 @@
 #include "platform/controls/tests/TestSupport.h"
 
+#include <cstring>
+
 #include <objidl.h>
 #include <propidl.h>
 #include <gdiplus.h>
@@ -63,6 +65,25 @@ void TypeText(HWND w, const std::wstring& text) {
 void Key(HWND w, UINT vk) {
     SendMessageW(w, WM_KEYDOWN, vk, 1);
     SendMessageW(w, WM_KEYUP, vk, 0xC0000001);
+}
+
+bool PasteText(HWND edit, const std::wstring& text) {
+    if (!OpenClipboard(edit)) return false;
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool put = false;
+    if (h) {
+        if (void* p = GlobalLock(h)) {
+            memcpy(p, text.c_str(), bytes);
+            GlobalUnlock(h);
+            put = SetClipboardData(CF_UNICODETEXT, h) != nullptr;
+        }
+        if (!put) GlobalFree(h);
+    }
+    CloseClipboard();
+    if (put) SendMessageW(edit, WM_PASTE, 0, 0);
+    return put;
 }
 
 void KeypadDecimal(HWND w, wchar_t mark) {

@@ -23,6 +23,9 @@ void DoubleClick(HWND w, int x, int y);
 void RightClick(HWND w, int x, int y);
 void TypeText(HWND w, const std::wstring& text);  // WM_CHAR per character
 void Key(HWND w, UINT vk);
+// Puts the text on the clipboard and pastes it into the edit window as Ctrl+V
+// would (WM_PASTE); false when the clipboard could not be had.
+bool PasteText(HWND edit, const std::wstring& text);
 // The keypad's decimal key on a keyboard whose layout types `mark` with it
 // ("," on a decimal-comma layout): key down, its character, key up.
 void KeypadDecimal(HWND w, wchar_t mark);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <memory>
 
 #include "platform/controls/Controls.h"
@@ -65,25 +66,7 @@ TEST_F(TextTest, LockedBoxTakesNoTypingAndMaskHidesTheText) {
     EXPECT_EQ(t.Text(), L"abc");
 }
 
-// Puts text on the clipboard and pastes it into the box as Ctrl+V would.
-bool Paste(TavrinText& box, const std::wstring& text) {
-    if (!OpenClipboard(box.EditHwnd())) return false;
-    EmptyClipboard();
-    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    bool put = false;
-    if (h) {
-        if (void* p = GlobalLock(h)) {
-            memcpy(p, text.c_str(), bytes);
-            GlobalUnlock(h);
-            put = SetClipboardData(CF_UNICODETEXT, h) != nullptr;
-        }
-        if (!put) GlobalFree(h);
-    }
-    CloseClipboard();
-    if (put) SendMessageW(box.EditHwnd(), WM_PASTE, 0, 0);
-    return put;
-}
+bool Paste(TavrinText& box, const std::wstring& text) { return PasteText(box.EditHwnd(), text); }
 
 TEST_F(TextTest, ARefusedKeyBeepsAndIsNotInserted) {
     RefusalBeeps beeps;
@@ -132,6 +115,84 @@ TEST_F(TextTest, APasteThatWouldLoseCharactersIsRefusedWholeWithABeep) {
     ASSERT_TRUE(Paste(price, L"9.999"));  // a third decimal would be lost
     EXPECT_EQ(price.Text(), L"2.5");
     EXPECT_EQ(beeps.count(), 4);
+}
+
+// Two cells copied from a spreadsheet column hold a line break: pasted whole,
+// they would run together into another number (34, 1.52).
+TEST_F(TextTest, APasteHoldingALineBreakIsRefusedWholeWithABeepAndTheBoxKeepsItsText) {
+    RefusalBeeps beeps;
+    TavrinText& count = Box(L"n", L"n\\0");
+    count.holdscount = true;
+    TavrinText& price = Box(L"n.", L"n\\0", L"(.),n\\0,n\\0");
+    TavrinText& memo = Box(L"*");
+    const struct {
+        TavrinText* box;
+        const wchar_t* before;
+        const wchar_t* pasted;
+    } cases[] = {
+        {&count, L"", L"3\r\n4"},     {&count, L"7", L"3\n4"},          {&price, L"", L"1.5\r\n2"},
+        {&price, L"2.5", L"1\r2"},     {&memo, L"备注", L"一\r\n二"},
+    };
+    int heard = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pasting into a box holding '" << c.before << "'");
+        c.box->Text(c.before);
+        SendMessageW(c.box->EditHwnd(), EM_SETSEL, wcslen(c.before), wcslen(c.before));
+        ASSERT_TRUE(Paste(*c.box, c.pasted));
+        EXPECT_EQ(c.box->Text(), c.before);
+        EXPECT_EQ(beeps.count(), ++heard);
+    }
+    // One copied cell brings one line end: it is no part of what is pasted.
+    count.Text(L"");
+    ASSERT_TRUE(Paste(count, L"34\r\n"));
+    EXPECT_EQ(count.Text(), L"34");
+    EXPECT_EQ(beeps.count(), heard);
+}
+
+// A count box keeps a decimal or group mark as typed, from the keyboard, the
+// keypad or a paste, for the form to read: 10,5 is never turned into 105.
+TEST_F(TextTest, ACountBoxKeepsTheMarkTypedIntoItForTheFormToRead) {
+    RefusalBeeps beeps;
+    TavrinText& count = Box(L"n", L"n\\0");
+    count.holdscount = true;
+    const wchar_t mark = count.Rules().decimalMark;
+    TypeText(count.EditHwnd(), L"10");
+    KeypadDecimal(count.EditHwnd(), L'.');  // the keypad types the region's mark
+    TypeText(count.EditHwnd(), L"5");
+    EXPECT_EQ(count.Text(), L"10" + std::wstring(1, mark) + L"5");
+    count.Text(L"");
+    TypeText(count.EditHwnd(), L"10.5,0。5x");
+    EXPECT_EQ(count.Text(), L"10.5,0。5");
+    EXPECT_EQ(beeps.count(), 1);  // the letter only
+    count.Text(L"");
+    ASSERT_TRUE(Paste(count, L"1,234"));
+    EXPECT_EQ(count.Text(), L"1,234");
+    EXPECT_EQ(beeps.count(), 1);
+}
+
+// A box takes from the user what the system's edit control takes (its limit);
+// a longer paste, a megabyte copied by mistake, is refused at once and whole.
+TEST_F(TextTest, APasteLongerThanTheBoxTakesIsRefusedWholeWithABeep) {
+    RefusalBeeps beeps;
+    TavrinText& memo = Box(L"*");
+    const size_t limit = static_cast<size_t>(SendMessageW(memo.EditHwnd(), EM_GETLIMITTEXT, 0, 0));
+    ASSERT_GT(limit, 0u);
+    memo.Text(L"备注");
+    SendMessageW(memo.EditHwnd(), EM_SETSEL, 2, 2);
+    ASSERT_TRUE(Paste(memo, std::wstring(limit - 1, L'客')));
+    EXPECT_EQ(memo.Text().size(), 2u);
+    EXPECT_EQ(beeps.count(), 1);
+    ASSERT_TRUE(Paste(memo, std::wstring(1000000, L'客')));
+    EXPECT_EQ(memo.Text().size(), 2u);  // sizes, not texts: a failure prints no megabyte
+    EXPECT_EQ(beeps.count(), 2);
+    // What fits goes in whole.
+    SendMessageW(memo.EditHwnd(), EM_SETSEL, 0, 2);
+    ASSERT_TRUE(Paste(memo, std::wstring(limit, L'客')));
+    EXPECT_EQ(memo.Text().size(), limit);
+    EXPECT_EQ(beeps.count(), 2);
+    // The program's own texts know no such limit.
+    memo.Text(std::wstring(limit + 5, L'户'));
+    EXPECT_EQ(memo.Text().size(), limit + 5);
 }
 
 TEST_F(TextTest, TheKeypadsDecimalKeyTypesThePointOfABoxThatTakesOne) {

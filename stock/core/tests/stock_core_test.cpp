@@ -173,9 +173,17 @@ TEST(MovementAmounts, ReceiptAmountFollowsPriceAndCount) {
         {L"2.5", L"10", L"25"},       {L"9.99", L"12345", L"123326.55"}, {L"0.42", L"5000", L"2100"},
         {L"", L"10", L"0"},           {L"2.5", L"", L"0"},               {L"abc", L"3", L"0"},
         {L"2.5", L"2147483648", L"0"},  // a count beyond 32 bits counts as 0 here; the save refuses it
-        {L"0.125", L"3", L"0.38"},    {L"1.1", L"40000", L"44000"},  {L"2", L"1,234", L"2468"},  {L"2", L"2.5", L"4"},  // halves to even
+        {L"0.125", L"3", L"0.38"},    {L"1.1", L"40000", L"44000"},  {L"2", L"1,234", L"2468"},
+        {L"2", L"2.5", L"0"},  // a count the save refuses counts as 0 here, never as a rounded one
+        {L"2", L"１０", L"20"},
     };
     for (const auto& c : cases) EXPECT_EQ(ReceiptAmountText(c.price, c.count), c.amount);
+    // Under a decimal-comma region the count is read with its marks, the price as the box stores it.
+    const tavrin::core::NumberFormat commaDot{L',', L'.'};
+    EXPECT_EQ(ReceiptAmountText(L"2.5", L"10,5", commaDot), L"0");  // never 105 x 2.5
+    EXPECT_EQ(ReceiptAmountText(L"2.5", L"1.000", commaDot), L"2500");
+    EXPECT_FALSE(IssueAmountText(L"2.5", L"10,5", commaDot).has_value());
+    EXPECT_EQ(IssueAmountText(L"2.5", L"1.000", commaDot).value_or(L"-"), L"2500");
 }
 
 TEST(MovementAmounts, IssueAmountFollowsTheCountOnlyWhileItIsANumber) {
