@@ -378,7 +378,9 @@ void Setting::Restore_Click() {
 // ------------------------------------------------------------ administrator password
 
 void Setting::SavePass_Click() {
-    for (TavrinText* box : {txtOldPass, txtNewPass, txtRepeatPass}) {
+    // The limit is for the password being set: the old one is checked against
+    // its stored hash whatever its length, as the login checks it.
+    for (TavrinText* box : {txtNewPass, txtRepeatPass}) {
         if (PasswordTooLong(box->Text())) {
             Notice(PasswordTooLongText(), kIconInput);
             return;

@@ -25,6 +25,7 @@
 #include "core/MsgBox.h"
 #include "core/PageRegistry.h"
 #include "core/Password.h"
+#include "core/testing/PasswordTesting.h"
 #include "core/testing/WindowTesting.h"
 #include "dialogs/common/testing/DialogTesting.h"
 #include "dialogs/path/PathFrm.h"
@@ -558,7 +559,6 @@ TEST_F(SettingsTest, AnEmptyBlankOrOverlongNewAdministratorPasswordIsRefused) {
         {L"888888", L" ", L"新口令不能为空或只有空格，请重新输入"},
         {L"888888", L"\u3000  ", L"新口令不能为空或只有空格，请重新输入"},
         {L"888888", tooLong, core::PasswordTooLongText()},
-        {tooLong, L"abc", core::PasswordTooLongText()},
     };
     const std::wstring before = Db(L"select memo1 from tset where keyword='AdminPass'");
     for (const auto& c : cases) {
@@ -581,6 +581,55 @@ TEST_F(SettingsTest, AnEmptyBlankOrOverlongNewAdministratorPasswordIsRefused) {
     EXPECT_FALSE(LogsIn(L"admin", L""));
     EXPECT_FALSE(LogsIn(L"admin", L" "));
     EXPECT_TRUE(LogsIn(L"admin", L"888888"));
+}
+
+TEST_F(SettingsTest, AnOldPasswordOfAnyLengthIsCheckedAndCanBeChanged) {
+    // Passwords set before new ones were limited, stored as the program made
+    // their hashes then.
+    auto longPassword = [](size_t n) {
+        std::wstring p;
+        while (p.size() < n) p += L"旧口令Old-pass 9";
+        p.resize(n);
+        return p;
+    };
+    for (const size_t length : {size_t{300}, size_t{10000}}) {
+        SCOPED_TRACE(testing::Message() << length << " characters");
+        const std::wstring old = longPassword(length);
+        std::wstring wrong = old;
+        wrong[length / 2] = L'x';
+        Exec(L"update tset set memo1=? where keyword='AdminPass'", {core::test::WholeKeyHash(old, "old-salt", 100)});
+        const std::wstring stored = Db(L"select memo1 from tset where keyword='AdminPass'");
+        ASSERT_TRUE(LogsIn(L"admin", old));
+        struct Case {
+            std::wstring oldPass;
+            std::wstring message;
+        } cases[] = {
+            {wrong, L"旧口令不正确."},
+            {old.substr(0, length - 1), L"旧口令不正确."},
+            {old, L"口令已成功修改."},
+        };
+        for (const auto& c : cases) {
+            std::vector<Seen> seen;
+            std::wstring held;
+            auto missed = WithWindow(
+                [&] {
+                    // A short one typed, a very long one pasted in at once.
+                    if (length <= 300) Type(*setting().txtOldPass, c.oldPass);
+                    else setting().txtOldPass->Text(c.oldPass);
+                    held = setting().txtOldPass->Text();
+                    Type(*setting().txtNewPass, L"新口令 7");
+                    Type(*setting().txtRepeatPass, L"新口令 7");
+                    Press(*setting().SavePass);
+                },
+                {Answer(seen, true)});
+            ASSERT_TRUE(missed.empty());
+            EXPECT_EQ(held, c.oldPass) << "the box does not hold the old password";
+            EXPECT_EQ(seen, (std::vector<Seen>{{c.message, L"系统提示"}}));
+        }
+        EXPECT_NE(Db(L"select memo1 from tset where keyword='AdminPass'"), stored);
+        EXPECT_FALSE(LogsIn(L"admin", old));
+        EXPECT_TRUE(LogsIn(L"admin", L"新口令 7"));
+    }
 }
 
 TEST_F(SettingsTest, AMissingAdministratorRowIsAnUnexpectedError) {
