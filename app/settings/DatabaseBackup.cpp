@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "app/StagedRestore.h"
 #include "app/Startup.h"
 #include "app/settings/SettingsRules.h"
 #include "common/win/Win32.h"
@@ -26,14 +27,6 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
 std::wstring SystemText(DWORD code, const std::wstring& file) {
     std::wstring text = win::SystemMessage(code, file);
     return text.empty() ? L"错误 " + std::to_wstring(code) : text;
-}
-
-// A name beside `path` that no file has yet.
-std::wstring FreshName(const std::wstring& path, const wchar_t* suffix) {
-    for (unsigned n = 0;; ++n) {
-        std::wstring candidate = path + suffix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
-        if (!Exists(candidate)) return candidate;
-    }
 }
 
 // A name beside `path` that no file has yet, telling when it was made, so that
@@ -220,8 +213,10 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     }
 
     // A clean copy of the chosen file beside the database, on the same volume,
-    // so that the swap below is a rename.
-    const std::wstring staged = FreshName(current, L".restore-");
+    // so that the swap below is a rename. What restores killed before left
+    // there goes first.
+    RemoveLeftStagedRestores(current);
+    const std::wstring staged = NewStagedRestoreName(current);
     {
         db::Ptr<IDataConnection> source = db::NewConnection(Builder().Get());
         if (!db::OpenDatabase(source.Get(), r.source, key, false) || !db::BackupTo(source.Get(), staged)) {
