@@ -344,7 +344,7 @@ void Setting::Backup_Click() {
         return;
     }
     if (Ask(L"已成功导出到:" + r.path + L"\r\n是否打开目标文件夹？"))
-        Launch({L"open", FullPath(folder), {}, SW_SHOWNORMAL});
+        Launch({L"open", FullPath(folder), {}, SW_SHOWNORMAL, Hwnd()});
 }
 
 void Setting::Restore_Click() {

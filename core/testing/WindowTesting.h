@@ -86,6 +86,10 @@ void TickRow(controls::TavrinListA& grid, long row);
 void Type(controls::TavrinText& box, const std::wstring& text);
 void Pump();
 
+// The program the system opens files with `extension` with, "" when it has
+// none: a test that lets the shell open an export needs a system with none.
+std::wstring ProgramFor(const wchar_t* extension);
+
 // A field of the user's regional format as it stands (LOCALE_SDECIMAL, ...).
 std::wstring UserLocaleText(LCTYPE type);
 

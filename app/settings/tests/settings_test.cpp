@@ -107,7 +107,10 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.ok()) << win::ToUtf8(db.error());
-        core::SetLauncher([this](const core::LaunchRequest& r) { launched.push_back(r); });
+        core::SetLauncher([this](const core::LaunchRequest& r) {
+            launched.push_back(r);
+            return DWORD{0};
+        });
         if (!browser) browser = setting().ChooseFolder;
         setting().ChooseFolder = [this](const std::wstring& tip) {
             tips.push_back(tip);
@@ -1252,7 +1255,9 @@ TEST_F(BackupTest, WhatARestoreKilledAfterStagingLeftIsRemovedByTheNextRestoreAn
     EXPECT_FALSE(Exists(staged + L"-journal")) << "its journal is left";
     for (const Planted& p : planted) {
         EXPECT_EQ(Exists(dir + p.name), !p.removed) << win::ToUtf8(p.name);
-        if (!p.removed) EXPECT_EQ(FileBytes(dir + p.name), "planted: " + win::ToUtf8(p.name)) << win::ToUtf8(p.name);
+        if (!p.removed) {
+            EXPECT_EQ(FileBytes(dir + p.name), "planted: " + win::ToUtf8(p.name)) << win::ToUtf8(p.name);
+        }
     }
     EXPECT_TRUE(Exists(aFolder));
     // The second restore's own safety copy beside the two planted ones; the
