@@ -33,9 +33,6 @@ DWORD ShellFailureCode(INT_PTR shellAnswer, DWORD lastError) {
     }
     if (lastError != ERROR_SUCCESS) return lastError;
     switch (shellAnswer) {
-        case SE_ERR_FNF: return ERROR_FILE_NOT_FOUND;
-        case SE_ERR_PNF: return ERROR_PATH_NOT_FOUND;
-        case SE_ERR_ACCESSDENIED: return ERROR_ACCESS_DENIED;
         case SE_ERR_SHARE: return ERROR_SHARING_VIOLATION;
         case SE_ERR_DLLNOTFOUND: return ERROR_DLL_NOT_FOUND;
         case SE_ERR_DDEBUSY:
@@ -43,7 +40,8 @@ DWORD ShellFailureCode(INT_PTR shellAnswer, DWORD lastError) {
         case SE_ERR_DDETIMEOUT: return ERROR_DDE_FAIL;
         case 0:
         case SE_ERR_OOM: return ERROR_NOT_ENOUGH_MEMORY;
-        // The rest are the system's own numbers (file or path not found, bad format).
+        // The rest are the system's own numbers: file or path not found,
+        // access denied, bad format.
         default: return static_cast<DWORD>(shellAnswer);
     }
 }
