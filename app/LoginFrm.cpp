@@ -145,11 +145,6 @@ LoginOutcome SysLoginFrm::LogIn() {
     const std::wstring name = TavrinCombox1->Text();
     // Blanks alone are no name typed: no account is asked for.
     if (TrimBlanks(name).empty()) return LoginOutcome::Nothing;
-    if (PasswordTooLong(TavrinTBox1->Text())) {
-        ShowMsgBox(PasswordTooLongText(), L"系统提示", 300, 130, 0, nullptr, 4, 0.4f);
-        if (Loaded()) TavrinTBox1->SetFocus();
-        return LoginOutcome::PasswordTooLong;
-    }
     const core::LoginAnswer answer = core::CheckLogin(name, TavrinTBox1->Text());
     if (answer.check == core::LoginCheck::UnknownName) {
         // Without a word the user cannot tell that anything happened.

@@ -13,7 +13,6 @@ enum class LoginOutcome {
     Nothing,          // empty name: no message
     UnknownName,      // a name no account has: "用户名不存在, 请重新输入", the focus back on the name
     WrongPassword,    // "口令不正确"
-    PasswordTooLong,  // longer than a password box takes: said, and nothing is checked
     LoggedIn,
 };
 

@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <utility>
 
+#include "app/StagedRestore.h"
 #include "common/win/Win32.h"
 #include "core/ModuleState.h"
 #include "platform/controls/Controls.h"
@@ -112,6 +113,8 @@ bool Main() {
         return false;
     }
     DbConnection() = conn;
+    // A restore killed half-way left its staged copy beside the database.
+    RemoveLeftStagedRestores(m.AppPath + L"db\\print.sh");
 
     if (LoginRequired()) {
         if (Windows().showLogin) Windows().showLogin();

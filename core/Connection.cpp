@@ -1,6 +1,5 @@
 #include "core/Connection.h"
 
-#include <cwchar>
 #include <cwctype>
 
 #include "common/win/Win32.h"
@@ -12,16 +11,6 @@ namespace tavrin::core {
 namespace {
 
 const std::wstring kCantLoad = L"程序加载失败, 无法载入";
-
-// The text of a failure about `file`, else its number: not every code has a
-// text under every system.
-std::wstring Reason(DWORD code, const std::wstring& file) {
-    std::wstring text = win::SystemMessage(code, file);
-    if (!text.empty()) return text;
-    wchar_t buf[32];
-    swprintf(buf, 32, L"错误代码 0x%08lX", static_cast<unsigned long>(code));
-    return buf;
-}
 
 std::wstring& FactoryProblem() {
     static std::wstring problem;
@@ -42,7 +31,7 @@ IFactory* GetFactory() {
         std::wstring file;
     };
     auto fail = [](const Piece& piece, DWORD code) -> IFactory* {
-        FactoryProblem() = kCantLoad + piece.what + piece.file + L"\r\n" + Reason(code, piece.file);
+        FactoryProblem() = kCantLoad + piece.what + piece.file + L"\r\n" + win::SystemReason(code, piece.file);
         return nullptr;
     };
     const Piece loaderPiece{L"组件加载器 ", L"dll\\directCOM.dll"};

@@ -1,6 +1,7 @@
 #pragma once
 // Every file, folder and web address the program hands to the shell goes
-// through Launch, so that one place decides how (and tests can watch).
+// through Launch, so that one place decides how, tells the user once when the
+// shell cannot open it (and tests can watch).
 #include <windows.h>
 
 #include <functional>
@@ -13,13 +14,23 @@ struct LaunchRequest {
     std::wstring target;     // file, folder or web address
     std::wstring directory;  // working folder, may be empty
     int show = SW_SHOWNORMAL;
+    HWND owner = nullptr;  // the window the shell works for, if any
 };
 
-using LaunchFn = std::function<void(const LaunchRequest&)>;
+// What opened the request: 0 when it opened, else the system's error code.
+using LaunchFn = std::function<DWORD(const LaunchRequest&)>;
 // Replaces the shell (null puts the shell back).
 void SetLauncher(LaunchFn fn);
-// The shell's answer is not looked at: a missing file gives no message.
-void Launch(const LaunchRequest& request);
+
+// Hands the request to the shell, which shows nothing of its own when it
+// fails; tells nobody. 0 when it opened, else the system's error code.
+DWORD TryLaunch(const LaunchRequest& request);
+// What the user is told when `target` cannot be opened: the file, folder or
+// address and the system's reason.
+std::wstring LaunchFailureText(const std::wstring& target, DWORD code);
+// TryLaunch; when it fails, the user is told once (LaunchFailureText). What
+// led to the request (an export, a backup) stays done. True when it opened.
+bool Launch(const LaunchRequest& request);
 
 // What ShellExecuteW is handed for a request.
 struct ShellCall {

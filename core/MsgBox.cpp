@@ -241,9 +241,13 @@ void MsgBoxFrm::Form_DblClick() {
 void MsgBoxFrm::Image1_DblClick() {
     std::wstring file = Module().AppPath + L"msgboxIco.bmp";
     if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(file.c_str());
-    if (SaveBitmapFile(Image1->GetPicture(), file))
-        Launch({L"Open", file, Module().AppPath, SW_SHOWNORMAL});
-    Label1->Caption(L"图片保存至 程序目录 MsgBoxIco.BMP");
+    std::wstring hint = L"图片保存至 程序目录 MsgBoxIco.BMP";
+    // This box is the one the launcher would tell a failure in: its hint says it.
+    if (SaveBitmapFile(Image1->GetPicture(), file)) {
+        if (const DWORD code = TryLaunch({L"Open", file, Module().AppPath, SW_SHOWNORMAL, Hwnd()}))
+            hint = LaunchFailureText(file, code);
+    }
+    Label1->Caption(hint);
     PlaceHint();
 }
 

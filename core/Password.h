@@ -9,9 +9,13 @@ namespace tavrin::core {
 
 constexpr unsigned kPasswordIterations = 60000;
 
-// The most a password box takes, in characters: the login, the settings
-// window and the account editor refuse a longer text with
-// PasswordTooLongText() before anything is checked or stored.
+// The longest password that may be set, in characters: the new
+// administrator password and the account editor refuse a longer text with
+// PasswordTooLongText() before anything is stored. A password typed to be
+// checked (the login, the settings window's old password) is checked against
+// its stored hash whatever its length: hashes made before this limit, or from
+// a restored file's clear passwords, may come from longer ones, and a check
+// costs the same for any length.
 constexpr size_t kMaxPasswordLength = 256;
 bool PasswordTooLong(std::wstring_view typed);
 std::wstring PasswordTooLongText();

@@ -1,11 +1,12 @@
 #include "orders/BillFrm.h"
 
 #include <olectl.h>
-#include <shellapi.h>
 
 #include "common/text/Trim.h"
+#include "common/win/Win32.h"
 #include "core/Connection.h"
 #include "core/FormSlots.h"
+#include "core/Launcher.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
 #include "core/RegionFormat.h"
@@ -604,11 +605,8 @@ void BillFrm::ExportWorkTicket() {
         return;
     }
     core::SetStatusText(Module().StatusPanelInfo, L"工作票导出路径:" + out.path);
-    if (pages::AskOkCancel(L"是否打开已导出文件？")) {
-        std::wstring folder = Module().AppPath;
-        while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-        ShellExecuteW(Hwnd(), L"Open", out.path.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
-    }
+    if (pages::AskOkCancel(L"是否打开已导出文件？"))
+        core::Launch({L"Open", out.path, win::WithoutTrailingBackslash(Module().AppPath), SW_SHOWNORMAL, Hwnd()});
 }
 
 }  // namespace tavrin::orders

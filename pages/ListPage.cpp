@@ -1,12 +1,11 @@
 #include "pages/ListPage.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 #include <stdexcept>
 
 #include "common/win/Win32.h"
 #include "core/Connection.h"
+#include "core/Launcher.h"
 #include "core/ModuleState.h"
 #include "core/MsgBox.h"
 #include "core/SqlBind.h"
@@ -497,8 +496,7 @@ void ListPage::ExportRecords_Click() {
         return;
     }
     Status(def_.exportLayout.statusPrefix + out.path);
-    if (AskOkCancel(L"是否打开已导出文件？"))
-        ShellExecuteW(Hwnd(), L"open", out.path.c_str(), nullptr, Module().AppPath.c_str(), SW_SHOWNORMAL);
+    if (AskOkCancel(L"是否打开已导出文件？")) core::Launch({L"open", out.path, Module().AppPath, SW_SHOWNORMAL, Hwnd()});
 }
 
 void ListPage::CheckAll_Click() {

@@ -10,18 +10,43 @@ export LC_ALL=zh_CN.UTF-8
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 JOBS="${JOBS:-$(nproc)}"
 
+# A script that stops on a failing command says which, never silently: the
+# file and line, the command and its status, and the functions it ran in. A
+# failure inside a command substitution (no errexit there) is told where its
+# caller stops; what a condition tests (if, until, &&, ||) is no failure.
+report_failure() {
+  local status=$1 line=$2 command=$3 where i
+  [[ $- == *e* ]] || return 0
+  where="${BASH_SOURCE[1]##*/} line $line"
+  for ((i = 1; i < ${#FUNCNAME[@]} - 1; i++)); do
+    where+=", in ${FUNCNAME[i]} (called from ${BASH_SOURCE[i + 1]##*/} line ${BASH_LINENO[i]})"
+  done
+  echo "FAILED: $where: $command (status $status)" >&2
+}
+set -E
+trap 'report_failure "$?" "$LINENO" "$BASH_COMMAND"' ERR
+
 # Start a private Xvfb unless a display is already there; sets DISPLAY and XVFB_PID.
 start_xvfb() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then XVFB_PID=; return; fi
-  local n
+  local n i
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
-    export DISPLAY=":$n"
-    local i; for i in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-    kill "$XVFB_PID" 2>/dev/null
+    # The display is ours once our server holds its lock and answers: another
+    # run may have taken the number meanwhile, and then ours ends at once.
+    for i in $(seq 1 100); do
+      if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$XVFB_PID" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
   done
+  XVFB_PID=
   echo "could not start Xvfb" >&2; return 1
 }
 

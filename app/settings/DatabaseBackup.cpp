@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "app/StagedRestore.h"
 #include "app/Startup.h"
 #include "app/settings/SettingsRules.h"
 #include "common/win/Win32.h"
@@ -21,19 +22,6 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 
 bool SameFile(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(FullPath(a).c_str(), -1, FullPath(b).c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-std::wstring SystemText(DWORD code, const std::wstring& file) {
-    std::wstring text = win::SystemMessage(code, file);
-    return text.empty() ? L"错误 " + std::to_wstring(code) : text;
-}
-
-// A name beside `path` that no file has yet.
-std::wstring FreshName(const std::wstring& path, const wchar_t* suffix) {
-    for (unsigned n = 0;; ++n) {
-        std::wstring candidate = path + suffix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
-        if (!Exists(candidate)) return candidate;
-    }
 }
 
 // A name beside `path` that no file has yet, telling when it was made, so that
@@ -183,7 +171,7 @@ BackupResult BackupDatabase(IDataConnection* conn, const std::wstring& folder, c
         return r;
     }
     if (!MoveFileExW(temp.c_str(), r.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        r.error = L"无法写入 " + r.path + L": " + SystemText(GetLastError(), r.path);
+        r.error = L"无法写入 " + r.path + L": " + win::SystemReason(GetLastError(), r.path);
         Remove(temp);
         return r;
     }
@@ -220,8 +208,10 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     }
 
     // A clean copy of the chosen file beside the database, on the same volume,
-    // so that the swap below is a rename.
-    const std::wstring staged = FreshName(current, L".restore-");
+    // so that the swap below is a rename. What restores killed before left
+    // there goes first.
+    RemoveLeftStagedRestores(current);
+    const std::wstring staged = NewStagedRestoreName(current);
     {
         db::Ptr<IDataConnection> source = db::NewConnection(Builder().Get());
         if (!db::OpenDatabase(source.Get(), r.source, key, false) || !db::BackupTo(source.Get(), staged)) {
@@ -256,13 +246,13 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
         return r;
     };
     if (!CopyFileW(current.c_str(), r.safetyCopy.c_str(), TRUE)) {
-        const std::wstring why = SystemText(GetLastError(), r.safetyCopy);
+        const std::wstring why = win::SystemReason(GetLastError(), r.safetyCopy);
         Remove(r.safetyCopy);
         r.safetyCopy.clear();
         return giveUp(L"无法保存当前数据库的安全副本: " + why);
     }
     if (!MoveFileExW(staged.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return giveUp(L"无法替换数据库文件: " + SystemText(GetLastError(), current));
+        return giveUp(L"无法替换数据库文件: " + win::SystemReason(GetLastError(), current));
 
     problem = reopen() ? CheckOpenDatabase(conn) : L"导入的数据库无法打开: " + db::LastError(conn);
     if (problem.empty()) {

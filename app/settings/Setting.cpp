@@ -344,7 +344,7 @@ void Setting::Backup_Click() {
         return;
     }
     if (Ask(L"已成功导出到:" + r.path + L"\r\n是否打开目标文件夹？"))
-        Launch({L"open", FullPath(folder), {}, SW_SHOWNORMAL});
+        Launch({L"open", FullPath(folder), {}, SW_SHOWNORMAL, Hwnd()});
 }
 
 void Setting::Restore_Click() {
@@ -378,7 +378,9 @@ void Setting::Restore_Click() {
 // ------------------------------------------------------------ administrator password
 
 void Setting::SavePass_Click() {
-    for (TavrinText* box : {txtOldPass, txtNewPass, txtRepeatPass}) {
+    // The limit is for the password being set: the old one is checked against
+    // its stored hash whatever its length, as the login checks it.
+    for (TavrinText* box : {txtNewPass, txtRepeatPass}) {
         if (PasswordTooLong(box->Text())) {
             Notice(PasswordTooLongText(), kIconInput);
             return;

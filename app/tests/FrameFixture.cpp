@@ -74,7 +74,10 @@ void FrameTest::SetUp() {
     }
 
     SetTimerFactory(MakeDataTimerFactory());
-    SetLauncher([this](const LaunchRequest& r) { launched.push_back(r); });
+    SetLauncher([this](const LaunchRequest& r) {
+        launched.push_back(r);
+        return DWORD{0};
+    });
     Instance<SysLoginFrm>().AfterLogin = nullptr;
 }
 

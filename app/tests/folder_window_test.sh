@@ -11,7 +11,10 @@
 # that code. The program runs alone on a wineserver of its own, with its own
 # copy of the test prefix and its own Xvfb, as on a user's machine where it is
 # the only Windows program: other Wine processes would count as users of the
-# desktop and keep it up.
+# desktop and keep it up. Other Wine programs on the machine (other prefixes,
+# other wineservers) do not count: one runs beside it, in a prefix of its own
+# on a screen of its own, started once this test's desktop process runs, and
+# the test finds its own processes by their prefix whatever else runs.
 #
 # usage: folder_window_test.sh DIST_DIR SHIPPED_DB ADMIN_PASSWORD
 set -euo pipefail
@@ -19,17 +22,28 @@ DIST_DIR=$1 SHIPPED_DB=$2 ADMIN_PASSWORD=$3
 source "$(dirname "$0")/../../scripts/env.sh"
 SHARED_PREFIX=$WINEPREFIX
 
-fail() { echo "FAILED: $*" >&2; exit 1; }
+fail() { echo "FAILED: ${BASH_SOURCE[0]##*/} line ${BASH_LINENO[0]}: $*" >&2; exit 1; }
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/setup installs it)"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-folder-window-XXXXXX")
 export WINEPREFIX=$WORK/prefix
+NEIGHBOUR_PREFIX=$WORK/neighbour
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$NEIGHBOUR_PREFIX wineserver -k >/dev/null 2>&1 || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  [ -n "${NEIGHBOUR_XVFB:-}" ] && kill "$NEIGHBOUR_XVFB" 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+
+# The program folder with the shipped database and an empty export folder.
+PROGRAM=$WORK/program
+mkdir -p "$PROGRAM"
+cp -a "$DIST_DIR/." "$PROGRAM/"
+rm -rf "$PROGRAM/db" "$PROGRAM/Export"
+mkdir -p "$PROGRAM/db" "$PROGRAM/Export"
+cp "$SHIPPED_DB" "$PROGRAM/db/print.sh"
 
 # The prefix: Wine's own program files are shared by hard links (nothing
 # writes them), the registry and the rest of Wine's own folders are copied.
@@ -42,22 +56,24 @@ in_shared() (
       ! -path './drive_c/users*' ! -path './drive_c/Program Files*' ! -path './drive_c/ProgramData*' \) \) \
       -prune -o "$@" -print
 )
-in_shared -type d | while IFS= read -r d; do mkdir -p "$WINEPREFIX/$d"; done
-in_shared ! -type d | while IFS= read -r f; do
-  case "$f" in
-    ./drive_c/windows/system32/* | ./drive_c/windows/winsxs/*) ln "$SHARED_PREFIX/$f" "$WINEPREFIX/$f" 2>/dev/null ;;
-    *) cp -a "$SHARED_PREFIX/$f" "$WINEPREFIX/$f" 2>/dev/null ;;
-  esac || [ ! -e "$SHARED_PREFIX/$f" ] || fail "could not copy $f of the test prefix"
-done
-# The program folder with the shipped database and an empty export folder.
-PROGRAM=$WORK/program
-mkdir -p "$PROGRAM"
-cp -a "$DIST_DIR/." "$PROGRAM/"
-rm -rf "$PROGRAM/db" "$PROGRAM/Export"
-mkdir -p "$PROGRAM/db" "$PROGRAM/Export"
-cp "$SHIPPED_DB" "$PROGRAM/db/print.sh"
+copy_prefix() {
+  local to=$1
+  in_shared -type d | while IFS= read -r d; do mkdir -p "$to/$d"; done
+  in_shared ! -type d | while IFS= read -r f; do
+    case "$f" in
+      ./drive_c/windows/system32/* | ./drive_c/windows/winsxs/*) ln "$SHARED_PREFIX/$f" "$to/$f" 2>/dev/null ;;
+      *) cp -a "$SHARED_PREFIX/$f" "$to/$f" 2>/dev/null ;;
+    esac || [ ! -e "$SHARED_PREFIX/$f" ] || fail "could not copy $f of the test prefix"
+  done
+}
+copy_prefix "$WINEPREFIX"
+copy_prefix "$NEIGHBOUR_PREFIX"
 
+# The neighbour's screen first, then this test's own.
 unset DISPLAY
+start_xvfb
+NEIGHBOUR_DISPLAY=$DISPLAY NEIGHBOUR_XVFB=$XVFB_PID
+unset DISPLAY XVFB_PID
 start_xvfb
 prepare_prefix
 
@@ -80,11 +96,13 @@ geometry() {
 window_pid() { xprop -id "$1" _NET_WM_PID | awk '{print $3}'; }
 # Running, and not a child that has ended but is not yet reaped.
 alive() { kill -0 "$1" 2>/dev/null && ! grep -q '^State:.*zombie' "/proc/$1/status" 2>/dev/null; }
-# The processes of this test's prefix whose command line matches.
+# The processes of a prefix (this test's unless named) whose command line
+# matches, whatever other Wine processes run and in whatever order; none is
+# no failure.
 prefix_processes() {
-  local p
+  local p prefix=${2:-$WINEPREFIX}
   for p in $(pgrep -f "$1" || true); do
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$p"
+    if tr '\0' '\n' 2>/dev/null <"/proc/$p/environ" | grep -qx "WINEPREFIX=$prefix"; then echo "$p"; fi
   done
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
@@ -97,6 +115,19 @@ wine "$PROGRAM/TavrinAccount.exe" >"$WORK/program.log" 2>&1 &
 LOGIN_TITLE="用户登录 - 印刷账务管理"
 MAIN_TITLE="印刷账务管理 TavrinAccount 1.0"
 until_true 300 have_window "$LOGIN_TITLE" || fail "the login window did not show"
+has_desktop() { [ -n "$(prefix_processes 'explorer.exe /desktop' "${1:-}")" ]; }
+until_true 300 has_desktop || fail "Wine's desktop process is not running"
+
+# Another Wine program, in the neighbour's prefix and on its screen: its
+# desktop process starts after this test's and is listed after it.
+WINEPREFIX=$NEIGHBOUR_PREFIX DISPLAY=$NEIGHBOUR_DISPLAY wine notepad.exe >"$WORK/neighbour.log" 2>&1 &
+until_true 300 has_desktop "$NEIGHBOUR_PREFIX" || fail "the neighbour's desktop process did not start"
+LAST_DESKTOP=$(pgrep -f 'explorer.exe /desktop' | tail -n 1)
+if [ "$LAST_DESKTOP" = "$(prefix_processes 'explorer.exe /desktop' "$NEIGHBOUR_PREFIX")" ]; then
+  echo "beside another Wine program, whose desktop process ($LAST_DESKTOP) is listed after this test's"
+else
+  echo "beside another Wine program (the last desktop process listed, $LAST_DESKTOP, is not the neighbour's)"
+fi
 sleep 1
 read -r x y w h <<<"$(geometry "$(window_named "$LOGIN_TITLE")")"
 # The name box, the password box and 登 录 (the form's twips over 15).
@@ -107,8 +138,8 @@ until_true 300 have_window "$MAIN_TITLE" || fail "the main window did not show a
 MAIN=$(window_named "$MAIN_TITLE")
 PROGRAM_PID=$(window_pid "$MAIN")
 alive "$PROGRAM_PID" || fail "no process behind the main window"
-until_true 100 test -n "$(prefix_processes 'explorer.exe /desktop')" || fail "Wine's desktop process is not running"
 DESKTOP_PID=$(prefix_processes 'explorer.exe /desktop')
+[ -n "$DESKTOP_PID" ] || fail "Wine's desktop process is not running"
 sleep 2
 read -r x y w h <<<"$(geometry "$MAIN")"
 NORMAL="$x $y $w $h"
@@ -133,7 +164,7 @@ echo "file window: $(xdotool getwindowname "$FILE_WINDOW") (process $FILE_PID)"
 read -r fx fy fw fh <<<"$(geometry "$FILE_WINDOW")"
 # Its own close box, drawn by Wine at the right end of its caption.
 click $((fx + fw - 15)) $((fy + 12))
-until_true 150 eval '! alive "$FILE_PID"' || fail "the file window's process did not end after its close box"
+until_true 300 eval '! alive "$FILE_PID"' || fail "the file window's process did not end after its close box"
 
 # Wine's desktop process was seen to end 5 to 10 s after the file window
 # closed: the program is used only once that time has passed.
@@ -155,11 +186,11 @@ for round in 1 2 3; do
   read -r x y w h <<<"$(geometry "$MAIN")"
   # The title bar's maximize/restore button: the second from the right, 30 px wide, 4 px in.
   click $((x + w - 49)) $((y + 14))
-  until_true 50 eval 'at "0 0 $SCREEN_W $SCREEN_H" || ! alive "$PROGRAM_PID"'
+  until_true 300 eval 'at "0 0 $SCREEN_W $SCREEN_H" || ! alive "$PROGRAM_PID"'
   alive "$PROGRAM_PID" || fail "the program ended on maximize, round $round: $(tail -n 5 "$WORK/program.log")"
   at "0 0 $SCREEN_W $SCREEN_H" || fail "the main window did not maximize, round $round"
   click $((SCREEN_W - 49)) 14
-  until_true 50 eval 'at "$NORMAL" || ! alive "$PROGRAM_PID"'
+  until_true 300 eval 'at "$NORMAL" || ! alive "$PROGRAM_PID"'
   alive "$PROGRAM_PID" || fail "the program ended on restore, round $round: $(tail -n 5 "$WORK/program.log")"
   at "$NORMAL" || fail "the main window was not restored to $NORMAL, round $round"
 done

@@ -3,6 +3,8 @@
 // data library.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 
 #include "app/AppInfo.h"
 #include "app/DataTimers.h"
@@ -10,6 +12,7 @@
 #include "app/MainFrm.h"
 #include "app/NoticeFrm.h"
 #include "app/tests/FrameFixture.h"
+#include "common/win/Win32.h"
 #include "core/ModuleState.h"
 #include "platform/controls/tests/TestSupport.h"
 
@@ -165,6 +168,37 @@ TEST_F(InfoTest, TheNoticeLinksAndItsButton) {
     EXPECT_EQ(launched[0].show, SW_SHOWNORMAL);
     EXPECT_EQ(launched[1].target, kMakerWeb);
     EXPECT_EQ(launched[1].show, SW_SHOWMINIMIZED);
+}
+
+TEST_F(InfoTest, ALinkTheSystemCannotOpenIsToldWithItsAddressAndTheReason) {
+    const std::wstring agreement = DistFolder() + kAgreementFile;
+    SetLauncher([this](const LaunchRequest& r) {
+        launched.push_back(r);
+        return r.target == kMakerWeb ? DWORD{ERROR_NO_ASSOCIATION} : DWORD{ERROR_FILE_NOT_FOUND};
+    });
+    SysRegFrm& notice = Instance<SysRegFrm>();
+    // One click a turn, posted: the message box it opens runs in the notice's loop.
+    size_t clicked = 0;
+    auto seen = RunModal([&] { notice.ShowModal(); }, false, [&](Form& f) {
+        if (&f != &notice || !notice.PngPic1->Visible()) return false;
+        const HWND order[] = {notice.TavrinLink2->Hwnd(), notice.TavrinLink1->Hwnd(), notice.BtnEnter->Hwnd()};
+        if (clicked < std::size(order)) {
+            PostMessageW(order[clicked], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageW(order[clicked], WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            ++clicked;
+        }
+        return false;
+    });
+    EXPECT_FALSE(notice.Loaded());
+    ASSERT_EQ(launched.size(), 2u);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, L"无法打开 " + agreement + L"\r\n" + tavrin::win::SystemMessage(ERROR_FILE_NOT_FOUND, agreement));
+    EXPECT_EQ(seen[1].text,
+              L"无法打开 " + std::wstring(kMakerWeb) + L"\r\n" + tavrin::win::SystemMessage(ERROR_NO_ASSOCIATION, kMakerWeb));
+    for (const ModalSeen& m : seen) {
+        EXPECT_EQ(m.form, L"MsgBoxFrm");
+        EXPECT_EQ(m.title, L"系统提示");
+    }
 }
 
 class PlayerHost : public Form {

@@ -9,10 +9,12 @@
 #include "app/tests/FrameFixture.h"
 #include "core/ModuleState.h"
 #include "core/Password.h"
+#include "core/testing/PasswordTesting.h"
 #include "platform/controls/tests/TestSupport.h"
 
 using namespace tavrin::app;
 using namespace tavrin::core;
+using tavrin::core::test::WholeKeyHash;
 using namespace tavrin::app::test;
 using namespace tavrin::controls;
 namespace ct = tavrin::controls::test;
@@ -175,30 +177,55 @@ TEST_F(LoginTest, PlainPasswordsLetInOnceAndAreStoredHashed) {
     EXPECT_EQ(Attempt(L"wang", L"old").size(), 1u);
 }
 
-TEST_F(LoginTest, APasswordLongerThanTheBoxTakesIsRefusedBeforeAnyCheck) {
-    const std::wstring longest(kMaxPasswordLength, L'密');
-    Exec(L"update tset set memo1=? where keyword='AdminPass'", {HashPassword(longest, 1000)});
-    Exec(L"update toperator set s_password=? where s_name='zhang'", {HashPassword(longest, 1000)});
+// A password of `n` characters, not all alike.
+std::wstring LongPassword(size_t n) {
+    const std::wstring pattern = L"密码Pass-123 口令";
+    std::wstring p;
+    while (p.size() < n) p += pattern;
+    p.resize(n);
+    p.back() = L'z';  // an account's password is taken without the blanks round it
+    return p;
+}
+
+TEST_F(LoginTest, PasswordsOfAnyLengthAreCheckedAgainstTheirStoredHash) {
+    // Hashes stored from passwords longer than a new password may be, as the
+    // program made them before it had that limit (or from a restored file's
+    // clear passwords): the whole password the key.
+    const std::wstring of300 = LongPassword(300), of10000 = LongPassword(10000);
+    Exec(L"update tset set memo1=? where keyword='AdminPass'", {WholeKeyHash(of10000, "admin-salt", 100)});
+    Exec(L"update toperator set s_password=? where s_name='zhang'", {WholeKeyHash(of300, "zhang-salt", 100)});
     const std::wstring adminBefore = Text(L"select memo1 as v from tset where keyword='AdminPass'", L"v");
+    const std::wstring zhangBefore = Text(L"select s_password as v from toperator where s_name='zhang'", L"v");
+    auto changedAt = [](std::wstring p, size_t at) {
+        p[at] = p[at] == L'x' ? L'y' : L'x';
+        return p;
+    };
     struct Case {
         const wchar_t* name;
         std::wstring password;
+        bool typed;  // as keys; else put in the box at once
         bool in;
     } cases[] = {
-        {L"admin", std::wstring(100000, L'a'), false},
-        {L"zhang", std::wstring(100000, L'密'), false},
-        {L"admin", longest + L"密", false},
-        {L"admin", longest, true},
-        {L"zhang", longest, true},
+        {L"zhang", of300, true, true},
+        {L"zhang", of300.substr(0, 299), true, false},
+        {L"zhang", changedAt(of300, 150), true, false},
+        {L"zhang", of300 + L"z", false, false},
+        {L"admin", of10000, false, true},
+        {L"admin", of10000.substr(0, 9999), false, false},
+        {L"admin", changedAt(of10000, 5000), false, false},
+        {L"admin", of10000 + L"z", false, false},
+        {L"admin", of300, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(c.name)) << ", " << c.password.size()
-                                        << " characters");
+                                        << " characters" << (c.in ? "" : ", wrong"));
         Module().CurrentUser.clear();
         SysLoginFrm& f = Login();
         f.TavrinCombox1->Text(c.name);
-        f.TavrinTBox1->Text(c.password);
-        ASSERT_EQ(f.TavrinTBox1->Text().size(), c.password.size());
+        f.TavrinTBox1->Text(L"");
+        if (c.typed) ct::TypeText(f.TavrinTBox1->EditHwnd(), c.password);
+        else f.TavrinTBox1->Text(c.password);
+        ASSERT_EQ(f.TavrinTBox1->Text(), c.password) << "the box does not hold the password";
         const int before = logins;
         auto seen = RunModal([&] { ct::Click(f.MacButton1->Hwnd(), 10, 10); });
         EXPECT_EQ(logins, before + (c.in ? 1 : 0));
@@ -207,13 +234,13 @@ TEST_F(LoginTest, APasswordLongerThanTheBoxTakesIsRefusedBeforeAnyCheck) {
             EXPECT_TRUE(seen.empty());
         } else {
             ASSERT_EQ(seen.size(), 1u);
-            EXPECT_EQ(seen[0].text, PasswordTooLongText());
+            EXPECT_EQ(seen[0].text, L"口令不正确");
             EXPECT_EQ(seen[0].icon, 4);
-            // What the user typed stays for them to shorten.
-            EXPECT_EQ(f.TavrinTBox1->Text(), c.password);
         }
     }
+    // Checked, never rewritten.
     EXPECT_EQ(Text(L"select memo1 as v from tset where keyword='AdminPass'", L"v"), adminBefore);
+    EXPECT_EQ(Text(L"select s_password as v from toperator where s_name='zhang'", L"v"), zhangBefore);
 }
 
 TEST_F(LoginTest, NameAndPasswordAreBoundNotSpliced) {

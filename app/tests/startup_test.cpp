@@ -506,4 +506,45 @@ TEST_F(DamagedProgram, ACutSkinBitmapIsAMissingPictureAndTheWindowsStillOpen) {
     }
 }
 
+// A restore killed after staging left its copy (the offered file with its
+// clear passwords) and the copy's journal beside the database: the next start
+// removes them, and nothing else.
+TEST_F(DamagedProgram, AStartRemovesWhatAKilledRestoreLeftAndKeepsTheSafetyCopies) {
+    // A process that has ended named the leftovers; its handle stays open, so
+    // no other process takes its id meanwhile.
+    wchar_t exe[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --gtest_list_tests";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION ended{};
+    ASSERT_TRUE(CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si, &ended));
+    TerminateProcess(ended.hProcess, 9);
+    WaitForSingleObject(ended.hProcess, 30000);
+    CloseHandle(ended.hThread);
+    const std::wstring id = std::to_wstring(ended.dwProcessId);
+
+    ProgramCopy copy;
+    const std::wstring db = copy.Db();
+    const struct {
+        std::wstring file;
+        bool removed;
+    } planted[] = {
+        {db + L".restore-" + id + L"-0", true},
+        {db + L".restore-" + id + L"-0-journal", true},
+        {db + L".before-restore-20240101-093000", false},
+        {db + L".restore-" + id + L"-0.txt", false},
+    };
+    for (const auto& p : planted) {
+        ASSERT_TRUE(CopyFileW(db.c_str(), p.file.c_str(), FALSE)) << tavrin::win::ToUtf8(p.file);
+    }
+    ProgramRun r = StartProgram(copy.Folder(), kLoginTitle);
+    CloseHandle(ended.hProcess);
+    EXPECT_TRUE(r.windowShown) << "no window: " << (r.ended ? "the program ended" : "it hung");
+    EXPECT_EQ(r.messages, 0) << tavrin::win::ToUtf8(r.message);
+    for (const auto& p : planted)
+        EXPECT_EQ(GetFileAttributesW(p.file.c_str()) == INVALID_FILE_ATTRIBUTES, p.removed) << tavrin::win::ToUtf8(p.file);
+    EXPECT_TRUE(Bytes(db) == copy.Shipped()) << "the database changed";
+}
+
 }  // namespace

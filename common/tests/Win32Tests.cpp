@@ -57,6 +57,13 @@ TEST(Win32Errors, SystemMessageIsTheSystemsTextWithoutItsLineEnd) {
     EXPECT_EQ(SystemMessage(0x2FFFFFFF), L"");  // no such message
 }
 
+TEST(Win32Errors, AReasonIsTheSystemsTextOrElseTheCode) {
+    EXPECT_EQ(SystemReason(ERROR_FILE_NOT_FOUND, L"a.xlsx"), SystemMessage(ERROR_FILE_NOT_FOUND, L"a.xlsx"));
+    EXPECT_EQ(SystemReason(ERROR_BAD_EXE_FORMAT, L"a.xlsx"), SystemMessage(ERROR_BAD_EXE_FORMAT, L"a.xlsx"));
+    EXPECT_EQ(SystemReason(0x2FFFFFFF), L"错误代码 0x2FFFFFFF");
+    EXPECT_EQ(SystemReason(0x2FFFFFFF, L"a.xlsx"), L"错误代码 0x2FFFFFFF");
+}
+
 bool HasPlaceholder(const std::wstring& text) {
     for (size_t i = 0; i + 1 < text.size(); ++i)
         if (text[i] == L'%' && text[i + 1] >= L'1' && text[i + 1] <= L'9') return true;

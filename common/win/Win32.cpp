@@ -1,6 +1,7 @@
 #include "common/win/Win32.h"
 
 #include <cmath>
+#include <cwchar>
 
 namespace tavrin::win {
 
@@ -119,6 +120,14 @@ std::wstring SystemMessage(DWORD code, std::wstring_view subject) {
     if (buf) LocalFree(buf);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
     return FillPlaceholders(text, subject.empty() ? std::wstring_view(kUnnamedSubject) : subject);
+}
+
+std::wstring SystemReason(DWORD code, std::wstring_view subject) {
+    std::wstring text = SystemMessage(code, subject);
+    if (!text.empty()) return text;
+    wchar_t buf[32];
+    swprintf(buf, 32, L"错误代码 0x%08lX", static_cast<unsigned long>(code));
+    return buf;
 }
 
 bool RegisterWindowClass(const WindowClass& c) {

@@ -57,6 +57,9 @@ SIZE HimetricToScreenPixels(long width, long height);
 // the caller was working on, or with kUnnamedSubject when it names none.
 std::wstring SystemMessage(DWORD code, std::wstring_view subject = {});
 inline constexpr const wchar_t* kUnnamedSubject = L"该文件";
+// SystemMessage, or "错误代码 0x…" for a code the system has no text for: a
+// reason to show the user is never empty.
+std::wstring SystemReason(DWORD code, std::wstring_view subject = {});
 // A system text with its placeholders (%1 … %99, each with or without a
 // !format!) filled with `subject`, and its %% and %. escapes undone.
 std::wstring FillPlaceholders(std::wstring_view text, std::wstring_view subject);

@@ -1,5 +1,7 @@
 #include "core/testing/WindowTesting.h"
 
+#include <shlwapi.h>
+
 #include <filesystem>
 
 #include "common/win/Win32.h"
@@ -216,6 +218,13 @@ void Type(TavrinText& box, const std::wstring& text) {
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SendMessageW(edit, WM_CLEAR, 0, 0);
     for (wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 1);
+}
+
+std::wstring ProgramFor(const wchar_t* extension) {
+    wchar_t program[MAX_PATH] = L"";
+    DWORD size = MAX_PATH;
+    if (FAILED(AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_EXECUTABLE, extension, L"open", program, &size))) return {};
+    return program;
 }
 
 void Pump() {

@@ -94,6 +94,10 @@ void Pump();
 // keys have been handled. False (and why) when xdotool could not be run.
 bool PressXKeys(HWND focus, const std::string& keys, std::string* why = nullptr);
 
+// The program the system opens files with `extension` with, "" when it has
+// none: a test that lets the shell open an export needs a system with none.
+std::wstring ProgramFor(const wchar_t* extension);
+
 // A field of the user's regional format as it stands (LOCALE_SDECIMAL, ...).
 std::wstring UserLocaleText(LCTYPE type);
 

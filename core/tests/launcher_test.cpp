@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "common/win/Win32.h"
 #include "core/Launcher.h"
+#include "core/testing/WindowTesting.h"
 
 using namespace tavrin;
 using core::LaunchRequest;
@@ -92,6 +94,59 @@ TEST(ShellCall, TheTestsRunUnderWineWhereWinefileIsASystemProgram) {
     const DWORD a = GetFileAttributesW(Winefile().c_str());
     ASSERT_NE(a, INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST(Launch, WhatCannotBeOpenedIsToldOnceWithTheSystemsReasonAndTheTarget) {
+    wintest::UseBuildProgramFolder();
+    const std::wstring file = L"C:\\导出\\2024-05-03耗材收支汇总表.xlsx", web = L"http://www.tavrin.example/";
+    struct Case {
+        const char* what;
+        DWORD answer;  // the shell's
+        std::wstring target;
+        std::wstring told;  // empty: nothing
+    } const cases[] = {
+        {"opened", 0, file, L""},
+        {"no program for it", ERROR_NO_ASSOCIATION, file,
+         L"无法打开 " + file + L"\r\n" + win::SystemMessage(ERROR_NO_ASSOCIATION, file)},
+        {"an address not reached", ERROR_FILE_NOT_FOUND, web,
+         L"无法打开 " + web + L"\r\n" + win::SystemMessage(ERROR_FILE_NOT_FOUND, web)},
+        {"a reason the system has no text for", 0x2FFFFFFF, file, L"无法打开 " + file + L"\r\n错误代码 0x2FFFFFFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<LaunchRequest> asked;
+        core::SetLauncher([&](const LaunchRequest& r) {
+            asked.push_back(r);
+            return c.answer;
+        });
+        bool opened = false;
+        std::wstring told, another;
+        auto missed = wintest::Play([&] { opened = core::Launch({L"open", c.target, {}, SW_SHOWNORMAL}); },
+                                    {wintest::AnswerMsgBox(&told, true), wintest::AnswerMsgBox(&another, true)});
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(opened, c.answer == 0);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(another, L"") << "told twice";
+        EXPECT_EQ(missed.size(), c.told.empty() ? 2u : 1u);
+
+        // Tried without telling: the answer alone.
+        told.clear();
+        DWORD answer = 0;
+        missed = wintest::Play([&] { answer = core::TryLaunch({L"open", c.target, {}, SW_SHOWNORMAL}); },
+                               {wintest::AnswerMsgBox(&told, true)});
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(missed.size(), 1u) << win::ToUtf8(told);
+    }
+    core::SetLauncher(nullptr);
+}
+
+TEST(Launch, TheShellsAnswerForAFileItCannotOpenIsTheSystemsReason) {
+    ASSERT_EQ(wintest::ProgramFor(L".xlsx"), L"")
+        << "this system opens .xlsx files with a program: the test needs one that has none";
+    Folder f;
+    // Asked of the shell itself, which shows nothing of its own.
+    EXPECT_EQ(core::TryLaunch({L"Open", f.file(), f.path(), SW_SHOWNORMAL}), DWORD{ERROR_NO_ASSOCIATION});
+    EXPECT_EQ(core::TryLaunch({L"Open", f.path() + L"\\不在.xlsx", f.path(), SW_SHOWNORMAL}), DWORD{ERROR_FILE_NOT_FOUND});
 }
 
 }  // namespace

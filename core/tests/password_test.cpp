@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <windows.h>
-#include <bcrypt.h>
-
 #include <string>
 
 #include "core/Password.h"
+#include "core/testing/PasswordTesting.h"
 
 using namespace tavrin::core;
+using tavrin::core::test::WholeKeyHash;
 
 TEST(Password, HashVerifiesAndSaltsDiffer) {
     // Few iterations keep the test quick; the format carries the count.
@@ -47,35 +46,6 @@ TEST(Password, LegacyPlainAndDamagedValues) {
     }
 }
 
-// PBKDF2-HMAC-SHA256 of `password` as UTF-8 over `salt`, by the system's own
-// derivation with the whole password as the key: how every stored hash was made.
-std::wstring SystemDerived(const std::wstring& password, const std::string& salt, unsigned iterations) {
-    BCRYPT_ALG_HANDLE alg = nullptr;
-    if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) != 0)
-        return {};
-    std::string pw(static_cast<size_t>(WideCharToMultiByte(
-                       CP_UTF8, 0, password.data(), static_cast<int>(password.size()), nullptr, 0, nullptr, nullptr)),
-                   '\0');
-    WideCharToMultiByte(CP_UTF8, 0, password.data(), static_cast<int>(password.size()), pw.data(),
-                        static_cast<int>(pw.size()), nullptr, nullptr);
-    unsigned char out[32];
-    NTSTATUS st = BCryptDeriveKeyPBKDF2(alg, reinterpret_cast<PUCHAR>(pw.data()), static_cast<ULONG>(pw.size()),
-                                        reinterpret_cast<PUCHAR>(const_cast<char*>(salt.data())),
-                                        static_cast<ULONG>(salt.size()), iterations, out, sizeof out, 0);
-    BCryptCloseAlgorithmProvider(alg, 0);
-    if (st != 0) return {};
-    auto hex = [](const unsigned char* p, size_t n) {
-        std::wstring s;
-        for (size_t i = 0; i < n; ++i) {
-            s += L"0123456789abcdef"[p[i] >> 4];
-            s += L"0123456789abcdef"[p[i] & 15];
-        }
-        return s;
-    };
-    return L"pbkdf2-sha256$" + std::to_wstring(iterations) + L"$" +
-           hex(reinterpret_cast<const unsigned char*>(salt.data()), salt.size()) + L"$" + hex(out, sizeof out);
-}
-
 TEST(Password, PasswordsOfAnyLengthVerifyAgainstHashesMadeTheWayTheyAlwaysWere) {
     // Round the 64-byte block of the hash, where a key stops being taken as it
     // is, and far beyond it; in the UTF-8 the derivation reads.
@@ -86,7 +56,7 @@ TEST(Password, PasswordsOfAnyLengthVerifyAgainstHashesMadeTheWayTheyAlwaysWere) 
     };
     for (const std::wstring& pw : passwords) {
         SCOPED_TRACE(testing::Message() << pw.size() << " characters");
-        const std::wstring stored = SystemDerived(pw, "salt", 3);
+        const std::wstring stored = WholeKeyHash(pw, "salt", 3);
         ASSERT_TRUE(IsPasswordHash(stored));
         EXPECT_EQ(VerifyPassword(pw, stored), PasswordCheck::Match);
         EXPECT_EQ(VerifyPassword(pw.substr(1), stored), PasswordCheck::Wrong);

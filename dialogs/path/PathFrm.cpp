@@ -7,6 +7,7 @@
 
 #include "common/text/Trim.h"
 #include "common/win/Win32.h"
+#include "core/Launcher.h"
 #include "core/ModuleState.h"
 #include "dialogs/common/DialogFrame.h"
 #include "dialogs/path/PathRules.h"
@@ -439,7 +440,7 @@ void PathFrm::ShowPicturePreview(const std::wstring& file) {
 void PathFrm::Image_DblClick() {
     const std::wstring file = Image1->Tag();
     if (file.empty()) return;
-    ShellExecuteW(Hwnd(), L"open", file.c_str(), nullptr, core::AppFolder().c_str(), SW_SHOWNORMAL);
+    core::Launch({L"open", file, core::AppFolder(), SW_SHOWNORMAL, Hwnd()});
 }
 
 void PathFrm::LeftLine_BarClick() {

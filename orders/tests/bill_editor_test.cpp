@@ -604,6 +604,35 @@ TEST_F(BillEditorTest, WorkTicketOfWhatTheWindowShows) {
     DeleteFileW(path.c_str());
 }
 
+TEST_F(BillEditorTest, AWorkTicketTheSystemHasNoProgramForIsToldOnceAndStaysExported) {
+    ASSERT_EQ(ProgramFor(L".xlsx"), L"") << "this system opens .xlsx files with a program: the test needs one that has none";
+    const TicketOrder ticket = StoreTicketOrder(db, 2);
+    ASSERT_NE(ticket.id, 0);
+    // The real shell is asked: yes to opening the ticket.
+    std::wstring question, told, another;
+    auto missed = Open(1, {
+        {"export", Shown(editor()), [&] { Press(*editor().BtnExport); }},
+        AnswerMsgBox(&question, true),
+        AnswerMsgBox(&told, true),
+        {"leave, or a third message", Shown(editor()), [&] {
+             if (core::MsgBoxForm().Loaded()) {
+                 another = core::MsgBoxForm().MessageText;
+                 Press(*core::MsgBoxForm().BtnEnter);
+             }
+             Press(*editor().MacButton2);
+         }},
+    }, ticket.id);
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(another, L"");
+    EXPECT_EQ(question, L"是否打开已导出文件？");
+    EXPECT_EQ(told, L"无法打开 " + ticket.path + L"\r\n" + win::SystemMessage(ERROR_NO_ASSOCIATION, ticket.path));
+    // The ticket is written and reported all the same.
+    EXPECT_NE(GetFileAttributesW(ticket.path.c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_FALSE(StatusLog().empty());
+    EXPECT_EQ(StatusLog().front(), L"工作票导出路径:" + ticket.path);
+    DeleteFileW(ticket.path.c_str());
+}
+
 TEST_F(BillEditorTest, AWorkTicketWhoseCountCellHoldsAFractionIsRefusedAndNoFileWritten) {
     const TicketOrder ticket = StoreTicketOrder(db, 2);
     ASSERT_NE(ticket.id, 0);

@@ -349,6 +349,30 @@ TEST_F(ListPageTest, ExportedNumbersAreTheStoredOnesToTheLastDigitAndTextStaysTe
     host.Unload();
 }
 
+TEST_F(ListPageTest, AnExportTheSystemHasNoProgramForIsToldOnceAndStaysInExport) {
+    ASSERT_EQ(ProgramFor(L".xlsx"), L"")
+        << "this system opens .xlsx files with a program: the test needs one that has none";
+    pages::testing::ExportFolder folder(sheet::kCostMsTemplate);
+    ASSERT_TRUE(folder.ok());
+    MovesFrm& page = Instance<MovesFrm>();
+    host.Embed(page);
+    TickRow(*page.TavrinListA1, 0);
+    const std::wstring path = folder.ExportPath(L"耗材收支汇总表.xlsx");
+    // The real shell is asked: yes to opening the file.
+    std::wstring open, told, another;
+    auto missed = Play([&] { Press(*page.Button(L"TavrinButton5")); },
+                       {AnswerMsgBox(&open, true), AnswerMsgBox(&told, true), AnswerMsgBox(&another, true)});
+    EXPECT_EQ(missed, std::vector<std::string>{"message box OK"}) << "a third message: " << win::ToUtf8(another);
+    EXPECT_EQ(open, L"是否打开已导出文件？");
+    EXPECT_EQ(told, L"无法打开 " + path + L"\r\n" + win::SystemMessage(ERROR_NO_ASSOCIATION, path));
+    // The export is done and reported all the same.
+    EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_FALSE(StatusLog().empty());
+    EXPECT_EQ(StatusLog().back(), path);
+    page.Unload();
+    host.Unload();
+}
+
 TEST_F(ListPageTest, APageWhoseColumnListsDisagreeIsNeverBuilt) {
     EXPECT_NO_THROW({ ListPage page(MovementsDef()); });
     ListPageDef extraWidth = MovementsDef();

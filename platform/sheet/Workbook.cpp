@@ -33,8 +33,7 @@ private:
 
 // The system's text for a failure, in the sheet's UTF-8.
 std::string SystemMessage(DWORD code, const std::wstring& path) {
-    std::wstring text = tavrin::win::SystemMessage(code, path);
-    return ToUtf8(text.empty() ? L"错误 " + std::to_wstring(code) : text);
+    return ToUtf8(tavrin::win::SystemReason(code, path));
 }
 
 Status FileFailure(const char* what, const std::wstring& path, DWORD code) {

@@ -25,6 +25,7 @@
 #include "core/MsgBox.h"
 #include "core/PageRegistry.h"
 #include "core/Password.h"
+#include "core/testing/PasswordTesting.h"
 #include "core/testing/WindowTesting.h"
 #include "dialogs/common/testing/DialogTesting.h"
 #include "dialogs/path/PathFrm.h"
@@ -106,7 +107,10 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.ok()) << win::ToUtf8(db.error());
-        core::SetLauncher([this](const core::LaunchRequest& r) { launched.push_back(r); });
+        core::SetLauncher([this](const core::LaunchRequest& r) {
+            launched.push_back(r);
+            return DWORD{0};
+        });
         if (!browser) browser = setting().ChooseFolder;
         setting().ChooseFolder = [this](const std::wstring& tip) {
             tips.push_back(tip);
@@ -558,7 +562,6 @@ TEST_F(SettingsTest, AnEmptyBlankOrOverlongNewAdministratorPasswordIsRefused) {
         {L"888888", L" ", L"新口令不能为空或只有空格，请重新输入"},
         {L"888888", L"\u3000  ", L"新口令不能为空或只有空格，请重新输入"},
         {L"888888", tooLong, core::PasswordTooLongText()},
-        {tooLong, L"abc", core::PasswordTooLongText()},
     };
     const std::wstring before = Db(L"select memo1 from tset where keyword='AdminPass'");
     for (const auto& c : cases) {
@@ -581,6 +584,55 @@ TEST_F(SettingsTest, AnEmptyBlankOrOverlongNewAdministratorPasswordIsRefused) {
     EXPECT_FALSE(LogsIn(L"admin", L""));
     EXPECT_FALSE(LogsIn(L"admin", L" "));
     EXPECT_TRUE(LogsIn(L"admin", L"888888"));
+}
+
+TEST_F(SettingsTest, AnOldPasswordOfAnyLengthIsCheckedAndCanBeChanged) {
+    // Passwords set before new ones were limited, stored as the program made
+    // their hashes then.
+    auto longPassword = [](size_t n) {
+        std::wstring p;
+        while (p.size() < n) p += L"旧口令Old-pass 9";
+        p.resize(n);
+        return p;
+    };
+    for (const size_t length : {size_t{300}, size_t{10000}}) {
+        SCOPED_TRACE(testing::Message() << length << " characters");
+        const std::wstring old = longPassword(length);
+        std::wstring wrong = old;
+        wrong[length / 2] = L'x';
+        Exec(L"update tset set memo1=? where keyword='AdminPass'", {core::test::WholeKeyHash(old, "old-salt", 100)});
+        const std::wstring stored = Db(L"select memo1 from tset where keyword='AdminPass'");
+        ASSERT_TRUE(LogsIn(L"admin", old));
+        struct Case {
+            std::wstring oldPass;
+            std::wstring message;
+        } cases[] = {
+            {wrong, L"旧口令不正确."},
+            {old.substr(0, length - 1), L"旧口令不正确."},
+            {old, L"口令已成功修改."},
+        };
+        for (const auto& c : cases) {
+            std::vector<Seen> seen;
+            std::wstring held;
+            auto missed = WithWindow(
+                [&] {
+                    // A short one typed, a very long one pasted in at once.
+                    if (length <= 300) Type(*setting().txtOldPass, c.oldPass);
+                    else setting().txtOldPass->Text(c.oldPass);
+                    held = setting().txtOldPass->Text();
+                    Type(*setting().txtNewPass, L"新口令 7");
+                    Type(*setting().txtRepeatPass, L"新口令 7");
+                    Press(*setting().SavePass);
+                },
+                {Answer(seen, true)});
+            ASSERT_TRUE(missed.empty());
+            EXPECT_EQ(held, c.oldPass) << "the box does not hold the old password";
+            EXPECT_EQ(seen, (std::vector<Seen>{{c.message, L"系统提示"}}));
+        }
+        EXPECT_NE(Db(L"select memo1 from tset where keyword='AdminPass'"), stored);
+        EXPECT_FALSE(LogsIn(L"admin", old));
+        EXPECT_TRUE(LogsIn(L"admin", L"新口令 7"));
+    }
 }
 
 TEST_F(SettingsTest, AMissingAdministratorRowIsAnUnexpectedError) {
@@ -1071,6 +1123,154 @@ TEST_F(BackupTest, ASwapThatCannotHappenPutsEverythingBack) {
     // The copy made before the swap stays, whole.
     EXPECT_EQ(SafetyCopies(), std::vector<std::wstring>{r.safetyCopy});
     EXPECT_EQ(FileBytes(r.safetyCopy), before);
+}
+
+// ------------------------------------------------------------ a restore killed half-way
+
+// Run only as the process the test below kills: a restore into the database
+// its environment names, from the folder it names.
+TEST(KilledRestore, DISABLED_RestoresIntoTheDatabaseItIsGiven) {
+    wchar_t database[MAX_PATH] = L"", folder[MAX_PATH] = L"";
+    GetEnvironmentVariableW(L"TAVRIN_RESTORE_INTO", database, MAX_PATH);
+    GetEnvironmentVariableW(L"TAVRIN_RESTORE_FROM", folder, MAX_PATH);
+    ASSERT_TRUE(*database && *folder);
+    UseBuildProgramFolder();
+    ASSERT_NE(core::GetFactory(), nullptr);
+    db::Ptr<IDataConnection> conn = db::NewConnection(core::Builder().Get());
+    ASSERT_TRUE(db::OpenDatabase(conn.Get(), database, core::kDefaultDatabaseKey));
+    app::RestoreDatabase(conn.Get(), folder, core::kDefaultDatabaseKey);
+}
+
+// This test program once more, running only `filter` (disabled tests too),
+// its output thrown away; `flags` as CreateProcess takes them.
+PROCESS_INFORMATION StartThisProgram(const std::wstring& filter, DWORD flags = 0) {
+    wchar_t exe[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --gtest_color=no --gtest_also_run_disabled_tests --gtest_filter=" +
+                       filter;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nullptr;
+    si.hStdOutput = si.hStdError = nul;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(exe, cmd.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &si, &pi))
+        ADD_FAILURE() << "this test program did not start again: " << GetLastError();
+    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+    return pi;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST_F(BackupTest, WhatARestoreKilledAfterStagingLeftIsRemovedByTheNextRestoreAndNothingElse) {
+    const std::wstring database = current();
+    // The file first offered: accounts with clear passwords, which the
+    // restore hashes one by one inside a transaction of the staged copy.
+    Scratch first(L"killed");
+    ASSERT_TRUE(app::BackupDatabase(db.conn(), first.path(), key()).ok);
+    {
+        db::Ptr<IDataConnection> c = db::NewConnection(core::Builder().Get());
+        ASSERT_TRUE(db::OpenDatabase(c.Get(), first.file(L"print.sh"), key()));
+        for (int i = 0; i < 30; ++i)
+            ASSERT_EQ(db::Execute(c.Get(), L"insert into toperator (s_name, s_password) values (?, ?)",
+                                  {L"clerk" + std::to_wstring(i), L"clear-pw-" + std::to_wstring(i)}),
+                      S_OK);
+    }
+    // The file offered next.
+    db.AddCustomer(L"第二次导入的客户", L"吴十", L"3");
+    ASSERT_TRUE(app::BackupDatabase(db.conn(), folder.path(), key()).ok);
+    Exec(L"delete from tcustom");
+    const std::string before = FileBytes(database);
+
+    // The restore of the first file, in a process of its own, killed while
+    // its staged copy has a journal: inside the hashing transaction.
+    SetEnvironmentVariableW(L"TAVRIN_RESTORE_INTO", database.c_str());
+    SetEnvironmentVariableW(L"TAVRIN_RESTORE_FROM", first.path().c_str());
+    PROCESS_INFORMATION restore = StartThisProgram(L"KilledRestore.*");
+    SetEnvironmentVariableW(L"TAVRIN_RESTORE_INTO", nullptr);
+    SetEnvironmentVariableW(L"TAVRIN_RESTORE_FROM", nullptr);
+    ASSERT_NE(restore.hProcess, nullptr);
+    const std::wstring staged = database + L".restore-" + std::to_wstring(restore.dwProcessId) + L"-0";
+    bool killed = false;
+    for (int i = 0; i < 60000 && !killed; ++i) {
+        if (Exists(staged + L"-journal")) killed = TerminateProcess(restore.hProcess, 9);
+        else if (WaitForSingleObject(restore.hProcess, 1) == WAIT_OBJECT_0) break;
+    }
+    WaitForSingleObject(restore.hProcess, 30000);
+    CloseHandle(restore.hThread);
+    ASSERT_TRUE(killed) << "the restore ended before its staged copy had a journal";
+    ASSERT_TRUE(Exists(staged));
+    ASSERT_TRUE(Exists(staged + L"-journal"));
+    EXPECT_EQ(FileBytes(database), before) << "the killed restore reached the database";
+
+    // A process that still runs: what it named may be a restore of its own.
+    PROCESS_INFORMATION running = StartThisProgram(L"NoTestAtAll", CREATE_SUSPENDED);
+    ASSERT_NE(running.hProcess, nullptr);
+    const std::wstring killedId = std::to_wstring(restore.dwProcessId);
+    const std::wstring base = database.substr(database.find_last_of(L'\\') + 1);
+    const std::wstring dir = database.substr(0, database.size() - base.size());
+    struct Planted {
+        std::wstring name;
+        bool removed;
+    } const planted[] = {
+        {base + L".restore-" + killedId + L"-3-wal", true},
+        {base + L".restore-" + killedId + L"-3-shm", true},
+        {base + L".RESTORE-" + killedId + L"-4-JOURNAL", true},
+        // This process restores nothing while it clears.
+        {base + L".restore-" + std::to_wstring(GetCurrentProcessId()) + L"-7", true},
+        {base + L".restore-" + std::to_wstring(running.dwProcessId) + L"-0", false},
+        {base + L".restore-" + std::to_wstring(running.dwProcessId) + L"-0-journal", false},
+        // Safety copies, and names the program never gives.
+        {base + L".before-restore-20240101-093000", false},
+        {base + L".before-restore-20240101-093000-2", false},
+        {base + L".restore-notes.txt", false},
+        {base + L".restore-" + killedId + L"-0.bak", false},
+        {base + L".restore-" + killedId + L"-0-journal.old", false},
+        {base + L".restore-" + killedId + L"-0-journalx", false},
+        {base + L".restore-0" + killedId + L"-0", false},
+        {base + L".restore-" + killedId + L"-", false},
+        {base + L".restore--0", false},
+        {base + L".restore-4294967296-0", false},
+        {L"other-" + base + L".restore-" + killedId + L"-0", false},
+    };
+    for (const Planted& p : planted) WriteBytes(dir + p.name, "planted: " + win::ToUtf8(p.name));
+    const std::wstring aFolder = database + L".restore-" + killedId + L"-9";
+    ASSERT_TRUE(CreateDirectoryW(aFolder.c_str(), nullptr));
+
+    chosen = folder.path();
+    std::vector<Seen> seen;
+    auto missed = WithWindow([&] { Press(*setting().MacButton4); }, {Answer(seen, true), Answer(seen, true)});
+    TerminateProcess(running.hProcess, 0);
+    WaitForSingleObject(running.hProcess, 30000);
+    CloseHandle(running.hThread);
+    CloseHandle(running.hProcess);
+    CloseHandle(restore.hProcess);
+    ASSERT_TRUE(missed.empty());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].text.rfind(L"已成功导入.", 0), 0u) << win::ToUtf8(seen[1].text);
+
+    EXPECT_FALSE(Exists(staged)) << "the staged copy of the killed restore is left";
+    EXPECT_FALSE(Exists(staged + L"-journal")) << "its journal is left";
+    for (const Planted& p : planted) {
+        EXPECT_EQ(Exists(dir + p.name), !p.removed) << win::ToUtf8(p.name);
+        if (!p.removed) {
+            EXPECT_EQ(FileBytes(dir + p.name), "planted: " + win::ToUtf8(p.name)) << win::ToUtf8(p.name);
+        }
+    }
+    EXPECT_TRUE(Exists(aFolder));
+    // The second restore's own safety copy beside the two planted ones; the
+    // database as it left it.
+    EXPECT_EQ(SafetyCopies().size(), 3u);
+    EXPECT_EQ(Db(L"select group_concat(s_name) from tcustom"), L"第二次导入的客户");
+    EXPECT_EQ(Db(L"select count(*) from toperator where s_name like 'clerk%'"), L"0");
+    EXPECT_EQ(app::CheckDatabaseFile(database, key()), L"");
+
+    for (const Planted& p : planted) DeleteFileW((dir + p.name).c_str());
+    DeleteFileW(staged.c_str());
+    DeleteFileW((staged + L"-journal").c_str());
+    RemoveDirectoryW(aFolder.c_str());
 }
 
 // ------------------------------------------------------------ screenshot

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Makes, on the test prefix's drive C:, the folders the browser's safety test works in:
 # names Win32 cannot make (a trailing blank or dot, dots only) and symbolic links, which
 # Wine reports as reparse points (FILE_ATTRIBUTE_REPARSE_POINT) but cannot make itself
@@ -6,6 +6,8 @@
 # moves what a link leads to). Made afresh for each run.
 set -eu
 : "${WINEPREFIX:?the test prefix is named by WINEPREFIX}"
+# A step that fails names its line.
+source "$(dirname "$0")/../../../scripts/env.sh"
 : "${XDG_DATA_HOME:?the recycle bin of the run is kept under XDG_DATA_HOME}"
 
 # Wine makes its recycle bin in this folder, but not the folder itself: without it every
