@@ -259,7 +259,7 @@ public:
     // SubclassOwner: the mouse wheel steps the active tab, after the window's own procedure.
     void zSubclass_Proc(bool, bool&, LRESULT&, HWND&, UINT& uMsg, WPARAM& wParam, LPARAM&) override {
         if (uMsg != kWheel) return;
-        KeepAlive alive(this);
+        com::KeepAlive alive(this);
         // The delta is the signed high word of the low 32 bits, whatever the width of WPARAM.
         input_.Wheel(static_cast<int16_t>(HIWORD(static_cast<DWORD>(wParam))));
     }
