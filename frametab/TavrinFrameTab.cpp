@@ -259,7 +259,7 @@ public:
     // SubclassOwner: the mouse wheel steps the active tab, after the window's own procedure.
     void zSubclass_Proc(bool, bool&, LRESULT&, HWND&, UINT& uMsg, WPARAM& wParam, LPARAM&) override {
         if (uMsg != kWheel) return;
-        KeepAlive alive(this);
+        com::KeepAlive alive(this);
         // The delta is the signed high word of the low 32 bits, whatever the width of WPARAM.
         input_.Wheel(static_cast<int16_t>(HIWORD(static_cast<DWORD>(wParam))));
     }
@@ -481,41 +481,44 @@ HRESULT FrameTab::OnInitNew() {
 }
 
 HRESULT FrameTab::OnLoad(IPropertyBag* bag) {
-    using namespace com;
     const FrameTabProperties d;
+    com::PropertyReader r(bag);
     // The count is a 16-bit number, as the type library gives it; a bag holding more
     // reads as holding none.
-    const short tabCount = ReadI2(bag, L"TabCount", 0);
-    std::wstring defaultCaption = ReadString(bag, L"DefaultCaption", L"Tab");
+    const short tabCount = r.I2(L"TabCount", 0);
+    std::wstring defaultCaption = r.String(L"DefaultCaption", L"Tab");
     if (!TabModel::LoadedCaptionsFit(tabCount, defaultCaption.size())) return E_OUTOFMEMORY;
-    const short activeTab = ReadI2(bag, L"ActiveTab", -1);
-    ComPtr<IPictureDisp> pic = ReadObject(bag, L"Picture", IID_IPictureDisp).As<IPictureDisp>();
-    props_.TabBarPos = ReadI4(bag, L"TabBarPos", d.TabBarPos);
-    props_.TabPos = ReadI4(bag, L"TabPos", d.TabPos);
-    props_.BarWidth = ReadI2(bag, L"BarWidth", d.BarWidth);
-    props_.TabBarPosXJust = ReadI2(bag, L"TabBarPosXJust", d.TabBarPosXJust);
-    props_.TabBarPosYJust = ReadI2(bag, L"TabBarPosYJust", d.TabBarPosYJust);
-    model_.TabOffSet = ReadI4(bag, L"TabOffSet", 10000);
+    const short activeTab = r.I2(L"ActiveTab", -1);
+    ComPtr<IPictureDisp> pic = r.Object(L"Picture", IID_IPictureDisp).As<IPictureDisp>();
+    props_.TabBarPos = r.I4(L"TabBarPos", d.TabBarPos);
+    props_.TabPos = r.I4(L"TabPos", d.TabPos);
+    props_.BarWidth = r.I2(L"BarWidth", d.BarWidth);
+    props_.TabBarPosXJust = r.I2(L"TabBarPosXJust", d.TabBarPosXJust);
+    props_.TabBarPosYJust = r.I2(L"TabBarPosYJust", d.TabBarPosYJust);
+    model_.TabOffSet = r.I4(L"TabOffSet", 10000);
     model_.DefaultCaption = std::move(defaultCaption);
-    ComPtr<IFontDisp> font = ReadObject(bag, L"Font", IID_IFontDisp).As<IFontDisp>();
-    props_.CaptionPos = ReadI4(bag, L"CaptionPos", d.CaptionPos);
-    props_.CaptionColor0 = static_cast<uint32_t>(ReadI4(bag, L"CaptionColor0", static_cast<long>(d.CaptionColor0)));
-    props_.CaptionColor1 = static_cast<uint32_t>(ReadI4(bag, L"CaptionColor1", static_cast<long>(d.CaptionColor1)));
-    props_.CaptionXjust = ReadI2(bag, L"CaptionXjust", d.CaptionXjust);
-    props_.CaptionYjust = ReadI2(bag, L"CaptionYjust", d.CaptionYjust);
-    props_.IcoXjust = ReadI2(bag, L"IcoXjust", d.IcoXjust);
-    props_.IcoYjust = ReadI2(bag, L"IcoYjust", d.IcoYjust);
-    props_.DelButton = ReadBool(bag, L"DelButton", d.DelButton);
-    props_.DelBtnXJust = ReadI2(bag, L"DelBtnXJust", d.DelBtnXJust);
-    props_.DelBtnYJust = ReadI2(bag, L"DelBtnYJust", d.DelBtnYJust);
-    props_.NavBtnYjust = ReadI2(bag, L"NavBtnYjust", d.NavBtnYjust);
-    props_.NavBtnXjust = ReadI2(bag, L"NavBtnXjust", d.NavBtnXjust);
-    model_.FixOcxList = ReadString(bag, L"FixOcxList", L"");
-    props_.TabToTab = ReadI2(bag, L"TabToTab", d.TabToTab);
-    props_.TabBorder = ReadBool(bag, L"TabBorder", d.TabBorder);
-    props_.FrameDist = ReadI2(bag, L"FrameDist", d.FrameDist);
-    props_.SkinFile = ReadString(bag, L"SkinFile", d.SkinFile);
-    props_.SkinPath = ReadString(bag, L"SkinPath", d.SkinPath);
+    ComPtr<IFontDisp> font = r.Object(L"Font", IID_IFontDisp).As<IFontDisp>();
+    props_.CaptionPos = r.I4(L"CaptionPos", d.CaptionPos);
+    props_.CaptionColor0 = static_cast<uint32_t>(r.I4(L"CaptionColor0", static_cast<long>(d.CaptionColor0)));
+    props_.CaptionColor1 = static_cast<uint32_t>(r.I4(L"CaptionColor1", static_cast<long>(d.CaptionColor1)));
+    props_.CaptionXjust = r.I2(L"CaptionXjust", d.CaptionXjust);
+    props_.CaptionYjust = r.I2(L"CaptionYjust", d.CaptionYjust);
+    props_.IcoXjust = r.I2(L"IcoXjust", d.IcoXjust);
+    props_.IcoYjust = r.I2(L"IcoYjust", d.IcoYjust);
+    props_.DelButton = r.Bool(L"DelButton", d.DelButton);
+    props_.DelBtnXJust = r.I2(L"DelBtnXJust", d.DelBtnXJust);
+    props_.DelBtnYJust = r.I2(L"DelBtnYJust", d.DelBtnYJust);
+    props_.NavBtnYjust = r.I2(L"NavBtnYjust", d.NavBtnYjust);
+    props_.NavBtnXjust = r.I2(L"NavBtnXjust", d.NavBtnXjust);
+    model_.FixOcxList = r.String(L"FixOcxList", L"");
+    props_.TabToTab = r.I2(L"TabToTab", d.TabToTab);
+    props_.TabBorder = r.Bool(L"TabBorder", d.TabBorder);
+    props_.FrameDist = r.I2(L"FrameDist", d.FrameDist);
+    props_.SkinFile = r.String(L"SkinFile", d.SkinFile);
+    props_.SkinPath = r.String(L"SkinPath", d.SkinPath);
+    // A design that could not be read whole is not taken; the caller makes the strip a
+    // new one.
+    if (FAILED(r.Result())) return r.Result();
 
     picture_ = pic ? pic : EmptyPicture();
     TakePicture();

@@ -181,13 +181,19 @@ protected:
         return S_OK;
     }
     HRESULT OnLoad(IPropertyBag* bag) override {
-        M().SetTypeToolBar(com::ReadBool(bag, L"m_ynTypeToolBar", true));
+        com::PropertyReader r(bag);
+        const bool typeToolBar = r.Bool(L"m_ynTypeToolBar", true);
+        const int32_t lhWnd = r.I4(L"lHwnd", 0);
+        // A design that could not be read whole is not taken; the caller makes the control
+        // a new one.
+        if (FAILED(r.Result())) return r.Result();
+        M().SetTypeToolBar(typeToolBar);
         // Only at run time does the wheel reach the list; a designer gets no subclassing.
         if (AmbientUserMode(true)) {
             wantWheel_ = true;
             if (Window()) lv_.EnableWheel();
         }
-        lhWndField_ = com::ReadI4(bag, L"lHwnd", 0);
+        lhWndField_ = lhWnd;
         return S_OK;
     }
     HRESULT OnSave(IPropertyBag* bag) override {

@@ -143,6 +143,14 @@ HRESULT UnregisterControl(const ControlClass& cls) {
 
 namespace tavrin::com {
 
+KeepAlive::KeepAlive(RefCounted* object) : object_(object && !object->Destroying() ? object : nullptr) {
+    if (object_) object_->AddRefImpl();
+}
+
+KeepAlive::~KeepAlive() {
+    if (object_) object_->ReleaseImpl();
+}
+
 HRESULT ModuleTypeInfo(REFGUID iid, ITypeInfo** out) {
     if (!out) return E_POINTER;
     *out = nullptr;

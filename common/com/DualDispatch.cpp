@@ -143,6 +143,7 @@ HRESULT DualDispatch::GetIDsOfNames(LPOLESTR* names, UINT n, DISPID* ids) const 
 HRESULT DualDispatch::Invoke(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result,
                              EXCEPINFO* excep, UINT* argErr) {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    const KeepAlive alive = Hold();
     const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
     // Reads come as a property get or a method call: callers use either for a result.
     const bool read = (flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD)) != 0;
@@ -224,6 +225,7 @@ namespace dual_detail {
 HRESULT CallEarly(Face* self, const Slot& slot, VARIANT* reversed, UINT n, Variant& result) {
     DISPPARAMS dp{n ? reversed : nullptr, nullptr, n, 0};
     UINT argErr = 0;
+    const KeepAlive alive = self->owner->Hold();
     return self->owner->CallMember(slot.member, slot.access == Access::Put, &dp, result.put(), &argErr);
 }
 

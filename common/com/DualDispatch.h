@@ -20,6 +20,7 @@
 #include "common/com/ComPtr.h"
 #include "common/com/Dispatch.h"
 #include "common/com/MemberTable.h"
+#include "common/com/Unknown.h"
 #include "common/com/Variant.h"
 
 namespace tavrin::com {
@@ -361,6 +362,7 @@ public:
           bindings_(bindings.data()),
           run_(&Run<Self>),
           identity_(identity),
+          life_(LifeOf(self)),
           iid_(iid),
           errorSource_(errorSource) {
         static_assert(N == std::size(Members), "one binding per member");
@@ -386,8 +388,16 @@ public:
     HRESULT CallMember(size_t member, bool put, DISPPARAMS* params, VARIANT* result, UINT* argErr,
                        std::wstring* failure = nullptr);
     IUnknown* Identity() const { return identity_; }
+    // The object kept alive for the span of one call: a put's change notice or an event
+    // may make the caller let go of its last reference, and the member still runs on.
+    KeepAlive Hold() const { return KeepAlive(life_); }
 
 private:
+    template <class Self>
+    static RefCounted* LifeOf(Self& self) {
+        if constexpr (std::is_convertible_v<Self*, RefCounted*>) return &self;
+        else return nullptr;
+    }
     template <class Self>
     static HRESULT Run(void* self, const void* bindings, size_t i, bool put, Call& c) {
         const Binding<Self>& b = static_cast<const Binding<Self>*>(bindings)[i];
@@ -403,6 +413,7 @@ private:
     const void* bindings_;
     HRESULT (*run_)(void*, const void*, size_t, bool, Call&);
     IUnknown* identity_;
+    RefCounted* life_;
     IID iid_;
     const wchar_t* errorSource_;
 };

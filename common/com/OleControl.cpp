@@ -399,6 +399,8 @@ void OleControlBase::FireEvent(DISPID id, VARIANT* argsInOrder, UINT n) {
 
 void OleControlBase::NotifyChanged(DISPID id) {
     dirty_ = true;
+    // As for events: a container may let go of the control when it hears of the change.
+    KeepAlive alive(this);
     propNotify_.NotifyChanged(id);
 }
 

@@ -101,24 +101,6 @@ public:
     STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** out) override;
 
 protected:
-    // Holds a reference for the span of a step that may raise an event: a host's handler
-    // may release the control, and the step still has work to do on it afterwards. Once
-    // the last reference went there is nothing left to keep: it takes none.
-    class KeepAlive {
-    public:
-        explicit KeepAlive(OleControlBase* c) : c_(c->Destroying() ? nullptr : c) {
-            if (c_) c_->Identity()->AddRef();
-        }
-        ~KeepAlive() {
-            if (c_) c_->Identity()->Release();
-        }
-        KeepAlive(const KeepAlive&) = delete;
-        KeepAlive& operator=(const KeepAlive&) = delete;
-
-    private:
-        OleControlBase* c_;
-    };
-
     // Answers the interfaces above; the derived QueryInterface calls it last.
     HRESULT QueryOle(REFIID iid, void** out);
     IUnknown* Identity() { return static_cast<IOleObject*>(this); }
@@ -144,7 +126,8 @@ protected:
 
     // Events on the default source (suppressed while the container froze them).
     void FireEvent(DISPID id, VARIANT* argsInOrder, UINT n);
-    // Reports a property change to the container (IPropertyNotifySink::OnChanged).
+    // Reports a property change to the container (IPropertyNotifySink::OnChanged), the
+    // control kept alive while the container hears of it.
     void NotifyChanged(DISPID id);
 
     HWND Window() const { return hwnd_; }

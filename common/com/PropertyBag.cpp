@@ -4,46 +4,58 @@ namespace tavrin::com {
 
 namespace {
 
-bool ReadAs(IPropertyBag* bag, const wchar_t* name, VARTYPE vt, Variant& out) {
-    if (!bag) return false;
-    VARIANT* v = out.put();
-    V_VT(v) = vt;
-    if (FAILED(bag->Read(name, v, nullptr))) return false;
-    if (out.vt() == vt) return true;
-    // A bag may answer in its own type; coerce, and treat what cannot be coerced as absent.
-    Variant c;
-    if (FAILED(VariantChangeType(c.put(), out.get(), 0, vt))) return false;
-    out = c;
-    return true;
+// Answers that say the value is not there or is not of the type asked for, from the bag
+// or from our own coercion: the property keeps its default.
+bool AbsentOrOfAnotherType(HRESULT hr) {
+    return hr == E_INVALIDARG || hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_BADVARTYPE;
 }
 
 }  // namespace
 
-short ReadI2(IPropertyBag* bag, const wchar_t* name, short def) {
-    Variant v;
-    return ReadAs(bag, name, VT_I2, v) ? V_I2(v.get()) : def;
+bool PropertyReader::Took(HRESULT hr) {
+    if (SUCCEEDED(hr)) return true;
+    if (!AbsentOrOfAnotherType(hr)) hr_ = hr;
+    return false;
 }
 
-long ReadI4(IPropertyBag* bag, const wchar_t* name, long def) {
-    Variant v;
-    return ReadAs(bag, name, VT_I4, v) ? V_I4(v.get()) : def;
+bool PropertyReader::ReadAs(const wchar_t* name, VARTYPE vt, Variant& out) {
+    if (!bag_ || FAILED(hr_)) return false;
+    VARIANT* v = out.put();
+    V_VT(v) = vt;
+    if (!Took(bag_->Read(name, v, nullptr))) return false;
+    if (out.vt() == vt) return true;
+    // A bag may answer in its own type; coerce it here.
+    Variant c;
+    if (!Took(VariantChangeType(c.put(), out.get(), 0, vt))) return false;
+    out = std::move(c);
+    return true;
 }
 
-bool ReadBool(IPropertyBag* bag, const wchar_t* name, bool def) {
+short PropertyReader::I2(const wchar_t* name, short def) {
     Variant v;
-    return ReadAs(bag, name, VT_BOOL, v) ? V_BOOL(v.get()) != VARIANT_FALSE : def;
+    return ReadAs(name, VT_I2, v) ? V_I2(v.get()) : def;
 }
 
-std::wstring ReadString(IPropertyBag* bag, const wchar_t* name, const std::wstring& def) {
+long PropertyReader::I4(const wchar_t* name, long def) {
     Variant v;
-    return ReadAs(bag, name, VT_BSTR, v) ? v.ToString() : def;
+    return ReadAs(name, VT_I4, v) ? V_I4(v.get()) : def;
 }
 
-ComPtr<IUnknown> ReadObject(IPropertyBag* bag, const wchar_t* name, REFIID iid) {
+bool PropertyReader::Bool(const wchar_t* name, bool def) {
+    Variant v;
+    return ReadAs(name, VT_BOOL, v) ? V_BOOL(v.get()) != VARIANT_FALSE : def;
+}
+
+std::wstring PropertyReader::String(const wchar_t* name, const std::wstring& def) {
+    Variant v;
+    return ReadAs(name, VT_BSTR, v) ? v.ToString() : def;
+}
+
+ComPtr<IUnknown> PropertyReader::Object(const wchar_t* name, REFIID iid) {
     ComPtr<IUnknown> out;
-    if (!bag) return out;
+    if (!bag_ || FAILED(hr_)) return out;
     Variant v;
-    if (FAILED(bag->Read(name, v.put(), nullptr))) return out;
+    if (!Took(bag_->Read(name, v.put(), nullptr))) return out;
     VARIANT* p = v.get();
     if ((V_VT(p) == VT_UNKNOWN || V_VT(p) == VT_DISPATCH) && V_UNKNOWN(p))
         V_UNKNOWN(p)->QueryInterface(iid, out.PutVoid());

@@ -12,12 +12,37 @@
 
 namespace tavrin::com {
 
-short ReadI2(IPropertyBag* bag, const wchar_t* name, short def);
-long ReadI4(IPropertyBag* bag, const wchar_t* name, long def);
-bool ReadBool(IPropertyBag* bag, const wchar_t* name, bool def);
-std::wstring ReadString(IPropertyBag* bag, const wchar_t* name, const std::wstring& def);
-// An object stored under name (VT_UNKNOWN or VT_DISPATCH), queried for iid; null when absent.
-ComPtr<IUnknown> ReadObject(IPropertyBag* bag, const wchar_t* name, REFIID iid);
+// Reads a design's properties from a bag, each with its default. Only E_INVALIDARG says
+// a property is absent, and a value of another type that cannot be coerced reads as its
+// default too; any other failed read (the medium under the bag failing) is the load's
+// result: it is kept, and every read after it answers its default without asking the
+// bag. The caller checks Result() before it takes anything it read.
+class PropertyReader {
+public:
+    explicit PropertyReader(IPropertyBag* bag) : bag_(bag) {}
+    PropertyReader(const PropertyReader&) = delete;
+    PropertyReader& operator=(const PropertyReader&) = delete;
+
+    short I2(const wchar_t* name, short def);
+    long I4(const wchar_t* name, long def);
+    bool Bool(const wchar_t* name, bool def);
+    std::wstring String(const wchar_t* name, const std::wstring& def);
+    // An object stored under name (VT_UNKNOWN or VT_DISPATCH), queried for iid; null when
+    // absent or of no such interface.
+    ComPtr<IUnknown> Object(const wchar_t* name, REFIID iid);
+
+    // S_OK, or the first failure of the bag.
+    HRESULT Result() const { return hr_; }
+
+private:
+    bool ReadAs(const wchar_t* name, VARTYPE vt, Variant& out);
+    // True when a read gave a value; a failure other than an absent value or one of
+    // another type is kept as the result.
+    bool Took(HRESULT hr);
+
+    IPropertyBag* bag_;
+    HRESULT hr_ = S_OK;
+};
 
 HRESULT WriteI2(IPropertyBag* bag, const wchar_t* name, short v, short def);
 HRESULT WriteI4(IPropertyBag* bag, const wchar_t* name, long v, long def);

@@ -36,6 +36,21 @@ private:
     std::atomic<bool> destroying_{false};
 };
 
+// Holds a reference on an object for the span of a step whose callbacks may let the
+// object go: a host's handler may release it, and the step still has work to do on it
+// afterwards; the object then goes when the step ends. Once the last reference went there
+// is nothing left to keep: it takes none.
+class KeepAlive {
+public:
+    explicit KeepAlive(RefCounted* object);
+    ~KeepAlive();
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    RefCounted* object_;
+};
+
 #define TAVRIN_IUNKNOWN_IMPL                                                       \
     STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }                \
     STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/com/Dispatch.h"
 #include "common/com/PropertyBag.h"
@@ -114,12 +116,76 @@ TEST(PropertyBagTest, DefaultsAreNotWrittenAndReadsCoerce) {
     EXPECT_EQ(WriteString(bag.Get(), L"SkinPath", L"Skin\\", L"Skin\\"), S_FALSE);
     EXPECT_EQ(WriteBool(bag.Get(), L"DelButton", false, true), S_OK);
     EXPECT_EQ(bag->Keys(), (std::vector<std::wstring>{L"TabCount", L"DelButton"}));
-    EXPECT_EQ(ReadI2(bag.Get(), L"tabcount", 0), 5) << "keys compare case-blind";
-    EXPECT_EQ(ReadString(bag.Get(), L"TabCount", L""), L"5");
-    EXPECT_FALSE(ReadBool(bag.Get(), L"DelButton", true));
-    EXPECT_EQ(ReadI2(bag.Get(), L"Missing", -1), -1);
+    PropertyReader r(bag.Get());
+    EXPECT_EQ(r.I2(L"tabcount", 0), 5) << "keys compare case-blind";
+    EXPECT_EQ(r.String(L"TabCount", L""), L"5");
+    EXPECT_FALSE(r.Bool(L"DelButton", true));
+    EXPECT_EQ(r.I2(L"Missing", -1), -1);
     bag->Set(L"Width", Variant(L"abc"));
-    EXPECT_EQ(ReadI2(bag.Get(), L"Width", 9), 9) << "a value that cannot be coerced reads as absent";
+    EXPECT_EQ(r.I2(L"Width", 9), 9) << "a value that cannot be coerced reads as absent";
+    bag->Set(L"Height", Variant(40000L));
+    EXPECT_EQ(r.I2(L"Height", 9), 9) << "nor one too large for its type";
+    EXPECT_EQ(r.Result(), S_OK) << "absent and misfit values fail nothing";
+}
+
+// A bag that answers each name as the test says, and in its own type (a text) otherwise,
+// counting the reads that reach it.
+class ScriptedBag final : public RefCounted, public IPropertyBag {
+public:
+    TAVRIN_IUNKNOWN_IMPL
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (iid != IID_IUnknown && iid != IID_IPropertyBag) return E_NOINTERFACE;
+        *out = static_cast<IPropertyBag*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP Read(LPCOLESTR name, VARIANT* v, IErrorLog*) override {
+        ++reads;
+        VariantInit(v);
+        for (const auto& [n, hr] : answers)
+            if (n == name) return hr;
+        V_VT(v) = VT_BSTR;
+        V_BSTR(v) = SysAllocString(L"7");
+        return S_OK;
+    }
+    STDMETHODIMP Write(LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
+    std::vector<std::pair<std::wstring, HRESULT>> answers;
+    int reads = 0;
+};
+
+// Only E_INVALIDARG says a property is absent: any other failed read is the result of the
+// whole read, kept from the first one, and the reads after it answer their defaults
+// without reaching the bag. Objects read the same way.
+TEST(PropertyBagTest, AFailedReadIsTheResultAndEndsTheReading) {
+    struct Case {
+        HRESULT fault;
+        bool fails;
+    };
+    const Case cases[] = {{STG_E_READFAULT, true},      {E_FAIL, true},
+                          {E_OUTOFMEMORY, true},        {E_INVALIDARG, false},
+                          {DISP_E_TYPEMISMATCH, false}, {DISP_E_OVERFLOW, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.fault);
+        tavrin::ComPtr<ScriptedBag> bag;
+        bag.Attach(new ScriptedBag());
+        bag->answers = {{L"Second", k.fault}, {L"Sixth", STG_E_MEDIUMFULL}};
+        PropertyReader r(bag.Get());
+        EXPECT_EQ(r.I2(L"First", 0), 7) << "coerced from the bag's text";
+        EXPECT_EQ(r.I4(L"Second", -1), -1);
+        EXPECT_EQ(r.Result(), k.fails ? k.fault : S_OK);
+        EXPECT_EQ(r.Bool(L"Third", false), !k.fails);
+        EXPECT_EQ(r.String(L"Fourth", L"x"), k.fails ? L"x" : L"7");
+        EXPECT_EQ(r.Object(L"Fifth", IID_IFont), nullptr);
+        EXPECT_EQ(bag->reads, k.fails ? 2 : 5);
+        r.I2(L"Sixth", 0);
+        EXPECT_EQ(r.Result(), k.fails ? k.fault : STG_E_MEDIUMFULL) << "the first failure is kept";
+    }
+    tavrin::ComPtr<ScriptedBag> bag;
+    bag.Attach(new ScriptedBag());
+    bag->answers = {{L"Font", STG_E_READFAULT}};
+    PropertyReader r(bag.Get());
+    EXPECT_EQ(r.Object(L"Font", IID_IFont), nullptr);
+    EXPECT_EQ(r.Result(), STG_E_READFAULT) << "an object's failed read too";
 }
 
 }  // namespace

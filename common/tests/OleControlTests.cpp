@@ -17,6 +17,7 @@
 #include "common/com/PropertyBag.h"
 #include "common/tests/BareSite.h"
 #include "common/tests/HeapCheck.h"
+#include "common/tests/StreamBag.h"
 
 using namespace tavrin;
 
@@ -61,9 +62,10 @@ protected:
         return S_OK;
     }
     HRESULT OnLoad(IPropertyBag* bag) override {
-        state = com::ReadString(bag, L"State", L"");
+        com::PropertyReader r(bag);
+        state = r.String(L"State", L"");
         Throw();
-        return S_OK;
+        return r.Result();
     }
     HRESULT OnSave(IPropertyBag*) override {
         Throw();
@@ -213,6 +215,24 @@ TEST(OleControlTest, ALoadThatThrowsLeavesTheControlNew) {
     EXPECT_EQ(p.probe->state, L"new");
     ASSERT_EQ(persist->Load(bag.Get(), nullptr), S_OK);
     EXPECT_EQ(p.probe->state, L"half of the design");
+}
+
+// A load whose bag fails part-way ends with the bag's result and leaves the control as a
+// new one; the same design read whole loads.
+TEST(OleControlTest, ALoadWhoseBagFailsLeavesTheControlNew) {
+    Placed p;
+    auto design = com::MemoryPropertyBag::Create();
+    design->Set(L"State", com::Variant(L"the whole design"));
+    const std::string bytes = test::StreamDesign(*design);
+    auto persist = p.ole.As<IPersistPropertyBag>();
+    test::CutStream broken(bytes, bytes.size() / 2, STG_E_READFAULT);
+    test::StreamBag half(&broken);
+    EXPECT_EQ(persist->Load(&half, nullptr), STG_E_READFAULT);
+    EXPECT_EQ(p.probe->state, L"new");
+    test::CutStream sound(bytes, bytes.size(), STG_E_READFAULT);
+    test::StreamBag whole(&sound);
+    ASSERT_EQ(persist->Load(&whole, nullptr), S_OK);
+    EXPECT_EQ(p.probe->state, L"the whole design");
 }
 
 // A message whose handler threw gets the answer of the default procedure; the next

@@ -15,6 +15,7 @@
 #include "common/com/Dispatch.h"
 #include "common/com/PropertyBag.h"
 #include "common/com/Variant.h"
+#include "common/tests/StreamBag.h"
 #include "common/win/Win32.h"
 #include "platform/olehost/OleHost.h"
 
@@ -569,7 +570,7 @@ TEST(PersistenceTest, SaveWritesOnlyWhatDiffersFromTheDefaults) {
     PutProperty(d, 0x68030013, *Variant(10000L).get());  // equal to its default
     auto bag = SaveOf(c);
     EXPECT_EQ(bag->Keys(), (std::vector<std::wstring>{L"BarWidth", L"DefaultCaption", L"DelButton"}));
-    EXPECT_EQ(ReadI2(bag.Get(), L"BarWidth", 0), 60);
+    EXPECT_EQ(PropertyReader(bag.Get()).I2(L"BarWidth", 0), 60);
 }
 
 // A bag whose medium is full from the named key on (every key when none is named): the
@@ -927,6 +928,124 @@ TEST(PersistenceTest, ADesignWhoseCaptionsPassTheCeilingIsRefused) {
         bag->Set(L"TabCount", Variant(stored));
         ASSERT_EQ(c.persist->Load(bag.Get(), nullptr), S_OK) << stored;
         EXPECT_EQ(Get(c.d.Get(), 0x6803001B).ToLong(), 0) << stored;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Designs kept in a stream whose medium fails part-way.
+
+// Every one of the 29 keys away from its default, the objects among them, as the strip
+// saves them. The skin comes from a second file in the folder the strip writes its
+// default skin to.
+ComPtr<MemoryPropertyBag> FullDesign() {
+    {
+        Control warm = Make();
+        auto missingSkin = MemoryPropertyBag::Create();
+        missingSkin->Set(L"SkinPath", Variant(L"no such folder"));
+        EXPECT_EQ(warm.persist->Load(missingSkin.Get(), nullptr), S_OK);
+    }
+    const std::wstring temp = PrivateDir() + L"\\Temp\\";
+    EXPECT_TRUE(CopyFileW((temp + L"skin.ini").c_str(), (temp + L"other.ini").c_str(), FALSE));
+    FONTDESC fd{
+        sizeof(FONTDESC), const_cast<LPOLESTR>(L"Tahoma"), {120000, 0}, FW_BOLD, ANSI_CHARSET, TRUE, FALSE, FALSE};
+    ComPtr<IFontDisp> font;
+    EXPECT_EQ(OleCreateFontIndirect(&fd, IID_IFontDisp, font.PutVoid()), S_OK);
+    // 24 bits a pixel: Wine's picture object does not load back the 32-bit bitmaps it saves.
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 8, 6, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    PICTDESC pd{sizeof(PICTDESC), PICTYPE_BITMAP, {}};
+    pd.bmp.hbitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ComPtr<IPictureDisp> picture;
+    EXPECT_EQ(OleCreatePictureIndirect(&pd, IID_IPictureDisp, TRUE, picture.PutVoid()), S_OK);
+    auto design = MemoryPropertyBag::Create();
+    const std::pair<const wchar_t*, Variant> values[] = {
+        {L"TabCount", Variant(short(5))},
+        {L"ActiveTab", Variant(short(2))},
+        {L"Picture", Variant(static_cast<IDispatch*>(picture.Get()))},
+        {L"TabBarPos", Variant(1L)},
+        {L"TabPos", Variant(3L)},
+        {L"BarWidth", Variant(short(33))},
+        {L"TabBarPosXJust", Variant(short(4))},
+        {L"TabBarPosYJust", Variant(short(5))},
+        {L"TabOffSet", Variant(12000L)},
+        {L"DefaultCaption", Variant(L"页")},
+        {L"Font", Variant(static_cast<IDispatch*>(font.Get()))},
+        {L"CaptionPos", Variant(1L)},
+        {L"CaptionColor0", Variant(0x123456L)},
+        {L"CaptionColor1", Variant(0x654321L)},
+        {L"CaptionXjust", Variant(short(2))},
+        {L"CaptionYjust", Variant(short(3))},
+        {L"IcoXjust", Variant(short(1))},
+        {L"IcoYjust", Variant(short(2))},
+        {L"DelButton", Variant(false)},
+        {L"DelBtnXJust", Variant(short(3))},
+        {L"DelBtnYJust", Variant(short(4))},
+        {L"NavBtnYjust", Variant(short(2))},
+        {L"NavBtnXjust", Variant(short(1))},
+        {L"FixOcxList", Variant(L"btnPrint,btnExport")},
+        {L"TabToTab", Variant(short(7))},
+        {L"TabBorder", Variant(true)},
+        {L"FrameDist", Variant(short(6))},
+        {L"SkinFile", Variant(L"other.ini")},
+        {L"SkinPath", Variant(L"Temp")},
+    };
+    for (const auto& [key, value] : values) design->Set(key, value);
+    Control c = Make();
+    EXPECT_EQ(c.persist->Load(design.Get(), nullptr), S_OK);
+    auto saved = SaveOf(c);
+    EXPECT_EQ(saved->Size(), 29u) << "every key saved";
+    return saved;
+}
+
+// A design whose stream fails at any byte fails the load with the medium's own result,
+// and the strip is a new one: it saves what a new strip saves, not the keys read before
+// the fault. The whole design loads into it afterwards.
+TEST(PersistenceTest, ADesignWhoseStreamFailsPartWayIsNotLoadedHalf) {
+    auto full = FullDesign();
+    const std::string whole = tavrin::test::StreamDesign(*full);
+    std::string fresh;
+    {
+        Control c = Make();
+        ASSERT_EQ(c.persist->InitNew(), S_OK);
+        fresh = tavrin::test::SavedDesign(c.persist.Get());
+    }
+    const size_t n = whole.size();
+    ASSERT_GT(n, 400u);
+    for (HRESULT fault : {STG_E_READFAULT, E_FAIL}) {
+        for (size_t cut : {size_t(0), size_t(1), n / 4, n / 2, 3 * n / 4, n - 1}) {
+            SCOPED_TRACE(testing::Message() << "cut after " << cut << " of " << n << " bytes, 0x" << std::hex << fault);
+            Control c = Make();
+            tavrin::test::CutStream medium(whole, cut, fault);
+            tavrin::test::StreamBag bag(&medium);
+            EXPECT_EQ(c.persist->Load(&bag, nullptr), fault);
+            EXPECT_EQ(medium.Faults(), 1) << "the bag met the fault once and was asked nothing after it";
+            EXPECT_EQ(tavrin::test::DesignDifference(tavrin::test::SavedDesign(c.persist.Get()), fresh), "")
+                << "saves what a new strip saves";
+            EXPECT_EQ(Get(c.d.Get(), 0x6803001B).ToLong(), 0);
+            tavrin::test::CutStream sound(whole, n, fault);
+            tavrin::test::StreamBag again(&sound);
+            ASSERT_EQ(c.persist->Load(&again, nullptr), S_OK);
+            EXPECT_EQ(tavrin::test::DesignDifference(tavrin::test::SavedDesign(c.persist.Get()), whole), "")
+                << "the whole design";
+        }
+    }
+}
+
+// A key the bag answers E_INVALIDARG for is absent: the strip loads, that property at its
+// default and every other one as designed. (SkinPath is left out: its default names a
+// folder the test's library lacks, and the strip then takes the one it writes.)
+TEST(PersistenceTest, AKeyTheBagDoesNotHoldLoadsWithItsDefault) {
+    auto full = FullDesign();
+    for (const std::wstring& key : full->Keys()) {
+        if (key == L"SkinPath") continue;
+        SCOPED_TRACE(std::string(key.begin(), key.end()));
+        const std::string without = tavrin::test::StreamDesign(*full, key);
+        Control c = Make();
+        tavrin::test::CutStream medium(without, without.size(), STG_E_READFAULT);
+        tavrin::test::StreamBag bag(&medium);
+        ASSERT_EQ(c.persist->Load(&bag, nullptr), S_OK);
+        EXPECT_EQ(tavrin::test::DesignDifference(tavrin::test::SavedDesign(c.persist.Get()), without), "");
     }
 }
 

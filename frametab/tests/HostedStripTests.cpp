@@ -7,9 +7,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "common/com/Dispatch.h"
 #include "common/tests/BareSite.h"
 #include "common/tests/HeapCheck.h"
+#include "frametab/TavrinFrmTab_h.h"
 #include "frametab/tests/StripTestSupport.h"
 
 using namespace tavrin;
@@ -697,26 +700,35 @@ TEST_F(HostedStrip, HandlersMayReleaseTheControl) {
     }
 }
 
+constexpr RECT kBareSitePlace{300, 20, 500, 120};
+
+// A strip made straight from the library, loaded with a saved design (so the wheel's
+// subclassing is set up as at run time) and made active in place on a bare site of form;
+// `ole` is the only reference to it.
+void PlaceOnBareSite(test::BareSite& site, HWND form, ComPtr<IOleObject>& ole, HWND& window) {
+    const CLSID frameTab = {0xF0EEFC63, 0x2DEE, 0x4FBE, {0xAC, 0x87, 0x5D, 0x71, 0xCF, 0x58, 0x08, 0x98}};
+    ole = test::CreateFromLibrary(PrivateOcx(L"tavrin_strip_pixels"), frameTab);
+    ASSERT_TRUE(ole);
+    ASSERT_EQ(ole->SetClientSite(&site), S_OK);
+    auto bag = com::MemoryPropertyBag::Create();
+    for (const auto& [key, value] : kSixTabs) bag->Set(key, value);
+    ASSERT_EQ(ole.As<IPersistPropertyBag>()->Load(bag.Get(), nullptr), S_OK);
+    RECT pos = kBareSitePlace;
+    ASSERT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, form, &pos), S_OK);
+    ASSERT_EQ(ole.As<IOleInPlaceObject>()->GetWindow(&window), S_OK);
+}
+
 // A container that makes a strip active in place, with a window placed on it, and then
 // drops its last reference without Close or SetClientSite(nullptr): the strip is
 // destroyed with its window and what lay on it, lets go of the site, the heaps stay
 // intact (run under WINEDEBUG=warn+heap too) and the strip beside it goes on working.
 TEST_F(HostedStrip, AContainerMayDropTheActiveStripWithoutClosingIt) {
     Make(130, 100, kSixTabs);
-    const CLSID frameTab = {0xF0EEFC63, 0x2DEE, 0x4FBE, {0xAC, 0x87, 0x5D, 0x71, 0xCF, 0x58, 0x08, 0x98}};
-    test::BareSite site(form->hwnd(), RECT{300, 20, 500, 120});
+    test::BareSite site(form->hwnd(), kBareSitePlace);
     HWND window = nullptr, placed = nullptr;
     {
-        ComPtr<IOleObject> ole = test::CreateFromLibrary(PrivateOcx(L"tavrin_strip_pixels"), frameTab);
-        ASSERT_TRUE(ole);
-        ASSERT_EQ(ole->SetClientSite(&site), S_OK);
-        // A saved design, so the wheel's subclassing is set up as at run time.
-        auto bag = com::MemoryPropertyBag::Create();
-        for (const auto& [key, value] : kSixTabs) bag->Set(key, value);
-        ASSERT_EQ(ole.As<IPersistPropertyBag>()->Load(bag.Get(), nullptr), S_OK);
-        RECT pos{300, 20, 500, 120};
-        ASSERT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, form->hwnd(), &pos), S_OK);
-        ASSERT_EQ(ole.As<IOleInPlaceObject>()->GetWindow(&window), S_OK);
+        ComPtr<IOleObject> ole;
+        ASSERT_NO_FATAL_FAILURE(PlaceOnBareSite(site, form->hwnd(), ole, window));
         placed =
             CreateWindowW(L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 30, 40, 20, window, nullptr, nullptr, nullptr);
         ASSERT_NE(placed, nullptr);
@@ -730,6 +742,88 @@ TEST_F(HostedStrip, AContainerMayDropTheActiveStripWithoutClosingIt) {
     EXPECT_TRUE(test::HeapsIntact());
     Put(L"ActiveTab", Variant(short(3)));
     EXPECT_EQ(Get(L"ActiveTab"), 3);
+}
+
+// A property change notice whose sink holds what a host counts: its own references,
+// and a callback run on each notice.
+class NoticeSink final : public IPropertyNotifySink {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IPropertyNotifySink) return E_NOINTERFACE;
+        *out = static_cast<IPropertyNotifySink*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) Release() override { return --refs_; }
+    STDMETHODIMP OnChanged(DISPID id) override {
+        ++notices;
+        if (onChanged) onChanged(id);
+        return S_OK;
+    }
+    STDMETHODIMP OnRequestEdit(DISPID) override { return S_OK; }
+    // References the strip holds; negative when it let go of more than it took.
+    long Held() const { return refs_ - 1; }
+
+    int notices = 0;
+    std::function<void(DISPID)> onChanged;
+
+private:
+    long refs_ = 1;
+};
+
+// A host whose change notice lets go of its only reference to the strip, during puts that
+// rebuild or repaint after the notice: the put ends, and the strip is destroyed once after
+// it, its window gone and its site and sink each let go of once. Run under
+// WINEDEBUG=warn+heap too: nothing writes into the released strip.
+TEST(StripLifetime, AHostMayLetGoOfTheStripInsideAChangeNotice) {
+    struct Case {
+        const char* property;
+        DISPID id;
+        Variant value;
+        HRESULT (*early)(_TavrinFrameTab*);  // the same put through the vtable
+    };
+    const Case cases[] = {
+        {"TabCount", 0x6803001B, Variant(short(8)), [](_TavrinFrameTab* t) { return t->put_TabCount(8); }},
+        {"ActiveTab", 0x6803001A, Variant(short(3)), [](_TavrinFrameTab* t) { return t->put_ActiveTab(3); }},
+        {"BarWidth", 0x68030016, Variant(short(40)), [](_TavrinFrameTab* t) { return t->put_BarWidth(40); }},
+        {"TabPos", 0x68030017, Variant(3L), [](_TavrinFrameTab* t) { return t->put_TabPos(WindowBottom); }},
+    };
+    Form form(700, 500);
+    for (const Case& c : cases) {
+        for (const bool early : {false, true}) {
+            SCOPED_TRACE(std::string(c.property) + (early ? " early-bound" : " late-bound"));
+            test::BareSite site(form.hwnd(), kBareSitePlace);
+            NoticeSink sink;
+            _TavrinFrameTab* strip = nullptr;  // the host's only reference
+            HWND window = nullptr;
+            {
+                ComPtr<IOleObject> ole;
+                ASSERT_NO_FATAL_FAILURE(PlaceOnBareSite(site, form.hwnd(), ole, window));
+                ComPtr<IConnectionPoint> point;
+                ASSERT_EQ(
+                    ole.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IPropertyNotifySink, point.Put()),
+                    S_OK);
+                DWORD cookie = 0;
+                ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+                ASSERT_EQ(ole->QueryInterface(IID__TavrinFrameTab, reinterpret_cast<void**>(&strip)), S_OK);
+            }
+            ASSERT_EQ(sink.Held(), 1);
+            sink.onChanged = [&](DISPID) {
+                if (_TavrinFrameTab* last = std::exchange(strip, nullptr)) last->Release();
+            };
+            EXPECT_EQ(early ? c.early(strip) : com::PutProperty(strip, c.id, *c.value.get()), S_OK);
+            Pump();
+            EXPECT_EQ(strip, nullptr) << "the notice came";
+            EXPECT_EQ(sink.notices, 1);
+            EXPECT_FALSE(IsWindow(window));
+            EXPECT_EQ(site.Held(), 0u) << "the strip let go of its site";
+            EXPECT_EQ(sink.Held(), 0) << "the strip was destroyed, once";
+            EXPECT_TRUE(test::HeapsIntact());
+        }
+    }
 }
 
 }  // namespace

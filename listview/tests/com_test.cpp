@@ -14,6 +14,7 @@
 #include "common/gdi/GdiHandles.h"
 #include "common/tests/BareSite.h"
 #include "common/tests/HeapCheck.h"
+#include "common/tests/StreamBag.h"
 #include "common/win/Win32.h"
 #include "platform/olehost/OleHost.h"
 
@@ -588,6 +589,74 @@ TEST_F(Hosted, PersistedKeys) {
     bag = host->Save(L"TavrinListView1");
     ASSERT_NE(bag->Find(L"lHwnd"), nullptr);
     EXPECT_EQ(bag->Find(L"lHwnd")->ToLong(), 1234);
+}
+
+// A list view made straight from the library, with no container.
+ComPtr<IPersistPropertyBag> NewListView() {
+    const CLSID listView = {0x18E772BE, 0xB902, 0x482D, {0x9D, 0xF7, 0x9B, 0x5D, 0xC0, 0x3C, 0xDB, 0x2E}};
+    return test::CreateFromLibrary(OcxPath(), listView).As<IPersistPropertyBag>();
+}
+
+// Both persisted keys away from their defaults, as the control saves them.
+ComPtr<com::MemoryPropertyBag> FullDesign() {
+    auto design = com::MemoryPropertyBag::Create();
+    design->Set(L"m_ynTypeToolBar", Variant(false));
+    design->Set(L"lHwnd", Variant(1234L));
+    auto lv = NewListView();
+    EXPECT_EQ(lv->Load(design.Get(), nullptr), S_OK);
+    auto saved = com::MemoryPropertyBag::Create();
+    EXPECT_EQ(lv->Save(saved.Get(), TRUE, FALSE), S_OK);
+    EXPECT_EQ(saved->Size(), 2u);
+    return saved;
+}
+
+// A design whose stream fails at any byte fails the load with the medium's own result,
+// and the control is a new one: it saves what a new control saves, not the toolbar flag
+// read before the fault. The whole design loads into it afterwards.
+TEST(Persistence, ADesignWhoseStreamFailsPartWayIsNotLoadedHalf) {
+    auto full = FullDesign();
+    const std::string whole = test::StreamDesign(*full);
+    std::string fresh;
+    {
+        auto lv = NewListView();
+        ASSERT_EQ(lv->InitNew(), S_OK);
+        fresh = test::SavedDesign(lv.Get());
+    }
+    const size_t n = whole.size();
+    for (HRESULT fault : {STG_E_READFAULT, E_FAIL}) {
+        for (size_t cut : {size_t(0), size_t(1), n / 4, n / 2, 3 * n / 4, n - 1}) {
+            SCOPED_TRACE(testing::Message() << "cut after " << cut << " of " << n << " bytes, 0x" << std::hex << fault);
+            auto lv = NewListView();
+            test::CutStream medium(whole, cut, fault);
+            test::StreamBag bag(&medium);
+            EXPECT_EQ(lv->Load(&bag, nullptr), fault);
+            EXPECT_EQ(medium.Faults(), 1) << "the bag met the fault once and was asked nothing after it";
+            EXPECT_EQ(test::DesignDifference(test::SavedDesign(lv.Get()), fresh), "")
+                << "saves what a new control saves";
+            Variant toolBar;
+            ASSERT_EQ(com::GetProperty(lv.As<IDispatch>().Get(), kTypeToolBar, toolBar.put()), S_OK);
+            EXPECT_TRUE(toolBar.ToBool(false));
+            test::CutStream sound(whole, n, fault);
+            test::StreamBag again(&sound);
+            ASSERT_EQ(lv->Load(&again, nullptr), S_OK);
+            EXPECT_EQ(test::DesignDifference(test::SavedDesign(lv.Get()), whole), "") << "the whole design";
+        }
+    }
+}
+
+// A key the bag answers E_INVALIDARG for is absent: the control loads, that property at
+// its default and the other as designed.
+TEST(Persistence, AKeyTheBagDoesNotHoldLoadsWithItsDefault) {
+    auto full = FullDesign();
+    for (const wchar_t* key : {L"m_ynTypeToolBar", L"lHwnd"}) {
+        SCOPED_TRACE(std::string(key, key + wcslen(key)));
+        const std::string without = test::StreamDesign(*full, key);
+        auto lv = NewListView();
+        test::CutStream medium(without, without.size(), STG_E_READFAULT);
+        test::StreamBag bag(&medium);
+        ASSERT_EQ(lv->Load(&bag, nullptr), S_OK);
+        EXPECT_EQ(test::DesignDifference(test::SavedDesign(lv.Get()), without), "");
+    }
 }
 
 TEST_F(Hosted, TooSmallGrowsToTheMinimum) {
