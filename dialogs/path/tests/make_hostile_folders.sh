@@ -121,12 +121,7 @@ for bin in bin nobin; do
   done
 done
 
-# A second drive, T:, on another file system than the recycle bin where the machine has
-# one (the tmpfs of /dev/shm), empty at the start of each run.
-key=$(printf %s "$WINEPREFIX" | md5sum | cut -c1-12)
-drive="/dev/shm/tavrin-drive-$key"
-if ! { [ -d /dev/shm ] && [ -w /dev/shm ]; }; then drive="$XDG_DATA_HOME/../path-drive-t"; fi
-rm -rf "$drive"
-mkdir -p "$drive"
-rm -f "$WINEPREFIX/dosdevices/t:"
-ln -s "$drive" "$WINEPREFIX/dosdevices/t:"
+# Drive T: (mapped by scripts/test before Wine starts: its mount manager learns of a drive
+# only then) is emptied for the run.
+drive=$(readlink "$WINEPREFIX/dosdevices/t:") || { echo "drive T: is mapped by scripts/test" >&2; exit 1; }
+find "$drive" -mindepth 1 -delete

@@ -1052,7 +1052,7 @@ struct DeleteSeen {
 // the current folder and a folder beside the chosen one stay byte for byte.
 TEST_F(PathTest, DeletingADeepTreeOnAnotherDriveLeavesTheCurrentFolderAsItWas) {
     ASSERT_NE(GetFileAttributesW(L"T:\\"), INVALID_FILE_ATTRIBUTES)
-        << "drive T: is mapped by the CTest entry path_hostile_folders";
+        << "drive T: is mapped by scripts/test";
     const std::wstring program = scratch + L"\\program";
     ASSERT_TRUE(CopyTree(DistDir(), program));
     std::error_code ec;
