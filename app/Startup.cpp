@@ -103,10 +103,11 @@ bool Main() {
     // then the key.
     std::wstring problem = DataLibraryProblem();
     if (problem.empty()) problem = DatabaseWriteProblem(m.AppPath);
+    const std::wstring database = m.AppPath + L"db\\print.sh";
     db::Ptr<IDataConnection> conn;
     if (problem.empty()) {
         conn = db::NewConnection(Builder().Get());
-        problem = OpenDatabase(conn.Get(), m.AppPath + L"db\\print.sh", DatabaseKey(m.AppPath));
+        problem = OpenDatabase(conn.Get(), database, DatabaseKey(m.AppPath));
     }
     if (!problem.empty()) {
         ShowPlainMessage(problem);
@@ -114,7 +115,7 @@ bool Main() {
     }
     DbConnection() = conn;
     // A restore killed half-way left its staged copy beside the database.
-    RemoveLeftStagedRestores(m.AppPath + L"db\\print.sh");
+    RemoveLeftStagedRestores(database);
 
     if (LoginRequired()) {
         if (Windows().showLogin) Windows().showLogin();

@@ -46,10 +46,10 @@ NTSTATUS OpenIn(HANDLE parent, const std::wstring& name, ACCESS_MASK access, ULO
     return st;
 }
 
-UniqueHandle HoldChild(HANDLE parent, const std::wstring& name, bool forDelete) {
+UniqueHandle HoldChild(HANDLE parent, const std::wstring& name) {
     UniqueHandle h;
     if (name.size() > 255) return h;
-    OpenIn(parent, name, kHeldAccess | (forDelete ? DELETE : 0), kHeldSharing, FILE_DIRECTORY_FILE, h);
+    OpenIn(parent, name, kHeldAccess, kHeldSharing, FILE_DIRECTORY_FILE, h);
     return h;
 }
 
@@ -139,10 +139,7 @@ std::wstring WalkedPath(const std::vector<WalkedFolder>& folders, size_t at, con
 
 // The system's text for a failed open or delete.
 std::wstring StatusText(NTSTATUS st, const std::wstring& subject) {
-    if (std::wstring text = win::SystemMessage(RtlNtStatusToDosError(st), subject); !text.empty()) return text;
-    wchar_t code[32] = {};
-    wsprintfW(code, L"系统错误 0x%08X", static_cast<unsigned>(st));
-    return code;
+    return win::SystemReason(RtlNtStatusToDosError(st), subject);
 }
 
 }  // namespace
@@ -197,7 +194,7 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path) {
         const HANDLE parent = top.handle ? top.handle.get() : folder;
         folders.push_back({top.at, std::move(sub.name)});
         const size_t at = folders.size() - 1;
-        UniqueHandle child = HoldChild(parent, folders[at].name, false);
+        UniqueHandle child = HoldChild(parent, folders[at].name);
         if (!child) return {Hazard::Unreadable, WalkedPath(folders, at, path)};
         // What was opened must be what the listing named: not a link put in its place
         // since, nor another folder moved there. The listing's file id and the handle's
