@@ -253,6 +253,7 @@ bool PressXKeys(HWND focus, const std::string& keys, std::string* why) {
     // Wine runs a program that is no Windows program as a Unix one; it cannot
     // be waited for, so the script leaves a file when it is done.
     static int n = 0;
+    OutDir();  // made by whichever test runs first, and this one may run alone
     const std::string base = std::string(TAVRIN_TEST_OUT_DIR) + "/xkeys-" + std::to_string(GetCurrentProcessId()) +
                              "-" + std::to_string(++n);
     const std::wstring script = WinPath((base + ".sh").c_str()), done = WinPath((base + ".done").c_str());

@@ -190,10 +190,8 @@ TEST_F(BillListTest, CompoundQueryOffersSixItemsAndTakesBothDaysIn) {
                              }},
                             {"double click the second customer", Shown(picker), [&] {
                                  using namespace dialogs::testing;
-                                 auto at = Find(RenderControl(*picker.TavrinListView1),
-                                                ReadBitmapFile(DistDir() + L"Skin\\ask\\map0.bmp"));
-                                 ASSERT_GE(at.size(), 2u);
-                                 DoubleClickAt(picker.TavrinListView1->ControlWindow(), POINT{at[1].x + 12, at[1].y + 12});
+                                 DoubleClickAt(picker.TavrinListView1->ControlWindow(),
+                                               PickerRow(*picker.TavrinListView1, 1));
                              }},
                             {"confirm", [&] { return !picker.Loaded() && builder.Loaded(); }, [&] {
                                  picked = builder.TavrinListA1->CellText(1, 2);

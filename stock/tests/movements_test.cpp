@@ -243,10 +243,7 @@ TEST_F(MovementsTest, ThePickersFillTheBoxesFromTheItemPicker) {
                            L"('13', '新华书店', '台历')");
     auto& picker = Instance<dialogs::AskSeleBoxFrm>();
     // The list items' places, found by the picture drawn beside every item.
-    auto item = [&](size_t i) {
-        auto at = Find(RenderControl(*picker.TavrinListView1), ReadBitmapFile(DistDir() + L"Skin\\ask\\map0.bmp"));
-        return at.size() > i ? POINT{at[i].x + 12, at[i].y + 12} : POINT{-100, -100};
-    };
+    auto item = [&](size_t i) { return PickerRow(*picker.TavrinListView1, i); };
     std::wstring materialList, orderList, afterCancel, picked, price, amount, order;
     auto missed = Play(
         [&] { Press(button(L"TavrinButton1")); },

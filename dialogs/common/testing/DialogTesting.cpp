@@ -73,6 +73,11 @@ std::vector<POINT> Find(const Pixels& hay, const Pixels& img) {
     return out;
 }
 
+POINT PickerRow(olehost::FormControl& list, size_t i) {
+    const auto at = Find(RenderControl(list), ReadBitmapFile(controls::test::DistDir() + L"\\Skin\\ask\\map0.bmp"));
+    return at.size() > i ? POINT{at[i].x + 12, at[i].y + 12} : POINT{-100, -100};
+}
+
 void ClickAt(HWND w, POINT p) { controls::test::Click(w, p.x, p.y); }
 
 void DoubleClickAt(HWND w, POINT p) { controls::test::DoubleClick(w, p.x, p.y); }

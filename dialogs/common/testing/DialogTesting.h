@@ -38,6 +38,10 @@ Pixels RenderControl(olehost::FormControl& control);
 // Top-left corners where `image` appears pixel for pixel, top to bottom, left to right.
 std::vector<POINT> Find(const Pixels& haystack, const Pixels& image);
 
+// Where the item picker's list shows its row `i` (found by the picture drawn
+// beside every row), or a point outside the list when it shows fewer rows.
+POINT PickerRow(olehost::FormControl& list, size_t i);
+
 void ClickAt(HWND w, POINT p);
 void DoubleClickAt(HWND w, POINT p);
 

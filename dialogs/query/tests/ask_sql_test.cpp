@@ -174,10 +174,7 @@ TEST_F(AskSqlTest, TheCustomerRowTakesItsValueFromTheItemPicker) {
     auto& builder = Instance<AskSqlFrm>();
     auto& picker = Instance<AskSeleBoxFrm>();
     core::FormSlot& q = core::FormSlots()[core::SlotQueryBuilder];
-    auto item = [&](size_t i) {
-        auto at = Find(RenderControl(*picker.TavrinListView1), ReadBitmapFile(DistDir() + L"Skin\\ask\\map0.bmp"));
-        return at.size() > i ? POINT{at[i].x + 12, at[i].y + 12} : POINT{-100, -100};
-    };
+    auto item = [&](size_t i) { return PickerRow(*picker.TavrinListView1, i); };
     struct Case {
         const char* how;
         std::function<void()> pick;
