@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/text/FullWidth.h"
 #include "common/text/Trim.h"
 
 namespace tavrin::core {
@@ -78,20 +79,7 @@ namespace {
 
 // An input method's full-width forms read as the plain characters they stand
 // for; every other character as itself.
-wchar_t Plain(wchar_t c) {
-    if (c >= L'\uFF10' && c <= L'\uFF19') return static_cast<wchar_t>(L'0' + (c - L'\uFF10'));
-    switch (c) {
-        case L'\uFF0E':  // ．
-        case L'\u3002':  // 。
-            return L'.';
-        case L'\uFF0C': return L',';  // ，
-        case L'\uFF0B': return L'+';
-        case L'\uFF0D': return L'-';
-        case L'\uFF45': return L'e';
-        case L'\uFF25': return L'E';
-        default: return c;
-    }
-}
+wchar_t Plain(wchar_t c) { return text::PlainNumberChar(c); }
 
 // The blanks a region groups with, and that a user types for them.
 bool IsBlankMark(wchar_t c) { return c == L' ' || c == L'\u00A0' || c == L'\u202F' || c == L'\u3000'; }
@@ -105,18 +93,23 @@ public:
     CountReading Read() {
         if (text_.empty()) return {CountText::Whole, 0};
         if (At() == L'+' || At() == L'-') negative_ = Plain(text_[i_++]) == L'-';
-        if (!IntegerPart() || !Fraction() || !Exponent() || i_ != text_.size()) return {CountText::NotANumber, 0};
+        // A count has no decimal mark, whatever follows it: "10,000" under a
+        // decimal-comma region is a clerk's ten thousand written the other
+        // way, never ten, and "10,5" is no count either.
+        if (const auto marked = DecimalMarked()) return {*marked, 0};
+        if (!IntegerPart() || !Exponent() || i_ != text_.size()) return {CountText::NotANumber, 0};
         return Judge();
     }
 
 private:
     wchar_t At() const { return i_ < text_.size() ? Plain(text_[i_]) : L'\0'; }
     bool Digit() const { return At() >= L'0' && At() <= L'9'; }
-    bool GroupMark() const {
-        if (i_ >= text_.size() || fmt_.group == 0 || fmt_.group == fmt_.decimal) return false;
-        const wchar_t c = text_[i_];
+    bool GroupMarkAt(size_t k) const {
+        if (k >= text_.size() || fmt_.group == 0 || fmt_.group == fmt_.decimal) return false;
+        const wchar_t c = text_[k];
         return Plain(c) == fmt_.group || (IsBlankMark(fmt_.group) && IsBlankMark(c));
     }
+    bool GroupMark() const { return GroupMarkAt(i_); }
     void TakeDigit() {
         const char d = static_cast<char>(At());
         ++i_;
@@ -140,13 +133,37 @@ private:
         }
         return true;
     }
-    bool Fraction() {
-        if (i_ >= text_.size() || Plain(text_[i_]) != fmt_.decimal) return true;
-        ++i_;
-        size_t count = 0;
-        // Every fraction digit scales the digits down, zeros before the first significant one included.
-        while (Digit()) TakeDigit(), --scale_, ++count;
-        return count > 0;
+    // A mark that is not the region's group mark stands for a decimal mark:
+    // the region's own, and the point or the comma of the other habit.
+    bool DecimalMarkAt(size_t k) const {
+        const wchar_t c = Plain(text_[k]);
+        return (c == fmt_.decimal || c == L'.' || c == L',') && !GroupMarkAt(k);
+    }
+    // For a text that holds a decimal mark: NotWhole when it is written as a
+    // number (digits and marks, then an exponent at most), else NotANumber.
+    // Nothing for a text without one.
+    std::optional<CountText> DecimalMarked() const {
+        size_t k = i_, digits = 0;
+        bool marked = false;
+        for (; k < text_.size(); ++k) {
+            const wchar_t c = Plain(text_[k]);
+            if (c >= L'0' && c <= L'9') ++digits;
+            else if (DecimalMarkAt(k)) marked = true;
+            else if (!GroupMarkAt(k)) break;
+        }
+        const bool number = digits > 0 && ExponentRunsToEnd(k);
+        for (; !marked && k < text_.size(); ++k) marked = DecimalMarkAt(k);
+        if (!marked) return std::nullopt;
+        return number ? CountText::NotWhole : CountText::NotANumber;
+    }
+    // From `k` to the end: nothing, or "e", a sign at most and digits.
+    bool ExponentRunsToEnd(size_t k) const {
+        if (k == text_.size()) return true;
+        if (Plain(text_[k]) != L'e' && Plain(text_[k]) != L'E') return false;
+        if (++k < text_.size() && (Plain(text_[k]) == L'+' || Plain(text_[k]) == L'-')) ++k;
+        const size_t first = k;
+        while (k < text_.size() && Plain(text_[k]) >= L'0' && Plain(text_[k]) <= L'9') ++k;
+        return k > first && k == text_.size();
     }
     bool Exponent() {
         if (At() != L'e' && At() != L'E') return true;
@@ -166,11 +183,14 @@ private:
     }
 
     CountReading Judge() {
+        // A group mark out of place is a decimal mark typed by habit: the
+        // count is refused as not whole, however long its digits run.
+        if (groupsOutOfPlace_) return {CountText::NotWhole, 0};
         // Trailing zeros of the digits move into the scale: the last digit is then not 0.
         size_t end = digits_.size();
         while (end > 0 && digits_[end - 1] == '0') --end, ++scale_;
         digits_.resize(end);
-        if (digits_.empty()) return {groupsOutOfPlace_ ? CountText::NotWhole : CountText::Whole, 0};
+        if (digits_.empty()) return {CountText::Whole, 0};
 
         // The whole part has `wholeDigits` digits; anything after them is a fraction that is not 0.
         const long long wholeDigits = static_cast<long long>(digits_.size()) + scale_;
@@ -188,7 +208,7 @@ private:
         }
         const long long limit = negative_ ? 2147483648LL : 2147483647LL;
         if (whole > limit) return {CountText::Beyond, 0};
-        if (fraction || groupsOutOfPlace_) return {CountText::NotWhole, 0};
+        if (fraction) return {CountText::NotWhole, 0};
         return {CountText::Whole, static_cast<int32_t>(negative_ ? -whole : whole)};
     }
 

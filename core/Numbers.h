@@ -35,12 +35,18 @@ std::optional<int32_t> ParseInt32(std::wstring_view text, const NumberFormat& fm
 // "。") as their plain forms. It is a count (Whole, with its value) or
 // refused with the reason:
 //   Whole       a whole number in range; an empty text (blanks only) is 0.
-//   NotWhole    a number with a fraction ("10,5" where "," is the decimal
-//               mark), or one whose group marks are out of place ("10,5"
-//               where "," groups thousands: a decimal mark typed by habit).
-//   Beyond      a number whose nearest whole one lies beyond 32 bits
-//               ("2147483648", "1e400", a run of 309 digits).
-//   NotANumber  anything else ("10.", "10.5.5", "1 000" where " " groups nothing).
+//   NotWhole    a number written with a decimal mark, whatever digits follow
+//               it ("10,5", "10,000" and "10," where "," is the decimal mark;
+//               "10.000" wherever "." does not group thousands), one whose
+//               group marks are out of place ("10,5" where "," groups
+//               thousands: a decimal mark typed by habit), or one with a
+//               fraction by its exponent ("15e-1").
+//   Beyond      a number without such a mark whose nearest whole one lies
+//               beyond 32 bits ("2147483648", "1e400", a run of 309 digits).
+//   NotANumber  anything else ("10,5abc", "1 000" where " " groups nothing).
+// A decimal mark is the region's own and the point or the comma that is not
+// the region's group mark: a clerk who writes thousands the other way round
+// is refused, never stored a thousand times smaller.
 // The decision is exact on the decimal text: no rounding to a double makes
 // "1.0000000000000000001" whole or a long run of digits infinite.
 enum class CountText { Whole, NotWhole, Beyond, NotANumber };

@@ -46,7 +46,7 @@ TEST(Numbers, IntegerAndCountFallbacks) {
         // Outside 32 bits: the fallback, never a wrapped value.
         {L"2147483648", -1, 0, 1, true},
         {L"-2147483649", -1, 0, 1, true},
-        {L"2147483647.5", -1, 0, 1, true},
+        {L"2147483647.5", -1, 0, 1},  // a count with a decimal mark is refused as not whole
         {L"1e10", -1, 0, 1, true},
         {L"12abc", -1, 0, 1},
         {L"1.", -1, 0, 1},
@@ -74,8 +74,10 @@ TEST(Numbers, ACountWithAFractionMisplacedGroupsOrBeyond32BitsIsToldApartFromAWh
         CountText want;
     } cases[] = {
         {L"10", CountText::Whole},          {L" 10 ", CountText::Whole},
-        {L"10.0", CountText::Whole},        {L"2.5e1", CountText::Whole},
         {L"-3", CountText::Whole},          {L"", CountText::Whole},  // empty: 0
+        // A decimal mark refuses a count whatever follows it, zeros and a whole value too.
+        {L"10.0", CountText::NotWhole},     {L"2.5e1", CountText::NotWhole},
+        {L"250e-1", CountText::Whole},      {L"15e-1", CountText::NotWhole},
         {L"10.5", CountText::NotWhole},     {L"0.1", CountText::NotWhole},
         {L"-2.5", CountText::NotWhole},     {L"1e-1", CountText::NotWhole},
         {L"2147483647.4", CountText::NotWhole},
@@ -83,8 +85,8 @@ TEST(Numbers, ACountWithAFractionMisplacedGroupsOrBeyond32BitsIsToldApartFromAWh
         {L"10,5", CountText::NotWhole},     {L"1,23", CountText::NotWhole},
         {L"1,2345", CountText::NotWhole},   {L"1,234", CountText::Whole},
         {L"-1,234,567", CountText::Whole},
-        {L"2147483648", CountText::Beyond}, {L"2147483647.5", CountText::Beyond},
-        {L"-1e10", CountText::Beyond},
+        {L"2147483648", CountText::Beyond}, {L"-1e10", CountText::Beyond},
+        {L"2147483647.5", CountText::NotWhole},  // the mark is the reason, not the size
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "text '" << c.text << "'");
@@ -111,12 +113,23 @@ TEST(Numbers, ACountIsReadWithTheRegionsMarksAsItsValueOrARefusal) {
     } cases[] = {
         {L"10", {W, 10}, {W, 10}, {W, 10}},
         {L"10,5", {F}, {F}, {F}},
-        {L"10.5", {F}, {F}, {N}},
+        {L"10.5", {F}, {F}, {F}},
         {L"1,234", {W, 1234}, {F}, {F}},
-        {L"1.234", {F}, {W, 1234}, {N}},
+        {L"1.234", {F}, {W, 1234}, {F}},
         {L"1 234", {N}, {N}, {W, 1234}},
-        {L"10.", {N}, {N}, {N}},
-        {L"10.5.5", {N}, {F}, {N}},
+        // Thousands written with the other habit's mark: refused, never a thousandth.
+        {L"10,000", {W, 10000}, {F}, {F}},
+        {L"1,000", {W, 1000}, {F}, {F}},
+        {L"10,000,000", {W, 10000000}, {F}, {F}},
+        {L"10.000", {F}, {W, 10000}, {F}},
+        {L"1.000", {F}, {W, 1000}, {F}},
+        {L"2.0", {F}, {F}, {F}},
+        {L"１０，０００", {W, 10000}, {F}, {F}},
+        {L"10.", {F}, {N}, {F}},
+        {L"10.5.5", {F}, {F}, {F}},
+        {L"1,000.5", {F}, {F}, {F}},  // group marks after a decimal mark
+        {L"1.000,5", {F}, {F}, {F}},
+        {L"10,5abc", {N}, {N}, {N}},
         {L"１０", {W, 10}, {W, 10}, {W, 10}},
         {L"1e400", {B}, {B}, {B}},
         {digits309, {B}, {B}, {B}},
@@ -140,7 +153,7 @@ TEST(Numbers, ACountIsReadWithTheRegionsMarksAsItsValueOrARefusal) {
 // The edges of the reading: exact on the decimal text, full-width and
 // ideographic marks as their plain forms, a blank group mark of any width.
 TEST(Numbers, ACountIsJudgedOnItsDecimalTextNotOnARoundedDouble) {
-    const NumberFormat point{L'.', L','}, commaBlank{L',', L' '}, commaNoBreak{L',', L'\u00A0'};
+    const NumberFormat point{L'.', L','}, commaDot{L',', L'.'}, commaBlank{L',', L' '}, commaNoBreak{L',', L'\u00A0'};
     const struct {
         std::wstring text;
         const NumberFormat* fmt;
@@ -148,6 +161,10 @@ TEST(Numbers, ACountIsJudgedOnItsDecimalTextNotOnARoundedDouble) {
         int32_t value = 0;
     } cases[] = {
         {L"1.0000000000000000001", &point, CountText::NotWhole},   // a double would hold 1 exactly
+        {L"1.0000000000000000001", &commaDot, CountText::NotWhole},  // a misplaced group, not a size
+        {L"12345678901.5", &commaDot, CountText::NotWhole},
+        {L"99999999999,5", &commaBlank, CountText::NotWhole},
+        {L"1.000.000.000.000", &commaDot, CountText::Beyond},
         {L"1" + std::wstring(400, L'0') + L"e-400", &point, CountText::Whole, 1},
         {L"0." + std::wstring(400, L'0') + L"1", &point, CountText::NotWhole},
         {L"-2147483648", &point, CountText::Whole, INT32_MIN},
@@ -157,7 +174,8 @@ TEST(Numbers, ACountIsJudgedOnItsDecimalTextNotOnARoundedDouble) {
         {L"0002147483647", &point, CountText::Whole, INT32_MAX},
         {L"1e9999999999999999999999", &point, CountText::Beyond},
         {L"-0", &point, CountText::Whole, 0},
-        {L"0.000e5", &point, CountText::Whole, 0},
+        {L"0.000e5", &point, CountText::NotWhole},
+        {L"0e5", &point, CountText::Whole, 0},
         {L"  \u3000 ", &point, CountText::Whole, 0},  // blanks alone are empty
         {L"１，２３４", &point, CountText::Whole, 1234},
         {L"１０。５", &point, CountText::NotWhole},   // the ideographic full stop of a Chinese input method
@@ -170,8 +188,11 @@ TEST(Numbers, ACountIsJudgedOnItsDecimalTextNotOnARoundedDouble) {
         {L"1  234", &commaBlank, CountText::NotANumber},
         {L"12abc", &point, CountText::NotANumber},
         {L"abc", &point, CountText::NotANumber},
-        {L"1.", &point, CountText::NotANumber},
-        {L".5", &point, CountText::NotANumber},
+        {L"1.", &point, CountText::NotWhole},
+        {L".5", &point, CountText::NotWhole},
+        {L".5", &commaDot, CountText::NotANumber},  // a group mark no digit comes before
+        {L".", &point, CountText::NotANumber},
+        {L"1.5e", &point, CountText::NotANumber},
         {L"1e", &point, CountText::NotANumber},
         {L"5,", &point, CountText::NotANumber},
         {L"--7", &point, CountText::NotANumber},

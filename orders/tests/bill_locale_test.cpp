@@ -215,34 +215,39 @@ protected:
     static bool CommaRegion() { return Mark() == L','; }
 };
 
-TEST_P(BillCountTest, TheKeysOneZeroMarkFiveThenSaveStoreNothingAndTheMessageNamesTheCount) {
+// 1 0 mark 5 is no count, and neither is 1 0 mark 0 0 0: ten thousand written
+// with the other habit's mark is refused, never stored as ten.
+TEST_P(BillCountTest, TheKeysOneZeroMarkThenDigitsThenSaveStoreNothingAndTheMessageNamesTheCount) {
     for (const DecimalKey& way : DecimalKeys(GetParam())) {
-        SCOPED_TRACE(way.how);
-        std::wstring shown, total, message, kept;
-        std::string why;
-        bool keyed = false;
-        auto missed = Open(0, {{"type 1 0 mark 5 into the count and save", Shown(editor()), [&] {
-                                    BillFrm& f = editor();
-                                    NameAndCustomer();
-                                    Type(*f.txtPrice, L"25");
-                                    Type(*f.txtCount, L"");
-                                    keyed = PressXKeys(f.txtCount->EditHwnd(), "1 0 " + way.key + " 5", &why);
-                                    shown = f.txtCount->Text();
-                                    total = f.txtSumPrice->Text();
-                                    Press(*f.MacButton1);
-                                }},
-                               AnswerMsgBox(&message, true),
-                               {"what was typed stays; leave", Shown(editor()), [&] {
-                                    kept = editor().txtCount->Text();
-                                    Press(*editor().MacButton2);
-                                }}});
-        ASSERT_TRUE(keyed) << why;
-        EXPECT_TRUE(missed.empty());
-        EXPECT_EQ(shown, L"10" + std::wstring(1, Mark()) + L"5");
-        EXPECT_EQ(total, L"0");  // never 105 x 25
-        EXPECT_EQ(message, L"「Ω数量」须为整数, 订单未保存.");
-        EXPECT_EQ(kept, shown);
-        EXPECT_EQ(db.Count(L"tbill"), 0);
+        for (const char* digits : {"5", "0 0 0"}) {
+            SCOPED_TRACE(testing::Message() << way.how << ", then " << digits);
+            const std::string keys = "1 0 " + way.key + " " + digits;
+            std::wstring shown, total, message, kept;
+            std::string why;
+            bool keyed = false;
+            auto missed = Open(0, {{"type 1 0 mark and digits into the count and save", Shown(editor()), [&] {
+                                        BillFrm& f = editor();
+                                        NameAndCustomer();
+                                        Type(*f.txtPrice, L"25");
+                                        Type(*f.txtCount, L"");
+                                        keyed = PressXKeys(f.txtCount->EditHwnd(), keys, &why);
+                                        shown = f.txtCount->Text();
+                                        total = f.txtSumPrice->Text();
+                                        Press(*f.MacButton1);
+                                    }},
+                                   AnswerMsgBox(&message, true),
+                                   {"what was typed stays; leave", Shown(editor()), [&] {
+                                        kept = editor().txtCount->Text();
+                                        Press(*editor().MacButton2);
+                                    }}});
+            ASSERT_TRUE(keyed) << why;
+            EXPECT_TRUE(missed.empty());
+            EXPECT_EQ(shown, L"10" + std::wstring(1, Mark()) + (digits[1] ? L"000" : L"5"));
+            EXPECT_EQ(total, L"0");  // never 105 x 25, nor 10 x 25
+            EXPECT_EQ(message, L"「Ω数量」须为整数, 订单未保存.");
+            EXPECT_EQ(kept, shown);
+            EXPECT_EQ(db.Count(L"tbill"), 0);
+        }
     }
 }
 

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/text/Trim.h"
-
 namespace tavrin::stock {
 
 std::wstring MoneyText(double value) {
@@ -20,18 +18,10 @@ std::wstring MoneyText(double value) {
     return s;
 }
 
-std::wstring ReceiptAmountText(std::wstring_view priceText, std::wstring_view countText,
-                               const core::NumberFormat& countFormat) {
+std::wstring MovementAmountText(std::wstring_view priceText, std::wstring_view countText,
+                                const core::NumberFormat& countFormat) {
     const double price = core::NumericValue(priceText).value_or(0.0);
     return MoneyText(static_cast<double>(core::ReadCount(countText, countFormat).value) * price);
-}
-
-std::optional<std::wstring> IssueAmountText(std::wstring_view unitPriceText, std::wstring_view countText,
-                                            const core::NumberFormat& countFormat) {
-    const core::CountReading count = core::ReadCount(countText, countFormat);
-    if (!count.whole() || text::Trim(countText, text::kNumberBlanks).empty()) return std::nullopt;
-    const double price = core::NumericValue(unitPriceText).value_or(0.0);
-    return MoneyText(static_cast<double>(count.value) * price);
 }
 
 }  // namespace tavrin::stock

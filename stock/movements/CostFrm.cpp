@@ -216,12 +216,14 @@ void CostFrm::LoadExtras(IDataRecordset* rs) {
 }
 
 void CostFrm::txtInPrice_Change() {
-    txtInSumPrice->Text(ReceiptAmountText(txtInPrice->Text(), txtInCount->Text(), core::UserNumberFormat()));
+    txtInSumPrice->Text(MovementAmountText(txtInPrice->Text(), txtInCount->Text(), core::UserNumberFormat()));
 }
 
 void CostFrm::txtOutCount_Change() {
-    if (auto amount = IssueAmountText(capPrice->Caption(), txtOutCount->Text(), core::UserNumberFormat()))
-        capSumPrice->Caption(*amount);
+    // The amount saved with the issue is the one shown: it follows every
+    // change of the count, to 0 for an empty box or a count the save refuses,
+    // so the stock and its value always move together.
+    capSumPrice->Caption(MovementAmountText(capPrice->Caption(), txtOutCount->Text(), core::UserNumberFormat()));
 }
 
 void CostFrm::PickMaterial_Click() {

@@ -3,6 +3,8 @@
 // the region's decimal mark and the keypad's decimal key type the point of
 // the one number format the ledger stores, so a price of two and a half is
 // stored as 2.5 and the material's average follows it; a refused key beeps.
+// A count is stored whole or refused, on either page, and the issue page's
+// amount follows its count.
 // The user's format is set for this process's run only (its CTest entry runs
 // alone, since the setting is the test prefix's).
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include "common/win/Win32.h"
 #include "core/FormSlots.h"
 #include "core/testing/WindowTesting.h"
+#include "dialogs/common/testing/DialogTesting.h"
+#include "dialogs/picker/AskSeleBoxFrm.h"
 #include "stock/movements/CostFrm.h"
 #include "stock/tests/StockTesting.h"
 
@@ -115,40 +119,135 @@ INSTANTIATE_TEST_SUITE_P(Regions, MovementLocaleTest, ::testing::Values(kDecimal
 // save is refused naming the count, with nothing stored and no stock moved.
 class MovementCountTest : public MovementLocaleTest {};
 
-TEST_P(MovementCountTest, TheKeysOneZeroMarkFiveThenSaveStoreNothingAndTheMessageNamesTheCount) {
+// 1 0 mark 5 is no count, and neither is 1 0 mark 0 0 0: ten thousand written
+// with the other habit's mark is refused, never stored as ten.
+TEST_P(MovementCountTest, TheKeysOneZeroMarkThenDigitsThenSaveStoreNothingAndTheMessageNamesTheCount) {
     const std::wstring stock = Q(L"select n_stock || '/' || f_sumprice from tstuff where s_name='双胶纸70g'");
     const long long movements = db.Count(L"tcost");
     for (const DecimalKey& way : DecimalKeys(GetParam())) {
+        for (const char* digits : {"5", "0 0 0"}) {
+            SCOPED_TRACE(testing::Message() << way.how << ", then " << digits);
+            const std::string keys = "1 0 " + way.key + " " + digits;
+            core::ResetFormSlot(core::SlotCostEditor);
+            core::FormSlots()[core::SlotCostEditor].Mode = core::ModeNew;
+            std::wstring shown, total, message, kept;
+            std::string why;
+            bool keyed = false;
+            auto missed = Play([] { editor().ShowModal(); },
+                               {{"a receipt of 1 0 mark and digits at 25, saved", Shown(editor()), [&] {
+                                     CostFrm& f = editor();
+                                     Type(*f.txtInName, L"双胶纸70g");
+                                     Type(*f.txtInPrice, L"25");
+                                     Type(*f.txtInCount, L"");
+                                     keyed = PressXKeys(f.txtInCount->EditHwnd(), keys, &why);
+                                     shown = f.txtInCount->Text();
+                                     total = f.txtInSumPrice->Text();
+                                     Press(*f.MacButton1);
+                                 }},
+                                AnswerMsgBox(&message, true),
+                                {"what was typed stays; leave", Shown(editor()), [&] {
+                                     kept = editor().txtInCount->Text();
+                                     Press(*editor().MacButton2);
+                                 }}});
+            ASSERT_TRUE(keyed) << why;
+            EXPECT_TRUE(missed.empty());
+            EXPECT_EQ(shown, L"10" + std::wstring(1, Mark()) + (digits[1] ? L"000" : L"5"));
+            EXPECT_EQ(total, L"0");  // never 105 x 25, nor 10 x 25
+            EXPECT_EQ(message, L"数量须为整数, 未保存.");
+            EXPECT_EQ(kept, shown);
+            EXPECT_EQ(db.Count(L"tcost"), movements);
+            EXPECT_EQ(Q(L"select n_stock || '/' || f_sumprice from tstuff where s_name='双胶纸70g'"), stock);
+        }
+    }
+}
+
+// The issue page's amount is the one its save stores: it follows the count as
+// typed, to 0 for a count the save refuses and for an emptied box, so the
+// material's value never moves without its stock.
+TEST_P(MovementCountTest, TheIssueAmountFollowsTheCountAndAnEmptiedCountStoresNoAmount) {
+    db::Execute(db.conn(), L"update tstuff set n_stock=30, f_sumprice=60, f_price=2 where s_name='双胶纸70g'");
+    auto& picker = Instance<dialogs::AskSeleBoxFrm>();
+    core::ResetFormSlot(core::SlotCostEditor);
+    core::FormSlots()[core::SlotCostEditor].Mode = core::ModeNew;
+    std::wstring price, withFraction, forTen, emptied, message;
+    std::string why;
+    bool keyed = true;
+    auto keys = [&](const std::string& k) { keyed = keyed && PressXKeys(editor().txtOutCount->EditHwnd(), k, &why); };
+    auto missed = Play([] { editor().ShowModal(); },
+                       {{"the issue page, then the material picker", Shown(editor()), [&] {
+                             editor().TavrinFrmTab1.ActiveTab(1);
+                             Press(*editor().TavrinButton1);
+                         }},
+                        {"the only material, picked", Shown(picker), [&] {
+                             dialogs::testing::ClickAt(picker.TavrinListView1->ControlWindow(),
+                                                       dialogs::testing::PickerRow(*picker.TavrinListView1, 0));
+                             Press(*picker.BtnEnter);
+                         }},
+                        {"a count with a fraction, then 10, then BackSpace to empty, and save",
+                         [&] { return !picker.Loaded() && editor().Loaded(); },
+                         [&] {
+                             CostFrm& f = editor();
+                             price = f.capPrice->Caption();
+                             keys("1 0 " + DecimalKeys(GetParam())[0].key + " 5");
+                             withFraction = f.capSumPrice->Caption();
+                             Type(*f.txtOutCount, L"");
+                             keys("1 0");
+                             forTen = f.capSumPrice->Caption();
+                             keys("BackSpace BackSpace");
+                             emptied = f.txtOutCount->Text() + L"|" + f.capSumPrice->Caption();
+                             Press(*f.MacButton1);
+                         }}});
+    ASSERT_TRUE(keyed) << why;
+    EXPECT_TRUE(missed.empty());
+    EXPECT_EQ(price, L"2");
+    EXPECT_EQ(withFraction, L"0");
+    EXPECT_EQ(forTen, L"20");
+    EXPECT_EQ(emptied, L"|0");
+    EXPECT_EQ(Q(L"select n_type || '|' || n_count || '|' || f_sumprice from tcost order by id1 desc limit 1"),
+              L"0|0|0.0");
+    EXPECT_EQ(Q(L"select n_stock || '/' || f_sumprice || '/' || f_price from tstuff where s_name='双胶纸70g'"),
+              L"30/60.0/2.0");
+}
+
+// An input method in full-width mode types "１０" into a count: the box shows
+// and the save stores the plain 10, without a beep.
+TEST_P(MovementCountTest, FullWidthDigitsTypedIntoTheCountAreStoredAsTheCount) {
+    RefusalBeeps beeps;
+    const struct {
+        const char* how;
+        std::function<bool(HWND, std::string*)> type;
+    } ways[] = {
+        {"keys of the full-width digits",
+         [](HWND box, std::string* why) { return PressXKeys(box, "UFF11 UFF10", why); }},
+        {"the characters the input method hands the box",
+         [](HWND box, std::string*) {
+             TypeText(box, L"１０");
+             return true;
+         }},
+    };
+    for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
         core::ResetFormSlot(core::SlotCostEditor);
         core::FormSlots()[core::SlotCostEditor].Mode = core::ModeNew;
-        std::wstring shown, total, message, kept;
+        std::wstring count, total;
         std::string why;
         bool keyed = false;
-        auto missed = Play([] { editor().ShowModal(); },
-                           {{"a receipt of 1 0 mark 5 at 25, saved", Shown(editor()), [&] {
-                                 CostFrm& f = editor();
-                                 Type(*f.txtInName, L"双胶纸70g");
-                                 Type(*f.txtInPrice, L"25");
-                                 Type(*f.txtInCount, L"");
-                                 keyed = PressXKeys(f.txtInCount->EditHwnd(), "1 0 " + way.key + " 5", &why);
-                                 shown = f.txtInCount->Text();
-                                 total = f.txtInSumPrice->Text();
-                                 Press(*f.MacButton1);
-                             }},
-                            AnswerMsgBox(&message, true),
-                            {"what was typed stays; leave", Shown(editor()), [&] {
-                                 kept = editor().txtInCount->Text();
-                                 Press(*editor().MacButton2);
-                             }}});
+        auto missed = Play([] { editor().ShowModal(); }, {{"a receipt of １０ at 2, saved", Shown(editor()), [&] {
+                                                               CostFrm& f = editor();
+                                                               Type(*f.txtInName, L"双胶纸70g");
+                                                               Type(*f.txtInPrice, L"2");
+                                                               Type(*f.txtInCount, L"");
+                                                               keyed = way.type(f.txtInCount->EditHwnd(), &why);
+                                                               count = f.txtInCount->Text();
+                                                               total = f.txtInSumPrice->Text();
+                                                               Press(*f.MacButton1);
+                                                           }}});
         ASSERT_TRUE(keyed) << why;
         EXPECT_TRUE(missed.empty());
-        EXPECT_EQ(shown, L"10" + std::wstring(1, Mark()) + L"5");
-        EXPECT_EQ(total, L"0");  // never 105 x 25
-        EXPECT_EQ(message, L"数量须为整数, 未保存.");
-        EXPECT_EQ(kept, shown);
-        EXPECT_EQ(db.Count(L"tcost"), movements);
-        EXPECT_EQ(Q(L"select n_stock || '/' || f_sumprice from tstuff where s_name='双胶纸70g'"), stock);
+        EXPECT_EQ(count, L"10");
+        EXPECT_EQ(total, L"20");
+        EXPECT_EQ(LastReceipt(), L"2.0|10|20.0");
+        EXPECT_EQ(beeps.count(), 0);
     }
 }
 

@@ -203,6 +203,10 @@ TEST(PlanSave, ACountThatIsNotWholeRefusesTheWholeSaveAndNamesIt) {
         {[](BillValues& v) { v.header.count = L"2.5"; }, L"「Ω数量」"},
         {[](BillValues& v) { v.bind.counters[5] = L"3.25"; }, L"装订「档案袋」"},
         {[](BillValues& v) { v.product.count = L"39800.5"; }, L"成品「成品数量」"},
+        // A decimal mark refuses a count whatever follows it: no zeros make it whole.
+        {[](BillValues& v) { v.cuts[0][2] = L"10.0"; }, L"裁纸第 1 行「数量(大张)」"},
+        {[](BillValues& v) { v.cuts[0][2] = L"10."; }, L"裁纸第 1 行「数量(大张)」"},
+        {[](BillValues& v) { v.prints[0][0] = L"10.5.5"; }, L"印刷第 1 行「联」"},
     };
     for (const Case& c : cases) {
         BillValues v = FilledOrder();
@@ -210,14 +214,14 @@ TEST(PlanSave, ACountThatIsNotWholeRefusesTheWholeSaveAndNamesIt) {
         const SavePlan p = PlanSave(v);
         EXPECT_EQ(p.refusal, std::wstring(c.named) + L"须为整数, 订单未保存.") << Narrow(p.refusal);
     }
-    // Whole numbers written with a point or grouped by thousands are whole.
+    // Whole numbers grouped by thousands are whole.
     BillValues v = FilledOrder();
-    v.cuts[0][2] = L"10.0";
+    v.cuts[0][2] = L"1,000";
     v.prints[0][4] = L"40,000";
     const SavePlan p = PlanSave(v);
     EXPECT_EQ(p.refusal, L"");
     ASSERT_EQ(p.cuts.size(), 2u);
-    EXPECT_EQ(ByColumn(p.cuts[0])[L"n_count"], BoundValue::Integer(10));
+    EXPECT_EQ(ByColumn(p.cuts[0])[L"n_count"], BoundValue::Integer(1000));
     EXPECT_EQ(ByColumn(p.prints[0])[L"n_count"], BoundValue::Integer(40000));
     // A fraction in a cell that is no count, or in a row that is not stored, stops nothing.
     v.cuts[1][2] = L"10.5";    // the row without a paper kind
@@ -232,8 +236,6 @@ TEST(PlanSave, ACountThatIsNoNumberRefusesTheWholeSaveAndNamesItNeverStoringZero
     } cases[] = {
         {[](BillValues& v) { v.bind.counters[17] = L"xyz"; }, L"装订「覆膜」"},
         {[](BillValues& v) { v.cuts[2][3] = L"abc"; }, L"裁纸第 3 行「加放(张)」"},
-        {[](BillValues& v) { v.cuts[0][2] = L"10."; }, L"裁纸第 1 行「数量(大张)」"},
-        {[](BillValues& v) { v.prints[0][0] = L"10.5.5"; }, L"印刷第 1 行「联」"},
         {[](BillValues& v) { v.prints[0][4] = L"1 000"; }, L"印刷第 1 行「数量(转)」"},
         {[](BillValues& v) { v.header.count = L"4万"; }, L"「Ω数量」"},
         {[](BillValues& v) { v.product.dao = L"3刀"; }, L"成品「刀数」"},
@@ -278,7 +280,9 @@ TEST(PlanSave, CountCellsAreReadWithTheRegionsMarks) {
         {&commaBlank, L"1,234", L"须为整数"},
         {&commaBlank, L"10,500", L"须为整数"},
         {&commaBlank, L"1 000", nullptr, 1000},
-        {&commaBlank, L"1.000", L"不是有效的数字"},
+        {&commaBlank, L"1.000", L"须为整数"},  // no group mark there, so a decimal mark
+        {&commaDot, L"10,000", L"须为整数"},   // never ten
+        {&point, L"10.000", L"须为整数"},
     };
     for (const auto& c : cases) {
         for (int grid = 0; grid < 2; ++grid) {

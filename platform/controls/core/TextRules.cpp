@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/text/FullWidth.h"
 #include "common/text/Trim.h"
 #include "platform/controls/core/TextUtil.h"
 
@@ -161,6 +162,10 @@ TypingResult TypeCharacters(const TextRules& rules, std::wstring_view text, size
 
 }  // namespace
 
+bool TakesDigits(const TextRules& rules) {
+    return rules.accept.find(L'n') != std::wstring::npos && rules.accept.find(L'*') == std::wstring::npos;
+}
+
 bool TakesDecimalPoint(const TextRules& rules) {
     return rules.accept.find(L'.') != std::wstring::npos && rules.accept.find(L'*') == std::wstring::npos;
 }
@@ -171,6 +176,12 @@ bool IsNumberMark(const TextRules& rules, wchar_t c) {
 }
 
 wchar_t TypedCharacter(const TextRules& rules, wchar_t c, bool keypadDecimal) {
+    // An input method in full-width mode types "１０": a box that takes digits
+    // takes its digits and marks as the plain ones, and shows and stores those.
+    if (TakesDigits(rules)) {
+        const wchar_t plain = text::PlainNumberChar(c);
+        if (IsDigit(plain) || plain == L'.' || plain == L',') c = plain;
+    }
     if (TakesDecimalPoint(rules) && (keypadDecimal || c == rules.decimalMark)) return L'.';
     if (rules.holdsCount && keypadDecimal) return rules.decimalMark;
     return c;

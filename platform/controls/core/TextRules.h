@@ -46,6 +46,9 @@ struct TextRules {
     bool holdsCount = false;
 };
 
+// True for a box whose accepted characters name digits and not anything.
+bool TakesDigits(const TextRules& rules);
+
 // True for a box whose accepted characters name the decimal point.
 bool TakesDecimalPoint(const TextRules& rules);
 
@@ -54,9 +57,11 @@ bool TakesDecimalPoint(const TextRules& rules);
 // method types for them (．。，).
 bool IsNumberMark(const TextRules& rules, wchar_t c);
 
-// The character a key gives in the box: in a box that takes a decimal point,
-// the region's decimal mark and the keypad's decimal key type the point; in a
-// count box the keypad's decimal key types the region's decimal mark.
+// The character a key gives in the box: in a box that takes digits, a
+// full-width digit or mark (an input method's "１", "，", "．", "。") types the
+// plain one; in a box that takes a decimal point, the region's decimal mark
+// and the keypad's decimal key type the point; in a count box the keypad's
+// decimal key types the region's decimal mark.
 wchar_t TypedCharacter(const TextRules& rules, wchar_t c, bool keypadDecimal);
 
 // True when the whole text keeps every rule.

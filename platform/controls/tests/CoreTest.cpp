@@ -185,8 +185,8 @@ TEST(TextRules, ACountBoxKeepsTheMarksANumberIsWrittenWith) {
         {L'.', L',', L"10.5", L"10.5", 0},
         {L'.', L',', L"10,5", L"10,5", 0},
         {L'.', L',', L",5", L",5", 0},        // a leading mark stays, the first-digit template notwithstanding
-        {L'.', L',', L"10。5", L"10。5", 0},  // a Chinese input method's full stop
-        {L'.', L',', L"10．5，0", L"10．5，0", 0},
+        {L'.', L',', L"10。5", L"10.5", 0},  // a Chinese input method's full stop, as the plain one
+        {L'.', L',', L"10．5，0", L"10.5,0", 0},
         {L'.', L',', L"1a0", L"10", 1},       // a letter is no mark: refused and heard
         {L'.', L',', L"1 0", L"10", 1},       // nor is a blank where it groups nothing
         {L'.', L',', L"-3", L"3", 1},
@@ -219,6 +219,38 @@ TEST(TextRules, ACountBoxKeepsTheMarksANumberIsWrittenWith) {
     digits.accept = L"n";
     digits.decimalMark = L',';
     EXPECT_EQ(TypedCharacter(digits, L',', true), L',');  // a box that holds no count: the rules refuse it
+}
+
+// An input method in full-width mode types "１０": every box that takes digits
+// takes them, and its marks, as the plain ones, typed or pasted, without a beep.
+TEST(TextRules, FullWidthDigitsAndMarksGoInAsThePlainOnes) {
+    const struct {
+        const wchar_t* const* rules;
+        bool holdsCount;
+        wchar_t decimal;
+        const wchar_t* typed;
+        const wchar_t* after;
+    } cases[] = {
+        {count, true, L'.', L"１０", L"10"},
+        {count, true, L',', L"１０，０００", L"10,000"},  // kept for the form to refuse, as typed plain
+        {count, true, L'.', L"１０。５", L"10.5"},
+        {count, false, L'.', L"４２", L"42"},
+        {money, false, L'.', L"１２．５", L"12.5"},
+        {money, false, L'.', L"１２。５", L"12.5"},
+        {money, false, L',', L"２，５", L"2.5"},  // the region's decimal mark, full-width, types the point
+        {date, false, L'.', L"２０１００５０３", L"2010-05-03"},
+        {any, false, L'.', L"１０号", L"１０号"},  // a box for any text keeps what was typed
+    };
+    for (const auto& c : cases) {
+        TextRules r = RulesOf(c.rules);
+        r.decimalMark = c.decimal;
+        r.groupMark = c.decimal == L',' ? L'.' : L',';
+        r.holdsCount = c.holdsCount;
+        const TypingResult t = ApplyTyping(r, L"", 0, 0, c.typed);
+        EXPECT_EQ(t.text, c.after) << "typed " << c.typed;
+        EXPECT_EQ(t.refused, 0u) << "typed " << c.typed;
+        EXPECT_EQ(ApplyPaste(r, L"", 0, 0, c.typed).text, c.after) << "pasted " << c.typed;
+    }
 }
 
 // A paste is all or nothing: two cells copied from a spreadsheet column do not

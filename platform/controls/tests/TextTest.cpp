@@ -162,7 +162,7 @@ TEST_F(TextTest, ACountBoxKeepsTheMarkTypedIntoItForTheFormToRead) {
     EXPECT_EQ(count.Text(), L"10" + std::wstring(1, mark) + L"5");
     count.Text(L"");
     TypeText(count.EditHwnd(), L"10.5,0。5x");
-    EXPECT_EQ(count.Text(), L"10.5,0。5");
+    EXPECT_EQ(count.Text(), L"10.5,0.5");  // the input method's full stop as the plain one
     EXPECT_EQ(beeps.count(), 1);  // the letter only
     count.Text(L"");
     ASSERT_TRUE(Paste(count, L"1,234"));

@@ -166,7 +166,9 @@ TEST(MovementAmounts, MoneyTextShowsCentsWithoutTrailingZeros) {
     for (const auto& c : cases) EXPECT_EQ(MoneyText(c.value), c.text) << c.value;
 }
 
-TEST(MovementAmounts, ReceiptAmountFollowsPriceAndCount) {
+// Both pages show the amount they will save: price x count, a price or a
+// count the save would not take counting 0, an empty count 0.
+TEST(MovementAmounts, TheAmountFollowsPriceAndCountOnEitherPage) {
     struct Case {
         const wchar_t *price, *count, *amount;
     } cases[] = {
@@ -176,23 +178,16 @@ TEST(MovementAmounts, ReceiptAmountFollowsPriceAndCount) {
         {L"0.125", L"3", L"0.38"},    {L"1.1", L"40000", L"44000"},  {L"2", L"1,234", L"2468"},
         {L"2", L"2.5", L"0"},  // a count the save refuses counts as 0 here, never as a rounded one
         {L"2", L"１０", L"20"},
+        // The issue page: the material's average price, "0.00" before one is picked.
+        {L"2.5", L"4", L"10"},        {L"0.00", L"4", L"0"},            {L"2", L"  ", L"0"},
+        {L"2.5", L"四", L"0"},        {L"2.5", L"9999999999", L"0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReceiptAmountText(c.price, c.count), c.amount);
+    for (const auto& c : cases) EXPECT_EQ(MovementAmountText(c.price, c.count), c.amount) << c.count;
     // Under a decimal-comma region the count is read with its marks, the price as the box stores it.
     const tavrin::core::NumberFormat commaDot{L',', L'.'};
-    EXPECT_EQ(ReceiptAmountText(L"2.5", L"10,5", commaDot), L"0");  // never 105 x 2.5
-    EXPECT_EQ(ReceiptAmountText(L"2.5", L"1.000", commaDot), L"2500");
-    EXPECT_FALSE(IssueAmountText(L"2.5", L"10,5", commaDot).has_value());
-    EXPECT_EQ(IssueAmountText(L"2.5", L"1.000", commaDot).value_or(L"-"), L"2500");
-}
-
-TEST(MovementAmounts, IssueAmountFollowsTheCountOnlyWhileItIsANumber) {
-    EXPECT_EQ(IssueAmountText(L"2.5", L"4").value_or(L"-"), L"10");
-    EXPECT_EQ(IssueAmountText(L"0.00", L"4").value_or(L"-"), L"0");  // counted before a material was picked
-    EXPECT_EQ(IssueAmountText(L"9.99", L"12345").value_or(L"-"), L"123326.55");
-    EXPECT_FALSE(IssueAmountText(L"2.5", L"").has_value());
-    EXPECT_FALSE(IssueAmountText(L"2.5", L"四").has_value());
-    EXPECT_FALSE(IssueAmountText(L"2.5", L"9999999999").has_value());
+    EXPECT_EQ(MovementAmountText(L"2.5", L"10,5", commaDot), L"0");  // never 105 x 2.5
+    EXPECT_EQ(MovementAmountText(L"2", L"10,000", commaDot), L"0");  // never 10 x 2
+    EXPECT_EQ(MovementAmountText(L"2.5", L"1.000", commaDot), L"2500");
 }
 
 }  // namespace
