@@ -230,15 +230,16 @@ TEST_F(AccountsTest, ALoginCountThatIsNotAWhole32BitNumberIsRefusedNeverStoredAs
         const wchar_t* stored;  // n_logcount as the row holds it
         const wchar_t* typed;   // null: the loaded text stays
         const wchar_t* message;
+        const wchar_t* shown = nullptr;  // what the box shows, where not what was typed
     } cases[] = {
         {"typed beyond 32 bits", L"12", L"99999999999", L"「登陆次数」超出范围 (-2147483648 至 2147483647), 未保存."},
         {"a fraction a hand-edited file holds", L"2.5", nullptr, L"「登陆次数」须为整数, 未保存."},
         // The box keeps the point for the save to read: never 105.
         {"typed with a fraction", L"12", L"10.5", L"「登陆次数」须为整数, 未保存."},
-        {"typed with a Chinese input method's full stop", L"12", L"10。5", L"「登陆次数」须为整数, 未保存."},
+        {"typed with a Chinese input method's full stop", L"12", L"10。5", L"「登陆次数」须为整数, 未保存.", L"10.5"},
+        {"a trailing point", L"12", L"10.", L"「登陆次数」须为整数, 未保存."},
         // Never stored as 0.
         {"a word a hand-edited file holds", L"三次", nullptr, L"「登陆次数」不是有效的数字, 未保存."},
-        {"a trailing point", L"12", L"10.", L"「登陆次数」不是有效的数字, 未保存."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,7 +263,7 @@ TEST_F(AccountsTest, ALoginCountThatIsNotAWhole32BitNumberIsRefusedNeverStoredAs
         ASSERT_TRUE(missed.empty());
         EXPECT_EQ(message, c.message);
         EXPECT_TRUE(focused);
-        EXPECT_EQ(kept, c.typed ? c.typed : c.stored);
+        EXPECT_EQ(kept, c.shown ? c.shown : c.typed ? c.typed : c.stored);
         EXPECT_EQ(Db(L"select n_logcount||'|'||s_tel from toperator where id1=?", {ids[2]}), before);
     }
 }
