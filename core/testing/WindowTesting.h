@@ -94,6 +94,12 @@ void Pump();
 // keys have been handled. False (and why) when xdotool could not be run.
 bool PressXKeys(HWND focus, const std::string& keys, std::string* why = nullptr);
 
+// A file's bytes, whole ("" when it cannot be opened), while others may hold,
+// write or delete it.
+std::string FileBytes(const std::wstring& path);
+// Makes the file at `path` hold `bytes`, and nothing else.
+void WriteBytes(const std::wstring& path, const std::string& bytes);
+
 // The Unix name of a Windows path (Wine's own export); empty where it has none.
 std::string UnixName(const std::wstring& path);
 // Starts a Unix tool (`tool` its Windows path, "Z:\bin\ln") with `args`.

@@ -283,24 +283,8 @@ TEST(MsgBoxWindow, DoubleClickCopiesTheChineseText) {
     EXPECT_EQ(hint, L"文字已复制到粘贴板.");
 }
 
-std::string FileBytes(const std::wstring& path) {
-    std::string bytes;
-    HANDLE h =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return bytes;
-    char buf[4096];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) bytes.append(buf, n);
-    CloseHandle(h);
-    return bytes;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    if (h != INVALID_HANDLE_VALUE) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-}
+using tavrin::wintest::FileBytes;
+using tavrin::wintest::WriteBytes;
 
 // A double click on the caller's picture saves it as msgboxIco.bmp in the
 // program folder, in place of the one saved before, and opens it. A link a
@@ -338,7 +322,8 @@ TEST(MsgBoxWindow, APictureIsSavedInPlaceOfTheOldOneAndNeverThroughALink) {
                 Press(b.BtnEnter);
             },
             L"双击图片", 300, 130, 0, 0, 0.4f, picture);
-        EXPECT_EQ(FileBytes(elsewhere), "a file outside the picture's name");
+        EXPECT_TRUE(FileBytes(elsewhere) == "a file outside the picture's name")
+            << "the file the link leads to changed";
         if (there == There::Link) {
             EXPECT_TRUE(opened.empty());
             EXPECT_EQ(hint.rfind(L"图片未能保存", 0), 0u) << tavrin::win::ToUtf8(hint);
