@@ -2,13 +2,14 @@
 // A restore stages the file it installs beside the database, under a name of
 // its own, "<database>.restore-<process id>-<n>", so that the swap is a rename
 // on one volume, and writes the safety copy of the database it replaces under
-// that name followed by "-safety" until the copy is whole. It makes each of
-// these files itself and holds it open until it lets go of it: others may read
-// and write it (the engine does), nobody may delete it. A restore that was
-// killed leaves them behind, with the engine's journal: the offered file as it
-// came, clear passwords and all, or half a copy. Start-up and every restore
-// remove what such restores left; the safety copies (".before-restore-") are
-// never touched.
+// such a name followed by "-safety" until the copy is whole. It holds each of
+// these files open, the staged copy from the moment the engine has written it
+// (the engine holds it while it writes), the draft from the moment it makes
+// it, until it lets go of it: others may read and write it (the engine does),
+// nobody may delete it. A restore that was killed leaves them behind, with the
+// engine's journal: the offered file as it came, clear passwords and all, or
+// half a copy. Start-up and every restore remove what such restores left; the
+// safety copies (".before-restore-") are never touched.
 #include <windows.h>
 
 #include <string>
