@@ -9,6 +9,7 @@ namespace tavrin::app {
 namespace {
 
 constexpr wchar_t kStaged[] = L".restore-";
+constexpr wchar_t kSafetyDraft[] = L"-safety";
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -30,27 +31,18 @@ bool TakeNumber(std::wstring_view& text, DWORD& value) {
     return true;
 }
 
-// Whether `name` is a staged copy of the database file `base` or one of the
-// engine's files beside such a copy; `process` is the id it was named by.
-bool StagedBy(std::wstring_view name, std::wstring_view base, DWORD& process) {
+// Whether `name` is a staged copy of the database file `base`, the draft of a
+// safety copy, or one of the engine's files beside a staged copy.
+bool IsStaged(std::wstring_view name, std::wstring_view base) {
     const std::wstring head = std::wstring(base) + kStaged;
     if (name.size() <= head.size() || !SameLetters(name.substr(0, head.size()), head)) return false;
     name.remove_prefix(head.size());
-    DWORD copy = 0;
+    DWORD process = 0, copy = 0;
     if (!TakeNumber(name, process) || name.empty() || name.front() != L'-') return false;
     name.remove_prefix(1);
     if (!TakeNumber(name, copy)) return false;
-    return name.empty() || SameLetters(name, L"-journal") || SameLetters(name, L"-wal") || SameLetters(name, L"-shm");
-}
-
-bool Runs(DWORD process) {
-    if (process == GetCurrentProcessId()) return false;
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, process);
-    // A process that is there but may not be opened still runs.
-    if (!h) return GetLastError() == ERROR_ACCESS_DENIED;
-    const bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    CloseHandle(h);
-    return running;
+    return name.empty() || SameLetters(name, kSafetyDraft) || SameLetters(name, L"-journal") ||
+           SameLetters(name, L"-wal") || SameLetters(name, L"-shm");
 }
 
 }  // namespace
@@ -62,7 +54,41 @@ std::wstring FreshName(const std::wstring& path, const wchar_t* suffix) {
     }
 }
 
+HeldFile::HeldFile(std::wstring path, DWORD access, DWORD sharing, DWORD disposition) : access_(access) {
+    HANDLE h = CreateFileW(path.c_str(), access, sharing & ~FILE_SHARE_DELETE, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error_ = GetLastError();
+        return;
+    }
+    handle_.reset(h);
+    path_ = std::move(path);
+}
+
+void HeldFile::Remove() {
+    if (handle_ && (access_ & DELETE) && NT_SUCCESS(win::MarkForDelete(handle_.get()))) {
+        handle_.reset();
+        return;
+    }
+    handle_.reset();
+    if (!path_.empty()) win::RemoveFoundFile(path_);
+}
+
 std::wstring NewStagedRestoreName(const std::wstring& database) { return FreshName(database, kStaged); }
+
+HeldFile HoldStagedRestore(const std::wstring& path) {
+    return HeldFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+}
+
+HeldFile NewSafetyCopyDraft(const std::wstring& database) {
+    const std::wstring head = database + kStaged + std::to_wstring(GetCurrentProcessId()) + L"-";
+    // Made here, never opened: a name something else has is passed by.
+    for (unsigned n = 0;; ++n) {
+        HeldFile draft(head + std::to_wstring(n) + kSafetyDraft, GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_NEW);
+        const bool taken = draft.error() == ERROR_FILE_EXISTS || draft.error() == ERROR_ALREADY_EXISTS;
+        if (draft.ok() || !taken || n == 0xFFFF) return draft;
+    }
+}
 
 std::vector<std::wstring> RemoveLeftStagedRestores(const std::wstring& database) {
     std::vector<std::wstring> removed;
@@ -76,15 +102,17 @@ std::vector<std::wstring> RemoveLeftStagedRestores(const std::wstring& database)
     if (h == INVALID_HANDLE_VALUE) return removed;
     std::vector<std::wstring> left;
     do {
-        DWORD process = 0;
-        // Only plain files: a folder or a link of that name was never ours.
+        // A folder of that name was never ours; a link may show as a plain file,
+        // which the removal finds out.
         if ((f.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-            StagedBy(f.cFileName, base, process) && !Runs(process))
+            IsStaged(f.cFileName, base))
             left.push_back(folder + f.cFileName);
     } while (FindNextFileW(h, &f));
     FindClose(h);
+    // A restore that still runs holds what it made (and the engine its journal)
+    // without letting it be deleted: the removal's open of it fails, and it stays.
     for (const std::wstring& file : left)
-        if (DeleteFileW(file.c_str())) removed.push_back(file);
+        if (win::RemoveFoundFile(file)) removed.push_back(file);
     return removed;
 }
 

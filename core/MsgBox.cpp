@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/win/FileHandles.h"
+#include "common/win/Win32.h"
 #include "core/Launcher.h"
 #include "core/ModuleState.h"
 #include "core/Numbers.h"
@@ -14,9 +16,9 @@ namespace {
 const wchar_t kHint[] = L"双击图或文字以查看或复制";
 constexpr COLORREF kPlainBack = RGB(0xF6, 0xF9, 0xFC);
 
-
-bool SaveBitmapFile(const Picture& pic, const std::wstring& file) {
-    if (!pic) return false;
+// Writes the picture into a new file `file`: 0, or the system's code for why not.
+DWORD SaveBitmapFile(const Picture& pic, const std::wstring& file) {
+    if (!pic) return ERROR_INVALID_DATA;
     int w = pic->width(), h = pic->height();
     BITMAPINFOHEADER bi{};
     bi.biSize = sizeof(bi);
@@ -38,13 +40,15 @@ bool SaveBitmapFile(const Picture& pic, const std::wstring& file) {
     fh.bfType = 0x4D42;
     fh.bfOffBits = sizeof(fh) + sizeof(bi);
     fh.bfSize = fh.bfOffBits + static_cast<DWORD>(body.size());
-    HANDLE f = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return false;
+    // Never through whatever stands at the name: only a file made here is written.
+    HANDLE f = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return GetLastError();
     DWORD n = 0;
-    bool ok = WriteFile(f, &fh, sizeof(fh), &n, nullptr) && WriteFile(f, &bi, sizeof(bi), &n, nullptr) &&
-              WriteFile(f, body.data(), static_cast<DWORD>(body.size()), &n, nullptr);
+    const bool ok = WriteFile(f, &fh, sizeof(fh), &n, nullptr) && WriteFile(f, &bi, sizeof(bi), &n, nullptr) &&
+                    WriteFile(f, body.data(), static_cast<DWORD>(body.size()), &n, nullptr);
+    const DWORD code = ok ? 0 : GetLastError();
     CloseHandle(f);
-    return ok;
+    return code;
 }
 }  // namespace
 
@@ -240,12 +244,16 @@ void MsgBoxFrm::Form_DblClick() {
 
 void MsgBoxFrm::Image1_DblClick() {
     std::wstring file = Module().AppPath + L"msgboxIco.bmp";
-    if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(file.c_str());
+    // The picture saved before goes; anything else found at its name (a link
+    // to a file elsewhere among them) stays, and the picture is not saved
+    // through it.
+    if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) win::RemoveFoundFile(file);
     std::wstring hint = L"图片保存至 程序目录 MsgBoxIco.BMP";
     // This box is the one the launcher would tell a failure in: its hint says it.
-    if (SaveBitmapFile(Image1->GetPicture(), file)) {
-        if (const DWORD code = TryLaunch({L"Open", file, Module().AppPath, SW_SHOWNORMAL, Hwnd()}))
-            hint = LaunchFailureText(file, code);
+    if (const DWORD saved = SaveBitmapFile(Image1->GetPicture(), file); saved != 0) {
+        hint = L"图片未能保存: " + win::SystemReason(saved, file);
+    } else if (const DWORD code = TryLaunch({L"Open", file, Module().AppPath, SW_SHOWNORMAL, Hwnd()})) {
+        hint = LaunchFailureText(file, code);
     }
     Label1->Caption(hint);
     PlaceHint();

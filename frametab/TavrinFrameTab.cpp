@@ -200,7 +200,8 @@ public:
     static constexpr Bindings MakeBindings() {
         return {{
             {kSubclassProc, [](FrameTab& t, Call& c) { return t.CallSubclassProc(c); }},
-            {kTabCount, To<&TabModel::TabCount>(), To<&TabModel::PutTabCount>()},
+            {kTabCount, To<&TabModel::TabCount>(),
+             [](FrameTab& t, Call& c) { return Within(t.model_.PutTabCount(c.I2(c.ValueIndex()))); }},
             {kActiveTab, To<&TabModel::ActiveTab>(), To<&TabModel::PutActiveTab>()},
             Held<&FrameTab::picture_, &FrameTab::PutPicture>(kPicture),
             Stored<&FrameTabProperties::TabBarPos, kRebuild>(kTabBarPos),
@@ -209,7 +210,8 @@ public:
             Stored<&FrameTabProperties::TabBarPosXJust, kRebuild>(kTabBarPosXJust),
             Stored<&FrameTabProperties::TabBarPosYJust, kRebuild>(kTabBarPosYJust),
             Stored<&TabModel::TabOffSet, kNone>(kTabOffSet),
-            Stored<&TabModel::DefaultCaption, kNone>(kDefaultCaption),
+            {kDefaultCaption, Read<&TabModel::DefaultCaption>(),
+             [](FrameTab& t, Call& c) { return Within(t.model_.PutDefaultCaption(c.Str(c.ValueIndex()))); }},
             Held<&FrameTab::font_, &FrameTab::PutFont>(kFont),
             Stored<&FrameTabProperties::CaptionPos, kRedraw>(kCaptionPos),
             Stored<&FrameTabProperties::CaptionColor0, kRedraw>(kCaptionColor0),
@@ -370,6 +372,9 @@ private:
                     return S_OK;
                 }};
     }
+    // A put the tab model refused leaves the strip as it was: what it asked would take
+    // more memory than a strip may.
+    static HRESULT Within(bool accepted) { return accepted ? S_OK : E_OUTOFMEMORY; }
     HRESULT CallSubclassProc(Call& c) {
         bool handled = c.Bool(1);
         LRESULT ret = c.I4(2);
@@ -487,7 +492,7 @@ HRESULT FrameTab::OnLoad(IPropertyBag* bag) {
     // reads as holding none.
     const short tabCount = r.I2(L"TabCount", 0);
     std::wstring defaultCaption = r.String(L"DefaultCaption", L"Tab");
-    if (!TabModel::LoadedCaptionsFit(tabCount, defaultCaption.size())) return E_OUTOFMEMORY;
+    if (!TabModel::GeneratedCaptionsFit(tabCount, defaultCaption.size())) return E_OUTOFMEMORY;
     const short activeTab = r.I2(L"ActiveTab", -1);
     ComPtr<IPictureDisp> pic = r.Object(L"Picture", IID_IPictureDisp).As<IPictureDisp>();
     props_.TabBarPos = r.I4(L"TabBarPos", d.TabBarPos);

@@ -1,11 +1,13 @@
 #include "app/settings/DatabaseBackup.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
 #include "app/StagedRestore.h"
 #include "app/Startup.h"
 #include "app/settings/SettingsRules.h"
+#include "common/win/FileHandles.h"
 #include "common/win/Win32.h"
 #include "core/Connection.h"
 #include "core/DatabaseSchema.h"
@@ -125,9 +127,65 @@ std::wstring LeaveNoClearPassword(const std::wstring& file, const std::wstring& 
     return FAILED(hr) ? L"无法重建导入的副本: " + db::ErrorText(hr) : std::wstring();
 }
 
-// Deletes a file of ours; a file that is not there is fine.
+// Deletes a file of ours; a file that is not there is fine. Found by its name
+// again, it is removed only where it was made.
 void Remove(const std::wstring& path) {
-    if (!path.empty()) DeleteFileW(path.c_str());
+    if (!path.empty()) win::RemoveFoundFile(path);
+}
+
+// Gives the file the handle holds the name `path`, unless a file has it already.
+DWORD Rename(HANDLE file, const std::wstring& path) {
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + path.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+    std::copy(path.begin(), path.end(), info->FileName);
+    return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) ? 0
+                                                                                                     : GetLastError();
+}
+
+// Copies the database file `current`, whose connection is closed, to a name
+// no earlier copy has, "<current>.before-restore-<date>-<time>". The copy is
+// written under its draft's name and takes its own only once it is whole and
+// on disk: a copy cut short leaves nothing under a safety copy's name, only
+// the draft, which the next start or restore removes. Empty, with `why`, when
+// no copy could be made; the draft is gone then.
+std::wstring WriteSafetyCopy(const std::wstring& current, std::wstring& why) {
+    HeldFile draft = NewSafetyCopyDraft(current);
+    if (!draft.ok()) {
+        why = win::SystemReason(draft.error(), current);
+        return {};
+    }
+    auto fail = [&](DWORD code, const std::wstring& subject) {
+        why = win::SystemReason(code, subject);
+        draft.Remove();
+        return std::wstring();
+    };
+    HANDLE h = CreateFileW(current.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return fail(GetLastError(), current);
+    const win::UniqueHandle source(h);
+    std::vector<char> buffer(1u << 20);
+    for (;;) {
+        DWORD got = 0, put = 0;
+        if (!ReadFile(source.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+            return fail(GetLastError(), current);
+        if (got == 0) break;
+        if (!WriteFile(draft.handle(), buffer.data(), got, &put, nullptr)) return fail(GetLastError(), draft.path());
+        if (put != got) return fail(ERROR_WRITE_FAULT, draft.path());
+    }
+    if (!FlushFileBuffers(draft.handle())) return fail(GetLastError(), draft.path());
+    for (;;) {
+        std::wstring name = FreshDatedName(current, L".before-restore-");
+        const DWORD code = Rename(draft.handle(), name);
+        if (code == 0) {
+            draft.LetGo();
+            return name;
+        }
+        // A copy made in the same second by another instance took the name.
+        if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) return fail(code, name);
+    }
 }
 
 }  // namespace
@@ -208,22 +266,33 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     }
 
     // A clean copy of the chosen file beside the database, on the same volume,
-    // so that the swap below is a rename. What restores killed before left
+    // so that the swap below is a rename, held until the swap, so that another
+    // instance's start or restore leaves it. What restores killed before left
     // there goes first.
     RemoveLeftStagedRestores(current);
-    const std::wstring staged = NewStagedRestoreName(current);
+    HeldFile staged;
     {
+        const std::wstring name = NewStagedRestoreName(current);
         db::Ptr<IDataConnection> source = db::NewConnection(Builder().Get());
-        if (!db::OpenDatabase(source.Get(), r.source, key, false) || !db::BackupTo(source.Get(), staged)) {
+        if (!db::OpenDatabase(source.Get(), r.source, key, false) || !db::BackupTo(source.Get(), name)) {
             r.error = L"无法读取所选数据文件: " + db::LastError(source.Get());
-            Remove(staged);
+            Remove(name);
+            return r;
+        }
+        // The engine held the copy while it wrote it, the restore holds it from
+        // here on. Another instance could take it only in the instant between;
+        // the hold then fails and the restore stops.
+        staged = HoldStagedRestore(name);
+        if (!staged.ok()) {
+            r.error = L"无法读取导入的副本: " + win::SystemReason(staged.error(), name);
+            Remove(name);
             return r;
         }
     }
-    problem = LeaveNoClearPassword(staged, key);
-    if (problem.empty()) problem = CheckDatabaseFile(staged, key);
+    problem = LeaveNoClearPassword(staged.path(), key);
+    if (problem.empty()) problem = CheckDatabaseFile(staged.path(), key);
     if (!problem.empty()) {
-        Remove(staged);
+        staged.Remove();
         r.error = L"导入的副本校验未通过: " + problem;
         return r;
     }
@@ -232,7 +301,6 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     // anything replaces it. No failure below removes that copy: it may be the
     // only one left of the data.
     r.status = RestoreStatus::Failed;
-    r.safetyCopy = FreshDatedName(current, L".before-restore-");
     conn->CloseDatabase();
     auto reopen = [&] {
         VARIANT_BOOL opened = VARIANT_FALSE;
@@ -240,18 +308,18 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     };
     // Before the swap the current file is untouched.
     auto giveUp = [&](std::wstring why) {
-        Remove(staged);
+        staged.Remove();
         r.error = std::move(why);
         if (!reopen()) r.error += L"; 数据库无法重新打开, 请重新启动程序";
         return r;
     };
-    if (!CopyFileW(current.c_str(), r.safetyCopy.c_str(), TRUE)) {
-        const std::wstring why = win::SystemReason(GetLastError(), r.safetyCopy);
-        Remove(r.safetyCopy);
-        r.safetyCopy.clear();
-        return giveUp(L"无法保存当前数据库的安全副本: " + why);
-    }
-    if (!MoveFileExW(staged.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    std::wstring why;
+    r.safetyCopy = WriteSafetyCopy(current, why);
+    if (r.safetyCopy.empty()) return giveUp(L"无法保存当前数据库的安全副本: " + why);
+    // The rename needs the staged copy let go of.
+    const std::wstring stagedPath = staged.path();
+    staged.LetGo();
+    if (!MoveFileExW(stagedPath.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return giveUp(L"无法替换数据库文件: " + win::SystemReason(GetLastError(), current));
 
     problem = reopen() ? CheckOpenDatabase(conn) : L"导入的数据库无法打开: " + db::LastError(conn);

@@ -8,7 +8,8 @@
 // proves the chosen file first (every table and column the program uses),
 // hashes any password it still keeps in the clear and rebuilds it, so that
 // nothing deleted from it before is carried over, copies the current file
-// under a fresh name, swaps the files while the shared connection is closed,
+// under a fresh name (a name it takes only once the copy is whole), swaps the
+// files while the shared connection is closed,
 // opens it again and puts the data back if anything on the way fails. The
 // safety copy stays in every case: it may be the only one of the old data.
 #include <windows.h>

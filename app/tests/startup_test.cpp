@@ -11,8 +11,10 @@
 #include "app/AppInfo.h"
 #include "app/Startup.h"
 #include "app/bench/StartTimer.h"
+#include "app/settings/DatabaseBackup.h"
 #include "common/win/Win32.h"
 #include "core/ModuleState.h"
+#include "core/testing/WindowTesting.h"
 
 using namespace tavrin::app;
 using namespace tavrin::core;
@@ -215,29 +217,8 @@ TEST_F(StartupDb, ShippedDatabaseHoldsItsSettingsRows) {
 
 namespace {
 
-// The Unix name of a Windows path (Wine's own export), for the tools below.
-std::string UnixName(const std::wstring& path) {
-    using Fn = char*(CDECL*)(LPCWSTR);
-    auto fn = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!fn) return {};
-    char* name = fn(path.c_str());
-    std::string s = name ? name : "";
-    if (name) HeapFree(GetProcessHeap(), 0, name);
-    return s;
-}
-
-// Runs a Unix tool (Wine starts it; its handle does not tell when it ended).
-void RunUnix(const std::wstring& tool, const std::string& args) {
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    std::wstring cmd = tool + L" " + tavrin::win::FromUtf8(args);
-    if (CreateProcessW(tool.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-}
+using tavrin::wintest::RunUnix;
+using tavrin::wintest::UnixName;
 
 bool CanMakeFileIn(const std::wstring& folder) {
     HANDLE h = CreateFileW((folder + L"probe.tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -545,6 +526,178 @@ TEST_F(DamagedProgram, AStartRemovesWhatAKilledRestoreLeftAndKeepsTheSafetyCopie
     for (const auto& p : planted)
         EXPECT_EQ(GetFileAttributesW(p.file.c_str()) == INVALID_FILE_ATTRIBUTES, p.removed) << tavrin::win::ToUtf8(p.file);
     EXPECT_TRUE(Bytes(db) == copy.Shipped()) << "the database changed";
+}
+
+// ---------------------------------------------------------------------------
+// What restores leave beside the database, met by the real program's start.
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The files whose names match `pattern` ("…\print.sh.before-restore-*"), with their folder.
+std::vector<std::wstring> FilesLike(const std::wstring& pattern) {
+    std::vector<std::wstring> found;
+    const std::wstring folder = pattern.substr(0, pattern.find_last_of(L'\\') + 1);
+    WIN32_FIND_DATAW f;
+    HANDLE h = FindFirstFileW(pattern.c_str(), &f);
+    if (h == INVALID_HANDLE_VALUE) return found;
+    do found.push_back(folder + f.cFileName);
+    while (FindNextFileW(h, &f));
+    FindClose(h);
+    return found;
+}
+
+// A folder offering the shipped database to a restore, with `clerks` accounts
+// whose passwords it keeps in the clear: the restore hashes them in one
+// transaction of its staged copy, the copy's journal beside it meanwhile.
+class Offered {
+public:
+    explicit Offered(int clerks) {
+        const std::wstring file = dir_.Dir() + L"print.sh";
+        EXPECT_TRUE(CopyFileW((DistDir() + L"..\\shipped\\print.sh").c_str(), file.c_str(), FALSE));
+        auto c = db::NewConnection(Builder().Get());
+        EXPECT_EQ(OpenDatabase(c.Get(), file, kDefaultDatabaseKey), L"");
+        for (int i = 0; i < clerks; ++i)
+            EXPECT_EQ(db::Execute(c.Get(), L"insert into toperator (s_name, s_password) values (?, ?)",
+                                  {L"clerk" + std::to_wstring(i), L"clear-pw-" + std::to_wstring(i)}),
+                      S_OK);
+        c->CloseDatabase();
+    }
+    std::wstring Folder() const { return dir_.Dir(); }
+
+private:
+    Scratch dir_;
+};
+
+// A restore of the program's own, in a process of its own: the settings
+// window's test program (beside this one) running only its restore into
+// `database` from `folder`.
+PROCESS_INFORMATION StartRestore(const std::wstring& database, const std::wstring& folder) {
+    const std::wstring self = tavrin::win::ModuleFileName();
+    const std::wstring settingsTests = self.substr(0, self.find_last_of(L'\\') + 1) + L"settings_tests.exe";
+    SetEnvironmentVariableW(L"TAVRIN_RESTORE_INTO", database.c_str());
+    SetEnvironmentVariableW(L"TAVRIN_RESTORE_FROM", folder.c_str());
+    PROCESS_INFORMATION pi = tavrin::wintest::StartTestProgram(settingsTests, L"KilledRestore.*");
+    SetEnvironmentVariableW(L"TAVRIN_RESTORE_INTO", nullptr);
+    SetEnvironmentVariableW(L"TAVRIN_RESTORE_FROM", nullptr);
+    return pi;
+}
+
+void EndProcess(PROCESS_INFORMATION& pi) {
+    if (!pi.hProcess) return;
+    TerminateProcess(pi.hProcess, 9);
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    pi = {};
+}
+
+// The id a name carries decides nothing: a start removes what a child of this
+// test left under its id while it runs and sleeps, restoring nothing. What a
+// restore that runs holds, its staged copy and the journal of its transaction,
+// stays.
+TEST_F(DamagedProgram, AStartKeepsOnlyWhatARunningRestoreHolds) {
+    ProgramCopy copy;
+    const std::wstring db = copy.Db();
+    PROCESS_INFORMATION sleeper = tavrin::wintest::StartTestProgram({}, L"NoTestAtAll", CREATE_SUSPENDED);
+    ASSERT_NE(sleeper.hProcess, nullptr);
+    const std::wstring asleep = db + L".restore-" + std::to_wstring(sleeper.dwProcessId) + L"-0";
+    ASSERT_TRUE(CopyFileW(db.c_str(), asleep.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(db.c_str(), (asleep + L"-journal").c_str(), FALSE));
+
+    // A restore into the program's folder, stopped while it hashes the
+    // offered passwords in its staged copy.
+    Offered offered(30);
+    PROCESS_INFORMATION restore = StartRestore(db, offered.Folder());
+    ASSERT_NE(restore.hProcess, nullptr);
+    const std::wstring staged = db + L".restore-" + std::to_wstring(restore.dwProcessId) + L"-0";
+    bool stopped = false;
+    for (int i = 0; i < 60000 && !stopped; ++i) {
+        if (Exists(staged + L"-journal")) stopped = SuspendThread(restore.hThread) != static_cast<DWORD>(-1);
+        else if (WaitForSingleObject(restore.hProcess, 1) == WAIT_OBJECT_0) break;
+    }
+    ASSERT_TRUE(stopped) << "the restore ended before its staged copy had a journal";
+
+    ProgramRun r = StartProgram(copy.Folder(), kLoginTitle);
+    EXPECT_TRUE(r.windowShown) << "no window: " << (r.ended ? "the program ended" : "it hung");
+    EXPECT_EQ(r.messages, 0) << tavrin::win::ToUtf8(r.message);
+    EXPECT_FALSE(Exists(asleep)) << "the sleeping process's id kept its leftover";
+    EXPECT_FALSE(Exists(asleep + L"-journal")) << "the sleeping process's id kept its leftover's journal";
+    EXPECT_TRUE(Exists(staged)) << "the running restore's staged copy was taken";
+    EXPECT_TRUE(Exists(staged + L"-journal")) << "the running restore's journal was taken";
+    EndProcess(restore);
+    EndProcess(sleeper);
+}
+
+// Links a neighbour made on the Linux side, named as a killed restore's
+// leftovers, lead to files outside db\: the start removes none of those files,
+// and the leftover beside them.
+TEST_F(DamagedProgram, AStartRemovesNoFileThroughALink) {
+    ProgramCopy copy;
+    const std::wstring db = copy.Db();
+    Scratch outside;
+    const std::wstring names[] = {L".restore-999-0", L".restore-991-0-journal", L".restore-985-0-wal"};
+    std::vector<std::vector<char>> kept;
+    for (const std::wstring& name : names) {
+        const std::wstring target = outside.Dir() + L"kept" + name;
+        ASSERT_TRUE(CopyFileW(db.c_str(), target.c_str(), FALSE));
+        kept.push_back(Bytes(target));
+        ASSERT_TRUE(tavrin::wintest::LinkFromLinux(db + name, target)) << tavrin::win::ToUtf8(name);
+    }
+    const std::wstring leftover = db + L".restore-4294967292-0";
+    ASSERT_TRUE(CopyFileW(db.c_str(), leftover.c_str(), FALSE));
+
+    ProgramRun r = StartProgram(copy.Folder(), kLoginTitle);
+    EXPECT_TRUE(r.windowShown) << "no window: " << (r.ended ? "the program ended" : "it hung");
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(tavrin::win::ToUtf8(names[i]));
+        EXPECT_TRUE(Bytes(outside.Dir() + L"kept" + names[i]) == kept[i]) << "the file outside db\\ changed";
+        EXPECT_TRUE(Exists(db + names[i])) << "the link is left";
+        EXPECT_TRUE(tavrin::wintest::UnlinkFromLinux(db + names[i]));
+    }
+    EXPECT_FALSE(Exists(leftover));
+    EXPECT_TRUE(Bytes(db) == copy.Shipped()) << "the database changed";
+}
+
+// A restore killed while it copies the database it is about to replace (40 MB
+// of it, so that the copy takes a while) leaves no file under a safety copy's
+// name that is not a whole database: only the copy's draft, which the next
+// start removes.
+TEST_F(DamagedProgram, ARestoreKilledWhileItCopiesTheDatabaseLeavesNoBrokenSafetyCopy) {
+    ProgramCopy copy;
+    const std::wstring db = copy.Db();
+    {
+        auto c = db::NewConnection(Builder().Get());
+        ASSERT_EQ(OpenDatabase(c.Get(), db, kDefaultDatabaseKey), L"");
+        ASSERT_EQ(db::Execute(c.Get(), L"create table ballast (b blob)"), S_OK);
+        for (int i = 0; i < 40; ++i)
+            ASSERT_EQ(db::Execute(c.Get(), L"insert into ballast values (randomblob(1048576))"), S_OK);
+        c->CloseDatabase();
+    }
+    const std::vector<char> before = Bytes(db);
+    Offered offered(0);
+    PROCESS_INFORMATION restore = StartRestore(db, offered.Folder());
+    ASSERT_NE(restore.hProcess, nullptr);
+    const std::wstring draft = db + L".restore-" + std::to_wstring(restore.dwProcessId) + L"-0-safety";
+    const std::wstring safetyCopies = db + L".before-restore-*";
+    // Killed as soon as the copy shows under either name.
+    std::wstring killedAt;
+    for (int i = 0; i < 60000 && killedAt.empty(); ++i) {
+        if (Exists(draft)) killedAt = draft;
+        else if (std::vector<std::wstring> named = FilesLike(safetyCopies); !named.empty()) killedAt = named[0];
+        else if (WaitForSingleObject(restore.hProcess, 1) == WAIT_OBJECT_0) break;
+        if (!killedAt.empty()) TerminateProcess(restore.hProcess, 9);
+    }
+    EndProcess(restore);
+    ASSERT_FALSE(killedAt.empty()) << "the restore ended before its safety copy showed";
+    for (const std::wstring& named : FilesLike(safetyCopies))
+        EXPECT_EQ(tavrin::app::CheckDatabaseFile(named, kDefaultDatabaseKey), L"") << tavrin::win::ToUtf8(named);
+    EXPECT_EQ(killedAt, draft) << "the copy was written under a safety copy's name";
+    EXPECT_TRUE(Bytes(db) == before) << "the killed restore reached the database";
+
+    ProgramRun r = StartProgram(copy.Folder(), kLoginTitle);
+    EXPECT_TRUE(r.windowShown) << "no window: " << (r.ended ? "the program ended" : "it hung");
+    EXPECT_FALSE(Exists(draft)) << "the start left the draft";
+    EXPECT_TRUE(Bytes(db) == before) << "the database changed";
 }
 
 }  // namespace

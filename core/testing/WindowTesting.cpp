@@ -1,5 +1,6 @@
 #include "core/testing/WindowTesting.h"
 
+#include <gtest/gtest.h>
 #include <shlwapi.h>
 
 #include <filesystem>
@@ -218,6 +219,94 @@ void Type(TavrinText& box, const std::wstring& text) {
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SendMessageW(edit, WM_CLEAR, 0, 0);
     for (wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 1);
+}
+
+std::string FileBytes(const std::wstring& path) {
+    std::string bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return bytes;
+    char buf[65536];
+    DWORD n = 0;
+    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) bytes.append(buf, n);
+    CloseHandle(h);
+    return bytes;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    if (h != INVALID_HANDLE_VALUE) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+std::string UnixName(const std::wstring& path) {
+    using Fn = char*(CDECL*)(LPCWSTR);
+    auto fn = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!fn) return {};
+    char* name = fn(path.c_str());
+    std::string s = name ? name : "";
+    if (name) HeapFree(GetProcessHeap(), 0, name);
+    return s;
+}
+
+void RunUnix(const std::wstring& tool, const std::string& args) {
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = tool + L" " + win::FromUtf8(args);
+    if (CreateProcessW(tool.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+}
+
+namespace {
+
+// Waits (bounded) until something stands at `path`, or nothing does.
+bool AwaitPresence(const std::wstring& path, bool present) {
+    for (int i = 0; i < 400; ++i) {
+        if ((GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) == present) return true;
+        Sleep(25);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool LinkFromLinux(const std::wstring& link, const std::wstring& target) {
+    const std::string from = UnixName(link), to = UnixName(target);
+    if (from.empty() || to.empty()) return false;
+    RunUnix(L"Z:\\bin\\ln", "-s \"" + to + "\" \"" + from + "\"");
+    return AwaitPresence(link, true);
+}
+
+bool UnlinkFromLinux(const std::wstring& link) {
+    const std::string name = UnixName(link);
+    if (name.empty()) return false;
+    RunUnix(L"Z:\\bin\\rm", "-f \"" + name + "\"");
+    return AwaitPresence(link, false);
+}
+
+PROCESS_INFORMATION StartTestProgram(const std::wstring& exe, const std::wstring& filter, DWORD flags) {
+    std::wstring program = exe;
+    if (program.empty()) program = win::ModuleFileName();
+    std::wstring cmd =
+        L"\"" + program + L"\" --gtest_color=no --gtest_also_run_disabled_tests --gtest_filter=" + filter;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nullptr;
+    si.hStdOutput = si.hStdError = nul;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(program.c_str(), cmd.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &si, &pi))
+        ADD_FAILURE() << "the test program did not start: " << GetLastError();
+    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+    return pi;
 }
 
 std::wstring ProgramFor(const wchar_t* extension) {

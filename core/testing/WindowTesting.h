@@ -94,6 +94,31 @@ void Pump();
 // keys have been handled. False (and why) when xdotool could not be run.
 bool PressXKeys(HWND focus, const std::string& keys, std::string* why = nullptr);
 
+// A file's bytes, whole ("" when it cannot be opened), while others may hold,
+// write or delete it.
+std::string FileBytes(const std::wstring& path);
+// Makes the file at `path` hold `bytes`, and nothing else.
+void WriteBytes(const std::wstring& path, const std::string& bytes);
+
+// The Unix name of a Windows path (Wine's own export); empty where it has none.
+std::string UnixName(const std::wstring& path);
+// Starts a Unix tool (`tool` its Windows path, "Z:\bin\ln") with `args`.
+// Wine starts it but its handle does not tell when it ended: callers wait for
+// what it does.
+void RunUnix(const std::wstring& tool, const std::string& args);
+// A symbolic link at `link` leading to `target`, made from the Linux side as
+// a neighbour makes one: Wine makes none itself. Under Wine a link to a file
+// is listed as that file. False when none appeared.
+bool LinkFromLinux(const std::wstring& link, const std::wstring& target);
+// Removes such a link from the Linux side (a delete through Wine removes the
+// file it leads to); false when it stayed.
+bool UnlinkFromLinux(const std::wstring& link);
+
+// A test program (empty `exe`: this one) started again, running only the
+// tests `filter` names (disabled ones too), its output thrown away; `flags`
+// as CreateProcess takes them. The caller closes the handles.
+PROCESS_INFORMATION StartTestProgram(const std::wstring& exe, const std::wstring& filter, DWORD flags = 0);
+
 // The program the system opens files with `extension` with, "" when it has
 // none: a test that lets the shell open an export needs a system with none.
 std::wstring ProgramFor(const wchar_t* extension);

@@ -6,7 +6,9 @@
 
 #include "core/ModuleState.h"
 #include "common/win/Win32.h"
+#include "core/Launcher.h"
 #include "core/MsgBox.h"
+#include "core/testing/WindowTesting.h"
 
 using namespace tavrin::core;
 using namespace tavrin::controls;
@@ -80,11 +82,12 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 int16_t ShowDriven(std::function<void(MsgBoxFrm&)> act, const std::wstring& text = L"是否确定删除？", int16_t w = 300,
-                   int16_t h = 130, int16_t style = 1, int16_t icon = 2, float share = 0.4f) {
+                   int16_t h = 130, int16_t style = 1, int16_t icon = 2, float share = 0.4f,
+                   const Picture& picture = nullptr) {
     Driver d{std::move(act)};
     Driver::Current() = &d;
     UINT_PTR id = SetTimer(nullptr, 0, 10, Tick);
-    int16_t r = ShowMsgBox(text, L"系统提示", w, h, style, nullptr, icon, share);
+    int16_t r = ShowMsgBox(text, L"系统提示", w, h, style, picture, icon, share);
     KillTimer(nullptr, id);
     Driver::Current() = nullptr;
     EXPECT_TRUE(d.acted);
@@ -278,6 +281,68 @@ TEST(MsgBoxWindow, DoubleClickCopiesTheChineseText) {
     }, L"单号自动生成, 不能修改.", 300, 130, 0, 3);
     EXPECT_EQ(clip, L"单号自动生成, 不能修改.");
     EXPECT_EQ(hint, L"文字已复制到粘贴板.");
+}
+
+using tavrin::wintest::FileBytes;
+using tavrin::wintest::WriteBytes;
+
+// A double click on the caller's picture saves it as msgboxIco.bmp in the
+// program folder, in place of the one saved before, and opens it. A link a
+// neighbour put at that name, leading to a file elsewhere, is no picture of
+// the box's: the file it leads to stays as it was, nothing is written through
+// the link or opened, and the hint says the picture was not saved.
+TEST(MsgBoxWindow, APictureIsSavedInPlaceOfTheOldOneAndNeverThroughALink) {
+    UseBuildFolder();
+    const Picture picture = LoadPicture(WinPath(TAVRIN_DIST_DIR) + L"\\skin\\msgbox\\ico0.bmp");
+    ASSERT_TRUE(picture);
+    const std::wstring folder = tavrin::wintest::OutDir() + L"msgbox-picture\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    Module().AppPath = folder;
+    const std::wstring saved = folder + L"msgboxIco.bmp", elsewhere = folder + L"elsewhere.txt";
+    std::vector<std::wstring> opened;
+    SetLauncher([&](const LaunchRequest& r) {
+        opened.push_back(r.target);
+        return DWORD(0);
+    });
+    enum class There { Nothing, OldPicture, Link };
+    for (There there : {There::Nothing, There::OldPicture, There::Link}) {
+        SCOPED_TRACE(static_cast<int>(there));
+        DeleteFileW(saved.c_str());
+        WriteBytes(elsewhere, "a file outside the picture's name");
+        if (there == There::OldPicture) WriteBytes(saved, "the picture saved before");
+        if (there == There::Link) {
+            ASSERT_TRUE(tavrin::wintest::LinkFromLinux(saved, elsewhere));
+        }
+        opened.clear();
+        std::wstring hint;
+        ShowDriven(
+            [&](MsgBoxFrm& b) {
+                SendMessageW(b.Image1->Hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+                hint = b.Label1->Caption();
+                Press(b.BtnEnter);
+            },
+            L"双击图片", 300, 130, 0, 0, 0.4f, picture);
+        EXPECT_TRUE(FileBytes(elsewhere) == "a file outside the picture's name")
+            << "the file the link leads to changed";
+        if (there == There::Link) {
+            EXPECT_TRUE(opened.empty());
+            EXPECT_EQ(hint.rfind(L"图片未能保存", 0), 0u) << tavrin::win::ToUtf8(hint);
+            EXPECT_TRUE(tavrin::wintest::UnlinkFromLinux(saved));
+            continue;
+        }
+        EXPECT_EQ(opened, std::vector<std::wstring>{saved});
+        EXPECT_EQ(hint, L"图片保存至 程序目录 MsgBoxIco.BMP");
+        const std::string bmp = FileBytes(saved);
+        ASSERT_GT(bmp.size(), 54u);
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+        BITMAPINFOHEADER bi;
+        memcpy(&bi, bmp.data() + sizeof(BITMAPFILEHEADER), sizeof bi);
+        EXPECT_EQ(bi.biWidth, picture->width());
+        EXPECT_EQ(bi.biHeight, picture->height());
+    }
+    SetLauncher(nullptr);
+    DeleteFileW(saved.c_str());
+    DeleteFileW(elsewhere.c_str());
 }
 
 // A bitmap whose regions each have their own colour: edges, band under the

@@ -10,95 +10,20 @@ namespace tavrin::dialogs {
 namespace {
 
 constexpr NTSTATUS kDirectoryNotEmpty = static_cast<NTSTATUS>(0xC0000101);
-constexpr NTSTATUS kCannotDelete = static_cast<NTSTATUS>(0xC0000121);
-constexpr NTSTATUS kInvalidParameter = static_cast<NTSTATUS>(0xC000000D);
 
-// The access and sharing of a held folder: it may be listed, read and written by anyone,
-// but nobody can move, rename or delete it while it is held (each of those opens it for
-// deletion, which the sharing refuses).
-constexpr DWORD kHeldAccess = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
-constexpr DWORD kHeldSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
-
-UNICODE_STRING Counted(const std::wstring& text) {
-    UNICODE_STRING us;
-    us.Buffer = const_cast<wchar_t*>(text.c_str());
-    us.Length = us.MaximumLength = static_cast<USHORT>(text.size() * sizeof(wchar_t));
-    return us;
-}
-
-// Opens `name` inside the folder `parent` (or, with no parent, the system's full name).
-// The reparse point itself is asked for: where the system honours that, a link is opened
-// as a link and shows as one; Wine opens what it leads to, which the callers catch by the
-// file number or the name.
-NTSTATUS OpenIn(HANDLE parent, const std::wstring& name, ACCESS_MASK access, ULONG sharing, ULONG options,
-                UniqueHandle& out) {
-    out.reset();
-    if (name.empty() || name.size() > 32767) return kInvalidParameter;
-    UNICODE_STRING us = Counted(name);
-    OBJECT_ATTRIBUTES oa;
-    InitializeObjectAttributes(&oa, &us, OBJ_CASE_INSENSITIVE, parent, nullptr);
-    IO_STATUS_BLOCK io{};
-    HANDLE h = nullptr;
-    const NTSTATUS st = NtCreateFile(
-        &h, access | SYNCHRONIZE, &oa, &io, nullptr, 0, sharing, FILE_OPEN,
-        options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
-    if (NT_SUCCESS(st)) out.reset(h);
-    return st;
-}
+using win::FactsOf;
+using win::HandleFacts;
+using win::kHeldAccess;
+using win::kHeldSharing;
+using win::MarkForDelete;
+using win::ObjectNameOf;
+using win::OpenIn;
 
 UniqueHandle HoldChild(HANDLE parent, const std::wstring& name) {
     UniqueHandle h;
     if (name.size() > 255) return h;
     OpenIn(parent, name, kHeldAccess, kHeldSharing, FILE_DIRECTORY_FILE, h);
     return h;
-}
-
-// A handle's attributes and file number, in the two queries that stay cheap under Wine
-// (its GetFileInformationByHandle also asks the mount manager for the volume, three
-// times the cost of the open itself).
-struct HandleFacts {
-    DWORD attributes = 0;
-    long long number = 0;
-};
-std::optional<HandleFacts> FactsOf(HANDLE h) {
-    IO_STATUS_BLOCK io{};
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    LARGE_INTEGER number{};
-    if (!NT_SUCCESS(NtQueryInformationFile(h, &io, &tag, sizeof(tag), FileAttributeTagInformation)) ||
-        !NT_SUCCESS(NtQueryInformationFile(h, &io, &number, sizeof(number), FileInternalInformation)))
-        return std::nullopt;
-    return HandleFacts{tag.FileAttributes, number.QuadPart};
-}
-
-// The system's full name of what the handle holds ("\??\C:\a\b"); under Wine the place
-// on disk every later act on the handle goes to. Empty when it has none.
-std::wstring ObjectNameOf(HANDLE h) {
-    std::vector<unsigned char> buf(sizeof(OBJECT_NAME_INFORMATION) + 4096);
-    for (;;) {
-        ULONG needed = 0;
-        const NTSTATUS st =
-            NtQueryObject(h, ObjectNameInformation, buf.data(), static_cast<ULONG>(buf.size()), &needed);
-        if (NT_SUCCESS(st)) break;
-        if (needed <= buf.size() || needed > 1u << 20) return {};
-        buf.resize(needed);
-    }
-    const auto* info = reinterpret_cast<const OBJECT_NAME_INFORMATION*>(buf.data());
-    return std::wstring(info->Name.Buffer ? info->Name.Buffer : L"", info->Name.Length / sizeof(wchar_t));
-}
-
-NTSTATUS MarkForDelete(HANDLE h) {
-    IO_STATUS_BLOCK io{};
-    // FILE_DISPOSITION_INFORMATION, whose one member the headers' DeleteFile macro renames.
-    BOOLEAN deleteFile = TRUE;
-    return NtSetInformationFile(h, &io, &deleteFile, sizeof(deleteFile), FileDispositionInformation);
-}
-
-// A read-only file is deleted as the shell deletes it: the mark is taken off first.
-NTSTATUS ClearReadOnly(HANDLE h, DWORD attributes) {
-    FILE_BASIC_INFO basic{};
-    basic.FileAttributes = (attributes & ~FILE_ATTRIBUTE_READONLY) ? attributes & ~FILE_ATTRIBUTE_READONLY
-                                                                   : FILE_ATTRIBUTE_NORMAL;
-    return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof(basic)) ? 0 : kCannotDelete;
 }
 
 struct DirEntry {
@@ -237,6 +162,7 @@ PinnedAncestors::PinnedAncestors(HANDLE folder) {
 
 // Wine acts on a file by its full path on the Linux side, which the system there limits.
 constexpr const wchar_t* kTooLong = L"完整路径超出系统能处理的长度, 无法删除";
+constexpr const wchar_t* kMovedOrLink = L"这是链接, 或在删除过程中被移动或替换; 删除不会跟随它";
 
 TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path) {
     struct Level {
@@ -280,32 +206,27 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         if (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
             return stop(shown, L"这是链接 (符号链接、联接或挂载点), 删除不会进入它");
         if (IsRewrittenName(e.name)) return stop(shown, L"名称以点或空格结尾, 系统会按另一名称处理");
-        const bool isFolder = e.attributes & FILE_ATTRIBUTE_DIRECTORY;
+        if (!(e.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            // A file must stand where the listing named it: a link to a file elsewhere is
+            // opened as that file, and a delete would remove it there.
+            const win::FoundFileRemoval r = win::RemoveFoundFileIn(level.handle, level.name, e.name, e.number);
+            switch (r.outcome) {
+                case win::FoundFileRemoval::Removed: continue;
+                case win::FoundFileRemoval::TooLong: return stop(shown, kTooLong);
+                case win::FoundFileRemoval::Elsewhere: return stop(shown, kMovedOrLink);
+                case win::FoundFileRemoval::Failed: return stop(shown, StatusText(r.status, shown));
+            }
+        }
         UniqueHandle h;
         const NTSTATUS opened =
-            isFolder ? OpenIn(level.handle, e.name, kHeldAccess | DELETE, kHeldSharing, FILE_DIRECTORY_FILE, h)
-                     : OpenIn(level.handle, e.name, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                              kHeldSharing, FILE_NON_DIRECTORY_FILE, h);
+            OpenIn(level.handle, e.name, kHeldAccess | DELETE, kHeldSharing, FILE_DIRECTORY_FILE, h);
         if (!NT_SUCCESS(opened)) return stop(shown, StatusText(opened, shown));
-        // What was opened must be what the listing named, and (for a file, where Wine shows
-        // no link as one) stand where the listing named it: a link to a file elsewhere is
-        // opened as that file, and a delete would remove it there.
+        // What was opened must be what the listing named.
         const std::optional<HandleFacts> facts = FactsOf(h.get());
-        const std::wstring named = isFolder ? onDisk : ObjectNameOf(h.get());
-        if (named.empty()) return stop(shown, kTooLong);
-        if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) || facts->number != e.number ||
-            named != onDisk)
-            return stop(shown, L"这是链接, 或在删除过程中被移动或替换; 删除不会跟随它");
-        if (isFolder) {
-            const HANDLE raw = h.get();
-            if (!enter(std::move(h), raw, onDisk, shown)) return stop(shown, L"无法读取该文件夹的内容");
-            continue;
-        }
-        NTSTATUS st = MarkForDelete(h.get());
-        if (st == kCannotDelete && (facts->attributes & FILE_ATTRIBUTE_READONLY) &&
-            NT_SUCCESS(ClearReadOnly(h.get(), facts->attributes)))
-            st = MarkForDelete(h.get());
-        if (!NT_SUCCESS(st)) return stop(shown, StatusText(st, shown));
+        if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) || facts->number != e.number)
+            return stop(shown, kMovedOrLink);
+        const HANDLE raw = h.get();
+        if (!enter(std::move(h), raw, onDisk, shown)) return stop(shown, L"无法读取该文件夹的内容");
     }
     return {true, {}, {}};
 }

@@ -5,17 +5,15 @@
 // makes below the chosen folder, and under Wine the delete itself.
 #include <windows.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/win/FileHandles.h"
+
 namespace tavrin::dialogs {
 
-struct HandleClose {
-    void operator()(HANDLE h) const { CloseHandle(h); }
-};
-using UniqueHandle = std::unique_ptr<void, HandleClose>;
+using win::UniqueHandle;
 
 // What a path names on disk, whatever text reaches it: the volume and the file number.
 // Two paths name the same folder exactly when their identities are equal (short and

@@ -91,14 +91,14 @@ void TabModel::Load(int16_t tabCount, int16_t activeTab) {
     ResizeTabTable(tabCount_, 0);
 }
 
-bool TabModel::LoadedCaptionsFit(int16_t tabCount, size_t defaultCaptionLength) {
+bool TabModel::GeneratedCaptionsFit(int16_t tabCount, size_t defaultCaptionLength) {
     if (tabCount <= 0) return true;
     // Each caption is the default one and a counter of up to eleven characters (a sign
     // and ten digits), with its terminator.
     constexpr uint64_t kCounterChars = 12;
-    if (defaultCaptionLength > kMaxLoadedCaptionBytes) return false;
+    if (defaultCaptionLength > kMaxGeneratedCaptionBytes) return false;
     const uint64_t each = (defaultCaptionLength + kCounterChars) * sizeof(wchar_t);
-    return each * static_cast<uint64_t>(tabCount) <= kMaxLoadedCaptionBytes;
+    return each * static_cast<uint64_t>(tabCount) <= kMaxGeneratedCaptionBytes;
 }
 
 void TabModel::ResizeTabTable(int16_t newCount, int16_t oldCount) {
@@ -116,8 +116,9 @@ void TabModel::ResizeTabTable(int16_t newCount, int16_t oldCount) {
     }
 }
 
-void TabModel::PutTabCount(int16_t value) {
-    if (value < 1 || value == tabCount_) return;
+bool TabModel::PutTabCount(int16_t value) {
+    if (value < 1 || value == tabCount_) return true;
+    if (value > tabCount_ && !GeneratedCaptionsFit(value, DefaultCaption.size())) return false;
     prevTabCount_ = tabCount_;
     // The active tab going away: the new last tab is shown as a switch shows it, with its
     // page's controls brought into view. Left where they were, every later switch would
@@ -130,6 +131,14 @@ void TabModel::PutTabCount(int16_t value) {
     host_.ReportChange(L"TabCount");
     ResizeTabTable(tabCount_, prevTabCount_);
     host_.Rebuild();
+    return true;
+}
+
+bool TabModel::PutDefaultCaption(std::wstring caption) {
+    if (!GeneratedCaptionsFit(tabCount_, caption.size())) return false;
+    DefaultCaption = std::move(caption);
+    host_.ReportChange(L"DefaultCaption");
+    return true;
 }
 
 void TabModel::PutActiveTab(int16_t value) {

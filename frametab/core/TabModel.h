@@ -68,7 +68,12 @@ public:
     uint32_t Revision() const { return revision_; }
     const std::vector<std::wstring>& FixedControlNames() const { return fixedNames_; }
 
-    void PutTabCount(int16_t value);
+    // False, the strip unchanged, when the captions the new count would make from
+    // DefaultCaption pass the ceiling below.
+    bool PutTabCount(int16_t value);
+    // False, the strip unchanged, when the captions its tabs would have, made from this
+    // caption, pass the ceiling below.
+    bool PutDefaultCaption(std::wstring caption);
     void PutActiveTab(int16_t value);
     void InsertTab(int16_t afterIndex, std::wstring& caption);
     void RemoveTab(int16_t index);
@@ -82,13 +87,14 @@ public:
     // Property initialisation and load: the persisted count and index, no control moves.
     void InitNew();
     void Load(int16_t tabCount, int16_t activeTab);
-    // The most a stored design may make the captions of its tabs take. The program's
-    // forms hold a few tabs with short captions; a design that asks for more is damaged
-    // or hostile, and a load refuses it rather than try to allocate it.
-    static constexpr uint64_t kMaxLoadedCaptionBytes = 32u << 20;
-    // True when the captions Load generates for `tabCount` tabs from a default caption of
-    // `defaultCaptionLength` characters stay within kMaxLoadedCaptionBytes.
-    static bool LoadedCaptionsFit(int16_t tabCount, size_t defaultCaptionLength);
+    // The most the captions the strip makes itself for its tabs may take, whether a stored
+    // design or a host's puts ask for them. The program's forms hold a few tabs with
+    // short captions; a design or a host that asks for more is damaged or hostile, and is
+    // refused rather than the memory taken.
+    static constexpr uint64_t kMaxGeneratedCaptionBytes = 32u << 20;
+    // True when the captions made for `tabCount` tabs from a default caption of
+    // `defaultCaptionLength` characters stay within kMaxGeneratedCaptionBytes.
+    static bool GeneratedCaptionsFit(int16_t tabCount, size_t defaultCaptionLength);
 
     // Moves the contained controls from the shown page to page k. Neither stores
     // ActiveTab nor repaints. Returns false when tab k cannot be shown.

@@ -931,6 +931,30 @@ TEST(PersistenceTest, ADesignWhoseCaptionsPassTheCeilingIsRefused) {
     }
 }
 
+// A host's puts that make the strip generate captions are refused where the load of the
+// same design is: a megabyte-long default caption with fifteen tabs is taken, with
+// seventeen refused, whichever of the two is put last. A refused put changes nothing.
+TEST(PersistenceTest, PutsThatGenerateCaptionsMeetTheLoadsCeiling) {
+    const std::wstring longCaption = LongCaption();
+    for (short tabs : {short(15), short(17)}) {
+        Control loaded = Make();
+        const HRESULT load = loaded.persist->Load(DesignOf(tabs, longCaption).Get(), nullptr);
+        for (bool captionLast : {false, true}) {
+            SCOPED_TRACE(std::to_string(tabs) + (captionLast ? " tabs, then the caption" : " tabs after the caption"));
+            Control c = Make();
+            ASSERT_EQ(c.persist->InitNew(), S_OK);
+            IDispatch* d = c.d.Get();
+            const DISPID first = captionLast ? 0x6803001B : 0x68030012, last = captionLast ? 0x68030012 : 0x6803001B;
+            const Variant caption(longCaption), count(tabs);
+            ASSERT_EQ(PutProperty(d, first, *(captionLast ? count : caption).get()), S_OK);
+            EXPECT_EQ(PutProperty(d, last, *(captionLast ? caption : count).get()), load);
+            const bool taken = load == S_OK;
+            EXPECT_EQ(Get(d, 0x6803001B).ToLong(), captionLast || taken ? tabs : 0);
+            EXPECT_EQ(Get(d, 0x68030012).ToString().size(), !captionLast || taken ? longCaption.size() : 3u);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Designs kept in a stream whose medium fails part-way.
 
@@ -1122,6 +1146,56 @@ TEST(MemoryLimitTest, AHostileDesignEndsInAnErrorNotTheProcess) {
         EXPECT_EQ(Get(strip->Control(), 0x6803001B).ToLong(), 5);
     }
     DestroyWindow(form);
+}
+
+// A host's puts meet the ceiling a load has: a megabyte-long default caption and the
+// largest tab count, put in either order through late binding as a script host puts
+// them, would have the strip make 64 GB of captions. The put that would is refused with
+// E_OUTOFMEMORY, and the strip keeps its count, its captions and its default caption,
+// and the process its memory. Within the ceiling both puts take effect.
+TEST(MemoryLimitTest, PutsThatWouldPassTheCaptionsCeilingAreRefused) {
+    if (!AddressSpaceLimited()) GTEST_SKIP() << "runs under the address-space limit of its own CTest entry";
+    const std::wstring longCaption = LongCaption();
+    const Variant longValue(longCaption), mostTabs(short(32767));
+    struct Case {
+        const char* what;
+        const Variant* first;
+        DISPID firstId;
+        const Variant* refused;
+        DISPID refusedId;
+        short tabs;                // the count once the first put is made
+        const std::wstring* stem;  // the default caption then
+    } const cases[] = {
+        {"count after caption", &longValue, 0x68030012, &mostTabs, 0x6803001B, 3, &longCaption},
+        {"caption after count", &mostTabs, 0x6803001B, &longValue, 0x68030012, 32767, nullptr},
+    };
+    const std::wstring tab = L"Tab";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Control c = Make();
+        ASSERT_EQ(c.persist->InitNew(), S_OK);
+        IDispatch* d = c.d.Get();
+        ASSERT_EQ(PutProperty(d, 0x6803001B, *Variant(short(3)).get()), S_OK);
+        ASSERT_EQ(Call(d, 0x60030048, {Val(1), *Variant(L"第二页").get()}), S_OK);
+        const size_t before = Committed();
+        ASSERT_EQ(PutProperty(d, k.firstId, *k.first->get()), S_OK);
+        EXPECT_EQ(PutProperty(d, k.refusedId, *k.refused->get()), E_OUTOFMEMORY);
+        const size_t after = Committed();
+        Report(k.what, before, after);
+        EXPECT_LT(after, before + (size_t(100) << 20)) << "the refused put took memory";
+
+        const std::wstring& stem = k.stem ? *k.stem : tab;
+        EXPECT_EQ(Get(d, 0x6803001B).ToLong(), k.tabs);
+        EXPECT_TRUE(Get(d, 0x68030012).ToString() == stem) << "the default caption changed";
+        std::vector<std::wstring> captions;
+        for (short i : {short(0), short(1), short(2), short(k.tabs - 1), k.tabs}) {
+            Variant v;
+            ASSERT_EQ(Call(d, 0x6003005F, {Val(i)}, v.put()), S_OK);
+            captions.push_back(v.ToString());
+        }
+        const std::wstring last = L"Tab" + std::to_wstring(k.tabs - 1);
+        EXPECT_EQ(captions, (std::vector<std::wstring>{L"Tab0", L"第二页", L"Tab2", last, L"-1"}));
+    }
 }
 
 // A design within the ceiling that meets a process without the memory for it: the

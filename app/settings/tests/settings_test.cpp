@@ -41,24 +41,7 @@ using controls::Instance;
 // The folder browser hosts the list-view control.
 const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new dialogs::testing::OleEnvironment);
 
-std::string FileBytes(const std::wstring& path) {
-    std::string bytes;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return bytes;
-    char buf[65536];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) bytes.append(buf, n);
-    CloseHandle(h);
-    return bytes;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    if (h != INVALID_HANDLE_VALUE) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-}
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A message box seen: its text and title; answered OK or cancel.
 struct Seen {
@@ -1125,10 +1108,37 @@ TEST_F(BackupTest, ASwapThatCannotHappenPutsEverythingBack) {
     EXPECT_EQ(FileBytes(r.safetyCopy), before);
 }
 
+// Links a neighbour made on the Linux side, named as a killed restore's
+// leftovers, lead to files outside the database's folder: a restore removes
+// none of those files, and the leftover beside them.
+TEST_F(BackupTest, ARestoreRemovesNoFileThroughALink) {
+    ASSERT_TRUE(app::BackupDatabase(db.conn(), folder.path(), key()).ok);
+    const std::wstring database = current();
+    Scratch outside(L"outside");
+    const std::wstring names[] = {L".restore-999-0", L".restore-991-0-journal", L".restore-985-0-wal"};
+    auto content = [](const std::wstring& name) { return "outside the database's folder: " + win::ToUtf8(name); };
+    for (const std::wstring& name : names) {
+        WriteBytes(outside.file(L"kept" + name), content(name));
+        ASSERT_TRUE(LinkFromLinux(database + name, outside.file(L"kept" + name))) << win::ToUtf8(name);
+    }
+    const std::wstring leftover = database + L".restore-4294967292-0";
+    WriteBytes(leftover, "left by a killed restore");
+
+    const app::RestoreResult r = app::RestoreDatabase(db.conn(), folder.path(), key());
+    EXPECT_EQ(r.status, app::RestoreStatus::Restored) << win::ToUtf8(r.error);
+    for (const std::wstring& name : names) {
+        EXPECT_EQ(FileBytes(outside.file(L"kept" + name)), content(name)) << win::ToUtf8(name);
+        EXPECT_TRUE(Exists(database + name)) << "the link is left: " << win::ToUtf8(name);
+        EXPECT_TRUE(UnlinkFromLinux(database + name)) << win::ToUtf8(name);
+    }
+    EXPECT_FALSE(Exists(leftover));
+}
+
 // ------------------------------------------------------------ a restore killed half-way
 
-// Run only as the process the test below kills: a restore into the database
-// its environment names, from the folder it names.
+// Run only as a process of its own, which the test below (and the start-up
+// tests) kill or stop half-way: a restore into the database its environment
+// names, from the folder it names.
 TEST(KilledRestore, DISABLED_RestoresIntoTheDatabaseItIsGiven) {
     wchar_t database[MAX_PATH] = L"", folder[MAX_PATH] = L"";
     GetEnvironmentVariableW(L"TAVRIN_RESTORE_INTO", database, MAX_PATH);
@@ -1140,29 +1150,6 @@ TEST(KilledRestore, DISABLED_RestoresIntoTheDatabaseItIsGiven) {
     ASSERT_TRUE(db::OpenDatabase(conn.Get(), database, core::kDefaultDatabaseKey));
     app::RestoreDatabase(conn.Get(), folder, core::kDefaultDatabaseKey);
 }
-
-// This test program once more, running only `filter` (disabled tests too),
-// its output thrown away; `flags` as CreateProcess takes them.
-PROCESS_INFORMATION StartThisProgram(const std::wstring& filter, DWORD flags = 0) {
-    wchar_t exe[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --gtest_color=no --gtest_also_run_disabled_tests --gtest_filter=" +
-                       filter;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = nullptr;
-    si.hStdOutput = si.hStdError = nul;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe, cmd.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &si, &pi))
-        ADD_FAILURE() << "this test program did not start again: " << GetLastError();
-    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-    return pi;
-}
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 TEST_F(BackupTest, WhatARestoreKilledAfterStagingLeftIsRemovedByTheNextRestoreAndNothingElse) {
     const std::wstring database = current();
@@ -1188,7 +1175,7 @@ TEST_F(BackupTest, WhatARestoreKilledAfterStagingLeftIsRemovedByTheNextRestoreAn
     // its staged copy has a journal: inside the hashing transaction.
     SetEnvironmentVariableW(L"TAVRIN_RESTORE_INTO", database.c_str());
     SetEnvironmentVariableW(L"TAVRIN_RESTORE_FROM", first.path().c_str());
-    PROCESS_INFORMATION restore = StartThisProgram(L"KilledRestore.*");
+    PROCESS_INFORMATION restore = StartTestProgram({}, L"KilledRestore.*");
     SetEnvironmentVariableW(L"TAVRIN_RESTORE_INTO", nullptr);
     SetEnvironmentVariableW(L"TAVRIN_RESTORE_FROM", nullptr);
     ASSERT_NE(restore.hProcess, nullptr);
@@ -1205,8 +1192,9 @@ TEST_F(BackupTest, WhatARestoreKilledAfterStagingLeftIsRemovedByTheNextRestoreAn
     ASSERT_TRUE(Exists(staged + L"-journal"));
     EXPECT_EQ(FileBytes(database), before) << "the killed restore reached the database";
 
-    // A process that still runs: what it named may be a restore of its own.
-    PROCESS_INFORMATION running = StartThisProgram(L"NoTestAtAll", CREATE_SUSPENDED);
+    // A process that still runs but restores nothing: the id a name carries
+    // decides nothing, what no restore holds goes.
+    PROCESS_INFORMATION running = StartTestProgram({}, L"NoTestAtAll", CREATE_SUSPENDED);
     ASSERT_NE(running.hProcess, nullptr);
     const std::wstring killedId = std::to_wstring(restore.dwProcessId);
     const std::wstring base = database.substr(database.find_last_of(L'\\') + 1);
@@ -1220,8 +1208,10 @@ TEST_F(BackupTest, WhatARestoreKilledAfterStagingLeftIsRemovedByTheNextRestoreAn
         {base + L".RESTORE-" + killedId + L"-4-JOURNAL", true},
         // This process restores nothing while it clears.
         {base + L".restore-" + std::to_wstring(GetCurrentProcessId()) + L"-7", true},
-        {base + L".restore-" + std::to_wstring(running.dwProcessId) + L"-0", false},
-        {base + L".restore-" + std::to_wstring(running.dwProcessId) + L"-0-journal", false},
+        {base + L".restore-" + std::to_wstring(running.dwProcessId) + L"-0", true},
+        {base + L".restore-" + std::to_wstring(running.dwProcessId) + L"-0-journal", true},
+        // The draft of a safety copy that was never finished.
+        {base + L".restore-" + killedId + L"-5-safety", true},
         // Safety copies, and names the program never gives.
         {base + L".before-restore-20240101-093000", false},
         {base + L".before-restore-20240101-093000-2", false},
@@ -1229,6 +1219,8 @@ TEST_F(BackupTest, WhatARestoreKilledAfterStagingLeftIsRemovedByTheNextRestoreAn
         {base + L".restore-" + killedId + L"-0.bak", false},
         {base + L".restore-" + killedId + L"-0-journal.old", false},
         {base + L".restore-" + killedId + L"-0-journalx", false},
+        {base + L".restore-" + killedId + L"-5-safety-journal", false},
+        {base + L".restore-" + killedId + L"-5-safetyx", false},
         {base + L".restore-0" + killedId + L"-0", false},
         {base + L".restore-" + killedId + L"-", false},
         {base + L".restore--0", false},

@@ -1,0 +1,123 @@
+#include "common/win/FileHandles.h"
+
+#include <vector>
+
+namespace tavrin::win {
+
+namespace {
+
+constexpr NTSTATUS kCannotDelete = static_cast<NTSTATUS>(0xC0000121);
+constexpr NTSTATUS kInvalidParameter = static_cast<NTSTATUS>(0xC000000D);
+
+UNICODE_STRING Counted(const std::wstring& text) {
+    UNICODE_STRING us;
+    us.Buffer = const_cast<wchar_t*>(text.c_str());
+    us.Length = us.MaximumLength = static_cast<USHORT>(text.size() * sizeof(wchar_t));
+    return us;
+}
+
+// A read-only file is deleted as the shell deletes it: the mark is taken off first.
+NTSTATUS ClearReadOnly(HANDLE h, DWORD attributes) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes =
+        (attributes & ~FILE_ATTRIBUTE_READONLY) ? attributes & ~FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof(basic)) ? 0 : kCannotDelete;
+}
+
+// Whether `full` names `leaf` inside the folder named `folder`: the folder's part exactly
+// (both are the system's names of what was opened), the leaf as the file system compares
+// names, without regard to letter case.
+bool NamesLeafIn(const std::wstring& full, const std::wstring& folder, const std::wstring& leaf) {
+    std::wstring head = folder;
+    if (head.empty() || head.back() != L'\\') head += L'\\';
+    if (full.size() != head.size() + leaf.size() || full.compare(0, head.size(), head) != 0) return false;
+    return CompareStringOrdinal(full.c_str() + head.size(), static_cast<int>(leaf.size()), leaf.c_str(),
+                                static_cast<int>(leaf.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+NTSTATUS OpenIn(HANDLE parent, const std::wstring& name, ACCESS_MASK access, ULONG sharing, ULONG options,
+                UniqueHandle& out) {
+    out.reset();
+    if (name.empty() || name.size() > 32767) return kInvalidParameter;
+    UNICODE_STRING us = Counted(name);
+    OBJECT_ATTRIBUTES oa;
+    InitializeObjectAttributes(&oa, &us, OBJ_CASE_INSENSITIVE, parent, nullptr);
+    IO_STATUS_BLOCK io{};
+    HANDLE h = nullptr;
+    const NTSTATUS st = NtCreateFile(
+        &h, access | SYNCHRONIZE, &oa, &io, nullptr, 0, sharing, FILE_OPEN,
+        options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+    if (NT_SUCCESS(st)) out.reset(h);
+    return st;
+}
+
+std::optional<HandleFacts> FactsOf(HANDLE h) {
+    IO_STATUS_BLOCK io{};
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    LARGE_INTEGER number{};
+    if (!NT_SUCCESS(NtQueryInformationFile(h, &io, &tag, sizeof(tag), FileAttributeTagInformation)) ||
+        !NT_SUCCESS(NtQueryInformationFile(h, &io, &number, sizeof(number), FileInternalInformation)))
+        return std::nullopt;
+    return HandleFacts{tag.FileAttributes, number.QuadPart};
+}
+
+std::wstring ObjectNameOf(HANDLE h) {
+    std::vector<unsigned char> buf(sizeof(OBJECT_NAME_INFORMATION) + 4096);
+    for (;;) {
+        ULONG needed = 0;
+        const NTSTATUS st =
+            NtQueryObject(h, ObjectNameInformation, buf.data(), static_cast<ULONG>(buf.size()), &needed);
+        if (NT_SUCCESS(st)) break;
+        if (needed <= buf.size() || needed > 1u << 20) return {};
+        buf.resize(needed);
+    }
+    const auto* info = reinterpret_cast<const OBJECT_NAME_INFORMATION*>(buf.data());
+    return std::wstring(info->Name.Buffer ? info->Name.Buffer : L"", info->Name.Length / sizeof(wchar_t));
+}
+
+NTSTATUS MarkForDelete(HANDLE h) {
+    IO_STATUS_BLOCK io{};
+    // FILE_DISPOSITION_INFORMATION, whose one member the headers' DeleteFile macro renames.
+    BOOLEAN deleteFile = TRUE;
+    return NtSetInformationFile(h, &io, &deleteFile, sizeof(deleteFile), FileDispositionInformation);
+}
+
+FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName, const std::wstring& name,
+                                   std::optional<long long> number) {
+    UniqueHandle h;
+    const NTSTATUS opened = OpenIn(folder, name, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kHeldSharing,
+                                   FILE_NON_DIRECTORY_FILE, h);
+    if (!NT_SUCCESS(opened)) return {FoundFileRemoval::Failed, opened};
+    // Wine shows no link to a file as one: what was opened must also stand where it was
+    // looked for, and be what the listing named.
+    const std::optional<HandleFacts> facts = FactsOf(h.get());
+    const std::wstring named = ObjectNameOf(h.get());
+    if (named.empty()) return {FoundFileRemoval::TooLong, 0};
+    if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) || (number && facts->number != *number) ||
+        !NamesLeafIn(named, folderName, name))
+        return {FoundFileRemoval::Elsewhere, 0};
+    NTSTATUS st = MarkForDelete(h.get());
+    if (st == kCannotDelete && (facts->attributes & FILE_ATTRIBUTE_READONLY) &&
+        NT_SUCCESS(ClearReadOnly(h.get(), facts->attributes)))
+        st = MarkForDelete(h.get());
+    if (!NT_SUCCESS(st)) return {FoundFileRemoval::Failed, st};
+    return {FoundFileRemoval::Removed, 0};
+}
+
+bool RemoveFoundFile(const std::wstring& path) {
+    const size_t cut = path.find_last_of(L"\\/");
+    if (cut == std::wstring::npos || cut + 1 == path.size()) return false;
+    // The folder as it is reached (a linked folder is the folder it leads to): only the
+    // file itself must stand where it was found.
+    HANDLE f = CreateFileW(path.substr(0, cut + 1).c_str(), kHeldAccess, kHeldSharing, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    const UniqueHandle folder(f);
+    const std::wstring folderName = ObjectNameOf(folder.get());
+    return !folderName.empty() &&
+           RemoveFoundFileIn(folder.get(), folderName, path.substr(cut + 1)).outcome == FoundFileRemoval::Removed;
+}
+
+}  // namespace tavrin::win

@@ -1,0 +1,81 @@
+#pragma once
+// Files and folders reached through handles the program holds, and the one way the
+// program removes a file it found on disk rather than made itself.
+//
+// Under Wine a symbolic link made on the Linux side is listed as a plain file, is opened
+// as the file it leads to, and a delete through it (DeleteFileW, or a handle marked for
+// deletion) removes that file, wherever it is, while the link stays. A file found by its
+// name is therefore opened by that name inside its folder and removed only when the file
+// opened stands at that name in that folder.
+#include <windows.h>
+#include <winternl.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tavrin::win {
+
+struct HandleClose {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+};
+using UniqueHandle = std::unique_ptr<void, HandleClose>;
+
+// The access and sharing of a held folder: it may be listed, read and written by anyone,
+// but nobody can move, rename or delete it while it is held (each of those opens it for
+// deletion, which the sharing refuses).
+inline constexpr DWORD kHeldAccess = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+inline constexpr DWORD kHeldSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// Opens `name` inside the folder `parent` holds (with no parent, `name` is the system's
+// full name, "\??\C:\a"). The reparse point itself is asked for: where the system honours
+// that, a link is opened as a link and shows as one; Wine opens what it leads to, which
+// the callers catch by the file number or the name.
+NTSTATUS OpenIn(HANDLE parent, const std::wstring& name, ACCESS_MASK access, ULONG sharing, ULONG options,
+                UniqueHandle& out);
+
+// A handle's attributes and file number, in the two queries that stay cheap under Wine
+// (its GetFileInformationByHandle also asks the mount manager for the volume, three
+// times the cost of the open itself).
+struct HandleFacts {
+    DWORD attributes = 0;
+    long long number = 0;
+};
+std::optional<HandleFacts> FactsOf(HANDLE h);
+
+// The system's full name of what the handle holds ("\??\C:\a\b"); under Wine the place
+// on disk every later act on the handle goes to, a link's target for a file opened
+// through a link. Empty when it has none.
+std::wstring ObjectNameOf(HANDLE h);
+
+// Marks what the handle holds for deletion; it goes when the last handle to it does.
+NTSTATUS MarkForDelete(HANDLE h);
+
+// What became of a file the program found and meant to remove.
+struct FoundFileRemoval {
+    enum Outcome {
+        Removed,
+        Elsewhere,  // a link, or not the file found there: left as it is
+        TooLong,    // it has no full name Wine can act on
+        Failed,     // not removed; `status` says why (in use, gone, not allowed, ...)
+    } outcome = Failed;
+    NTSTATUS status = 0;
+};
+
+// Removes the file `name` inside the folder `folder` holds, `folderName` being that
+// folder's full name (ObjectNameOf). The file is opened by its name there, for deletion
+// and without letting anyone else delete it meanwhile, so a file another holds open
+// without allowing its deletion (a restore's staged copy, the engine's journal) is in use
+// and stays. It is removed only when it shows no reparse point, its full name is its
+// folder's followed by its own name (so that, under Wine, it is not what a link leads
+// to), and, when `number` is given, it is the file a listing gave that number. A
+// read-only file loses the mark first, as the shell deletes one.
+FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName, const std::wstring& name,
+                                   std::optional<long long> number = std::nullopt);
+
+// The same for a file named by its path, its folder held while the file is checked and
+// removed. True when it was removed; false when nothing was there, what was there was a
+// link or anything that leads elsewhere, or it could not be removed (in use, not allowed).
+bool RemoveFoundFile(const std::wstring& path);
+
+}  // namespace tavrin::win

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# scripts/run, run as it is, takes its screenshot once the program's first
+# window is on the screen and drawn, however late that comes, and says so when
+# none comes within its wait. It runs in a copy of the scripts folder whose
+# build step does nothing and whose prefix is ready, on the private Xvfb it
+# starts itself; a stand-in for Wine shows a picture (ImageMagick's display)
+# some seconds after it starts, or never.
+set -euo pipefail
+source "$(dirname "$0")/../env.sh"
+SCRIPTS=$ROOT/scripts
+
+fail() { echo "FAILED: ${BASH_SOURCE[0]##*/} line ${BASH_LINENO[0]}: $*" >&2; exit 1; }
+for tool in xdotool display import convert Xvfb; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-run-shot-XXXXXX")
+RUN_GROUP=
+cleanup() {
+  # The stand-in program, and whatever else the run left, by the run's process group.
+  [ -n "$RUN_GROUP" ] && kill -- "-$RUN_GROUP" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+COPY=$WORK/repo
+mkdir -p "$COPY/scripts" "$COPY/build/dist" "$WORK/prefix" "$WORK/bin"
+cp "$SCRIPTS/run" "$SCRIPTS/env.sh" "$COPY/scripts/"
+printf '#!/bin/sh\nexit 0\n' >"$COPY/scripts/build"
+chmod +x "$COPY/scripts/build" "$COPY/scripts/run"
+touch "$WORK/prefix/.tavrin-ready-3"
+# Four blocks of their own colours, each 120 x 80.
+convert \( xc:'#d02020' xc:'#20a040' +append \) \( xc:'#2040d0' xc:'#e0c020' +append \) -append \
+  -scale 240x160! +repage "$WORK/picture.png"
+
+# Wine: the program's window comes $LATE seconds after the start, or never.
+cat >"$WORK/bin/wine" <<'WINE'
+#!/bin/sh
+sleep "$LATE"
+[ "$SHOWS" = 1 ] || exec sleep 3600
+exec display -geometry +40+30 "$PICTURE"
+WINE
+printf '#!/bin/sh\nexit 0\n' >"$WORK/bin/wineserver"
+chmod +x "$WORK/bin/wine" "$WORK/bin/wineserver"
+
+# Runs the copy of scripts/run in a process group of its own (the stand-in
+# program outlives it and is ended with the group); its output in $WORK/out.
+run() {
+  RUN_GROUP=
+  env -u DISPLAY PATH="$WORK/bin:$PATH" WINEPREFIX="$WORK/prefix" PICTURE="$WORK/picture.png" "$@" \
+    setsid "$COPY/scripts/run" >"$WORK/out" 2>&1 &
+  local pid=$!
+  RUN_GROUP=$pid
+  wait "$pid" || fail "scripts/run failed: $(cat "$WORK/out")"
+  kill -- "-$RUN_GROUP" 2>/dev/null || true
+  RUN_GROUP=
+}
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
+
+# A window that comes later than any fixed delay would wait for: the screenshot shows it.
+rm -f "$COPY/build/screen.png"
+run LATE=12 SHOWS=1 SHOT_WAIT=120
+grep -q "screenshot: $COPY/build/screen.png" "$WORK/out" || fail "no screenshot: $(cat "$WORK/out")"
+! grep -q "did not appear" "$WORK/out" || fail "the window was said not to appear: $(cat "$WORK/out")"
+for at in "60 40" "180 40" "60 120" "180 120"; do
+  read -r x y <<<"$at"
+  want=$(pixel "$WORK/picture.png" "$x" "$y")
+  got=$(pixel "$COPY/build/screen.png" $((40 + x)) $((30 + y)))
+  [ "$got" = "$want" ] || fail "the screenshot does not show the window at $at: $got, not $want"
+done
+echo "a window shown 12 s after the start is in the screenshot"
+
+# No window within the wait: the screenshot is taken all the same, and the run says why.
+rm -f "$COPY/build/screen.png"
+run LATE=0 SHOWS=0 SHOT_WAIT=5
+grep -q "the program's window did not appear within 5 s" "$WORK/out" || fail "nothing said: $(cat "$WORK/out")"
+[ -s "$COPY/build/screen.png" ] || fail "no screenshot without the window"
+echo "without a window the run says so: $(grep 'did not appear' "$WORK/out")"
