@@ -50,6 +50,16 @@ if [ "${1:-}" = unmount ]; then
   exit 0
 fi
 
+# Drive T: (mapped by scripts/test before Wine starts: its mount manager learns of a drive
+# only then) is emptied for the run, but only where scripts/test left its mark: in another
+# prefix T: may be a disk of the user's. Nothing is made or emptied otherwise.
+drive=$(readlink "$WINEPREFIX/dosdevices/t:") || { echo "drive T: is mapped by scripts/test" >&2; exit 1; }
+mark="$drive/.tavrin-test-drive"
+if [ "$(cat "$mark" 2>/dev/null)" != "test drive of $WINEPREFIX" ]; then
+  echo "T: ($drive) is not the test drive scripts/test maps for $WINEPREFIX: nothing done" >&2
+  exit 1
+fi
+
 # Wine makes its recycle bin in this folder, but not the folder itself: without it every
 # delete of the run would be for good.
 # What earlier runs put in it is emptied out. The run without a bin names a file in its
@@ -195,7 +205,5 @@ if ! why=$( { mount --bind "$root/outside/mounted" "$root/mounts/outside/victim/
   echo "mount --bind as $(id -un): ${why:-refused}" > mounts/cannot-mount.txt
 fi
 
-# Drive T: (mapped by scripts/test before Wine starts: its mount manager learns of a drive
-# only then) is emptied for the run.
-drive=$(readlink "$WINEPREFIX/dosdevices/t:") || { echo "drive T: is mapped by scripts/test" >&2; exit 1; }
-find "$drive" -mindepth 1 -delete
+# Drive T: is emptied for the run (checked before anything else is made).
+find "$drive" -mindepth 1 ! -path "$mark" -delete
