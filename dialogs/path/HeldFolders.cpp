@@ -340,10 +340,10 @@ OtherPlaces OtherPlacesUnderWine() {
         if (!NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, h))) return;
         if (const std::optional<PlaceId> id = PlaceOf(h.get())) out.places.push_back({*id, std::move(shown), drive});
     };
-    const DWORD drives = GetLogicalDrives();
+    // Every letter is tried: Wine's list of drives holds only those its mount manager knew
+    // when it started, while a drive mapped since is opened all the same.
     for (wchar_t letter = L'A'; letter <= L'Z'; ++letter)
-        if (drives & (1u << (letter - L'A')))
-            add(std::wstring(L"\\??\\") + letter + L":\\", std::wstring(1, letter) + L":", true);
+        add(std::wstring(L"\\??\\") + letter + L":\\", std::wstring(1, letter) + L":", true);
     // Linux's list of the mounts Wine's side of the program sees, as a file of its own.
     using ToDos = WCHAR*(CDECL*)(LPCSTR);
     const auto toDos = WineExport<ToDos>("wine_get_dos_file_name");

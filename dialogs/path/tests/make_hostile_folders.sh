@@ -4,8 +4,8 @@
 # Wine reports as reparse points (FILE_ATTRIBUTE_REPARSE_POINT) but cannot make itself
 # (its CreateSymbolicLinkW reports success and makes nothing), nor move (its MoveFileW
 # moves what a link leads to), bind mounts, pipes and sockets. Made afresh for each run.
-# With "unmount": only takes the run's bind mounts away (after the tests, whatever they
-# did).
+# With "unmount": only takes the run's bind mounts and drive letters away (after the
+# tests, whatever they did).
 set -eu
 : "${WINEPREFIX:?the test prefix is named by WINEPREFIX}"
 # A step that fails names its line.
@@ -45,8 +45,18 @@ PY
     umount "$point" || umount -l "$point"
   done <<<"$points"
 }
+# Drive letters the fixture maps into its folders (Wine reads its drive folder each time
+# it names a file, so they take effect at once).
+drive_links=("$WINEPREFIX/dosdevices/r:" "$WINEPREFIX/dosdevices/s:")
+unmap_drives() {
+  local link
+  for link in "${drive_links[@]}"; do
+    case "$(readlink "$link" 2>/dev/null)" in "$root"/*) rm "$link" ;; esac
+  done
+}
 if [ "${1:-}" = unmount ]; then
   unmount_all
+  unmap_drives
   exit 0
 fi
 
@@ -79,6 +89,7 @@ done
 
 
 unmount_all
+unmap_drives
 rm -rf "$root"
 mkdir -p "$root"
 cd "$root"
@@ -204,6 +215,21 @@ if ! why=$( { mount --bind "$root/outside/mounted" "$root/mounts/outside/victim/
   unmount_all
   echo "mount --bind as $(id -un): ${why:-refused}" > mounts/cannot-mount.txt
 fi
+
+# A drive letter mapped to a folder inside a folder (S:), and one mapped to a folder
+# itself (R:): Wine names what lies there by the drive. Letters the prefix already has
+# are left alone, and the test is told.
+mkdir -p drives/holder/sub drives/mapped
+echo "the holder's own" > drives/holder/own.txt
+echo "on drive S:" > drives/holder/sub/on-s.txt
+echo "on drive R:" > drives/mapped/on-r.txt
+for link in "${drive_links[@]}"; do
+  [ -e "$link" ] || [ -L "$link" ] && continue
+  case "$link" in
+    *s:) ln -s "$root/drives/holder/sub" "$link" ;;
+    *r:) ln -s "$root/drives/mapped" "$link" ;;
+  esac
+done
 
 # Drive T: is emptied for the run (checked before anything else is made).
 find "$drive" -mindepth 1 ! -path "$mark" -delete

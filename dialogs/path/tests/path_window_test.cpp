@@ -1331,6 +1331,46 @@ TEST_F(PathTest, DeletingAFolderHoldingABindMountIsRefusedNamingTheMountPoint) {
     }
 }
 
+// A drive letter mapped to a folder inside the chosen one (S:), or to the chosen folder
+// itself (R:), made from Linux: Wine names what lies there by the drive. Each way a delete
+// goes, it is refused before anything is deleted, naming the drive's root folder.
+TEST_F(PathTest, DeletingAFolderThatIsOrHoldsADrivesRootIsRefusedNamingTheDrive) {
+    const std::wstring drives = L"C:\\tavrin-hostile\\drives";
+    ASSERT_NE(GetFileAttributesW((drives + L"\\holder\\sub\\on-s.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the folders are made by the CTest entry path_hostile_folders";
+    struct Case {
+        const char* what;
+        std::wstring chosen, onDrive;
+        std::wstring refusal;
+    } cases[] = {
+        {"a drive mapped to a folder inside", drives + L"\\holder", L"S:\\on-s.txt",
+         L"该文件夹内有驱动器 S: 的根文件夹, 删除会删去该驱动器的内容, 无法删除: " + drives + L"\\holder\\sub"},
+        {"a drive mapped to the folder itself", drives + L"\\mapped", L"R:\\on-r.txt",
+         L"该文件夹是驱动器 R: 的根文件夹, 无法删除: " + drives + L"\\mapped"},
+    };
+    for (const Way& way : kWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(way.name);
+            if (GetFileAttributesW(c.onDrive.c_str()) == INVALID_FILE_ATTRIBUTES) {
+                std::cout << "not tested: " << c.what << " (the prefix had the letter already)\n";
+                continue;
+            }
+            dialogs::DeleteWayForTesting() = way.way;
+            const Picture before = Snapshot(drives);
+            dialogs::StartPath() = drives;
+            DeleteSeen seen;
+            seen.missed = Play([] { browser().ShowModal(); },
+                               {DeleteStep(c.chosen, false, seen.shellAsked, seen.nodeAfter),
+                                AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+            EXPECT_TRUE(seen.missed.empty());
+            EXPECT_EQ(seen.report, c.refusal);
+            EXPECT_EQ(seen.shellAsked, 0);
+            EXPECT_EQ(Snapshot(drives), before);
+        }
+    }
+}
+
 // A folder of 20 plain files and one entry no Windows program can remove, made from Linux:
 // a name with a character Windows keeps for itself, a pipe, a socket, a device. Each way a
 // delete goes, it is refused before anything is deleted, naming the entry and saying why;
