@@ -349,7 +349,6 @@ OtherPlaces OtherPlacesUnderWine() {
     const auto toDos = WineExport<ToDos>("wine_get_dos_file_name");
     std::string text;
     if (!toDos || !ReadWhole(L"\\??\\unix\\proc\\self\\mountinfo", text)) return out;
-    out.mountsKnown = true;
     for (const Mount& m : ParseMountInfo(text)) {
         // Opening an automount point would mount what it stands for.
         if (m.kind == "autofs") continue;

@@ -44,6 +44,7 @@ std::optional<PlaceId> PlaceOf(HANDLE h);
 // how Wine shows them (under Wine only): every mount point the system lists, since a bind
 // mount from the same disk looks like a plain folder to every Windows call, and every
 // drive's root folder, since a drive mapped to a folder gives what it holds another name.
+// Where Linux's list of the mounts cannot be read, only the drives are known.
 struct OtherPlace {
     PlaceId id;
     std::wstring name;  // the mount point as Linux names it ("/mnt/x"), or the drive ("T:")
@@ -51,7 +52,6 @@ struct OtherPlace {
 };
 struct OtherPlaces {
     std::vector<OtherPlace> places;
-    bool mountsKnown = false;  // false when the system's list of mounts could not be read
     const OtherPlace* Find(const PlaceId& id) const;
     bool MayBe(long long number) const;
 };
@@ -91,8 +91,9 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const OtherPlac
 // every later act to whatever then stands at the old path. Released when dropped.
 class PinnedAncestors {
 public:
-    // Empty (pinned() false) when one of them cannot be held, or when the path the held
-    // folder was opened by no longer leads to it.
+    // Each is held with no more access than blocks its move. Empty (pinned() false) when
+    // one of them cannot be held, or when the path the held folder was opened by no longer
+    // leads to it; one the user may pass through but not open stays unheld (see there).
     explicit PinnedAncestors(HANDLE folder);
     bool pinned() const { return pinned_; }
     // The held folder's own name on disk (the system's full name of the object).
