@@ -15,15 +15,23 @@ if(WIN32)
 endif()
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-Wextra>)
 
-# tavrin_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [WINDOWS])
+# tavrin_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DRIVER script.sh args...])
 # One test executable = one CTest entry; under the cross build CTest runs it through Wine.
+# With DRIVER, the script runs it instead (its path first, then the arguments given); an
+# exit code 77 from the script is a skip.
 function(tavrin_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DRIVER" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TAVRIN_TESTBIN})
   target_compile_definitions(${name} PRIVATE TAVRIN_DIST_DIR="${TAVRIN_DIST}" TAVRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  if(T_DRIVER)
+    list(POP_FRONT T_DRIVER driver)
+    add_test(NAME ${name} COMMAND bash ${driver} $<TARGET_FILE:${name}> ${T_DRIVER})
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
 

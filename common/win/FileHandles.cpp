@@ -38,7 +38,7 @@ bool NamesLeafIn(const std::wstring& full, const std::wstring& folder, const std
 }  // namespace
 
 NTSTATUS OpenIn(HANDLE parent, const std::wstring& name, ACCESS_MASK access, ULONG sharing, ULONG options,
-                UniqueHandle& out) {
+                UniqueHandle& out, ULONG disposition, ULONG attributes) {
     out.reset();
     if (name.empty() || name.size() > 32767) return kInvalidParameter;
     UNICODE_STRING us = Counted(name);
@@ -47,7 +47,7 @@ NTSTATUS OpenIn(HANDLE parent, const std::wstring& name, ACCESS_MASK access, ULO
     IO_STATUS_BLOCK io{};
     HANDLE h = nullptr;
     const NTSTATUS st = NtCreateFile(
-        &h, access | SYNCHRONIZE, &oa, &io, nullptr, 0, sharing, FILE_OPEN,
+        &h, access | SYNCHRONIZE, &oa, &io, nullptr, attributes, sharing, disposition,
         options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
     if (NT_SUCCESS(st)) out.reset(h);
     return st;

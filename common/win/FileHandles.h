@@ -30,9 +30,10 @@ inline constexpr DWORD kHeldSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // Opens `name` inside the folder `parent` holds (with no parent, `name` is the system's
 // full name, "\??\C:\a"). The reparse point itself is asked for: where the system honours
 // that, a link is opened as a link and shows as one; Wine opens what it leads to, which
-// the callers catch by the file number or the name.
+// the callers catch by the file number or the name. `disposition` and `attributes` as
+// NtCreateFile takes them, for a file made anew.
 NTSTATUS OpenIn(HANDLE parent, const std::wstring& name, ACCESS_MASK access, ULONG sharing, ULONG options,
-                UniqueHandle& out);
+                UniqueHandle& out, ULONG disposition = FILE_OPEN, ULONG attributes = 0);
 
 // A handle's attributes and file number, in the two queries that stay cheap under Wine
 // (its GetFileInformationByHandle also asks the mount manager for the volume, three

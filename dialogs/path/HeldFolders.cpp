@@ -2,6 +2,9 @@
 
 #include <winternl.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/win/Win32.h"
 #include "dialogs/path/PathRules.h"
 
@@ -10,6 +13,11 @@ namespace tavrin::dialogs {
 namespace {
 
 constexpr NTSTATUS kDirectoryNotEmpty = static_cast<NTSTATUS>(0xC0000101);
+constexpr NTSTATUS kAccessDenied = static_cast<NTSTATUS>(0xC0000022);
+constexpr NTSTATUS kSharingViolation = static_cast<NTSTATUS>(0xC0000043);
+constexpr NTSTATUS kWriteProtected = static_cast<NTSTATUS>(0xC00000A2);
+constexpr NTSTATUS kNoSuchDevice = static_cast<NTSTATUS>(0xC000000E);
+constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 using win::FactsOf;
 using win::HandleFacts;
@@ -18,6 +26,11 @@ using win::kHeldSharing;
 using win::MarkForDelete;
 using win::ObjectNameOf;
 using win::OpenIn;
+
+// A folder above is only kept from moving: a hold without the right to list it still
+// blocks every open for deletion, and a folder the user may pass through but not list
+// (mode 711) can be held so.
+constexpr DWORD kPinAccess = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
 UniqueHandle HoldChild(HANDLE parent, const std::wstring& name) {
     UniqueHandle h;
@@ -30,6 +43,7 @@ struct DirEntry {
     std::wstring name;
     DWORD attributes = 0;
     long long number = 0;
+    long long size = 0;
 };
 // Every entry of the held folder, "." and ".." left out; false when it cannot be listed.
 // buffer: room for the listing, reused from folder to folder.
@@ -42,7 +56,8 @@ bool ListHeld(HANDLE folder, std::vector<DirEntry>& out, std::vector<unsigned ch
         for (size_t at = 0;;) {
             const auto* e = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
             std::wstring name(e->FileName, e->FileNameLength / sizeof(wchar_t));
-            if (name != L"." && name != L"..") out.push_back({std::move(name), e->FileAttributes, e->FileId.QuadPart});
+            if (name != L"." && name != L"..")
+                out.push_back({std::move(name), e->FileAttributes, e->FileId.QuadPart, e->EndOfFile.QuadPart});
             if (e->NextEntryOffset == 0) break;
             at += e->NextEntryOffset;
         }
@@ -67,6 +82,145 @@ std::wstring StatusText(NTSTATUS st, const std::wstring& subject) {
     return win::SystemReason(RtlNtStatusToDosError(st), subject);
 }
 
+// Wine acts on a file by its full path on the Linux side, which the system there limits
+// to 4,096 bytes with the closing zero.
+constexpr size_t kLinuxPathMax = 4096;
+constexpr const wchar_t* kTooLong = L"完整路径超出系统能处理的长度, 无法删除";
+
+// An export of Wine's kernel32, null where there is none (on Windows).
+template <typename F>
+F WineExport(const char* name) {
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    return kernel ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(kernel, name))) : nullptr;
+}
+
+size_t Utf8Bytes(const std::wstring& text) {
+    return static_cast<size_t>(
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr));
+}
+
+// The length in bytes of the Linux path Wine acts on for a full name ("\??\C:\a"); 0 when
+// it cannot be told.
+size_t LinuxPathBytes(const std::wstring& name) {
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    const auto toUnix = WineExport<ToUnix>("wine_get_unix_file_name");
+    if (!toUnix || name.rfind(L"\\??\\", 0) != 0) return 0;
+    char* unix = toUnix(name.c_str() + 4);
+    if (!unix) return 0;
+    const size_t n = strlen(unix);
+    HeapFree(GetProcessHeap(), 0, unix);
+    return n;
+}
+
+// True when the system refuses to make a file in the folder: no right to write there, or
+// a disk that is read-only. The file made to ask goes when it is let go.
+bool CannotWriteIn(HANDLE folder) {
+    UniqueHandle probe;
+    const NTSTATUS st = OpenIn(
+        folder, L".tavrin-write-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()),
+        FILE_WRITE_DATA | DELETE, 0, FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, probe, FILE_CREATE,
+        FILE_ATTRIBUTE_HIDDEN);
+    return st == kAccessDenied || st == kWriteProtected;
+}
+
+// Opened with no sharing, an entry another program has open for its content is refused
+// (an open for attributes only is not checked against the others).
+constexpr ACCESS_MASK kAloneAccess = FILE_READ_DATA;
+
+constexpr const wchar_t* kPutIn = L"在删除过程中被放入 (删除开始时还不在), 未删除";
+
+// Why an entry the delete removed from the held folder is still there, as far as can be
+// told: it was not there when the folder was listed; another program has it open (it was
+// marked, and goes when that program lets go); the folder cannot be written; or, when
+// none of that is seen, what was seen and what may have caused it. `listed`: the folder's
+// listing the delete worked through; `bytes`: the Linux path's length of the entry.
+struct Stop {
+    std::wstring at, why;
+};
+Stop WhyStillThere(HANDLE folder, const std::wstring& shown, const DirEntry& left, const std::vector<DirEntry>& listed,
+                   size_t bytes) {
+    const std::wstring at = WithBackslash(shown, left.name);
+    if (bytes >= kLinuxPathMax) return {at, kTooLong};
+    if (std::none_of(listed.begin(), listed.end(),
+                     [&](const DirEntry& e) { return e.name == left.name && e.number == left.number; }))
+        return {at, kPutIn};
+    UniqueHandle alone;
+    if (OpenIn(folder, left.name, kAloneAccess, 0, 0, alone) == kSharingViolation)
+        return {at, L"已标记为删除, 但正被其他程序打开, 该程序关闭它后才会消失"};
+    if (left.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        // It was empty when it was marked: what it holds now came later.
+        UniqueHandle listing;
+        std::vector<DirEntry> inside;
+        std::vector<unsigned char> buffer;
+        if (NT_SUCCESS(OpenIn(folder, left.name, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, listing)) &&
+            ListHeld(listing.get(), inside, buffer) && !inside.empty())
+            return {WithBackslash(at, inside.front().name), kPutIn};
+    }
+    alone.reset();
+    if (CannotWriteIn(folder))
+        return {shown, L"该文件夹无法写入 (可能没有写入权限, 或所在磁盘只读), 其中的 " + left.name + L" 删除后仍在"};
+    return {at, L"删除后仍在, 原因无法确定: 可能正被其他程序使用, 或所在文件夹无法写入 (例如没有权限)"};
+}
+
+// The folder's entries as they are now: Wine's listing through a handle it has listed
+// before never shows what was added since, so the folder is opened anew by its name.
+bool ListNow(HANDLE held, const std::wstring& name, std::vector<DirEntry>& out, std::vector<unsigned char>& buffer) {
+    UniqueHandle fresh;
+    if (NT_SUCCESS(OpenIn(nullptr, name, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, fresh)))
+        return ListHeld(fresh.get(), out, buffer);
+    return ListHeld(held, out, buffer);
+}
+
+// Each line of Linux's list of the mounts ("36 35 98:0 /src /mnt/x rw - ext4 ..."): the
+// mount point (fifth field, with blanks and the like written \ooo) and the kind of file
+// system (after " - ").
+struct Mount {
+    std::string point, kind;
+};
+std::vector<Mount> ParseMountInfo(const std::string& text) {
+    std::vector<Mount> out;
+    auto unescape = [](const std::string& field) {
+        std::string o;
+        for (size_t i = 0; i < field.size(); ++i) {
+            auto octal = [&](size_t at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
+            if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+                o.push_back(static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8)));
+                i += 3;
+            } else {
+                o.push_back(field[i]);
+            }
+        }
+        return o;
+    };
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        std::vector<std::string> fields;
+        for (size_t at = 0; at <= line.size();) {
+            const size_t next = std::min(line.find(' ', at), line.size());
+            fields.push_back(line.substr(at, next - at));
+            at = next + 1;
+        }
+        const auto dash = std::find(fields.begin(), fields.end(), "-");
+        if (fields.size() < 5 || dash == fields.end() || dash + 1 == fields.end()) continue;
+        out.push_back({unescape(fields[4]), *(dash + 1)});
+    }
+    return out;
+}
+
+bool ReadWhole(const std::wstring& name, std::string& out) {
+    UniqueHandle h;
+    if (!NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_DATA, kShareAll, FILE_NON_DIRECTORY_FILE, h))) return false;
+    char buf[16384];
+    for (DWORD got = 0; ReadFile(h.get(), buf, sizeof(buf), &got, nullptr);) {
+        if (got == 0) return true;
+        out.append(buf, got);
+    }
+    return false;
+}
 }  // namespace
 
 std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
@@ -81,7 +235,75 @@ UniqueHandle HoldFolder(const std::wstring& path, bool forDelete) {
     return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
 }
 
-Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path) {
+std::optional<PlaceId> PlaceOf(HANDLE h) {
+    // FILE_ID_INFORMATION, which these headers give for later systems only.
+    struct {
+        ULONGLONG volume;
+        BYTE file[16];
+    } info{};
+    IO_STATUS_BLOCK io{};
+    if (!h || !NT_SUCCESS(NtQueryInformationFile(h, &io, &info, sizeof(info), static_cast<FILE_INFORMATION_CLASS>(59))))
+        return std::nullopt;
+    PlaceId id{info.volume, 0};
+    memcpy(&id.number, info.file, sizeof(id.number));
+    return id;
+}
+
+const OtherPlace* OtherPlaces::Find(const PlaceId& id) const {
+    const auto it = std::find_if(places.begin(), places.end(), [&](const OtherPlace& p) { return p.id == id; });
+    return it == places.end() ? nullptr : &*it;
+}
+
+bool OtherPlaces::MayBe(long long number) const {
+    return std::any_of(places.begin(), places.end(),
+                       [&](const OtherPlace& p) { return p.id.number == static_cast<unsigned long long>(number); });
+}
+
+OtherPlaces OtherPlacesUnderWine() {
+    OtherPlaces out;
+    auto add = [&](const std::wstring& name, std::wstring shown, bool drive) {
+        UniqueHandle h;
+        if (!NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, h))) return;
+        if (const std::optional<PlaceId> id = PlaceOf(h.get())) out.places.push_back({*id, std::move(shown), drive});
+    };
+    // Every letter is tried: Wine's list of drives holds only those its mount manager knew
+    // when it started, while a drive mapped since is opened all the same.
+    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter)
+        add(std::wstring(L"\\??\\") + letter + L":\\", std::wstring(1, letter) + L":", true);
+    // Linux's list of the mounts Wine's side of the program sees, as a file of its own.
+    using ToDos = WCHAR*(CDECL*)(LPCSTR);
+    const auto toDos = WineExport<ToDos>("wine_get_dos_file_name");
+    std::string text;
+    if (!toDos || !ReadWhole(L"\\??\\unix\\proc\\self\\mountinfo", text)) return out;
+    for (const Mount& m : ParseMountInfo(text)) {
+        // Opening an automount point would mount what it stands for.
+        if (m.kind == "autofs") continue;
+        WCHAR* dos = toDos(m.point.c_str());
+        if (!dos) continue;
+        std::wstring shown = dos;
+        HeapFree(GetProcessHeap(), 0, dos);
+        const std::wstring name = shown.rfind(L"\\\\?\\", 0) == 0 ? L"\\??\\" + shown.substr(4) : L"\\??\\" + shown;
+        add(name, std::move(shown), false);
+    }
+    return out;
+}
+
+namespace {
+
+// An empty non-folder entry is opened to see what it is: pipes, sockets and devices all
+// list as empty files, and Wine opens none of them as a file (a socket not at all).
+Hazard EmptyEntryHazard(HANDLE folder, const std::wstring& name, const std::wstring& shown) {
+    UniqueHandle h;
+    const NTSTATUS st = OpenIn(folder, name, FILE_READ_ATTRIBUTES, kShareAll, FILE_NON_DIRECTORY_FILE, h);
+    if (st == kNoSuchDevice || (NT_SUCCESS(st) && GetFileType(h.get()) != FILE_TYPE_DISK))
+        return {Hazard::NotAFile, shown, {}};
+    if (!NT_SUCCESS(st)) return {Hazard::Unopenable, shown, StatusText(st, shown)};
+    return {};
+}
+
+}  // namespace
+
+Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const OtherPlaces* others) {
     // Depth first, holding only the folders on the way down: each folder is listed once,
     // and its subfolders are opened one after the other from it.
     struct Level {
@@ -96,14 +318,26 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path) {
     std::vector<DirEntry> entries;
     auto enter = [&](UniqueHandle owned, HANDLE h, size_t at) -> Hazard {
         entries.clear();
-        if (!ListHeld(h, entries, buffer)) return {Hazard::Unreadable, WalkedPath(folders, at, path)};
+        if (!ListHeld(h, entries, buffer)) return {Hazard::Unreadable, WalkedPath(folders, at, path), {}};
         Level level{std::move(owned), at, {}};
         for (DirEntry& e : entries) {
-            if (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                return {Hazard::Link, WithBackslash(WalkedPath(folders, at, path), e.name)};
-            if (IsRewrittenName(e.name))
-                return {Hazard::RewrittenName, WithBackslash(WalkedPath(folders, at, path), e.name)};
-            if (e.attributes & FILE_ATTRIBUTE_DIRECTORY) level.subfolders.push_back(std::move(e));
+            auto shown = [&] { return WithBackslash(WalkedPath(folders, at, path), e.name); };
+            if (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT) return {Hazard::Link, shown(), {}};
+            if (IsRewrittenName(e.name)) return {Hazard::RewrittenName, shown(), {}};
+            if (HasCharacterWindowsRefuses(e.name)) return {Hazard::RefusedName, shown(), {}};
+            // A mount point or a drive's root lists with the number of the folder it shows.
+            if (others && others->MayBe(e.number)) {
+                UniqueHandle seen;
+                std::optional<PlaceId> id;
+                if (NT_SUCCESS(OpenIn(h, e.name, FILE_READ_ATTRIBUTES, kShareAll, 0, seen))) id = PlaceOf(seen.get());
+                if (const OtherPlace* p = id ? others->Find(*id) : nullptr)
+                    return {p->drive ? Hazard::DriveRoot : Hazard::MountPoint, shown(), p->name};
+            }
+            if (e.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+                level.subfolders.push_back(std::move(e));
+            } else if (e.size == 0) {
+                if (Hazard found = EmptyEntryHazard(h, e.name, shown()); found.kind != Hazard::None) return found;
+            }
         }
         levels.push_back(std::move(level));
         return {};
@@ -120,14 +354,14 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path) {
         folders.push_back({top.at, std::move(sub.name)});
         const size_t at = folders.size() - 1;
         UniqueHandle child = HoldChild(parent, folders[at].name);
-        if (!child) return {Hazard::Unreadable, WalkedPath(folders, at, path)};
+        if (!child) return {Hazard::Unreadable, WalkedPath(folders, at, path), {}};
         // What was opened must be what the listing named: not a link put in its place
         // since, nor another folder moved there. The listing's file id and the handle's
         // file number are the same number.
         const std::optional<HandleFacts> facts = FactsOf(child.get());
         if (facts && ((facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
                       (facts->number != 0 && sub.number != 0 && facts->number != sub.number)))
-            return {Hazard::Link, WalkedPath(folders, at, path)};
+            return {Hazard::Link, WalkedPath(folders, at, path), {}};
         const HANDLE h = child.get();
         if (Hazard found = enter(std::move(child), h, at); found.kind != Hazard::None) return found;
     }
@@ -147,21 +381,25 @@ PinnedAncestors::PinnedAncestors(HANDLE folder) {
         above.push_back(name_.substr(0, at));
     for (const std::wstring& ancestor : above) {
         UniqueHandle h;
-        if (!NT_SUCCESS(OpenIn(nullptr, ancestor, kHeldAccess, kHeldSharing, FILE_DIRECTORY_FILE, h))) return;
-        held_.push_back(std::move(h));
+        const NTSTATUS st = OpenIn(nullptr, ancestor, kPinAccess, kHeldSharing, FILE_DIRECTORY_FILE, h);
+        parent_ = h.get();
+        if (NT_SUCCESS(st)) {
+            held_.push_back(std::move(h));
+            continue;
+        }
+        // A folder the user may pass through but not read (mode 711): Wine opens every
+        // folder it holds, which the system refuses there, whatever access is asked. No
+        // Windows program of this user can open it either, and so none can move it.
+        if (st != kAccessDenied) return;
     }
     // With every folder above held, the folder's name leads to the folder now and goes on
     // leading to it.
     UniqueHandle again;
-    if (!NT_SUCCESS(OpenIn(nullptr, name_, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           FILE_DIRECTORY_FILE, again)))
-        return;
+    if (!NT_SUCCESS(OpenIn(nullptr, name_, FILE_READ_ATTRIBUTES, kShareAll, FILE_DIRECTORY_FILE, again))) return;
     const std::optional<HandleFacts> there = FactsOf(again.get());
     pinned_ = there && there->number == self->number;
 }
 
-// Wine acts on a file by its full path on the Linux side, which the system there limits.
-constexpr const wchar_t* kTooLong = L"完整路径超出系统能处理的长度, 无法删除";
 constexpr const wchar_t* kMovedOrLink = L"这是链接, 或在删除过程中被移动或替换; 删除不会跟随它";
 
 TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path) {
@@ -170,19 +408,27 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         HANDLE handle;
         std::wstring name;   // on disk, as the system names it
         std::wstring shown;  // as the user knows it
+        size_t bytes;        // the Linux path's length, 0 when unknown
         std::vector<DirEntry> entries;
         size_t next = 0;
     };
     std::vector<unsigned char> buffer;
     std::vector<Level> levels;
     auto stop = [](std::wstring at, std::wstring why) { return TreeDelete{false, std::move(at), std::move(why)}; };
-    auto enter = [&](UniqueHandle owned, HANDLE h, std::wstring onDisk, std::wstring shown) -> bool {
-        Level level{std::move(owned), h, std::move(onDisk), std::move(shown), {}};
+    auto below = [](size_t bytes, const std::wstring& entry) { return bytes ? bytes + 1 + Utf8Bytes(entry) : 0; };
+    auto enter = [&](UniqueHandle owned, HANDLE h, std::wstring onDisk, std::wstring shown, size_t bytes) -> bool {
+        Level level{std::move(owned), h, std::move(onDisk), std::move(shown), bytes, {}};
         if (!ListHeld(h, level.entries, buffer)) return false;
         levels.push_back(std::move(level));
         return true;
     };
-    if (!enter(nullptr, folder, name, path)) return stop(path, L"无法读取该文件夹的内容");
+    // A name the system cannot give is told as too long only when it is.
+    auto nameless = [](size_t bytes) {
+        return bytes >= kLinuxPathMax
+                   ? std::wstring(kTooLong)
+                   : std::wstring(L"无法得知它现在在磁盘上的位置 (可能在删除时被其他程序移动或改名); 删除不会跟随它");
+    };
+    if (!enter(nullptr, folder, name, path, LinuxPathBytes(name))) return stop(path, L"无法读取该文件夹的内容");
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.entries.size()) {
@@ -190,10 +436,12 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
             if (const NTSTATUS st = MarkForDelete(level.handle); !NT_SUCCESS(st)) {
                 if (st != kDirectoryNotEmpty) return stop(level.shown, StatusText(st, level.shown));
                 std::vector<DirEntry> left;
-                if (ListHeld(level.handle, left, buffer) && !left.empty())
-                    return stop(WithBackslash(level.shown, left.front().name),
-                                L"删除后仍在 (可能正被其他程序使用, 或在删除时被放入)");
-                if (ObjectNameOf(level.handle).empty()) return stop(level.shown, kTooLong);
+                if (ListNow(level.handle, level.name, left, buffer) && !left.empty()) {
+                    Stop s = WhyStillThere(level.handle, level.shown, left.front(), level.entries,
+                                           below(level.bytes, left.front().name));
+                    return stop(std::move(s.at), std::move(s.why));
+                }
+                if (level.bytes >= kLinuxPathMax) return stop(level.shown, kTooLong);
                 return stop(level.shown,
                             L"其中有本程序看不到的内容 (例如目标已不存在的链接), 无法清空; 请在其他程序中查看");
             }
@@ -203,6 +451,7 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         const DirEntry& e = level.entries[level.next++];
         const std::wstring shown = WithBackslash(level.shown, e.name);
         const std::wstring onDisk = level.name + L"\\" + e.name;
+        const size_t bytes = below(level.bytes, e.name);
         if (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
             return stop(shown, L"这是链接 (符号链接、联接或挂载点), 删除不会进入它");
         if (IsRewrittenName(e.name)) return stop(shown, L"名称以点或空格结尾, 系统会按另一名称处理");
@@ -212,7 +461,7 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
             const win::FoundFileRemoval r = win::RemoveFoundFileIn(level.handle, level.name, e.name, e.number);
             switch (r.outcome) {
                 case win::FoundFileRemoval::Removed: continue;
-                case win::FoundFileRemoval::TooLong: return stop(shown, kTooLong);
+                case win::FoundFileRemoval::TooLong: return stop(shown, nameless(bytes));
                 case win::FoundFileRemoval::Elsewhere: return stop(shown, kMovedOrLink);
                 case win::FoundFileRemoval::Failed: return stop(shown, StatusText(r.status, shown));
             }
@@ -226,17 +475,37 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) || facts->number != e.number)
             return stop(shown, kMovedOrLink);
         const HANDLE raw = h.get();
-        if (!enter(std::move(h), raw, onDisk, shown)) return stop(shown, L"无法读取该文件夹的内容");
+        if (!enter(std::move(h), raw, onDisk, shown, bytes)) return stop(shown, L"无法读取该文件夹的内容");
     }
     return {true, {}, {}};
 }
 
-bool GoneFrom(const std::wstring& name, const FileIdentity& was) {
-    UniqueHandle h;
-    if (!NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, h)))
-        return true;
-    return IdentityOfHandle(h.get()) != was;
+FolderEnd EndOfDeletedFolder(const PinnedAncestors& pins, const FileIdentity& was) {
+    const std::wstring& name = pins.name();
+    auto stillThere = [&] {
+        UniqueHandle h;
+        return NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, h)) &&
+               IdentityOfHandle(h.get()) == was;
+    };
+    if (!stillThere()) return {FolderEnd::Gone, {}};
+    {
+        // Marked, it goes with the last handle on it: held by nobody else, it went when
+        // this one was let go.
+        UniqueHandle alone;
+        if (OpenIn(nullptr, name, kAloneAccess, 0, 0, alone) == kSharingViolation) return {FolderEnd::Marked, {}};
+    }
+    if (!stillThere()) return {FolderEnd::Gone, {}};
+    std::vector<DirEntry> inside;
+    std::vector<unsigned char> buffer;
+    UniqueHandle listing;
+    if (NT_SUCCESS(OpenIn(nullptr, name, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, listing)) &&
+        ListHeld(listing.get(), inside, buffer) && !inside.empty())
+        return {FolderEnd::Stayed, L"其中的 " + inside.front().name + L" 是在删除过程中被放入的 (删除开始时还不在)"};
+    if (pins.parent() && CannotWriteIn(pins.parent()))
+        return {FolderEnd::Stayed, L"它所在的文件夹无法写入 (可能没有写入权限, 或所在磁盘只读)"};
+    return {FolderEnd::Stayed,
+            L"原因无法确定: 可能正被其他程序打开 (那样它会在该程序关闭它后消失), 或它所在的文件夹无法写入 "
+            L"(例如没有权限)"};
 }
 
 }  // namespace tavrin::dialogs

@@ -251,7 +251,12 @@ std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, 
     return {};
 }
 
-bool DeletesForGood() { return win::UnderWine(); }
+DeleteWay& DeleteWayForTesting() {
+    static DeleteWay way = DeleteWay::AsTheSystemSays;
+    return way;
+}
+
+bool DeletesForGood() { return win::UnderWine() && DeleteWayForTesting() == DeleteWay::AsTheSystemSays; }
 
 namespace {
 
@@ -260,10 +265,33 @@ DeleteOutcome Refuse(std::wstring why) {
     o.refusal = std::move(why);
     return o;
 }
-DeleteOutcome Ended(DeleteOutcome::Kind kind) {
+DeleteOutcome Ended(DeleteOutcome::Kind kind, std::wstring why = {}) {
     DeleteOutcome o;
     o.kind = kind;
+    o.why = std::move(why);
     return o;
+}
+
+// The refusal for what the walk below the folder found, naming the entry.
+std::wstring HazardRefusal(const Hazard& h) {
+    const std::wstring refused = L", 无法删除: " + h.path;
+    switch (h.kind) {
+        case Hazard::Unreadable: return L"该文件夹内有无法打开的文件夹, 无法确定删除的范围" + refused;
+        case Hazard::RefusedName:
+            return L"该文件夹内有名称含 Windows 不允许的字符 (\\ * ? \" < > | 或控制字符) 的项目, 本程序无法删除它" +
+                   refused;
+        case Hazard::NotAFile:
+            return L"该文件夹内有既不是文件也不是文件夹的项目 (管道、套接字或设备文件), 本程序无法删除它" + refused;
+        case Hazard::Unopenable: return L"该文件夹内有无法打开的项目 (" + h.detail + L"), 本程序无法删除它" + refused;
+        case Hazard::MountPoint:
+            return (CompareStringOrdinal(h.detail.c_str(), -1, h.path.c_str(), -1, TRUE) == CSTR_EQUAL
+                        ? std::wstring(L"该文件夹内有挂载点, 删除会删去挂载在此的别处内容")
+                        : L"该文件夹内有与挂载点 " + h.detail + L" 相同的文件夹 (绑定挂载), 删除会波及那里") +
+                   refused;
+        case Hazard::DriveRoot:
+            return L"该文件夹内有驱动器 " + h.detail + L" 的根文件夹, 删除会删去该驱动器的内容" + refused;
+        default: return L"该文件夹内含链接或以点、空格结尾的名称, 删除会波及别处" + refused;
+    }
 }
 
 }  // namespace
@@ -285,17 +313,24 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
         return Refuse(why);
     const std::wstring moved = L"所选文件夹在选定后已被移动或替换, 请刷新后重新选择, 无法删除: " + path;
     if (!held || IdentityOfHandle(held.get()) != chosen.identity) return Refuse(moved);
+    // Under Wine a mount point from the same disk, and a drive's root, look like plain
+    // folders: they are known by what they are.
+    std::optional<OtherPlaces> others;
+    if (win::UnderWine()) {
+        others = OtherPlacesUnderWine();
+        const std::optional<PlaceId> self = PlaceOf(held.get());
+        if (const OtherPlace* p = self ? others->Find(*self) : nullptr)
+            return Refuse(p->drive ? L"该文件夹是驱动器 " + p->name + L" 的根文件夹, 无法删除: " + path
+                                   : L"该文件夹是挂载点, 或与挂载点 " + p->name + L" 是同一文件夹, 无法删除: " + path);
+    }
     std::optional<PinnedAncestors> pins;
     if (ourselves) {
         pins.emplace(held.get());
         if (!pins->pinned())
             return Refuse(L"该文件夹或其上级文件夹正被移动或无法访问, 无法删除: " + path);
     }
-    const Hazard hazard = FirstHazardBelow(held.get(), path);
-    if (hazard.kind == Hazard::Unreadable)
-        return Refuse(L"该文件夹内有无法打开的文件夹, 无法确定删除的范围, 无法删除: " + hazard.path);
-    if (hazard.kind != Hazard::None)
-        return Refuse(L"该文件夹内含链接或以点、空格结尾的名称, 删除会波及别处, 无法删除: " + hazard.path);
+    const Hazard hazard = FirstHazardBelow(held.get(), path, others ? &*others : nullptr);
+    if (hazard.kind != Hazard::None) return Refuse(HazardRefusal(hazard));
     if (!ourselves) {
         held.reset();
         return Ended(DeleteFolder(path, flags) ? DeleteOutcome::Deleted : DeleteOutcome::Failed);
@@ -305,12 +340,13 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
     // until it is seen gone from its place.
     held.reset();
     if (!done.done) {
-        DeleteOutcome stopped = Ended(DeleteOutcome::Stopped);
+        DeleteOutcome stopped = Ended(DeleteOutcome::Stopped, std::move(done.why));
         stopped.stoppedAt = std::move(done.stoppedAt);
-        stopped.why = std::move(done.why);
         return stopped;
     }
-    return Ended(GoneFrom(pins->name(), *chosen.identity) ? DeleteOutcome::Deleted : DeleteOutcome::Failed);
+    FolderEnd end = EndOfDeletedFolder(*pins, *chosen.identity);
+    if (end.kind == FolderEnd::Gone) return Ended(DeleteOutcome::Deleted);
+    return Ended(end.kind == FolderEnd::Marked ? DeleteOutcome::Marked : DeleteOutcome::Failed, std::move(end.why));
 }
 
 bool DeleteFolder(const std::wstring& path, int16_t flags) {

@@ -100,21 +100,30 @@ std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, 
 
 // The last check and the act of a delete, with nothing between them that waits for a
 // person: the chosen folder is opened and held (nobody can move, rename or delete it
-// meanwhile), checked as CheckFolderAction does and walked to its bottom for hazards.
-// On Windows it is then let go and handed at once to the shell with the flags given.
+// meanwhile), checked as CheckFolderAction does and walked to its bottom for hazards
+// (under Wine the mount points and drive roots among them, which Wine shows as plain
+// folders: OtherPlacesUnderWine). On Windows it is then let go and handed at once to the shell with the flags given.
 // Under Wine the program deletes the tree itself, for good (DeleteHeldTree), with the
 // folders above it held as well: Wine's shell follows links and, for a path beyond 260
 // characters, deletes in the program's current folder instead.
+// Marked: under Wine, all of it was deleted but the folder itself, which another program
+// has open; it goes when that program lets go of it.
 struct DeleteOutcome {
-    enum Kind { Refused, Deleted, Failed, Stopped } kind = Refused;
+    enum Kind { Refused, Deleted, Failed, Stopped, Marked } kind = Refused;
     std::wstring refusal;    // why, when refused
     std::wstring stoppedAt;  // when stopped part-way: the entry the delete could not remove
-    std::wstring why;        // and why
+    std::wstring why;        // and why; when failed under Wine, what was seen
 };
 DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring& programFolder,
                                  const std::vector<GuardedFolder>& guarded, int16_t flags);
-// True when a delete goes for good, past the recycle bin: under Wine always.
+// True when a delete goes for good, past the recycle bin: under Wine, unless a test asks
+// for the Windows way.
 bool DeletesForGood();
+// The way a delete goes: as the system decides (on Windows the shell's, under Wine the
+// program's own), or the Windows way wherever it runs (the hold let go, then the shell),
+// which the tests under Wine ask for to reach it.
+enum class DeleteWay { AsTheSystemSays, Windows };
+DeleteWay& DeleteWayForTesting();
 
 // One shell delete operation of the folder with the flags given (FOF_ALLOWUNDO: to the
 // recycle bin; FOF_NOCONFIRMATION: the shell asks nothing). Refuses a path holding a

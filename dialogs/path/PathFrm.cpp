@@ -609,9 +609,11 @@ void PathFrm::DeleteSelectedFolder() {
         DialogNotice(L"文件夹未能全部删除, 删除停在: " + outcome.stoppedAt + L"\n" + outcome.why +
                          L"\n停下前已删除的内容无法恢复, 其余内容仍在: " + path,
                      3);
+    } else if (outcome.kind == DeleteOutcome::Marked) {
+        DialogNotice(L"文件夹已标记为删除, 但正被其他程序打开, 该程序关闭它后才会消失: " + path, 3);
     } else if (outcome.kind == DeleteOutcome::Failed) {
-        DialogNotice(gone ? L"删除文件夹时出错: " + path
-                          : L"文件夹未能删除, 其中的内容可能已删除一部分: " + path,
+        DialogNotice((gone ? L"删除文件夹时出错: " + path : L"文件夹未能删除, 其中的内容可能已删除一部分: " + path) +
+                         (outcome.why.empty() ? L"" : L"\n" + outcome.why),
                      3);
     }
 }

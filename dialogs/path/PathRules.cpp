@@ -93,6 +93,12 @@ DriveNode MakeDriveNode(std::wstring_view piece, int type, std::wstring_view sys
 
 bool IsRewrittenName(std::wstring_view name) { return !name.empty() && (name.back() == L' ' || name.back() == L'.'); }
 
+bool HasCharacterWindowsRefuses(std::wstring_view name) {
+    return std::any_of(name.begin(), name.end(), [](wchar_t c) {
+        return c < 0x20 || std::wstring_view(L"\\*?\"<>|").find(c) != std::wstring_view::npos;
+    });
+}
+
 bool HasRewrittenPiece(std::wstring_view path) {
     const std::vector<std::wstring> pieces = SplitPath(path);
     return std::any_of(pieces.begin() + (pieces.empty() ? 0 : 1), pieces.end(),

@@ -49,6 +49,10 @@ DriveNode MakeDriveNode(std::wstring_view piece, int type, std::wstring_view sys
 bool IsRewrittenName(std::wstring_view name);
 // True when a piece of the path after the drive is such a name.
 bool HasRewrittenPiece(std::wstring_view path);
+// True for a name no Windows program can open: it holds a character Windows keeps for
+// itself (\ * ? " < > |, or a control character). Made from Linux, such a name is
+// listed as it is, and every open of it fails.
+bool HasCharacterWindowsRefuses(std::wstring_view name);
 
 // A listing admits directories and plain files; hidden entries only when the mask
 // holds 2, system entries only when it holds 4. Names the system would rewrite never

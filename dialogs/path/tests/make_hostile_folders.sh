@@ -1,14 +1,74 @@
 #!/usr/bin/env bash
 # Makes, on the test prefix's drive C:, the folders the browser's safety test works in:
-# names Win32 cannot make (a trailing blank or dot, dots only) and symbolic links, which
+# names Win32 cannot make (a trailing blank or dot, dots only), symbolic links, which
 # Wine reports as reparse points (FILE_ATTRIBUTE_REPARSE_POINT) but cannot make itself
 # (its CreateSymbolicLinkW reports success and makes nothing), nor move (its MoveFileW
-# moves what a link leads to). Made afresh for each run.
+# moves what a link leads to), bind mounts, pipes and sockets. Made afresh for each run.
+# With "unmount": only takes the run's bind mounts and drive letters away (after the
+# tests, whatever they did).
 set -eu
 : "${WINEPREFIX:?the test prefix is named by WINEPREFIX}"
 # A step that fails names its line.
 source "$(dirname "$0")/../../../scripts/env.sh"
 : "${XDG_DATA_HOME:?the recycle bin of the run is kept under XDG_DATA_HOME}"
+
+root="$WINEPREFIX/drive_c/tavrin-hostile"
+
+# Every mount below the folder, deepest first: a removal of the folder would go through a
+# bind mount into what it shows (the program folder among them).
+unmount_all() {
+  local points
+  [ -d "$root" ] || return 0
+  points=$(python3 - "$(realpath "$root")" <<'PY'
+import sys
+root = sys.argv[1]
+def unescape(s):
+    out, i = b"", 0
+    b = s.encode()
+    while i < len(b):
+        if b[i:i+1] == b"\\" and b[i+1:i+4].isdigit():
+            out += bytes([int(b[i+1:i+4], 8)]); i += 4
+        else:
+            out += b[i:i+1]; i += 1
+    return out.decode(errors="surrogateescape")
+points = []
+for line in open("/proc/self/mountinfo"):
+    p = unescape(line.split()[4])
+    if p == root or p.startswith(root + "/"):
+        points.append(p)
+for p in sorted(points, key=len, reverse=True):
+    print(p)
+PY
+)
+  [ -z "$points" ] && return 0
+  while IFS= read -r point; do
+    umount "$point" || umount -l "$point"
+  done <<<"$points"
+}
+# Drive letters the fixture maps into its folders (Wine reads its drive folder each time
+# it names a file, so they take effect at once).
+drive_links=("$WINEPREFIX/dosdevices/r:" "$WINEPREFIX/dosdevices/s:")
+unmap_drives() {
+  local link
+  for link in "${drive_links[@]}"; do
+    case "$(readlink "$link" 2>/dev/null)" in "$root"/*) rm "$link" ;; esac
+  done
+}
+if [ "${1:-}" = unmount ]; then
+  unmount_all
+  unmap_drives
+  exit 0
+fi
+
+# Drive T: (mapped by scripts/test before Wine starts: its mount manager learns of a drive
+# only then) is emptied for the run, but only where scripts/test left its mark: in another
+# prefix T: may be a disk of the user's. Nothing is made or emptied otherwise.
+drive=$(readlink "$WINEPREFIX/dosdevices/t:") || { echo "drive T: is mapped by scripts/test" >&2; exit 1; }
+mark="$drive/.tavrin-test-drive"
+if [ "$(cat "$mark" 2>/dev/null)" != "test drive of $WINEPREFIX" ]; then
+  echo "T: ($drive) is not the test drive scripts/test maps for $WINEPREFIX: nothing done" >&2
+  exit 1
+fi
 
 # Wine makes its recycle bin in this folder, but not the folder itself: without it every
 # delete of the run would be for good.
@@ -27,7 +87,9 @@ for folder in "$WINEPREFIX"/drive_c/users/*/Desktop "$WINEPREFIX"/drive_c/users/
   if [ -L "$folder" ]; then rm "$folder" && mkdir "$folder"; fi
 done
 
-root="$WINEPREFIX/drive_c/tavrin-hostile"
+
+unmount_all
+unmap_drives
 rm -rf "$root"
 mkdir -p "$root"
 cd "$root"
@@ -59,8 +121,9 @@ ln -s "$root/program" links/prog
 # What a test puts in place of a chosen folder while the program asks about it, each in a
 # plain folder of its own (Wine moves a plain folder with the links it holds): a link named
 # like the folder, a folder of that name holding a link, and a folder holding a link to be
-# moved into the chosen one. Each leads to a folder of its own under "outside".
-for bin in bin nobin; do
+# moved into the chosen one. Each leads to a folder of its own under "outside"; one set
+# for each run and each way of deleting.
+for bin in bin nobin bin-windows nobin-windows; do
   for kind in link holder given; do
     row="$kind-$bin"
     mkdir -p "outside/$row/sub" "swap/$row"
@@ -121,7 +184,52 @@ for bin in bin nobin; do
   done
 done
 
-# Drive T: (mapped by scripts/test before Wine starts: its mount manager learns of a drive
-# only then) is emptied for the run.
-drive=$(readlink "$WINEPREFIX/dosdevices/t:") || { echo "drive T: is mapped by scripts/test" >&2; exit 1; }
-find "$drive" -mindepth 1 -delete
+# Entries no Windows program can remove, each beside 20 plain files: a name with a character
+# Windows keeps for itself, a pipe, a socket and a device (made where the system lets root).
+for run in bin nobin; do
+  for kind in name fifo socket device; do
+    folder="unusual/$kind-$run"
+    mkdir -p "$folder"
+    for n in $(seq -w 0 19); do echo "plain file $n of $kind-$run" > "$folder/f$n.txt"; done
+    case "$kind" in
+      name) echo "a name Windows cannot take" > "$folder/z?z.txt" ;;
+      fifo) mkfifo "$folder/pipe" ;;
+      socket) python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$folder/sock" ;;
+      device) mknod "$folder/null" c 1 3 2>/dev/null || rm -r "$folder" ;;
+    esac
+  done
+done
+
+# Bind mounts from the same disk (which Wine shows as plain folders) inside a folder: of a
+# folder outside, and of the stand-in program folder. Where the system refuses the mount,
+# the test reads why.
+mkdir -p mounts outside/mounted
+echo "outside, shown inside through a bind mount" > outside/mounted/precious.txt
+mkdir -p outside/mounted/sub && echo "deeper outside" > outside/mounted/sub/more.txt
+for row in outside program; do
+  mkdir -p "mounts/$row/victim/m"
+  echo "the victim's own" > "mounts/$row/victim/own.txt"
+done
+if ! why=$( { mount --bind "$root/outside/mounted" "$root/mounts/outside/victim/m" &&
+  mount --bind "$root/program" "$root/mounts/program/victim/m"; } 2>&1); then
+  unmount_all
+  echo "mount --bind as $(id -un): ${why:-refused}" > mounts/cannot-mount.txt
+fi
+
+# A drive letter mapped to a folder inside a folder (S:), and one mapped to a folder
+# itself (R:): Wine names what lies there by the drive. Letters the prefix already has
+# are left alone, and the test is told.
+mkdir -p drives/holder/sub drives/mapped
+echo "the holder's own" > drives/holder/own.txt
+echo "on drive S:" > drives/holder/sub/on-s.txt
+echo "on drive R:" > drives/mapped/on-r.txt
+for link in "${drive_links[@]}"; do
+  [ -e "$link" ] || [ -L "$link" ] && continue
+  case "$link" in
+    *s:) ln -s "$root/drives/holder/sub" "$link" ;;
+    *r:) ln -s "$root/drives/mapped" "$link" ;;
+  esac
+done
+
+# Drive T: is emptied for the run (checked before anything else is made).
+find "$drive" -mindepth 1 ! -path "$mark" -delete

@@ -102,6 +102,22 @@ TEST(PathRules, NamesTheSystemWouldRewriteAreNeverListed) {
     EXPECT_FALSE(HasRewrittenPiece(L"C:"));
 }
 
+// Names made from Linux that Windows cannot open; ":" Wine opens as part of the name.
+TEST(PathRules, NamesWithACharacterWindowsKeepsAreTold) {
+    struct Case {
+        std::wstring name;
+        bool refused;
+    } cases[] = {
+        {L"z?z.txt", true}, {L"a*b", true},        {L"q\"q", true},
+        {L"l<l", true},     {L"g>g", true},        {L"p|p", true},
+        {L"b\\s", true},    {L"ctl\x01x", true},   {std::wstring(L"tab\tx"), true},
+        {L"c:c", false},    {L"plain.txt", false}, {L"名字 (1)", false},
+        {L"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HasCharacterWindowsRefuses(c.name), c.refused) << ::testing::PrintToString(c.name);
+}
+
 TEST(PathRules, ListingFoldersAreAlwaysAbsolute) {
     struct Case {
         const wchar_t* path;

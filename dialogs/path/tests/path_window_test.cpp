@@ -202,6 +202,17 @@ private:
     bool moved_ = false;
 };
 
+// The two ways a delete goes under Wine: the program's own, and the Windows way (the hold
+// let go, then the shell), which a test asks for; with the suffix of the fixture's folders
+// for each.
+struct Way {
+    dialogs::DeleteWay way;
+    const char* name;
+    const wchar_t* suffix;
+};
+constexpr Way kWays[] = {{dialogs::DeleteWay::AsTheSystemSays, "the program's own delete", L""},
+                         {dialogs::DeleteWay::Windows, "the Windows way", L"-windows"}};
+
 class PathTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -216,6 +227,7 @@ protected:
         SelectedPath().clear();
     }
     void TearDown() override {
+        dialogs::DeleteWayForTesting() = dialogs::DeleteWay::AsTheSystemSays;
         browser().Unload();
         browser().ShowFiles(0);
         browser().ShowPreview(0);
@@ -258,9 +270,12 @@ protected:
     }
     // 删除 on the folder as a user presses it: chosen in the tree, any question of the shell
     // answered `shellYes` and counted, then the browser left with 退出.
-    static Step DeleteStep(const std::wstring& folder, bool shellYes, int& shellAsked, long& nodeAfter) {
-        return {"delete", Shown(browser()), [folder, shellYes, &shellAsked, &nodeAfter] {
+    // programFolder: the program's folder as the guards see it meanwhile, when given.
+    static Step DeleteStep(const std::wstring& folder, bool shellYes, int& shellAsked, long& nodeAfter,
+                           const std::wstring& programFolder = {}) {
+        return {"delete", Shown(browser()), [folder, shellYes, &shellAsked, &nodeAfter, programFolder] {
                     Tall();
+                    if (!programFolder.empty()) core::Module().AppPath = programFolder + L"\\";
                     Choose(Node(folder));
                     // Never 删除 on another folder than the one meant.
                     if (browser().GetSelectedPath() != folder) {
@@ -711,8 +726,9 @@ TEST_F(PathTest, AFolderReplacedAfterItWasChosenIsNotActedOn) {
 
 // The folder is swapped while the program asks about it, the user's yes coming after the
 // swap: a link put in its place, a folder of its name holding a link, or a link put inside
-// it (in both runs: with the recycle bin, and with none, where a delete is for good).
-// Everything outside the chosen folder stays byte for byte, and the shell is never asked.
+// it (in both runs: with the recycle bin, and with none, where a delete is for good; and
+// each way: the program's own delete, and the Windows way, the shell's). Everything outside
+// the chosen folder stays byte for byte, and the shell is never asked.
 TEST_F(PathTest, ASwapDuringTheQuestionLeavesAllOutsideTheChosenFolderAsItWas) {
     const std::wstring hostile = L"C:\\tavrin-hostile";
     ASSERT_NE(GetFileAttributesW((hostile + L"\\swap\\link-bin\\gamma").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u)
@@ -730,68 +746,72 @@ TEST_F(PathTest, ASwapDuringTheQuestionLeavesAllOutsideTheChosenFolderAsItWas) {
         {"a folder holding a link in its place", L"holder" + run, replaced},
         {"a link put inside it", L"given" + run, L"该文件夹内含链接"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const bool given = c.row.rfind(L"given", 0) == 0;
-        const std::wstring standIn = hostile + L"\\swap\\" + c.row;
-        ASSERT_TRUE(CreateDirectoryW(box.c_str(), nullptr));
-        ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
-        ASSERT_TRUE(CreateDirectoryW((chosen + L"\\deep").c_str(), nullptr));
-        std::ofstream(std::filesystem::path(chosen + L"\\deep\\g.txt")) << "the chosen folder's own";
-        dialogs::StartPath() = box;
-        Picture outsideBefore, scratchBefore, outsideAfter, scratchAfter;
-        std::wstring question, refusal;
-        bool swapped = false;
-        int shellAsked = -1;
-        std::optional<ShellAnswers> shell;
-        auto missed = Play([] { browser().ShowModal(); },
-                           {{"ask", Shown(browser()), [&] {
-                                 Tall();
-                                 Choose(Node(chosen));
-                                 Press(*browser().BtnDel);
-                                 if (shell) shellAsked = ShellAnswers::Asked();
-                                 shell.reset();
-                                 Press(*browser().BtnCancel);
-                             }},
-                            {"swap while asked, then yes", AQuestionIsShown, [&] {
-                                 if (given)
-                                     swapped = MoveFileW((standIn + L"\\carrier").c_str(), (chosen + L"\\carrier").c_str());
-                                 else
-                                     swapped = MoveFileW(box.c_str(), kept.c_str()) && MoveFileW(standIn.c_str(), box.c_str());
-                                 outsideBefore = Snapshot(hostile + L"\\outside");
-                                 scratchBefore = Without(Snapshot(scratch), L"\\box\\gamma");
-                                 // Yes to the question asked; any further question of the
-                                 // shell is answered yes too, and counted.
-                                 const HWND shellAsking = ShellDialog();
-                                 shell.emplace(true);
-                                 if (shellAsking) {
-                                     AnswerShellDialog(shellAsking, true);
-                                 } else {
-                                     question = core::MsgBoxForm().MessageText;
-                                     Press(*core::MsgBoxForm().BtnEnter);
-                                 }
-                             }},
-                            AnswerMsgBox(&refusal, true)});
-        outsideAfter = Snapshot(hostile + L"\\outside");
-        scratchAfter = Without(Snapshot(scratch), L"\\box\\gamma");
-        // The stand-in goes back where it came from, the chosen folder to its place.
-        if (given) {
-            MoveFileW((chosen + L"\\carrier").c_str(), (standIn + L"\\carrier").c_str());
-        } else if (swapped) {
-            MoveFileW(box.c_str(), standIn.c_str());
-            MoveFileW(kept.c_str(), box.c_str());
+    for (const auto& [way, wayName, suffix] : kWays)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(wayName);
+            dialogs::DeleteWayForTesting() = way;
+            const bool given = c.row.rfind(L"given", 0) == 0;
+            const std::wstring standIn = hostile + L"\\swap\\" + c.row + suffix;
+            ASSERT_TRUE(CreateDirectoryW(box.c_str(), nullptr));
+            ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
+            ASSERT_TRUE(CreateDirectoryW((chosen + L"\\deep").c_str(), nullptr));
+            std::ofstream(std::filesystem::path(chosen + L"\\deep\\g.txt")) << "the chosen folder's own";
+            dialogs::StartPath() = box;
+            Picture outsideBefore, scratchBefore, outsideAfter, scratchAfter;
+            std::wstring question, refusal;
+            bool swapped = false;
+            int shellAsked = -1;
+            std::optional<ShellAnswers> shell;
+            auto missed = Play(
+                [] { browser().ShowModal(); },
+                {{"ask", Shown(browser()),
+                  [&] {
+                      Tall();
+                      Choose(Node(chosen));
+                      Press(*browser().BtnDel);
+                      if (shell) shellAsked = ShellAnswers::Asked();
+                      shell.reset();
+                      Press(*browser().BtnCancel);
+                  }},
+                 {"swap while asked, then yes", AQuestionIsShown,
+                  [&] {
+                      if (given) swapped = MoveFileW((standIn + L"\\carrier").c_str(), (chosen + L"\\carrier").c_str());
+                      else swapped = MoveFileW(box.c_str(), kept.c_str()) && MoveFileW(standIn.c_str(), box.c_str());
+                      outsideBefore = Snapshot(hostile + L"\\outside");
+                      scratchBefore = Without(Snapshot(scratch), L"\\box\\gamma");
+                      // Yes to the question asked; any further question of the
+                      // shell is answered yes too, and counted.
+                      const HWND shellAsking = ShellDialog();
+                      shell.emplace(true);
+                      if (shellAsking) {
+                          AnswerShellDialog(shellAsking, true);
+                      } else {
+                          question = core::MsgBoxForm().MessageText;
+                          Press(*core::MsgBoxForm().BtnEnter);
+                      }
+                  }},
+                 AnswerMsgBox(&refusal, true)});
+            outsideAfter = Snapshot(hostile + L"\\outside");
+            scratchAfter = Without(Snapshot(scratch), L"\\box\\gamma");
+            // The stand-in goes back where it came from, the chosen folder to its place.
+            if (given) {
+                MoveFileW((chosen + L"\\carrier").c_str(), (standIn + L"\\carrier").c_str());
+            } else if (swapped) {
+                MoveFileW(box.c_str(), standIn.c_str());
+                MoveFileW(kept.c_str(), box.c_str());
+            }
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::path(box), ec);
+            EXPECT_TRUE(swapped);
+            EXPECT_TRUE(missed.empty());
+            EXPECT_NE(question.find(chosen), std::wstring::npos) << "the program asked first";
+            EXPECT_EQ(refusal.substr(0, wcslen(c.refusal)), c.refusal);
+            EXPECT_EQ(shellAsked, 0);
+            EXPECT_EQ(outsideAfter, outsideBefore);
+            EXPECT_EQ(scratchAfter, scratchBefore);
+            EXPECT_FALSE(outsideBefore.empty());
         }
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(box), ec);
-        EXPECT_TRUE(swapped);
-        EXPECT_TRUE(missed.empty());
-        EXPECT_NE(question.find(chosen), std::wstring::npos) << "the program asked first";
-        EXPECT_EQ(refusal.substr(0, wcslen(c.refusal)), c.refusal);
-        EXPECT_EQ(shellAsked, 0);
-        EXPECT_EQ(outsideAfter, outsideBefore);
-        EXPECT_EQ(scratchAfter, scratchBefore);
-        EXPECT_FALSE(outsideBefore.empty());
-    }
 }
 
 // A folder the user made inside the desktop, the documents folder, the profile or the temp
@@ -1239,6 +1259,255 @@ TEST_F(PathTest, DeletingWholeTreesStopsAtLinksWineDoesNotShowAsLinks) {
             EXPECT_GT(seen.nodeAfter, 0);
         }
     }
+}
+
+// What a folder lists, each entry by name; the bytes of its plain files f00.txt ... f19.txt
+// (a pipe, a socket or a device among them is never opened).
+std::map<std::wstring, std::string> Entries(const std::wstring& folder) {
+    std::map<std::wstring, std::string> out;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+        const std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..") continue;
+        std::string& bytes = out[name];
+        if (name.size() == 7 && name[0] == L'f' && name.substr(3) == L".txt") {
+            std::ifstream in(std::filesystem::path(folder + L"\\" + name), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return out;
+}
+
+// A folder holding a bind mount from the same disk (which Wine shows as a plain folder):
+// of a folder outside, and of the program folder (a stand-in, made the program's for the
+// test). Each way a delete goes, it is refused before anything is deleted, naming the
+// mount point, and what the mount shows stays byte for byte. The fixture mounts where the
+// system lets it, and says why where it does not.
+TEST_F(PathTest, DeletingAFolderHoldingABindMountIsRefusedNamingTheMountPoint) {
+    const std::wstring hostile = L"C:\\tavrin-hostile", mounts = hostile + L"\\mounts";
+    if (std::ifstream why(std::filesystem::path(mounts + L"\\cannot-mount.txt")); why) {
+        std::string reason;
+        std::getline(why, reason);
+        GTEST_SKIP() << "no bind mount could be made here (" << reason << "): the bind mount cases were not tested";
+    }
+    ASSERT_NE(GetFileAttributesW((mounts + L"\\outside\\victim\\m\\precious.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the bind mounts are made by the CTest entry path_hostile_folders";
+    const std::wstring program = hostile + L"\\program";
+    struct Case {
+        const char* what;
+        std::wstring victim;
+        std::wstring mounted;    // what the mount shows
+        std::wstring asProgram;  // the program's folder meanwhile, when not the build's
+    } cases[] = {
+        {"a bind mount of a folder outside", mounts + L"\\outside\\victim", hostile + L"\\outside\\mounted", L""},
+        {"a bind mount of the program folder", mounts + L"\\program\\victim", program, program},
+    };
+    for (const Way& way : kWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(way.name);
+            dialogs::DeleteWayForTesting() = way.way;
+            const Picture mountedBefore = Snapshot(c.mounted), victimBefore = Snapshot(c.victim);
+            ASSERT_NE(mountedBefore.size(), 0u);
+            ASSERT_NE(victimBefore.find(L"\\m\\" +
+                                        std::wstring(c.asProgram.empty() ? L"precious.txt" : L"TavrinAccount.exe")),
+                      victimBefore.end());
+            dialogs::StartPath() = c.victim.substr(0, c.victim.find_last_of(L'\\'));
+            DeleteSeen seen;
+            seen.missed = Play([] { browser().ShowModal(); },
+                               {DeleteStep(c.victim, false, seen.shellAsked, seen.nodeAfter, c.asProgram),
+                                AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+            core::Module().AppPath = DistDir();
+            EXPECT_TRUE(seen.missed.empty());
+            EXPECT_NE(seen.report.find(L"挂载点"), std::wstring::npos) << ::testing::PrintToString(seen.report);
+            EXPECT_NE(seen.report.find(c.victim + L"\\m"), std::wstring::npos) << ::testing::PrintToString(seen.report);
+            EXPECT_EQ(seen.shellAsked, 0);
+            EXPECT_EQ(Snapshot(c.mounted), mountedBefore);
+            EXPECT_EQ(Snapshot(c.victim), victimBefore);
+        }
+    }
+}
+
+// A drive letter mapped to a folder inside the chosen one (S:), or to the chosen folder
+// itself (R:), made from Linux: Wine names what lies there by the drive. Each way a delete
+// goes, it is refused before anything is deleted, naming the drive's root folder.
+TEST_F(PathTest, DeletingAFolderThatIsOrHoldsADrivesRootIsRefusedNamingTheDrive) {
+    const std::wstring drives = L"C:\\tavrin-hostile\\drives";
+    ASSERT_NE(GetFileAttributesW((drives + L"\\holder\\sub\\on-s.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the folders are made by the CTest entry path_hostile_folders";
+    struct Case {
+        const char* what;
+        std::wstring chosen, onDrive;
+        std::wstring refusal;
+    } cases[] = {
+        {"a drive mapped to a folder inside", drives + L"\\holder", L"S:\\on-s.txt",
+         L"该文件夹内有驱动器 S: 的根文件夹, 删除会删去该驱动器的内容, 无法删除: " + drives + L"\\holder\\sub"},
+        {"a drive mapped to the folder itself", drives + L"\\mapped", L"R:\\on-r.txt",
+         L"该文件夹是驱动器 R: 的根文件夹, 无法删除: " + drives + L"\\mapped"},
+    };
+    for (const Way& way : kWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(way.name);
+            if (GetFileAttributesW(c.onDrive.c_str()) == INVALID_FILE_ATTRIBUTES) {
+                std::cout << "not tested: " << c.what << " (the prefix had the letter already)\n";
+                continue;
+            }
+            dialogs::DeleteWayForTesting() = way.way;
+            const Picture before = Snapshot(drives);
+            dialogs::StartPath() = drives;
+            DeleteSeen seen;
+            seen.missed = Play([] { browser().ShowModal(); },
+                               {DeleteStep(c.chosen, false, seen.shellAsked, seen.nodeAfter),
+                                AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+            EXPECT_TRUE(seen.missed.empty());
+            EXPECT_EQ(seen.report, c.refusal);
+            EXPECT_EQ(seen.shellAsked, 0);
+            EXPECT_EQ(Snapshot(drives), before);
+        }
+    }
+}
+
+// A folder of 20 plain files and one entry no Windows program can remove, made from Linux:
+// a name with a character Windows keeps for itself, a pipe, a socket, a device. Each way a
+// delete goes, it is refused before anything is deleted, naming the entry and saying why;
+// all its entries are still there.
+TEST_F(PathTest, DeletingAFolderHoldingWhatWindowsCannotRemoveIsRefusedBeforeAnythingGoes) {
+    const std::wstring run = RunHasRecycleBin() ? L"bin" : L"nobin";
+    const std::wstring unusual = L"C:\\tavrin-hostile\\unusual";
+    ASSERT_NE(GetFileAttributesW((unusual + L"\\fifo-" + run + L"\\f00.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the folders are made by the CTest entry path_hostile_folders";
+    const wchar_t* const neither = L"既不是文件也不是文件夹";
+    struct Case {
+        const char* what;
+        std::wstring kind, entry;
+        const wchar_t* why;
+    } cases[] = {
+        {"a name with a character Windows keeps", L"name", L"z?z.txt", L"Windows 不允许的字符"},
+        {"a pipe", L"fifo", L"pipe", neither},
+        {"a socket", L"socket", L"sock", neither},
+        {"a device", L"device", L"null", neither},
+    };
+    for (const Way& way : kWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(way.name);
+            dialogs::DeleteWayForTesting() = way.way;
+            const std::wstring folder = unusual + L"\\" + c.kind + L"-" + run;
+            if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+                std::cout << "not tested: " << c.what << " (the system did not let the fixture make one)\n";
+                continue;
+            }
+            const auto before = Entries(folder);
+            ASSERT_EQ(before.size(), 21u);
+            ASSERT_EQ(before.count(c.entry), 1u);
+            dialogs::StartPath() = unusual;
+            DeleteSeen seen;
+            seen.missed = Play([] { browser().ShowModal(); },
+                               {DeleteStep(folder, false, seen.shellAsked, seen.nodeAfter),
+                                AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+            EXPECT_TRUE(seen.missed.empty());
+            EXPECT_NE(seen.report.find(c.why), std::wstring::npos) << ::testing::PrintToString(seen.report);
+            EXPECT_NE(seen.report.find(folder + L"\\" + c.entry), std::wstring::npos)
+                << ::testing::PrintToString(seen.report);
+            EXPECT_EQ(seen.shellAsked, 0);
+            EXPECT_EQ(Entries(folder), before);
+        }
+    }
+}
+
+// The Windows way (the hold let go, then the shell with the recycle bin), reached under
+// Wine as a test asks: the question says the bin is used where there is one; in the run
+// with a bin the folder is in it, whole; in the run without one it is gone for good.
+TEST_F(PathTest, DeletingTheWindowsWayHandsTheFolderToTheShellsRecycleBin) {
+    dialogs::DeleteWayForTesting() = dialogs::DeleteWay::Windows;
+    EXPECT_FALSE(dialogs::DeletesForGood());
+    static int n = 0;
+    const std::wstring name = L"windows-way-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++n);
+    const std::wstring chosen = scratch + L"\\" + name;
+    ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((chosen + L"\\sub").c_str(), nullptr));
+    std::ofstream(std::filesystem::path(chosen + L"\\a.txt")) << "the folder's own";
+    std::ofstream(std::filesystem::path(chosen + L"\\sub\\b.txt")) << "deeper";
+    const Picture before = Snapshot(chosen), scratchBefore = Snapshot(scratch);
+    DeleteSeen seen;
+    seen.missed =
+        Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
+                                             AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+    EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
+    EXPECT_NE(seen.question.find(L"回收站不可用时将直接删除"), std::wstring::npos)
+        << ::testing::PrintToString(seen.question);
+    EXPECT_EQ(seen.shellAsked, 0);
+    EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(seen.nodeAfter, -1);
+    EXPECT_EQ(Snapshot(scratch), Without(scratchBefore, L"\\" + name));
+    const std::wstring inBin = RecycleBinHome() + L"\\Trash\\files\\" + name;
+    if (RunHasRecycleBin()) {
+        EXPECT_EQ(Snapshot(inBin), before) << "in the bin: " << ::testing::PrintToString(inBin);
+    } else {
+        EXPECT_EQ(GetFileAttributesW((RecycleBinHome() + L"\\Trash").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+// The chosen folder open in another program that lets it be deleted: all it held goes, and
+// the report says it is marked for deletion, not that the delete failed; it goes when the
+// other program lets go of it.
+TEST_F(PathTest, AFolderAnotherProgramHasOpenIsReportedMarkedAndGoesWhenLetGo) {
+    const std::wstring chosen = scratch + L"\\gamma";
+    std::ofstream(std::filesystem::path(chosen + L"\\g.txt")) << "the folder's own";
+    HANDLE other =
+        CreateFileW(chosen.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    DeleteSeen seen;
+    seen.missed =
+        Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
+                                             AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+    const bool thereWhileOpen = GetFileAttributesW(chosen.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const bool fileThere = GetFileAttributesW((chosen + L"\\g.txt").c_str()) != INVALID_FILE_ATTRIBUTES;
+    CloseHandle(other);
+    EXPECT_TRUE(seen.missed.empty());
+    EXPECT_EQ(seen.report, L"文件夹已标记为删除, 但正被其他程序打开, 该程序关闭它后才会消失: " + chosen);
+    EXPECT_TRUE(thereWhileOpen);
+    EXPECT_FALSE(fileThere);
+    EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES) << "gone once let go";
+}
+
+// Another program puts a file into the chosen folder once the delete has begun: the delete
+// stops there and says the file was put in meanwhile (Wine's listing through a handle
+// listed before never shows it, which once read as content the program cannot see).
+TEST_F(PathTest, DeletingStopsAtAFilePutInMeanwhileAndSaysSo) {
+    const std::wstring chosen = scratch + L"\\gamma", late = chosen + L"\\late.txt";
+    constexpr int kFiles = 1000;
+    std::vector<std::wstring> files;
+    for (int i = 0; i < kFiles; ++i) {
+        files.push_back(chosen + L"\\f" + std::to_wstring(i) + L".txt");
+        std::ofstream(std::filesystem::path(files.back())) << "file " << i;
+    }
+    std::atomic<bool> finished{false}, put{false};
+    std::thread writer([&] {
+        auto present = [](const std::wstring& f) { return GetFileAttributesW(f.c_str()) != INVALID_FILE_ATTRIBUTES; };
+        while (!finished && std::all_of(files.begin(), files.end(), present)) SwitchToThread();
+        HANDLE f = CreateFileW(late.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, CREATE_NEW, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE) return;
+        put = true;
+        CloseHandle(f);
+    });
+    DeleteSeen seen;
+    seen.missed =
+        Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
+                                             AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+    finished = true;
+    writer.join();
+    ASSERT_TRUE(put) << "the file was not put in while the delete ran";
+    EXPECT_TRUE(seen.missed.empty());
+    EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + late + L"\n在删除过程中被放入", 0), 0u)
+        << ::testing::PrintToString(seen.report);
+    EXPECT_NE(GetFileAttributesW(late.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // The file pane no window of the program switches on: pictures of the chosen folder,
