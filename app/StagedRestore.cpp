@@ -71,7 +71,7 @@ void HeldFile::Remove() {
         return;
     }
     handle_.reset();
-    if (!path_.empty()) win::RemoveFoundFile(path_);
+    win::RemoveFoundFile(path_);
 }
 
 std::wstring NewStagedRestoreName(const std::wstring& database) { return FreshName(database, kStaged); }

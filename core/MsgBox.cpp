@@ -247,7 +247,7 @@ void MsgBoxFrm::Image1_DblClick() {
     // The picture saved before goes; anything else found at its name (a link
     // to a file elsewhere among them) stays, and the picture is not saved
     // through it.
-    if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) win::RemoveFoundFile(file);
+    win::RemoveFoundFile(file);
     std::wstring hint = L"图片保存至 程序目录 MsgBoxIco.BMP";
     // This box is the one the launcher would tell a failure in: its hint says it.
     if (const DWORD saved = SaveBitmapFile(Image1->GetPicture(), file); saved != 0) {

@@ -127,12 +127,6 @@ std::wstring LeaveNoClearPassword(const std::wstring& file, const std::wstring& 
     return FAILED(hr) ? L"无法重建导入的副本: " + db::ErrorText(hr) : std::wstring();
 }
 
-// Deletes a file of ours; a file that is not there is fine. Found by its name
-// again, it is removed only where it was made.
-void Remove(const std::wstring& path) {
-    if (!path.empty()) win::RemoveFoundFile(path);
-}
-
 // Gives the file the handle holds the name `path`, unless a file has it already.
 DWORD Rename(HANDLE file, const std::wstring& path) {
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + path.size() * sizeof(wchar_t));
@@ -220,17 +214,17 @@ BackupResult BackupDatabase(IDataConnection* conn, const std::wstring& folder, c
     const std::wstring temp = FreshName(r.path, L".part-");
     if (!db::BackupTo(conn, temp)) {
         r.error = L"无法写入备份文件: " + db::LastError(conn);
-        Remove(temp);
+        win::RemoveFoundFile(temp);
         return r;
     }
     if (std::wstring problem = CheckDatabaseFile(temp, key); !problem.empty()) {
-        Remove(temp);
+        win::RemoveFoundFile(temp);
         r.error = L"备份文件校验未通过: " + problem;
         return r;
     }
     if (!MoveFileExW(temp.c_str(), r.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         r.error = L"无法写入 " + r.path + L": " + win::SystemReason(GetLastError(), r.path);
-        Remove(temp);
+        win::RemoveFoundFile(temp);
         return r;
     }
     r.ok = true;
@@ -276,7 +270,7 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
         db::Ptr<IDataConnection> source = db::NewConnection(Builder().Get());
         if (!db::OpenDatabase(source.Get(), r.source, key, false) || !db::BackupTo(source.Get(), name)) {
             r.error = L"无法读取所选数据文件: " + db::LastError(source.Get());
-            Remove(name);
+            win::RemoveFoundFile(name);
             return r;
         }
         // The engine held the copy while it wrote it, the restore holds it from
@@ -285,7 +279,7 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
         staged = HoldStagedRestore(name);
         if (!staged.ok()) {
             r.error = L"无法读取导入的副本: " + win::SystemReason(staged.error(), name);
-            Remove(name);
+            win::RemoveFoundFile(name);
             return r;
         }
     }

@@ -218,7 +218,7 @@ TEST_F(StartupDb, ShippedDatabaseHoldsItsSettingsRows) {
 namespace {
 
 using tavrin::wintest::RunUnix;
-using tavrin::wintest::UnixName;
+using tavrin::win::UnixFileName;
 
 bool CanMakeFileIn(const std::wstring& folder) {
     HANDLE h = CreateFileW((folder + L"probe.tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -241,7 +241,7 @@ bool AwaitFolder(const std::wstring& folder, bool writable) {
 // under Windows, and permission bits do not bind an administrator: the folder
 // is made immutable, or, where that is not allowed, its write bits taken away.
 bool LockFolder(const std::wstring& folder) {
-    const std::string unix = UnixName(folder);
+    const std::string unix = UnixFileName(folder);
     if (unix.empty()) return false;
     RunUnix(L"Z:\\usr\\bin\\chattr", "+i \"" + unix + "\"");
     if (AwaitFolder(folder, false)) return true;
@@ -250,7 +250,7 @@ bool LockFolder(const std::wstring& folder) {
 }
 
 void UnlockFolder(const std::wstring& folder) {
-    const std::string unix = UnixName(folder);
+    const std::string unix = UnixFileName(folder);
     RunUnix(L"Z:\\usr\\bin\\chattr", "-i \"" + unix + "\"");
     RunUnix(L"Z:\\bin\\chmod", "u+w \"" + unix + "\"");
     AwaitFolder(folder, true);

@@ -44,6 +44,35 @@ bool UnderWine() {
     return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
+namespace {
+
+// An export of Wine's kernel32, null where there is none (on Windows).
+template <typename F>
+F WineExport(const char* name) {
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    return kernel ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(kernel, name))) : nullptr;
+}
+
+}  // namespace
+
+std::string UnixFileName(const std::wstring& path) {
+    const auto toUnix = WineExport<char*(CDECL*)(LPCWSTR)>("wine_get_unix_file_name");
+    char* name = toUnix ? toUnix(path.c_str()) : nullptr;
+    if (!name) return {};
+    std::string out = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return out;
+}
+
+std::wstring DosFileName(const std::string& unixPath) {
+    const auto toDos = WineExport<WCHAR*(CDECL*)(LPCSTR)>("wine_get_dos_file_name");
+    WCHAR* name = toDos ? toDos(unixPath.c_str()) : nullptr;
+    if (!name) return {};
+    std::wstring out = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return out;
+}
+
 Dpi ScreenDpi() {
     Dpi d;
     if (HDC screen = GetDC(nullptr)) {

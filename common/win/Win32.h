@@ -27,6 +27,12 @@ std::wstring WithoutTrailingBackslash(std::wstring_view folder);
 // True when the program runs on Wine rather than on Windows: Wine's ntdll
 // exports wine_get_version, Windows' has no such entry.
 bool UnderWine();
+// The Linux name Wine acts on for a Windows path ("C:\\a" or "\\\\?\\C:\\a"), in the
+// system's bytes; empty on Windows, or where Wine has none.
+std::string UnixFileName(const std::wstring& path);
+// The Windows name Wine gives a Linux path ("/mnt/x"); empty on Windows, or where Wine
+// has none.
+std::wstring DosFileName(const std::string& unixPath);
 
 // ------------------------------------------------------------ screen units
 

@@ -240,17 +240,6 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
     CloseHandle(h);
 }
 
-std::string UnixName(const std::wstring& path) {
-    using Fn = char*(CDECL*)(LPCWSTR);
-    auto fn = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!fn) return {};
-    char* name = fn(path.c_str());
-    std::string s = name ? name : "";
-    if (name) HeapFree(GetProcessHeap(), 0, name);
-    return s;
-}
-
 void RunUnix(const std::wstring& tool, const std::string& args) {
     STARTUPINFOW si{};
     si.cb = sizeof(si);
@@ -276,14 +265,14 @@ bool AwaitPresence(const std::wstring& path, bool present) {
 }  // namespace
 
 bool LinkFromLinux(const std::wstring& link, const std::wstring& target) {
-    const std::string from = UnixName(link), to = UnixName(target);
+    const std::string from = win::UnixFileName(link), to = win::UnixFileName(target);
     if (from.empty() || to.empty()) return false;
     RunUnix(L"Z:\\bin\\ln", "-s \"" + to + "\" \"" + from + "\"");
     return AwaitPresence(link, true);
 }
 
 bool UnlinkFromLinux(const std::wstring& link) {
-    const std::string name = UnixName(link);
+    const std::string name = win::UnixFileName(link);
     if (name.empty()) return false;
     RunUnix(L"Z:\\bin\\rm", "-f \"" + name + "\"");
     return AwaitPresence(link, false);

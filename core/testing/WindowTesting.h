@@ -100,8 +100,6 @@ std::string FileBytes(const std::wstring& path);
 // Makes the file at `path` hold `bytes`, and nothing else.
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 
-// The Unix name of a Windows path (Wine's own export); empty where it has none.
-std::string UnixName(const std::wstring& path);
 // Starts a Unix tool (`tool` its Windows path, "Z:\bin\ln") with `args`.
 // Wine starts it but its handle does not tell when it ended: callers wait for
 // what it does.

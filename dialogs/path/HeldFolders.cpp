@@ -86,13 +86,7 @@ std::wstring StatusText(NTSTATUS st, const std::wstring& subject) {
 // to 4,096 bytes with the closing zero.
 constexpr size_t kLinuxPathMax = 4096;
 constexpr const wchar_t* kTooLong = L"完整路径超出系统能处理的长度, 无法删除";
-
-// An export of Wine's kernel32, null where there is none (on Windows).
-template <typename F>
-F WineExport(const char* name) {
-    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    return kernel ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(kernel, name))) : nullptr;
-}
+constexpr const wchar_t* kMovedOrLink = L"这是链接, 或在删除过程中被移动或替换; 删除不会跟随它";
 
 size_t Utf8Bytes(const std::wstring& text) {
     return static_cast<size_t>(
@@ -102,14 +96,7 @@ size_t Utf8Bytes(const std::wstring& text) {
 // The length in bytes of the Linux path Wine acts on for a full name ("\??\C:\a"); 0 when
 // it cannot be told.
 size_t LinuxPathBytes(const std::wstring& name) {
-    using ToUnix = char*(CDECL*)(LPCWSTR);
-    const auto toUnix = WineExport<ToUnix>("wine_get_unix_file_name");
-    if (!toUnix || name.rfind(L"\\??\\", 0) != 0) return 0;
-    char* unix = toUnix(name.c_str() + 4);
-    if (!unix) return 0;
-    const size_t n = strlen(unix);
-    HeapFree(GetProcessHeap(), 0, unix);
-    return n;
+    return name.rfind(L"\\??\\", 0) == 0 ? win::UnixFileName(name.substr(4)).size() : 0;
 }
 
 // True when the system refuses to make a file in the folder: no right to write there, or
@@ -271,17 +258,13 @@ OtherPlaces OtherPlacesUnderWine() {
     for (wchar_t letter = L'A'; letter <= L'Z'; ++letter)
         add(std::wstring(L"\\??\\") + letter + L":\\", std::wstring(1, letter) + L":", true);
     // Linux's list of the mounts Wine's side of the program sees, as a file of its own.
-    using ToDos = WCHAR*(CDECL*)(LPCSTR);
-    const auto toDos = WineExport<ToDos>("wine_get_dos_file_name");
     std::string text;
-    if (!toDos || !ReadWhole(L"\\??\\unix\\proc\\self\\mountinfo", text)) return out;
+    if (!ReadWhole(L"\\??\\unix\\proc\\self\\mountinfo", text)) return out;
     for (const Mount& m : ParseMountInfo(text)) {
         // Opening an automount point would mount what it stands for.
         if (m.kind == "autofs") continue;
-        WCHAR* dos = toDos(m.point.c_str());
-        if (!dos) continue;
-        std::wstring shown = dos;
-        HeapFree(GetProcessHeap(), 0, dos);
+        std::wstring shown = win::DosFileName(m.point);
+        if (shown.empty()) continue;
         const std::wstring name = shown.rfind(L"\\\\?\\", 0) == 0 ? L"\\??\\" + shown.substr(4) : L"\\??\\" + shown;
         add(name, std::move(shown), false);
     }
@@ -399,8 +382,6 @@ PinnedAncestors::PinnedAncestors(HANDLE folder) {
     const std::optional<HandleFacts> there = FactsOf(again.get());
     pinned_ = there && there->number == self->number;
 }
-
-constexpr const wchar_t* kMovedOrLink = L"这是链接, 或在删除过程中被移动或替换; 删除不会跟随它";
 
 TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path) {
     struct Level {

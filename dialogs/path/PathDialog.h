@@ -102,7 +102,8 @@ std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, 
 // person: the chosen folder is opened and held (nobody can move, rename or delete it
 // meanwhile), checked as CheckFolderAction does and walked to its bottom for hazards
 // (under Wine the mount points and drive roots among them, which Wine shows as plain
-// folders: OtherPlacesUnderWine). On Windows it is then let go and handed at once to the shell with the flags given.
+// folders: OtherPlacesUnderWine). On Windows it is then let go and handed at once to
+// the shell with the flags given.
 // Under Wine the program deletes the tree itself, for good (DeleteHeldTree), with the
 // folders above it held as well: Wine's shell follows links and, for a path beyond 260
 // characters, deletes in the program's current folder instead.

@@ -4,6 +4,8 @@
 # prefix of theirs (made once, kept in $2) and the folders; then runs the tests as that
 # user. Where no such user can be made or used, it says why and skips (exit 77).
 set -eu
+# A step that fails names its line.
+source "$(dirname "$0")/../../../scripts/env.sh"
 exe=$(realpath "$1") area=$(realpath -m "$2")
 user=tavrin-test
 skip() {
