@@ -17,10 +17,9 @@ UNICODE_STRING Counted(const std::wstring& text) {
 }
 
 // A read-only file is deleted as the shell deletes it: the mark is taken off first.
-NTSTATUS ClearReadOnly(HANDLE h, DWORD attributes) {
+NTSTATUS SetAttributes(HANDLE h, DWORD attributes) {
     FILE_BASIC_INFO basic{};
-    basic.FileAttributes =
-        (attributes & ~FILE_ATTRIBUTE_READONLY) ? attributes & ~FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
     return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof(basic)) ? 0 : kCannotDelete;
 }
 
@@ -99,10 +98,25 @@ FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName
         !NamesLeafIn(named, folderName, name))
         return {FoundFileRemoval::Elsewhere, 0};
     NTSTATUS st = MarkForDelete(h.get());
-    if (st == kCannotDelete && (facts->attributes & FILE_ATTRIBUTE_READONLY) &&
-        NT_SUCCESS(ClearReadOnly(h.get(), facts->attributes)))
-        st = MarkForDelete(h.get());
-    if (!NT_SUCCESS(st)) return {FoundFileRemoval::Failed, st};
+    const bool unmarked = st == kCannotDelete && (facts->attributes & FILE_ATTRIBUTE_READONLY) &&
+                          NT_SUCCESS(SetAttributes(h.get(), facts->attributes & ~FILE_ATTRIBUTE_READONLY));
+    if (unmarked) st = MarkForDelete(h.get());
+    if (!NT_SUCCESS(st)) {
+        if (unmarked) SetAttributes(h.get(), facts->attributes);
+        return {FoundFileRemoval::Failed, st};
+    }
+    if (unmarked) {
+        // It goes as it is let go, unless its folder cannot be written (under Wine the
+        // removal itself happens only then, and fails unseen); a file that stays keeps
+        // the mark it had.
+        h.reset();
+        UniqueHandle again;
+        if (NT_SUCCESS(OpenIn(folder, name, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kHeldSharing,
+                              FILE_NON_DIRECTORY_FILE, again))) {
+            const std::optional<HandleFacts> still = FactsOf(again.get());
+            if (still && still->number == facts->number) SetAttributes(again.get(), facts->attributes);
+        }
+    }
     return {FoundFileRemoval::Removed, 0};
 }
 

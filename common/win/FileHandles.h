@@ -70,7 +70,8 @@ struct FoundFileRemoval {
 // and stays. It is removed only when it shows no reparse point, its full name is its
 // folder's followed by its own name (so that, under Wine, it is not what a link leads
 // to), and, when `number` is given, it is the file a listing gave that number. A
-// read-only file loses the mark first, as the shell deletes one.
+// read-only file loses the mark first, as the shell deletes one, and has it again when it
+// stays (its folder cannot be written).
 FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName, const std::wstring& name,
                                    std::optional<long long> number = std::nullopt);
 

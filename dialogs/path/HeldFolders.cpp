@@ -1,5 +1,6 @@
 #include "dialogs/path/HeldFolders.h"
 
+#include <winioctl.h>
 #include <winternl.h>
 
 #include <algorithm>
@@ -27,10 +28,10 @@ using win::MarkForDelete;
 using win::ObjectNameOf;
 using win::OpenIn;
 
-// A folder above is only kept from moving: a hold without the right to list it still
-// blocks every open for deletion, and a folder the user may pass through but not list
-// (mode 711) can be held so.
-constexpr DWORD kPinAccess = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+// A folder above that the user may pass through but not list is held with what the
+// system grants there: the right to read its attributes, which keeps nothing from moving
+// it (a handle with no other right takes no part in sharing).
+constexpr DWORD kAttributesOnly = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
 UniqueHandle HoldChild(HANDLE parent, const std::wstring& name) {
     UniqueHandle h;
@@ -87,6 +88,8 @@ std::wstring StatusText(NTSTATUS st, const std::wstring& subject) {
 constexpr size_t kLinuxPathMax = 4096;
 constexpr const wchar_t* kTooLong = L"完整路径超出系统能处理的长度, 无法删除";
 constexpr const wchar_t* kMovedOrLink = L"这是链接, 或在删除过程中被移动或替换; 删除不会跟随它";
+constexpr const wchar_t* kFolderMoved =
+    L"该文件夹在删除过程中被移到别处, 或被另一文件夹替换 (其名称处已不是原来的文件夹); 删除不会跟随它";
 
 size_t Utf8Bytes(const std::wstring& text) {
     return static_cast<size_t>(
@@ -151,51 +154,17 @@ Stop WhyStillThere(HANDLE folder, const std::wstring& shown, const DirEntry& lef
 
 // The folder's entries as they are now: Wine's listing through a handle it has listed
 // before never shows what was added since, so the folder is opened anew by its name.
-bool ListNow(HANDLE held, const std::wstring& name, std::vector<DirEntry>& out, std::vector<unsigned char>& buffer) {
+// Replaced when the name no longer leads to the held folder (moved away, another put in
+// its place); Unlisted when neither can be listed.
+enum class Listing { Listed, Replaced, Unlisted };
+Listing ListNow(HANDLE held, const std::wstring& name, std::vector<DirEntry>& out, std::vector<unsigned char>& buffer) {
     UniqueHandle fresh;
-    if (NT_SUCCESS(OpenIn(nullptr, name, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, fresh)))
-        return ListHeld(fresh.get(), out, buffer);
-    return ListHeld(held, out, buffer);
-}
-
-// Each line of Linux's list of the mounts ("36 35 98:0 /src /mnt/x rw - ext4 ..."): the
-// mount point (fifth field, with blanks and the like written \ooo) and the kind of file
-// system (after " - ").
-struct Mount {
-    std::string point, kind;
-};
-std::vector<Mount> ParseMountInfo(const std::string& text) {
-    std::vector<Mount> out;
-    auto unescape = [](const std::string& field) {
-        std::string o;
-        for (size_t i = 0; i < field.size(); ++i) {
-            auto octal = [&](size_t at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
-            if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-                o.push_back(static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8)));
-                i += 3;
-            } else {
-                o.push_back(field[i]);
-            }
-        }
-        return o;
-    };
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        std::vector<std::string> fields;
-        for (size_t at = 0; at <= line.size();) {
-            const size_t next = std::min(line.find(' ', at), line.size());
-            fields.push_back(line.substr(at, next - at));
-            at = next + 1;
-        }
-        const auto dash = std::find(fields.begin(), fields.end(), "-");
-        if (fields.size() < 5 || dash == fields.end() || dash + 1 == fields.end()) continue;
-        out.push_back({unescape(fields[4]), *(dash + 1)});
+    if (NT_SUCCESS(OpenIn(nullptr, name, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, fresh))) {
+        const std::optional<HandleFacts> was = FactsOf(held), now = FactsOf(fresh.get());
+        if (!was || !now || was->number != now->number) return Listing::Replaced;
+        return ListHeld(fresh.get(), out, buffer) ? Listing::Listed : Listing::Unlisted;
     }
-    return out;
+    return ListHeld(held, out, buffer) ? Listing::Listed : Listing::Unlisted;
 }
 
 bool ReadWhole(const std::wstring& name, std::string& out) {
@@ -222,71 +191,62 @@ UniqueHandle HoldFolder(const std::wstring& path, bool forDelete) {
     return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
 }
 
-std::optional<PlaceId> PlaceOf(HANDLE h) {
-    // FILE_ID_INFORMATION, which these headers give for later systems only.
-    struct {
-        ULONGLONG volume;
-        BYTE file[16];
-    } info{};
-    IO_STATUS_BLOCK io{};
-    if (!h || !NT_SUCCESS(NtQueryInformationFile(h, &io, &info, sizeof(info), static_cast<FILE_INFORMATION_CLASS>(59))))
-        return std::nullopt;
-    PlaceId id{info.volume, 0};
-    memcpy(&id.number, info.file, sizeof(id.number));
-    return id;
+bool IsDriveRootName(const std::wstring& name) {
+    return name.size() == 7 && name.rfind(L"\\??\\", 0) == 0 && name[5] == L':' && name[6] == L'\\';
 }
 
-const OtherPlace* OtherPlaces::Find(const PlaceId& id) const {
-    const auto it = std::find_if(places.begin(), places.end(), [&](const OtherPlace& p) { return p.id == id; });
-    return it == places.end() ? nullptr : &*it;
-}
-
-bool OtherPlaces::MayBe(long long number) const {
-    return std::any_of(places.begin(), places.end(),
-                       [&](const OtherPlace& p) { return p.id.number == static_cast<unsigned long long>(number); });
-}
-
-OtherPlaces OtherPlacesUnderWine() {
-    OtherPlaces out;
-    auto add = [&](const std::wstring& name, std::wstring shown, bool drive) {
-        UniqueHandle h;
-        if (!NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, h))) return;
-        if (const std::optional<PlaceId> id = PlaceOf(h.get())) out.places.push_back({*id, std::move(shown), drive});
-    };
-    // Every letter is tried: Wine's list of drives holds only those its mount manager knew
-    // when it started, while a drive mapped since is opened all the same.
-    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter)
-        add(std::wstring(L"\\??\\") + letter + L":\\", std::wstring(1, letter) + L":", true);
-    // Linux's list of the mounts Wine's side of the program sees, as a file of its own.
+MountFound MountReachingUnderWine(const std::wstring& name, const std::wstring& path) {
+    // "\??\C:\a\b": the folder lies at a/b below the root of C:.
+    const size_t root = name.rfind(L"\\??\\", 0) == 0 ? name.find(L'\\', 4) : std::wstring::npos;
+    if (root == std::wstring::npos) return {};
+    const std::wstring below = name.substr(root + 1);
+    const size_t depth = below.empty() ? 0 : static_cast<size_t>(std::count(below.begin(), below.end(), L'\\')) + 1;
+    // Its names below the root as Linux has them: the last ones of the path Wine acts on.
+    std::vector<std::string> tail = PathNames(win::UnixFileName(L"\\\\?\\" + name.substr(4)));
+    if (depth == 0 || tail.size() < depth) return {};
+    tail.erase(tail.begin(), tail.end() - static_cast<std::ptrdiff_t>(depth));
     std::string text;
-    if (!ReadWhole(L"\\??\\unix\\proc\\self\\mountinfo", text)) return out;
-    for (const Mount& m : ParseMountInfo(text)) {
-        // Opening an automount point would mount what it stands for.
-        if (m.kind == "autofs") continue;
-        std::wstring shown = win::DosFileName(m.point);
-        if (shown.empty()) continue;
-        const std::wstring name = shown.rfind(L"\\\\?\\", 0) == 0 ? L"\\??\\" + shown.substr(4) : L"\\??\\" + shown;
-        add(name, std::move(shown), false);
-    }
-    return out;
+    if (!ReadWhole(L"\\??\\unix\\proc\\self\\mountinfo", text)) return {};
+    // A Linux path is the parent when Wine gives it the parent's name: asking touches
+    // that path and the folders above it, never what is mounted below them.
+    std::wstring parent = name.substr(0, name.rfind(L'\\'));
+    if (parent.size() == root) parent += L'\\';
+    const auto isParent = [&](const std::string& unixPath) {
+        const std::wstring dos = win::DosFileName(unixPath);
+        return !dos.empty() && (dos.rfind(L"\\\\?\\", 0) == 0 ? L"\\??\\" + dos.substr(4) : L"\\??\\" + dos) == parent;
+    };
+    const MountReach reach = FirstMountReaching(ParseMountInfo(text), tail, isParent);
+    if (reach.kind == MountReach::None) return {};
+    std::wstring inside = win::FromUtf8(reach.inside);
+    std::replace(inside.begin(), inside.end(), L'/', L'\\');
+    return {reach.kind, inside.empty() ? path : WithBackslash(path, inside), win::FromUtf8(reach.point)};
 }
 
 namespace {
 
 // An empty non-folder entry is opened to see what it is: pipes, sockets and devices all
-// list as empty files, and Wine opens none of them as a file (a socket not at all).
+// list as empty files, and Wine opens none of them as a file (a socket not at all). A
+// block device opens as a disk, as a file does, but Wine tells its kind of device apart:
+// a disk itself rather than a file on a disk's file system (which Windows calls a disk).
 Hazard EmptyEntryHazard(HANDLE folder, const std::wstring& name, const std::wstring& shown) {
     UniqueHandle h;
     const NTSTATUS st = OpenIn(folder, name, FILE_READ_ATTRIBUTES, kShareAll, FILE_NON_DIRECTORY_FILE, h);
     if (st == kNoSuchDevice || (NT_SUCCESS(st) && GetFileType(h.get()) != FILE_TYPE_DISK))
         return {Hazard::NotAFile, shown, {}};
     if (!NT_SUCCESS(st)) return {Hazard::Unopenable, shown, StatusText(st, shown)};
+    if (win::UnderWine()) {
+        FILE_FS_DEVICE_INFORMATION device{};
+        IO_STATUS_BLOCK io{};
+        if (NT_SUCCESS(NtQueryVolumeInformationFile(h.get(), &io, &device, sizeof(device), FileFsDeviceInformation)) &&
+            device.DeviceType == FILE_DEVICE_DISK)
+            return {Hazard::NotAFile, shown, {}};
+    }
     return {};
 }
 
 }  // namespace
 
-Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const OtherPlaces* others) {
+Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, bool drivesByName) {
     // Depth first, holding only the folders on the way down: each folder is listed once,
     // and its subfolders are opened one after the other from it.
     struct Level {
@@ -299,6 +259,30 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const OtherPlac
     std::vector<Level> levels;
     std::vector<unsigned char> buffer;
     std::vector<DirEntry> entries;
+    // Under Wine a folder is named from the drive whose root lies nearest above it, so a
+    // drive's root below the held folder shows in the names of all that lies below it.
+    // A folder holding no folders is asked for its name; only where that differs from the
+    // name its path gives are the folders above it asked, from the top, for the first that
+    // differs. Where the system has no name (a path too long for it), the nearest folder
+    // above that has one is asked instead.
+    const std::wstring top = drivesByName ? ObjectNameOf(folder) : std::wstring();
+    auto handleOf = [&](size_t level) { return levels[level].handle ? levels[level].handle.get() : folder; };
+    auto misplaced = [&]() -> Hazard {
+        for (size_t i = levels.size(); i-- > 1;) {
+            const std::wstring name = ObjectNameOf(handleOf(i));
+            if (name.empty()) continue;
+            if (name == WalkedPath(folders, levels[i].at, top)) return {};
+            for (size_t j = 1; j <= i; ++j) {
+                const std::wstring above = j == i ? name : ObjectNameOf(handleOf(j));
+                if (above == WalkedPath(folders, levels[j].at, top)) continue;
+                const std::wstring shown = WalkedPath(folders, levels[j].at, path);
+                if (IsDriveRootName(above)) return {Hazard::DriveRoot, shown, above.substr(4, 2)};
+                return {Hazard::Link, shown, {}};
+            }
+            return {};
+        }
+        return {};
+    };
     auto enter = [&](UniqueHandle owned, HANDLE h, size_t at) -> Hazard {
         entries.clear();
         if (!ListHeld(h, entries, buffer)) return {Hazard::Unreadable, WalkedPath(folders, at, path), {}};
@@ -308,33 +292,27 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const OtherPlac
             if (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT) return {Hazard::Link, shown(), {}};
             if (IsRewrittenName(e.name)) return {Hazard::RewrittenName, shown(), {}};
             if (HasCharacterWindowsRefuses(e.name)) return {Hazard::RefusedName, shown(), {}};
-            // A mount point or a drive's root lists with the number of the folder it shows.
-            if (others && others->MayBe(e.number)) {
-                UniqueHandle seen;
-                std::optional<PlaceId> id;
-                if (NT_SUCCESS(OpenIn(h, e.name, FILE_READ_ATTRIBUTES, kShareAll, 0, seen))) id = PlaceOf(seen.get());
-                if (const OtherPlace* p = id ? others->Find(*id) : nullptr)
-                    return {p->drive ? Hazard::DriveRoot : Hazard::MountPoint, shown(), p->name};
-            }
             if (e.attributes & FILE_ATTRIBUTE_DIRECTORY) {
                 level.subfolders.push_back(std::move(e));
             } else if (e.size == 0) {
                 if (Hazard found = EmptyEntryHazard(h, e.name, shown()); found.kind != Hazard::None) return found;
             }
         }
+        const bool leaf = level.subfolders.empty();
         levels.push_back(std::move(level));
+        if (leaf && !top.empty()) return misplaced();
         return {};
     };
     if (Hazard h = enter(nullptr, folder, 0); h.kind != Hazard::None) return h;
     while (!levels.empty()) {
-        Level& top = levels.back();
-        if (top.next == top.subfolders.size()) {
+        Level& level = levels.back();
+        if (level.next == level.subfolders.size()) {
             levels.pop_back();
             continue;
         }
-        DirEntry& sub = top.subfolders[top.next++];
-        const HANDLE parent = top.handle ? top.handle.get() : folder;
-        folders.push_back({top.at, std::move(sub.name)});
+        DirEntry& sub = level.subfolders[level.next++];
+        const HANDLE parent = handleOf(levels.size() - 1);
+        folders.push_back({level.at, std::move(sub.name)});
         const size_t at = folders.size() - 1;
         UniqueHandle child = HoldChild(parent, folders[at].name);
         if (!child) return {Hazard::Unreadable, WalkedPath(folders, at, path), {}};
@@ -354,17 +332,20 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const OtherPlac
 PinnedAncestors::PinnedAncestors(HANDLE folder) {
     name_ = ObjectNameOf(folder);
     const std::optional<HandleFacts> self = FactsOf(folder);
-    // "\??\C:\a\b": the ancestors are "\??\C:\" and "\??\C:\a"; the drive's root ends
-    // at the first backslash after the device's name.
-    if (!self || name_.rfind(L"\\??\\", 0) != 0 || name_.back() == L'\\') return;
-    const size_t root = name_.find(L'\\', 4);
+    // "\??\C:\a\b" (Wine) or "\Device\HarddiskVolume2\a\b" (Windows): the ancestors are
+    // the volume's root ("\??\C:\") and "\??\C:\a"; the root ends at the first backslash
+    // after the device's name.
+    if (!self || name_.empty() || name_.back() == L'\\') return;
+    const size_t device = name_.rfind(L"\\??\\", 0) == 0 ? 4 : name_.rfind(L"\\Device\\", 0) == 0 ? 8 : 0;
+    const size_t root = device ? name_.find(L'\\', device) : std::wstring::npos;
     if (root == std::wstring::npos) return;
     std::vector<std::wstring> above{name_.substr(0, root + 1)};
     for (size_t at = name_.find(L'\\', root + 1); at != std::wstring::npos; at = name_.find(L'\\', at + 1))
         above.push_back(name_.substr(0, at));
     for (const std::wstring& ancestor : above) {
         UniqueHandle h;
-        const NTSTATUS st = OpenIn(nullptr, ancestor, kPinAccess, kHeldSharing, FILE_DIRECTORY_FILE, h);
+        NTSTATUS st = OpenIn(nullptr, ancestor, kHeldAccess, kHeldSharing, FILE_DIRECTORY_FILE, h);
+        if (st == kAccessDenied) st = OpenIn(nullptr, ancestor, kAttributesOnly, kHeldSharing, FILE_DIRECTORY_FILE, h);
         parent_ = h.get();
         if (NT_SUCCESS(st)) {
             held_.push_back(std::move(h));
@@ -417,7 +398,9 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
             if (const NTSTATUS st = MarkForDelete(level.handle); !NT_SUCCESS(st)) {
                 if (st != kDirectoryNotEmpty) return stop(level.shown, StatusText(st, level.shown));
                 std::vector<DirEntry> left;
-                if (ListNow(level.handle, level.name, left, buffer) && !left.empty()) {
+                const Listing now = ListNow(level.handle, level.name, left, buffer);
+                if (now == Listing::Replaced) return stop(level.shown, kFolderMoved);
+                if (now == Listing::Listed && !left.empty()) {
                     Stop s = WhyStillThere(level.handle, level.shown, left.front(), level.entries,
                                            below(level.bytes, left.front().name));
                     return stop(std::move(s.at), std::move(s.why));
@@ -480,7 +463,7 @@ FolderEnd EndOfDeletedFolder(const PinnedAncestors& pins, const FileIdentity& wa
     std::vector<unsigned char> buffer;
     UniqueHandle listing;
     if (NT_SUCCESS(OpenIn(nullptr, name, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, listing)) &&
-        ListHeld(listing.get(), inside, buffer) && !inside.empty())
+        IdentityOfHandle(listing.get()) == was && ListHeld(listing.get(), inside, buffer) && !inside.empty())
         return {FolderEnd::Stayed, L"其中的 " + inside.front().name + L" 是在删除过程中被放入的 (删除开始时还不在)"};
     if (pins.parent() && CannotWriteIn(pins.parent()))
         return {FolderEnd::Stayed, L"它所在的文件夹无法写入 (可能没有写入权限, 或所在磁盘只读)"};

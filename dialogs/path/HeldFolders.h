@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/win/FileHandles.h"
+#include "dialogs/path/MountList.h"
 
 namespace tavrin::dialogs {
 
@@ -29,31 +30,22 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE h);
 // while it is held. forDelete: the holder may delete it through this handle.
 UniqueHandle HoldFolder(const std::wstring& path, bool forDelete);
 
-// What a place on disk is to the system below Wine: the device and the number there
-// (Linux's st_dev and st_ino, which Wine hands on). Two names lead to the same folder
-// exactly when these are equal, a bind mount and what it shows included.
-struct PlaceId {
-    unsigned long long device = 0, number = 0;
-    bool operator==(const PlaceId&) const = default;
-};
-std::optional<PlaceId> PlaceOf(HANDLE h);
+// True for the system's full name of a drive's root folder ("\\??\\R:\\"). Under Wine the name
+// of what a handle holds is told from the drive whose root lies nearest above it on disk,
+// so a folder that is a drive's root is named as that root, whatever path reached it.
+bool IsDriveRootName(const std::wstring& name);
 
-// Folders a delete must never go into or remove, known by what they are rather than by
-// how Wine shows them (under Wine only): every mount point the system lists, since a bind
-// mount from the same disk looks like a plain folder to every Windows call, and every
-// drive's root folder, since a drive mapped to a folder gives what it holds another name.
-// Where Linux's list of the mounts cannot be read, only the drives are known.
-struct OtherPlace {
-    PlaceId id;
-    std::wstring name;  // the mount point as Linux names it ("/mnt/x"), or the drive ("T:")
-    bool drive = false;
+// Where Linux's mounts reach the held folder (under Wine only), told from Linux's list of
+// the mounts without opening any mount point or drive (MountList.h): a mount point at the
+// folder or below it, or the folder or a folder below it shown again at a mount point
+// elsewhere. `name` is the folder's full name on disk (ObjectNameOf); `path` its path as
+// the user knows it, for `at`. None where the list cannot be read.
+struct MountFound {
+    MountReach::Kind kind = MountReach::None;
+    std::wstring at;     // the folder reached: `path`, or a folder below it
+    std::wstring point;  // the mount point, for MountedElsewhere the other one, as Linux names it
 };
-struct OtherPlaces {
-    std::vector<OtherPlace> places;
-    const OtherPlace* Find(const PlaceId& id) const;
-    bool MayBe(long long number) const;
-};
-OtherPlaces OtherPlacesUnderWine();
+MountFound MountReachingUnderWine(const std::wstring& name, const std::wstring& path);
 
 // The first entry below the folder the handle holds that a delete must not go through
 // or would stop at, found before anything is deleted:
@@ -63,35 +55,33 @@ OtherPlaces OtherPlacesUnderWine();
 // - a name with a character Windows keeps for itself (no Windows call can open it);
 // - an entry that is neither file nor folder (a pipe, a socket, a device), or an empty
 //   file that cannot be opened (its `detail` is the system's reason);
-// - one of `others` (a mount point or a drive's root; `detail` names it).
+// - with `drivesByName` (under Wine): a drive's root folder (`detail` names the drive),
+//   told by the names the system gives the folders, or a folder that is no longer where
+//   its path says.
 // Every folder is opened once, by its name in the folder opened before it, and must be
 // the folder its listing named. `path` is the held folder's path, for the text. Empty
 // when there is none.
 struct Hazard {
-    enum Kind {
-        None,
-        Link,
-        RewrittenName,
-        Unreadable,
-        RefusedName,
-        NotAFile,
-        Unopenable,
-        MountPoint,
-        DriveRoot
-    } kind = None;
+    enum Kind { None, Link, RewrittenName, Unreadable, RefusedName, NotAFile, Unopenable, DriveRoot } kind = None;
     std::wstring path;
     std::wstring detail;
 };
-Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const OtherPlaces* others = nullptr);
+Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, bool drivesByName = false);
 
-// The folders above a held folder, held in turn, from the drive's root down: under Wine
-// a folder's place is the path it was opened by, so renaming a folder above it would send
-// every later act to whatever then stands at the old path. Released when dropped.
+// The folders above a held folder, held in turn, from the drive's root down, as long as
+// the folder is acted on: under Wine a folder's place is the path it was opened by, so
+// renaming a folder above it would send every later act to whatever then stands at the
+// old path, and the shell acts on the path it is given. Released when dropped.
 class PinnedAncestors {
 public:
-    // Each is held with no more access than blocks its move. Empty (pinned() false) when
-    // one of them cannot be held, or when the path the held folder was opened by no longer
-    // leads to it; one the user may pass through but not open stays unheld (see there).
+    // Each is held as a held folder is (kHeldAccess, kHeldSharing): a hold with the right
+    // to list takes part in sharing, so no program can open the folder to move or delete
+    // it. One the user may pass through but not list is held with the right to read its
+    // attributes only, which keeps nothing from moving it (the system grants no more);
+    // one that cannot be opened at all (under Wine, a folder the user may pass through but
+    // not list) stays unheld: no Windows program of the user can open it to move it either.
+    // Empty (pinned() false) when one of them cannot be held for another reason, or when
+    // the path the held folder was opened by no longer leads to it.
     explicit PinnedAncestors(HANDLE folder);
     bool pinned() const { return pinned_; }
     // The held folder's own name on disk (the system's full name of the object).

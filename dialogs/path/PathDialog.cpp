@@ -283,11 +283,6 @@ std::wstring HazardRefusal(const Hazard& h) {
         case Hazard::NotAFile:
             return L"该文件夹内有既不是文件也不是文件夹的项目 (管道、套接字或设备文件), 本程序无法删除它" + refused;
         case Hazard::Unopenable: return L"该文件夹内有无法打开的项目 (" + h.detail + L"), 本程序无法删除它" + refused;
-        case Hazard::MountPoint:
-            return (CompareStringOrdinal(h.detail.c_str(), -1, h.path.c_str(), -1, TRUE) == CSTR_EQUAL
-                        ? std::wstring(L"该文件夹内有挂载点, 删除会删去挂载在此的别处内容")
-                        : L"该文件夹内有与挂载点 " + h.detail + L" 相同的文件夹 (绑定挂载), 删除会波及那里") +
-                   refused;
         case Hazard::DriveRoot:
             return L"该文件夹内有驱动器 " + h.detail + L" 的根文件夹, 删除会删去该驱动器的内容" + refused;
         default: return L"该文件夹内含链接或以点、空格结尾的名称, 删除会波及别处" + refused;
@@ -314,28 +309,33 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
     const std::wstring moved = L"所选文件夹在选定后已被移动或替换, 请刷新后重新选择, 无法删除: " + path;
     if (!held || IdentityOfHandle(held.get()) != chosen.identity) return Refuse(moved);
     // Under Wine a mount point from the same disk, and a drive's root, look like plain
-    // folders: they are known by what they are.
-    std::optional<OtherPlaces> others;
-    if (win::UnderWine()) {
-        others = OtherPlacesUnderWine();
-        const std::optional<PlaceId> self = PlaceOf(held.get());
-        if (const OtherPlace* p = self ? others->Find(*self) : nullptr)
-            return Refuse(p->drive ? L"该文件夹是驱动器 " + p->name + L" 的根文件夹, 无法删除: " + path
-                                   : L"该文件夹是挂载点, 或与挂载点 " + p->name + L" 是同一文件夹, 无法删除: " + path);
+    // folders: a drive's root is known by the name the system gives it, a mount by
+    // Linux's list of them.
+    const bool wine = win::UnderWine();
+    if (wine) {
+        const std::wstring name = win::ObjectNameOf(held.get());
+        if (IsDriveRootName(name))
+            return Refuse(L"该文件夹是驱动器 " + name.substr(4, 2) + L" 的根文件夹, 无法删除: " + path);
+        const MountFound mount = MountReachingUnderWine(name, path);
+        const bool self = mount.at == path;
+        if (mount.kind == MountReach::MountPoint)
+            return Refuse(self ? L"该文件夹是挂载点, 无法删除: " + path
+                               : L"该文件夹内有挂载点, 删除会删去挂载在此的别处内容, 无法删除: " + mount.at);
+        if (mount.kind == MountReach::MountedElsewhere)
+            return Refuse((self ? L"该文件夹与挂载点 " + mount.point + L" 是同一文件夹 (绑定挂载), 删除会波及那里"
+                                : L"该文件夹内有与挂载点 " + mount.point + L" 相同的文件夹 (绑定挂载), 删除会波及那里") +
+                          L", 无法删除: " + mount.at);
     }
-    std::optional<PinnedAncestors> pins;
-    if (ourselves) {
-        pins.emplace(held.get());
-        if (!pins->pinned())
-            return Refuse(L"该文件夹或其上级文件夹正被移动或无法访问, 无法删除: " + path);
-    }
-    const Hazard hazard = FirstHazardBelow(held.get(), path, others ? &*others : nullptr);
+    // The folders above stay held until the act is done: the shell acts on the path.
+    PinnedAncestors pins(held.get());
+    if (!pins.pinned()) return Refuse(L"该文件夹或其上级文件夹正被移动或无法访问, 无法删除: " + path);
+    const Hazard hazard = FirstHazardBelow(held.get(), path, wine);
     if (hazard.kind != Hazard::None) return Refuse(HazardRefusal(hazard));
     if (!ourselves) {
         held.reset();
         return Ended(DeleteFolder(path, flags) ? DeleteOutcome::Deleted : DeleteOutcome::Failed);
     }
-    TreeDelete done = DeleteHeldTree(held.get(), pins->name(), path);
+    TreeDelete done = DeleteHeldTree(held.get(), pins.name(), path);
     // The folder itself goes with the last handle on it; the folders above stay held
     // until it is seen gone from its place.
     held.reset();
@@ -344,7 +344,7 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
         stopped.stoppedAt = std::move(done.stoppedAt);
         return stopped;
     }
-    FolderEnd end = EndOfDeletedFolder(*pins, *chosen.identity);
+    FolderEnd end = EndOfDeletedFolder(pins, *chosen.identity);
     if (end.kind == FolderEnd::Gone) return Ended(DeleteOutcome::Deleted);
     return Ended(end.kind == FolderEnd::Marked ? DeleteOutcome::Marked : DeleteOutcome::Failed, std::move(end.why));
 }

@@ -100,13 +100,14 @@ std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, 
 
 // The last check and the act of a delete, with nothing between them that waits for a
 // person: the chosen folder is opened and held (nobody can move, rename or delete it
-// meanwhile), checked as CheckFolderAction does and walked to its bottom for hazards
-// (under Wine the mount points and drive roots among them, which Wine shows as plain
-// folders: OtherPlacesUnderWine). On Windows it is then let go and handed at once to
-// the shell with the flags given.
-// Under Wine the program deletes the tree itself, for good (DeleteHeldTree), with the
-// folders above it held as well: Wine's shell follows links and, for a path beyond 260
-// characters, deletes in the program's current folder instead.
+// meanwhile), the folders above it are held as well (PinnedAncestors) until the act is
+// done, and it is checked as CheckFolderAction does and walked to its bottom for hazards
+// (under Wine a drive's root and the mounts that reach it among them, which Wine shows
+// as plain folders: IsDriveRootName, MountReachingUnderWine). On Windows it is then let
+// go and handed at once to the shell with the flags given.
+// Under Wine the program deletes the tree itself, for good (DeleteHeldTree): Wine's shell
+// follows links and, for a path beyond 260 characters, deletes in the program's current
+// folder instead.
 // Marked: under Wine, all of it was deleted but the folder itself, which another program
 // has open; it goes when that program lets go of it.
 struct DeleteOutcome {
