@@ -157,13 +157,16 @@ Stop WhyStillThere(HANDLE folder, const std::wstring& shown, const DirEntry& lef
 // Replaced when the name no longer leads to the held folder (moved away, another put in
 // its place); Unlisted when neither can be listed.
 enum class Listing { Listed, Replaced, Unlisted };
+// True when the name leads to the folder the handle holds.
+bool StillAt(HANDLE held, const std::wstring& name, UniqueHandle& opened) {
+    if (!NT_SUCCESS(OpenIn(nullptr, name, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, opened))) return false;
+    const std::optional<HandleFacts> was = FactsOf(held), now = FactsOf(opened.get());
+    return was && now && was->number == now->number;
+}
 Listing ListNow(HANDLE held, const std::wstring& name, std::vector<DirEntry>& out, std::vector<unsigned char>& buffer) {
     UniqueHandle fresh;
-    if (NT_SUCCESS(OpenIn(nullptr, name, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, fresh))) {
-        const std::optional<HandleFacts> was = FactsOf(held), now = FactsOf(fresh.get());
-        if (!was || !now || was->number != now->number) return Listing::Replaced;
-        return ListHeld(fresh.get(), out, buffer) ? Listing::Listed : Listing::Unlisted;
-    }
+    if (StillAt(held, name, fresh)) return ListHeld(fresh.get(), out, buffer) ? Listing::Listed : Listing::Unlisted;
+    if (fresh) return Listing::Replaced;
     return ListHeld(held, out, buffer) ? Listing::Listed : Listing::Unlisted;
 }
 
@@ -390,13 +393,28 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
                    ? std::wstring(kTooLong)
                    : std::wstring(L"无法得知它现在在磁盘上的位置 (可能在删除时被其他程序移动或改名); 删除不会跟随它");
     };
+    // The first folder on the way down that its name no longer leads to: moved away, or
+    // replaced, from Linux (Wine's holds bind no Linux program). Each later act by a name
+    // below it would reach what stands there now. A name too long for Wine tells nothing.
+    auto misplaced = [&]() -> const Level* {
+        for (const Level& l : levels) {
+            if (l.bytes >= kLinuxPathMax) break;
+            if (UniqueHandle there; !StillAt(l.handle, l.name, there)) return &l;
+        }
+        return nullptr;
+    };
     if (!enter(nullptr, folder, name, path, LinuxPathBytes(name))) return stop(path, L"无法读取该文件夹的内容");
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.entries.size()) {
-            // Its entries are gone: the folder goes when its handle is let go.
+            // Its entries are gone: the folder goes when its handle is let go, by the name
+            // it was opened by. The chosen folder must still be there: moved away from
+            // Linux, its removal would reach what now stands at that name.
+            if (UniqueHandle there; levels.size() == 1 && !StillAt(level.handle, level.name, there))
+                return stop(level.shown, kFolderMoved);
             if (const NTSTATUS st = MarkForDelete(level.handle); !NT_SUCCESS(st)) {
                 if (st != kDirectoryNotEmpty) return stop(level.shown, StatusText(st, level.shown));
+                if (const Level* moved = misplaced()) return stop(moved->shown, kFolderMoved);
                 std::vector<DirEntry> left;
                 const Listing now = ListNow(level.handle, level.name, left, buffer);
                 if (now == Listing::Replaced) return stop(level.shown, kFolderMoved);
@@ -425,8 +443,12 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
             const win::FoundFileRemoval r = win::RemoveFoundFileIn(level.handle, level.name, e.name, e.number);
             switch (r.outcome) {
                 case win::FoundFileRemoval::Removed: continue;
-                case win::FoundFileRemoval::TooLong: return stop(shown, nameless(bytes));
-                case win::FoundFileRemoval::Elsewhere: return stop(shown, kMovedOrLink);
+                case win::FoundFileRemoval::TooLong:
+                    if (const Level* moved = misplaced()) return stop(moved->shown, kFolderMoved);
+                    return stop(shown, nameless(bytes));
+                case win::FoundFileRemoval::Elsewhere:
+                    if (const Level* moved = misplaced()) return stop(moved->shown, kFolderMoved);
+                    return stop(shown, kMovedOrLink);
                 case win::FoundFileRemoval::Failed: return stop(shown, StatusText(r.status, shown));
             }
         }

@@ -256,6 +256,11 @@ DeleteWay& DeleteWayForTesting() {
     return way;
 }
 
+std::function<void()>& BeforeTheActForTesting() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 bool DeletesForGood() { return win::UnderWine() && DeleteWayForTesting() == DeleteWay::AsTheSystemSays; }
 
 namespace {
@@ -331,6 +336,7 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
     if (!pins.pinned()) return Refuse(L"该文件夹或其上级文件夹正被移动或无法访问, 无法删除: " + path);
     const Hazard hazard = FirstHazardBelow(held.get(), path, wine);
     if (hazard.kind != Hazard::None) return Refuse(HazardRefusal(hazard));
+    if (BeforeTheActForTesting()) BeforeTheActForTesting()();
     if (!ourselves) {
         held.reset();
         return Ended(DeleteFolder(path, flags) ? DeleteOutcome::Deleted : DeleteOutcome::Failed);

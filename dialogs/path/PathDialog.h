@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +127,9 @@ bool DeletesForGood();
 // which the tests under Wine ask for to reach it.
 enum class DeleteWay { AsTheSystemSays, Windows };
 DeleteWay& DeleteWayForTesting();
+// Called, when a test sets it, once a delete's last check is done and right before the
+// act, with the folders above held: tests reach the moment the act begins through it.
+std::function<void()>& BeforeTheActForTesting();
 
 // One shell delete operation of the folder with the flags given (FOF_ALLOWUNDO: to the
 // recycle bin; FOF_NOCONFIRMATION: the shell asks nothing). Refuses a path holding a

@@ -13,37 +13,44 @@ source "$(dirname "$0")/../../../scripts/env.sh"
 : "${XDG_DATA_HOME:?the recycle bin of the run is kept under XDG_DATA_HOME}"
 
 root="$WINEPREFIX/drive_c/tavrin-hostile"
+# Mount points the fixture makes outside its folder, on no drive of the prefix but Z:.
+elsewhere="$WINEPREFIX/tavrin-elsewhere"
 
-# Every mount below the folder, deepest first: a removal of the folder would go through a
-# bind mount into what it shows (the program folder among them).
-unmount_all() {
-  local points
-  [ -d "$root" ] || return 0
-  points=$(python3 - "$(realpath "$root")" <<'PY'
-import sys
-root = sys.argv[1]
-def unescape(s):
+# The mount points at or below the folders named, deepest first, each ended by a NUL. The
+# list is read as bytes: a mount anywhere on the machine may have a name that is no text.
+mounts_below() {
+  python3 - "$@" <<'PY'
+import os, sys
+folders = [os.path.realpath(os.fsencode(f)) for f in sys.argv[1:]]
+def unescape(b):
     out, i = b"", 0
-    b = s.encode()
     while i < len(b):
-        if b[i:i+1] == b"\\" and b[i+1:i+4].isdigit():
+        if b[i:i+1] == b"\\" and len(b[i+1:i+4]) == 3 and all(48 <= c <= 55 for c in b[i+1:i+4]):
             out += bytes([int(b[i+1:i+4], 8)]); i += 4
         else:
             out += b[i:i+1]; i += 1
-    return out.decode(errors="surrogateescape")
+    return out
 points = []
-for line in open("/proc/self/mountinfo"):
-    p = unescape(line.split()[4])
-    if p == root or p.startswith(root + "/"):
-        points.append(p)
+with open("/proc/self/mountinfo", "rb") as f:
+    for line in f:
+        p = unescape(line.split(b" ")[4])
+        if any(p == d or p.startswith(d + b"/") for d in folders):
+            points.append(p)
 for p in sorted(points, key=len, reverse=True):
-    print(p)
+    sys.stdout.buffer.write(p + b"\0")
 PY
-)
-  [ -z "$points" ] && return 0
-  while IFS= read -r point; do
+}
+
+# Every mount of the fixture's, deepest first: a removal of the folder would go through a
+# bind mount into what it shows (the program folder among them).
+unmount_all() {
+  local point listed
+  listed=$(mktemp)
+  mounts_below "$root" "$elsewhere" > "$listed"
+  while IFS= read -r -d '' point; do
     umount "$point" || umount -l "$point"
-  done <<<"$points"
+  done < "$listed"
+  rm -f "$listed"
 }
 # Drive letters the fixture maps into its folders (Wine reads its drive folder each time
 # it names a file, so they take effect at once).
@@ -57,6 +64,7 @@ unmap_drives() {
 if [ "${1:-}" = unmount ]; then
   unmount_all
   unmap_drives
+  rm -rf "$elsewhere"
   exit 0
 fi
 
@@ -90,8 +98,8 @@ done
 
 unmount_all
 unmap_drives
-rm -rf "$root"
-mkdir -p "$root"
+rm -rf "$root" "$elsewhere"
+mkdir -p "$root" "$elsewhere"
 cd "$root"
 
 # Look-alikes: opened by name, each would reach "victim" or "looks" itself.
@@ -185,9 +193,10 @@ for bin in bin nobin; do
 done
 
 # Entries no Windows program can remove, each beside 20 plain files: a name with a character
-# Windows keeps for itself, a pipe, a socket and a device (made where the system lets root).
+# Windows keeps for itself, a pipe, a socket, a device and a block device (a disk: the first
+# loop device's number; made where the system lets root).
 for run in bin nobin; do
-  for kind in name fifo socket device; do
+  for kind in name fifo socket device block; do
     folder="unusual/$kind-$run"
     mkdir -p "$folder"
     for n in $(seq -w 0 19); do echo "plain file $n of $kind-$run" > "$folder/f$n.txt"; done
@@ -196,13 +205,15 @@ for run in bin nobin; do
       fifo) mkfifo "$folder/pipe" ;;
       socket) python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$folder/sock" ;;
       device) mknod "$folder/null" c 1 3 2>/dev/null || rm -r "$folder" ;;
+      block) mknod "$folder/blk" b 7 0 2>/dev/null || rm -r "$folder" ;;
     esac
   done
 done
 
 # Bind mounts from the same disk (which Wine shows as plain folders) inside a folder: of a
-# folder outside, and of the stand-in program folder. Where the system refuses the mount,
-# the test reads why.
+# folder outside, and of the stand-in program folder. And folders bound at a mount point
+# elsewhere, outside drive C:: a folder inside a folder, and a folder itself. Where the
+# system refuses the mounts, the test reads why.
 mkdir -p mounts outside/mounted
 echo "outside, shown inside through a bind mount" > outside/mounted/precious.txt
 mkdir -p outside/mounted/sub && echo "deeper outside" > outside/mounted/sub/more.txt
@@ -210,8 +221,14 @@ for row in outside program; do
   mkdir -p "mounts/$row/victim/m"
   echo "the victim's own" > "mounts/$row/victim/own.txt"
 done
+mkdir -p mounts/elsewhere/victim/src mounts/elsewhere/whole "$elsewhere/src" "$elsewhere/whole"
+echo "the victim's own" > mounts/elsewhere/victim/own.txt
+echo "also shown elsewhere" > mounts/elsewhere/victim/src/shared.txt
+echo "all of it shown elsewhere" > mounts/elsewhere/whole/shared.txt
 if ! why=$( { mount --bind "$root/outside/mounted" "$root/mounts/outside/victim/m" &&
-  mount --bind "$root/program" "$root/mounts/program/victim/m"; } 2>&1); then
+  mount --bind "$root/program" "$root/mounts/program/victim/m" &&
+  mount --bind "$root/mounts/elsewhere/victim/src" "$elsewhere/src" &&
+  mount --bind "$root/mounts/elsewhere/whole" "$elsewhere/whole"; } 2>&1); then
   unmount_all
   echo "mount --bind as $(id -un): ${why:-refused}" > mounts/cannot-mount.txt
 fi
@@ -231,5 +248,28 @@ for link in "${drive_links[@]}"; do
   esac
 done
 
-# Drive T: is emptied for the run (checked before anything else is made).
-find "$drive" -mindepth 1 ! -path "$mark" -delete
+# Drive T: is emptied for the run (checked before anything else is made), but never through
+# a mount inside it: a mount point there and what it shows are left, and said.
+listed=$(mktemp)
+mounts_below "$drive" > "$listed"
+python3 - "$drive" "$mark" "$listed" <<'PY'
+import os, shutil, sys
+drive, mark = (os.path.realpath(os.fsencode(a)) for a in sys.argv[1:3])
+with open(sys.argv[3], "rb") as listed:
+    points = set(p for p in listed.read().split(b"\0") if p)
+def empty(folder):
+    for entry in os.scandir(folder):
+        path = entry.path
+        if path == mark:
+            continue
+        if path in points:
+            print("left on T:, a mount point:", os.fsdecode(path), file=sys.stderr)
+        elif entry.is_dir(follow_symlinks=False) and any(p.startswith(path + b"/") for p in points):
+            empty(path)
+        elif entry.is_dir(follow_symlinks=False):
+            shutil.rmtree(path)
+        else:
+            os.unlink(path)
+empty(drive)
+PY
+rm -f "$listed"

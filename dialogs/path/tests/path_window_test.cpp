@@ -27,6 +27,7 @@
 
 #include "core/ModuleState.h"
 #include "core/MsgBox.h"
+#include "common/win/Win32.h"
 #include "core/testing/WindowTesting.h"
 #include "dialogs/common/testing/DialogTesting.h"
 #include "dialogs/path/PathFrm.h"
@@ -252,10 +253,12 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    // A click on the node's row, as a user picks a folder (its parent scrolled into view first).
+    // A click on the node's row, as a user picks a folder (scrolled into view first, its
+    // parent selected).
     static void Choose(long node) {
         ASSERT_GT(node, 0);
         const long parent = std::stol(tree().GetNodeData(node, 1));
+        tree().SelectNode(node);
         if (parent > 0) tree().SelectNode(parent);
         const RECT r = tree().NodeRect(node);
         ASSERT_GT(r.bottom, r.top) << "node not on show";
@@ -1371,8 +1374,62 @@ TEST_F(PathTest, DeletingAFolderThatIsOrHoldsADrivesRootIsRefusedNamingTheDrive)
     }
 }
 
+// Folders bound at a mount point elsewhere, outside drive C: (made by the fixture under the
+// prefix's own folder): a folder inside the chosen one, and the chosen one itself. Each way
+// a delete goes, it is refused before anything is deleted, naming the folder and the other
+// mount point, and all the mounts show stays.
+TEST_F(PathTest, DeletingAFolderHoldingOrBeingAFolderMountedElsewhereIsRefusedNamingIt) {
+    const std::wstring mounts = L"C:\\tavrin-hostile\\mounts";
+    if (std::ifstream why(std::filesystem::path(mounts + L"\\cannot-mount.txt")); why) {
+        std::string reason;
+        std::getline(why, reason);
+        GTEST_SKIP() << "no bind mount could be made here (" << reason << "): the cases were not tested";
+    }
+    wchar_t prefix[1024] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1024), 0u) << "the test prefix is named by WINEPREFIX";
+    const std::wstring elsewhere = win::DosFileName(win::ToUtf8(prefix) + "/tavrin-elsewhere");
+    ASSERT_NE(GetFileAttributesW((elsewhere + L"\\src\\shared.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the bind mounts are made by the CTest entry path_hostile_folders";
+    struct Case {
+        const char* what;
+        std::wstring chosen, at;
+        const wchar_t* said;  // the refusal up to the other mount point's name
+        const char* point;    // how that name ends
+    } cases[] = {
+        {"a folder inside bound elsewhere", mounts + L"\\elsewhere\\victim", mounts + L"\\elsewhere\\victim\\src",
+         L"该文件夹内有与挂载点 ", "/tavrin-elsewhere/src"},
+        {"the folder itself bound elsewhere", mounts + L"\\elsewhere\\whole", mounts + L"\\elsewhere\\whole",
+         L"该文件夹与挂载点 ", "/tavrin-elsewhere/whole"},
+    };
+    for (const Way& way : kWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(way.name);
+            dialogs::DeleteWayForTesting() = way.way;
+            const Picture before = Snapshot(mounts + L"\\elsewhere"), shown = Snapshot(elsewhere);
+            ASSERT_EQ(shown.size(), 4u);
+            dialogs::StartPath() = mounts + L"\\elsewhere";
+            DeleteSeen seen;
+            seen.missed = Play([] { browser().ShowModal(); },
+                               {DeleteStep(c.chosen, false, seen.shellAsked, seen.nodeAfter),
+                                AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+            EXPECT_TRUE(seen.missed.empty());
+            EXPECT_EQ(seen.report.rfind(c.said, 0), 0u) << ::testing::PrintToString(seen.report);
+            EXPECT_NE(seen.report.find(win::FromUtf8(c.point) + L" "), std::wstring::npos)
+                << ::testing::PrintToString(seen.report);
+            const std::wstring end = L", 无法删除: " + c.at;
+            EXPECT_TRUE(seen.report.size() > end.size() && seen.report.substr(seen.report.size() - end.size()) == end)
+                << ::testing::PrintToString(seen.report);
+            EXPECT_EQ(seen.shellAsked, 0);
+            EXPECT_EQ(Snapshot(mounts + L"\\elsewhere"), before);
+            EXPECT_EQ(Snapshot(elsewhere), shown);
+        }
+    }
+}
+
 // A folder of 20 plain files and one entry no Windows program can remove, made from Linux:
-// a name with a character Windows keeps for itself, a pipe, a socket, a device. Each way a
+// a name with a character Windows keeps for itself, a pipe, a socket, a device, a block
+// device (which Wine opens as a disk, as it opens a file). Each way a
 // delete goes, it is refused before anything is deleted, naming the entry and saying why;
 // all its entries are still there.
 TEST_F(PathTest, DeletingAFolderHoldingWhatWindowsCannotRemoveIsRefusedBeforeAnythingGoes) {
@@ -1390,6 +1447,7 @@ TEST_F(PathTest, DeletingAFolderHoldingWhatWindowsCannotRemoveIsRefusedBeforeAny
         {"a pipe", L"fifo", L"pipe", neither},
         {"a socket", L"socket", L"sock", neither},
         {"a device", L"device", L"null", neither},
+        {"a block device", L"block", L"blk", neither},
     };
     for (const Way& way : kWays) {
         for (const Case& c : cases) {
@@ -1508,6 +1566,192 @@ TEST_F(PathTest, DeletingStopsAtAFilePutInMeanwhileAndSaysSo) {
     EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + late + L"\n在删除过程中被放入", 0), 0u)
         << ::testing::PrintToString(seen.report);
     EXPECT_NE(GetFileAttributesW(late.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A second thread (another Windows program to the system) tries to rename the folders
+// above the chosen one: once as the act begins, with the last check done, and once more
+// while the act runs, after the chosen folder has lost an entry. Each way a delete
+// goes, every rename is refused and the delete ends whole, with no report.
+TEST_F(PathTest, TheFoldersAboveCannotBeMovedWhileTheChosenOneIsDeleted) {
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        dialogs::DeleteWayForTesting() = way.way;
+        const std::wstring box = scratch + L"\\box" + way.suffix, above = box + L"\\a", chosen = above + L"\\victim";
+        for (const std::wstring& folder : {box, above, chosen, chosen + L"\\sub"})
+            ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        constexpr int kFiles = 300;
+        for (int i = 0; i < kFiles; ++i)
+            std::ofstream(std::filesystem::path(chosen + (i % 2 ? L"\\sub" : L"") + L"\\f" + std::to_wstring(i) + L".txt"))
+                << "file " << i;
+        // Some of the folder's first entries: one of them goes early in the act, whatever
+        // order the system lists them in.
+        std::vector<std::wstring> early;
+        for (int i = 0; i < 20; i += 2) early.push_back(chosen + L"\\f" + std::to_wstring(i) + L".txt");
+        std::atomic<int> refused{0}, moved{0}, midway{0};
+        // One try of every rename; a rename that went through is undone at once.
+        auto tryRenames = [&] {
+            for (const std::wstring& folder : {above, box}) {
+                const std::wstring away = folder + L"-moved";
+                if (MoveFileExW(folder.c_str(), away.c_str(), 0)) {
+                    ++moved;
+                    MoveFileExW(away.c_str(), folder.c_str(), 0);
+                } else {
+                    ++refused;
+                }
+            }
+        };
+        std::thread other;
+        std::atomic<bool> begun{false}, finished{false};
+        dialogs::BeforeTheActForTesting() = [&] {
+            other = std::thread([&] {
+                tryRenames();
+                begun = true;
+                auto present = [](const std::wstring& f) { return GetFileAttributesW(f.c_str()) != INVALID_FILE_ATTRIBUTES; };
+                while (!finished && std::all_of(early.begin(), early.end(), present)) SwitchToThread();
+                // Counted only while the act still runs: entries of the folder are left.
+                if (!finished && present(chosen + L"\\sub")) {
+                    tryRenames();
+                    if (present(chosen + L"\\sub")) ++midway;
+                }
+            });
+            while (!begun) SwitchToThread();
+        };
+        dialogs::StartPath() = above;
+        DeleteSeen seen;
+        seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
+                                                           AnswerMsgBox(&seen.question, true),
+                                                           AnswerMsgBox(&seen.report, true)});
+        finished = true;
+        if (other.joinable()) other.join();
+        dialogs::BeforeTheActForTesting() = nullptr;
+        EXPECT_EQ(moved, 0) << "a folder above was moved while the chosen one was deleted";
+        EXPECT_GE(refused, 2);
+        EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
+        EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_NE(GetFileAttributesW(above.c_str()), INVALID_FILE_ATTRIBUTES);
+        std::cout << way.name << ": renames refused " << refused << ", of them while the act ran " << 2 * midway << "\n";
+    }
+}
+
+// A read-only file in a folder that cannot be written (made so from Linux: the folder is
+// immutable, which stops even root), on drive T:: the delete stops there, naming the
+// folder as one that cannot be written, and the file that stays is still read-only.
+TEST_F(PathTest, AReadOnlyFileTheDeleteLeavesKeepsItsMark) {
+    const std::wstring base = L"T:\\tavrin-ro-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring chosen = base + L"\\victim", locked = chosen + L"\\locked", kept = locked + L"\\kept.txt";
+    for (const std::wstring& folder : {base, chosen, locked}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    std::ofstream(std::filesystem::path(kept)) << "read-only, in a folder that cannot be written";
+    ASSERT_TRUE(SetFileAttributesW(kept.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string lockedOnLinux = win::UnixFileName(locked);
+    ASSERT_FALSE(lockedOnLinux.empty());
+    // Whether a file can be made in the folder now (the probe is removed at once).
+    auto writable = [&] {
+        const std::wstring probe = locked + L"\\probe";
+        HANDLE f = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (f == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(f);
+        return true;
+    };
+    auto await = [&](bool wanted) {
+        for (int i = 0; i < 400 && writable() != wanted; ++i) Sleep(25);
+        return writable() == wanted;
+    };
+    RunUnix(L"Z:\\usr\\bin\\chattr", "+i \"" + lockedOnLinux + "\"");
+    if (!await(false)) {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(base), ec);
+        GTEST_SKIP() << "the folder could not be made immutable here (chattr +i): not tested";
+    }
+    dialogs::StartPath() = base;
+    DeleteSeen seen;
+    seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
+                                                       AnswerMsgBox(&seen.question, true),
+                                                       AnswerMsgBox(&seen.report, true)});
+    const DWORD attributes = GetFileAttributesW(kept.c_str());
+    RunUnix(L"Z:\\usr\\bin\\chattr", "-i \"" + lockedOnLinux + "\"");
+    EXPECT_TRUE(await(true)) << "the folder stayed immutable: " << lockedOnLinux;
+    EXPECT_TRUE(seen.missed.empty());
+    EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + locked + L"\n", 0), 0u)
+        << ::testing::PrintToString(seen.report);
+    EXPECT_NE(seen.report.find(L"无法写入"), std::wstring::npos) << ::testing::PrintToString(seen.report);
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "the file in the folder that cannot be written is gone";
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u) << "the file that stayed lost its read-only mark";
+    SetFileAttributesW(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(base), ec);
+}
+
+// The chosen folder moved away from Linux and another put in its place (a Linux program is
+// not bound by the program's holds): as the act begins, and while it runs (once it has lost
+// an entry; its subfolders each hold a folder). The delete follows the folder it
+// holds, never the stand-in, and its report says the folder was moved or replaced: never
+// that the stand-in's file was put in, nor that the folder was deleted.
+TEST_F(PathTest, AChosenFolderMovedAwayAndReplacedFromLinuxIsToldSo) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    struct Case {
+        const char* what;
+        bool asTheActBegins;
+    } cases[] = {{"as the act begins", true}, {"while the act runs", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool raced = false;
+        // The move while the act runs may come too late, once the folder is gone: tried again.
+        for (int attempt = 0; attempt < 3 && !raced; ++attempt) {
+            const std::wstring box = scratch + L"\\moved-" + std::to_wstring(attempt) + (c.asTheActBegins ? L"a" : L"b");
+            const std::wstring chosen = box + L"\\victim", away = box + L"\\away", done = box + L"\\moved.done";
+            ASSERT_TRUE(CreateDirectoryW(box.c_str(), nullptr));
+            ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
+            constexpr int kSubfolders = 1000;
+            for (int i = 0; i < kSubfolders; ++i) {
+                wchar_t name[16];
+                swprintf(name, 16, L"\\s%04d", i);
+                ASSERT_TRUE(CreateDirectoryW((chosen + name).c_str(), nullptr));
+                ASSERT_TRUE(CreateDirectoryW((chosen + name + L"\\d").c_str(), nullptr));
+            }
+            std::ofstream(std::filesystem::path(chosen + L"\\own.txt")) << "the folder's own";
+            const std::string v = win::UnixFileName(chosen), a = win::UnixFileName(box) + "/away",
+                              d = win::UnixFileName(box) + "/moved.done";
+            ASSERT_FALSE(v.empty());
+            // Waits (spinning: the act is quick) until the folder has lost an entry, then moves.
+            const std::string wait =
+                c.asTheActBegins ? "" : "while [ $(ls -A '" + v + "' | wc -l) -gt " + std::to_string(kSubfolders) +
+                                            " ]; do :; done; ";
+            std::ofstream(std::filesystem::path(box + L"\\mover.sh"))
+                << wait << "mv '" << v << "' '" << a << "' && mkdir '" << v << "' && echo stand-in > '" << v
+                << "/standin.txt'; touch '" << d << "'\n";
+            dialogs::BeforeTheActForTesting() = [&] {
+                RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(box + L"\\mover.sh") + "\"");
+                if (c.asTheActBegins)
+                    for (int i = 0; i < 400 && GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(25);
+            };
+            dialogs::StartPath() = box;
+            DeleteSeen seen;
+            seen.missed = Play([] { browser().ShowModal(); },
+                               {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
+                                AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+            dialogs::BeforeTheActForTesting() = nullptr;
+            for (int i = 0; i < 400 && GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(25);
+            raced = GetFileAttributesW(away.c_str()) != INVALID_FILE_ATTRIBUTES;
+            std::string standIn;
+            std::getline(std::ifstream(std::filesystem::path(chosen + L"\\standin.txt")), standIn);
+            // Taken away from Linux, as it was moved: Wine still holds on to the folders it
+            // was told to delete after their names had gone.
+            RunUnix(L"Z:\\bin\\rm", "-rf \"" + win::UnixFileName(box) + "\"");
+            for (int i = 0; i < 800 && GetFileAttributesW(box.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(25);
+            if (!raced) {
+                ASSERT_FALSE(c.asTheActBegins) << "the folder was not moved as the act began";
+                continue;
+            }
+            EXPECT_TRUE(seen.missed.empty()) << "no report: the delete was told done";
+            EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + chosen, 0), 0u)
+                << ::testing::PrintToString(seen.report);
+            EXPECT_NE(seen.report.find(L"被移到别处, 或被另一文件夹替换"), std::wstring::npos)
+                << ::testing::PrintToString(seen.report);
+            EXPECT_EQ(seen.report.find(L"放入"), std::wstring::npos) << ::testing::PrintToString(seen.report);
+            EXPECT_EQ(standIn, "stand-in") << "the stand-in lost its file";
+        }
+        EXPECT_TRUE(raced) << "the folder was never moved while the act ran";
+    }
 }
 
 // The file pane no window of the program switches on: pictures of the chosen folder,

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Runs the delete tests beside a mount that never answers ($1: the test program, $2: the
+# folder of the build they work in): a FUSE file system whose handler never replies, as a
+# network share whose server is gone, mounted outside every folder the tests choose. In a
+# mount namespace of its own, so that nothing else on the machine meets it, with a Wine
+# prefix and wineserver of their own (made once, kept in $2), which see it as the tests do.
+# A watchdog lets the mount go after a while, which wakes whatever waited on it; the tests
+# then read that it had to. Where no such mount can be made, it says why and skips (77).
+set -eu
+source "$(dirname "$0")/../../../scripts/env.sh"
+exe=$(realpath "$1") area=$(realpath -m "$2")
+skip() {
+  echo "SKIPPED: $*: the delete beside a mount that never answers was not tested"
+  exit 77
+}
+if [ "${3:-}" != inside ]; then
+  [ "$(id -u)" = 0 ] || skip "not run as root, so no mount can be made"
+  [ -c /dev/fuse ] || skip "there is no /dev/fuse"
+  command -v unshare >/dev/null || skip "unshare is not there"
+  unshare --mount --propagation private true 2>/dev/null || skip "no mount namespace of its own can be made"
+  mkdir -p "$area"
+  export WINEPREFIX="$area/prefix"
+  if [ ! -f "$WINEPREFIX/.tavrin-ready" ]; then
+    rm -rf "$WINEPREFIX"
+    wineboot -i </dev/null >/dev/null 2>&1 || true
+    timeout 60 wineserver -w || true
+    [ -d "$WINEPREFIX/drive_c" ] || skip "Wine could not make a prefix"
+    touch "$WINEPREFIX/.tavrin-ready"
+  fi
+  exec unshare --mount --propagation private bash "$0" "$1" "$2" inside
+fi
+
+export WINEPREFIX="$area/prefix"
+dead="$area/dead" gone="$area/dead-let-go" tree="$WINEPREFIX/drive_c/dead-mount-tests"
+rm -rf "$tree" "$gone" "$area/outside" "$area/beside"
+mkdir -p "$dead" "$tree/unrelated" "$tree/holder/m" "$area/outside" "$area/beside/sub"
+echo "one file" > "$tree/unrelated/one.txt"
+echo "beside the mount that never answers" > "$area/beside/sub/two.txt"
+echo "outside, shown inside through a bind mount" > "$area/outside/precious.txt"
+mount --bind "$area/outside" "$tree/holder/m"
+
+# The FUSE device is opened and the file system mounted with it, and nothing ever reads
+# the device: every request to the mount waits, from its first one on.
+python3 - "$dead" <<'PY' &
+import ctypes, os, signal, sys
+fd = os.open("/dev/fuse", os.O_RDWR)
+libc = ctypes.CDLL(None, use_errno=True)
+options = ("fd=%d,rootmode=40000,user_id=0,group_id=0" % fd).encode()
+if libc.mount(b"tavrin-dead", os.fsencode(sys.argv[1]), b"fuse.tavrin-dead", 0, options) != 0:
+    sys.exit("mount: " + os.strerror(ctypes.get_errno()))
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+while True:
+    signal.pause()
+PY
+holder=$! watchdog=
+# Whatever way this ends, nothing it started is left behind (each holds the test's output).
+finish() {
+  set +e
+  trap - ERR
+  if [ -n "$watchdog" ]; then
+    pkill -P "$watchdog" 2>/dev/null
+    kill "$watchdog" 2>/dev/null
+  fi
+  kill "$holder" 2>/dev/null
+  timeout 30 wineserver -k >/dev/null 2>&1
+  umount "$tree/holder/m" 2>/dev/null
+  return 0
+}
+trap finish EXIT
+mounted() { grep -q " $dead rw[^ ]* - fuse.tavrin-dead " /proc/self/mountinfo; }
+for _ in $(seq 100); do
+  mounted && break
+  kill -0 "$holder" 2>/dev/null || skip "the FUSE file system could not be mounted"
+  sleep 0.1
+done
+mounted || skip "the FUSE file system did not appear"
+( sleep "${DEAD_MOUNT_PATIENCE:-120}"; touch "$gone"; kill "$holder" ) >/dev/null 2>&1 &
+watchdog=$!
+# Drive Z: of a prefix Wine makes is Linux's root folder.
+windows() { local p=$1; echo "Z:${p//\//\\}"; }
+status=0
+TAVRIN_DEAD_TREE='C:\dead-mount-tests' TAVRIN_BESIDE="$(windows "$area/beside")" TAVRIN_LET_GO="$(windows "$gone")" \
+  wine "$exe" --gtest_color=no || status=$?
+exit "$status"
