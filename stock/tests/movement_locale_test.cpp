@@ -30,6 +30,7 @@ using namespace tavrin;
 using namespace tavrin::wintest;
 using controls::Instance;
 using tavrin::win::ToUtf8;
+using controls::test::ComposeText;
 using controls::test::KeypadDecimal;
 using controls::test::RefusalBeeps;
 using controls::test::TypeText;
@@ -213,15 +214,21 @@ TEST_P(MovementCountTest, TheIssueAmountFollowsTheCountAndAnEmptiedCountStoresNo
 }
 
 // An input method in full-width mode types "１０" into a count: the box shows
-// and the save stores the plain 10, without a beep.
+// and the save stores the plain 10, without a beep. The characters reach the
+// box as the system hands on an input method's finished composition, and as
+// plain character messages.
 TEST_P(MovementCountTest, FullWidthDigitsTypedIntoTheCountAreStoredAsTheCount) {
     RefusalBeeps beeps;
     const struct {
         const char* how;
         std::function<bool(HWND, std::string*)> type;
     } ways[] = {
-        {"keys of the full-width digits",
-         [](HWND box, std::string* why) { return PressXKeys(box, "UFF11 UFF10", why); }},
+        {"the input method's finished composition",
+         [](HWND box, std::string* why) {
+             if (ComposeText(box, L"１０")) return true;
+             *why = "the box has no input context";
+             return false;
+         }},
         {"the characters the input method hands the box",
          [](HWND box, std::string*) {
              TypeText(box, L"１０");
