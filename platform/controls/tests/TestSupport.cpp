@@ -73,6 +73,9 @@ bool ComposeText(HWND w, const std::wstring& text) {
         ImmSetCompositionStringW(imc, SCS_SETSTR, const_cast<wchar_t*>(text.c_str()),
                                  static_cast<DWORD>(text.size() * sizeof(wchar_t)), nullptr, 0) &&
         ImmNotifyIME(imc, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    // The characters wait in the queue as posted WM_CHAR, whatever else is there.
+    MSG m;
+    while (PeekMessageW(&m, w, WM_CHAR, WM_CHAR, PM_REMOVE)) DispatchMessageW(&m);
     Pump();
     ImmSetOpenStatus(imc, wasOpen);
     ImmReleaseContext(w, imc);
