@@ -118,12 +118,15 @@ private:
         digits_ += d;
     }
 
-    // Digits, a group mark only between them: every mark followed by three
-    // digits and then another mark or the part's end, or the groups are out of place.
+    // Digits, a group mark only between them: a first group of one to three
+    // digits, then every mark followed by three digits and then another mark
+    // or the part's end, or the groups are out of place ("1234.567" where "."
+    // groups thousands is a decimal mark typed by habit, not 1234567).
     bool IntegerPart() {
         size_t count = 0;
         while (Digit()) TakeDigit(), ++count;
         if (count == 0) return false;
+        if (count > 3 && GroupMark()) groupsOutOfPlace_ = true;
         while (GroupMark()) {
             ++i_;
             size_t group = 0;

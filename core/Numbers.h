@@ -38,9 +38,10 @@ std::optional<int32_t> ParseInt32(std::wstring_view text, const NumberFormat& fm
 //   NotWhole    a number written with a decimal mark, whatever digits follow
 //               it ("10,5", "10,000" and "10," where "," is the decimal mark;
 //               "10.000" wherever "." does not group thousands), one whose
-//               group marks are out of place ("10,5" where "," groups
-//               thousands: a decimal mark typed by habit), or one with a
-//               fraction by its exponent ("15e-1").
+//               group marks are out of place (a first group of more than
+//               three digits or a later one of other than three: "10,5" and
+//               "1234,567" where "," groups thousands, a decimal mark typed
+//               by habit), or one with a fraction by its exponent ("15e-1").
 //   Beyond      a number without such a mark whose nearest whole one lies
 //               beyond 32 bits ("2147483648", "1e400", a run of 309 digits).
 //   NotANumber  anything else ("10,5abc", "1 000" where " " groups nothing).

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/Numbers.h"
 
@@ -96,21 +97,37 @@ TEST(Numbers, ACountWithAFractionMisplacedGroupsOrBeyond32BitsIsToldApartFromAWh
     EXPECT_EQ(ReadCount(L"1.500", NumberFormat{L',', L'.'}).kind, CountText::Whole);
 }
 
-// What a count typed under each kind of region reads as: its value, or why it
-// is refused. Nothing reads as a silent 0, as ten times or a thousandth of itself.
-TEST(Numbers, ACountIsReadWithTheRegionsMarksAsItsValueOrARefusal) {
+// What a count reads as under each kind of region: its value, or why it is
+// refused. The regions: a decimal point with "," grouping, a decimal comma
+// with "." grouping, a decimal comma with blank grouping.
+constexpr CountText W = CountText::Whole, F = CountText::NotWhole, B = CountText::Beyond, N = CountText::NotANumber;
+struct Read {
+    CountText kind;
+    int32_t value = 0;
+};
+struct RegionRow {
+    std::wstring text;
+    Read underPoint, underCommaDot, underCommaBlank;
+};
+void ExpectReadsUnderEachRegion(const std::vector<RegionRow>& rows) {
     const NumberFormat point{L'.', L','}, commaDot{L',', L'.'}, commaBlank{L',', L' '};
+    for (const RegionRow& c : rows) {
+        const std::pair<const NumberFormat*, const Read*> regions[] = {
+            {&point, &c.underPoint}, {&commaDot, &c.underCommaDot}, {&commaBlank, &c.underCommaBlank}};
+        for (const auto& [fmt, want] : regions) {
+            SCOPED_TRACE(testing::Message() << "text '" << c.text.substr(0, 12) << "' decimal '" << static_cast<char>(fmt->decimal)
+                                            << "' group '" << static_cast<char>(fmt->group) << "'");
+            const CountReading got = ReadCount(c.text, *fmt);
+            EXPECT_EQ(got.kind, want->kind);
+            EXPECT_EQ(got.value, want->value);
+        }
+    }
+}
+
+// Nothing reads as a silent 0, as ten times or a thousandth of itself.
+TEST(Numbers, ACountIsReadWithTheRegionsMarksAsItsValueOrARefusal) {
     const std::wstring digits309(309, L'9');
-    constexpr CountText W = CountText::Whole, F = CountText::NotWhole, B = CountText::Beyond,
-                        N = CountText::NotANumber;
-    struct Read {
-        CountText kind;
-        int32_t value = 0;
-    };
-    const struct {
-        std::wstring text;
-        Read underPoint, underCommaDot, underCommaBlank;
-    } cases[] = {
+    ExpectReadsUnderEachRegion({
         {L"10", {W, 10}, {W, 10}, {W, 10}},
         {L"10,5", {F}, {F}, {F}},
         {L"10.5", {F}, {F}, {F}},
@@ -136,18 +153,28 @@ TEST(Numbers, ACountIsReadWithTheRegionsMarksAsItsValueOrARefusal) {
         {L"", {W, 0}, {W, 0}, {W, 0}},
         {L"-3", {W, -3}, {W, -3}, {W, -3}},
         {L"2147483648", {B}, {B}, {B}},
-    };
-    for (const auto& c : cases) {
-        const std::pair<const NumberFormat*, const Read*> regions[] = {
-            {&point, &c.underPoint}, {&commaDot, &c.underCommaDot}, {&commaBlank, &c.underCommaBlank}};
-        for (const auto& [fmt, want] : regions) {
-            SCOPED_TRACE(testing::Message() << "text '" << c.text.substr(0, 12) << "' decimal '" << static_cast<char>(fmt->decimal)
-                                            << "' group '" << static_cast<char>(fmt->group) << "'");
-            const CountReading got = ReadCount(c.text, *fmt);
-            EXPECT_EQ(got.kind, want->kind);
-            EXPECT_EQ(got.value, want->value);
-        }
-    }
+    });
+}
+
+// Group marks are in place only after a first group of one to three digits,
+// with exactly three in every later group: a mark after four digits is a
+// decimal mark typed by habit, never a count a thousand times too large.
+TEST(Numbers, AGroupMarkAfterMoreThanThreeDigitsIsNoGroupOfThousands) {
+    ExpectReadsUnderEachRegion({
+        {L"1234,567", {F}, {F}, {F}},
+        {L"1234.567", {F}, {F}, {F}},
+        {L"1500.500", {F}, {F}, {F}},
+        {L"0001.000", {F}, {F}, {F}},  // leading zeros are digits of the group
+        {L"-1234.567", {F}, {F}, {F}},
+        {L"１２３４．５６７", {F}, {F}, {F}},
+        {L"12 345 678", {N}, {N}, {W, 12345678}},
+        {L"1234 567", {N}, {N}, {F}},
+        {L"1234 567 890", {N}, {N}, {F}},
+        {L"1,234,567", {W, 1234567}, {F}, {F}},
+        {L"1.234.567", {F}, {W, 1234567}, {F}},
+        {L"123.456.789", {F}, {W, 123456789}, {F}},
+        {L"1234", {W, 1234}, {W, 1234}, {W, 1234}},  // no mark: no group to judge
+    });
 }
 
 // The edges of the reading: exact on the decimal text, full-width and

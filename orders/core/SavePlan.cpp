@@ -33,6 +33,22 @@ private:
     std::wstring& refusal_;
 };
 
+// The order's dates, each stored as a real date (padded) or empty; the first
+// that is neither names the refusal (a text that is no date is never found
+// by a date range).
+class Dates {
+public:
+    explicit Dates(std::wstring& refusal) : refusal_(refusal) {}
+    BoundValue operator()(const std::wstring& text, const std::wstring& where) {
+        const std::optional<std::wstring> date = core::StoredDate(text);
+        if (!date && refusal_.empty()) refusal_ = where + core::DateRefusalText() + L", 订单未保存.";
+        return Text(date.value_or(text));
+    }
+
+private:
+    std::wstring& refusal_;
+};
+
 void AddSteps(std::vector<CustomerChange>& changes, const std::wstring& name, ShareStep step) {
     for (CustomerChange& c : changes) {
         if (c.name == name) {
@@ -48,6 +64,7 @@ void AddSteps(std::vector<CustomerChange>& changes, const std::wstring& name, Sh
 SavePlan PlanSave(const BillValues& v, const NumberFormat& countFormat) {
     SavePlan p;
     Counts count(countFormat, p.refusal);
+    Dates date(p.refusal);
     const BillHeader& h = v.header;
     p.header = {
         {L"s_corp", Text(h.corp)},
@@ -58,8 +75,8 @@ SavePlan PlanSave(const BillValues& v, const NumberFormat& countFormat) {
         {L"f_precash", Real(core::ParseDouble(h.prePay))},
         {L"f_pay", Real(core::ParseDouble(h.pay))},
         {L"f_recepay", Real(core::ParseDouble(h.recePay))},
-        {L"s_billtime", Text(core::StoredDate(h.billDate))},
-        {L"s_outtime", Text(core::StoredDate(h.outDate))},
+        {L"s_billtime", date(h.billDate, L"「下单日期」")},
+        {L"s_outtime", date(h.outDate, L"「付货日期」")},
         {L"n_ynfinish", BoundValue::Integer(h.settled ? 1 : 0)},
         {L"s_condition", Text(h.condition)},
         {L"s_memo", Text(h.memo)},

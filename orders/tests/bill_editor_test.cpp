@@ -334,6 +334,47 @@ TEST_F(BillEditorTest, CalendarOpensOnItsDatesAndPicksAndTypedDatesAreStoredPadd
     }
 }
 
+// The two date boxes take any text: a save stores a real date, padded, and
+// refuses any other text naming its box, with nothing written, the number not
+// used up and the text left as typed.
+TEST_F(BillEditorTest, ADateThatIsNoRealDateRefusesTheSaveNamingItsBox) {
+    const std::wstring number = Counter();
+    std::wstring outMessage, billMessage, outKept, billKept;
+    long long orders = -1;
+    auto missed = Open(0, {{"an order delivered on 2024-59, saved", Shown(editor()), [&] {
+                               BillFrm& f = editor();
+                               Type(*f.txtName, L"台历");
+                               Type(*f.txtCorpName, L"华印包装");
+                               Type(*f.txtBillDate, L"2024/5/9");
+                               Type(*f.txtOutDate, L"2024-59");
+                               Press(*f.MacButton1);
+                           }},
+                           AnswerMsgBox(&outMessage, true),
+                           {"eight digits for the delivery, 2024-02-30 for the order date, saved", Shown(editor()), [&] {
+                                BillFrm& f = editor();
+                                outKept = f.txtOutDate->Text();
+                                orders = db.Count(L"tbill");
+                                Type(*f.txtOutDate, L"20240520");
+                                Type(*f.txtBillDate, L"2024-02-30");
+                                Press(*f.MacButton1);
+                            }},
+                           AnswerMsgBox(&billMessage, true),
+                           {"a real order date, saved", Shown(editor()), [&] {
+                                BillFrm& f = editor();
+                                billKept = f.txtBillDate->Text();
+                                Type(*f.txtBillDate, L"2024-5-9");
+                                Press(*f.MacButton1);
+                            }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(outMessage, L"「付货日期」不是有效的日期 (年-月-日, 如 2024-05-09), 订单未保存.");
+    EXPECT_EQ(billMessage, L"「下单日期」不是有效的日期 (年-月-日, 如 2024-05-09), 订单未保存.");
+    EXPECT_EQ(outKept, L"2024-59");
+    EXPECT_EQ(billKept, L"2024-02-30");
+    EXPECT_EQ(orders, 0);
+    EXPECT_EQ(Q(L"select s_no || '|' || s_billtime || '|' || s_outtime from tbill"), number + L"|2024-05-09|2024-05-20");
+    EXPECT_EQ(Counter(), std::to_wstring(std::stoll(number) + 1));
+}
+
 TEST_F(BillEditorTest, AnOrderOpenedAndSavedUnchangedStaysByteIdenticalWithItsTotals) {
     // 2 x 10 with a hand-typed total of 15: a discount the boxes must not recompute away.
     orders::BillValues v;

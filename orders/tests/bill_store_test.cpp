@@ -296,7 +296,7 @@ TEST_F(BillStoreTest, TypedDatesAreStoredPaddedAndFoundByAMonthSearch) {
     const struct {
         const wchar_t *typed, *stored;
     } cases[] = {{L"2024/5/9", L"2024-05-09"}, {L"2024-5-9", L"2024-05-09"}, {L"2024-05-31", L"2024-05-31"},
-                 {L"2024-6-1", L"2024-06-01"}, {L"五月初", L"五月初"}};
+                 {L"2024-6-1", L"2024-06-01"}, {L"20240520", L"2024-05-20"}};
     for (const auto& c : cases) {
         BillValues v = Order(L"甲印务", L"1", L"1");
         v.header.billDate = c.typed;
@@ -314,10 +314,22 @@ TEST_F(BillStoreTest, TypedDatesAreStoredPaddedAndFoundByAMonthSearch) {
         ASSERT_EQ(db::Open(rs.Get(), sql.text + L" order by s_billtime", db.conn(), sql::ToValueList(sql.values), true),
                   S_OK);
         for (; !db::Eof(rs.Get()); db::Next(rs.Get())) found.push_back(db::GetText(rs.Get(), L"s_billtime"));
-        std::vector<std::wstring> want{L"2024-05-09", L"2024-05-09", L"2024-05-31"};
+        std::vector<std::wstring> want{L"2024-05-09", L"2024-05-09", L"2024-05-20", L"2024-05-31"};
         if (kind == sql::DateRange::Compound) want.push_back(L"2024-06-01");
         EXPECT_EQ(found, want);
     }
+    // A text that is no date, which no search would find, is not stored at all.
+    const long long orders = N(L"select count(*) from tbill");
+    const std::wstring counter = Q(L"select id from tAutoId where stname='tBill'");
+    for (const wchar_t* typed : {L"五月初", L"2024-59"}) {
+        BillValues v = Order(L"甲印务", L"1", L"1");
+        v.header.outDate = typed;
+        const core::StoreResult r = New(v);
+        EXPECT_EQ(r.status, core::StoreResult::Refused);
+        EXPECT_EQ(r.error, L"「付货日期」不是有效的日期 (年-月-日, 如 2024-05-09), 订单未保存.");
+    }
+    EXPECT_EQ(N(L"select count(*) from tbill"), orders);
+    EXPECT_EQ(Q(L"select id from tAutoId where stname='tBill'"), counter);
 }
 
 TEST_F(BillStoreTest, NewOrderWritesExactlyItsRowsAndAddsItsShare) {

@@ -1,6 +1,7 @@
 #include "stock/movements/CostFrm.h"
 
 #include "core/Connection.h"
+#include "core/Dates.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/Numbers.h"
@@ -244,17 +245,24 @@ void CostFrm::NewMaterial_Click() {
     Instance<WareHouseFrm>().ShowModal();
 }
 
-std::optional<MovementEntry> CostFrm::PageEntry(std::wstring* refusal) const {
+std::optional<MovementEntry> CostFrm::PageEntry(std::wstring* refusal, TavrinText** box) const {
     const bool receipt = TavrinFrmTab1.ActiveTab() == 0;
-    // The count as typed, read with the region's marks: stored whole or not at all.
-    const core::CountReading count = core::ReadCount((receipt ? txtInCount : txtOutCount)->Text(),
-                                                     core::UserNumberFormat());
-    if (!count.whole()) {
-        if (refusal) *refusal = L"数量" + core::CountRefusalText(count.kind) + L", 未保存.";
+    const MovementType type = receipt ? MovementType::Receipt : MovementType::Issue;
+    auto refuse = [&](std::wstring why, TavrinText* where) -> std::optional<MovementEntry> {
+        if (refusal) *refusal = std::move(why);
+        if (box) *box = where;
         return std::nullopt;
-    }
+    };
+    // The count as typed, read with the region's marks: stored whole or not at all.
+    TavrinText* countBox = receipt ? txtInCount : txtOutCount;
+    const core::CountReading count = core::ReadCount(countBox->Text(), core::UserNumberFormat());
+    if (!count.whole()) return refuse(L"数量" + core::CountRefusalText(count.kind) + L", 未保存.", countBox);
+    // The box puts its dashes in at fixed places: keys of a one-digit month
+    // give "2024-59", which no date range would ever find.
+    TavrinText* dateBox = receipt ? txtInDate : txtOutDate;
+    if (!core::StoredDate(dateBox->Text())) return refuse(DateRefusalMessage(type), dateBox);
     MovementEntry e;
-    e.type = receipt ? MovementType::Receipt : MovementType::Issue;
+    e.type = type;
     e.billNo = BillNo->Text();
     e.name = txtInName->Text();
     e.memo = txtMemo->Text();
@@ -278,10 +286,11 @@ void CostFrm::SaveMovement_Click() {
     if (!MacButton1->Enabled()) return;
     const bool receipt = TavrinFrmTab1.ActiveTab() == 0;
     std::wstring refusal;
-    const std::optional<MovementEntry> entry = PageEntry(&refusal);
+    TavrinText* wrong = nullptr;
+    const std::optional<MovementEntry> entry = PageEntry(&refusal, &wrong);
     if (!entry) {
         pages::ShowNotice(refusal, pages::IconInput);
-        (receipt ? txtInCount : txtOutCount)->SetFocus();
+        if (wrong) wrong->SetFocus();
         return;
     }
     core::FormSlot& slot = Slot();

@@ -58,9 +58,11 @@ public:
     void BtnOutDate_Click();
 
     // The movement the active page holds; a count with a fraction or beyond
-    // 32 bits gives nothing and, in `refusal`, why (the save refuses it before
+    // 32 bits, or a date that is no date, gives nothing and, in `refusal`,
+    // why and, in `box`, the box to put right (the save refuses it before
     // anything is written).
-    std::optional<MovementEntry> PageEntry(std::wstring* refusal = nullptr) const;
+    std::optional<MovementEntry> PageEntry(std::wstring* refusal = nullptr,
+                                           controls::TavrinText** box = nullptr) const;
 
 protected:
     void DesignExtras() override;

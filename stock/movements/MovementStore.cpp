@@ -45,15 +45,16 @@ db::ValueList EntryValues(const MovementEntry& e) {
                     static_cast<long long>(e.count), e.amount};
     if (e.type == MovementType::Receipt) v.emplace_back(e.supplier);
     v.emplace_back(e.man);
-    v.emplace_back(core::StoredDate(e.date));
+    v.emplace_back(core::StoredDate(e.date).value_or(std::wstring()));  // a date, as RefuseEntry made sure
     v.emplace_back(e.memo);
     return v;
 }
 
-// Counts beyond 32 bits never reach a row.
-std::optional<StoreResult> RefuseCount(const MovementEntry& e) {
-    if (e.count >= kCountMin && e.count <= kCountMax) return std::nullopt;
-    return StockRefusal(StockCheck::CountOutOfRange);
+// Counts beyond 32 bits never reach a row, nor does a date that is no date.
+std::optional<StoreResult> RefuseEntry(const MovementEntry& e) {
+    if (e.count < kCountMin || e.count > kCountMax) return StockRefusal(StockCheck::CountOutOfRange);
+    if (!core::StoredDate(e.date)) return StoreResult::Refusal(DateRefusalMessage(e.type));
+    return std::nullopt;
 }
 
 }  // namespace
@@ -65,6 +66,11 @@ std::wstring StockCheckMessage(StockCheck check) {
         case StockCheck::StockOutOfRange: return L"库存量将超出范围 (-2147483648 至 2147483647), 未保存.";
     }
     return {};
+}
+
+std::wstring DateRefusalMessage(MovementType type) {
+    return std::wstring(type == MovementType::Receipt ? L"「进货时间」" : L"「支出时间」") + core::DateRefusalText() +
+           L", 未保存.";
 }
 
 std::optional<MaterialRow> FindMaterial(IDataConnection* conn, const std::wstring& name, HRESULT* hrOut) {
@@ -81,7 +87,7 @@ std::optional<MaterialRow> FindMaterial(IDataConnection* conn, const std::wstrin
 
 StoreResult SaveNewMovement(IDataConnection* conn, const MovementEntry& e, const std::wstring& user,
                             const std::wstring& stamp) {
-    if (auto refused = RefuseCount(e)) return *refused;
+    if (auto refused = RefuseEntry(e)) return *refused;
     return core::InOneTransaction(conn, kWriteFailed, [&] {
         HRESULT hr = S_OK;
         const std::optional<MaterialRow> material = FindMaterial(conn, e.name, &hr);
@@ -116,7 +122,7 @@ StoreResult SaveNewMovement(IDataConnection* conn, const MovementEntry& e, const
 }
 
 StoreResult SaveMovementEdit(IDataConnection* conn, int64_t id, const MovementEntry& e) {
-    if (auto refused = RefuseCount(e)) return *refused;
+    if (auto refused = RefuseEntry(e)) return *refused;
     return core::InOneTransaction(conn, kWriteFailed, [&] {
         HRESULT hr = S_OK;
         const std::optional<StoredMovement> old = ReadMovement(conn, id, hr);

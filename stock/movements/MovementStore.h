@@ -27,14 +27,15 @@ struct MovementEntry {
     double amount = 0;
     std::wstring supplier;  // receipts only; an issue keeps none
     std::wstring man;
-    std::wstring date;
+    std::wstring date;      // as typed: stored as a real date (padded) or empty, else refused
     std::wstring memo;
 };
 
 // A save's result: Done with the row and its posting written, `id` the row
 // (for a new one its new id1) and `unposted` 1 when no material has that
-// name; Refused for a count or stock beyond 32 bits; Gone for an edit of a
-// row that no longer exists; Failed when the database refused.
+// name; Refused for a count or stock beyond 32 bits or a date that is no
+// date (core::StoredDate); Gone for an edit of a row that no longer exists;
+// Failed when the database refused.
 
 // Inserts the movement with its creator and creation time and posts it.
 core::StoreResult SaveNewMovement(IDataConnection* conn, const MovementEntry& entry, const std::wstring& user,
@@ -64,5 +65,7 @@ std::optional<MaterialRow> FindMaterial(IDataConnection* conn, const std::wstrin
 
 // The user's text for a refused count or stock.
 std::wstring StockCheckMessage(StockCheck check);
+// The user's text for a date that is no date, naming the page's date box.
+std::wstring DateRefusalMessage(MovementType type);
 
 }  // namespace tavrin::stock

@@ -9,6 +9,7 @@
 // alone, since the setting is the test prefix's).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "dialogs/common/testing/DialogTesting.h"
 #include "dialogs/picker/AskSeleBoxFrm.h"
 #include "stock/movements/CostFrm.h"
+#include "stock/movements/CostMsFrm.h"
+#include "platform/controls/core/TextUtil.h"
 #include "stock/tests/StockTesting.h"
 
 namespace {
@@ -27,6 +30,7 @@ using namespace tavrin;
 using namespace tavrin::wintest;
 using controls::Instance;
 using tavrin::win::ToUtf8;
+using controls::test::ComposeText;
 using controls::test::KeypadDecimal;
 using controls::test::RefusalBeeps;
 using controls::test::TypeText;
@@ -210,15 +214,21 @@ TEST_P(MovementCountTest, TheIssueAmountFollowsTheCountAndAnEmptiedCountStoresNo
 }
 
 // An input method in full-width mode types "１０" into a count: the box shows
-// and the save stores the plain 10, without a beep.
+// and the save stores the plain 10, without a beep. The characters reach the
+// box as the system hands on an input method's finished composition, and as
+// plain character messages.
 TEST_P(MovementCountTest, FullWidthDigitsTypedIntoTheCountAreStoredAsTheCount) {
     RefusalBeeps beeps;
     const struct {
         const char* how;
         std::function<bool(HWND, std::string*)> type;
     } ways[] = {
-        {"keys of the full-width digits",
-         [](HWND box, std::string* why) { return PressXKeys(box, "UFF11 UFF10", why); }},
+        {"the input method's finished composition",
+         [](HWND box, std::string* why) {
+             if (ComposeText(box, L"１０")) return true;
+             *why = "the box has no input context";
+             return false;
+         }},
         {"the characters the input method hands the box",
          [](HWND box, std::string*) {
              TypeText(box, L"１０");
@@ -250,6 +260,115 @@ TEST_P(MovementCountTest, FullWidthDigitsTypedIntoTheCountAreStoredAsTheCount) {
         EXPECT_EQ(beeps.count(), 0);
     }
 }
+
+// A movement's date typed with keys under each region, through the movement
+// list and its editor. The date boxes take digits only and put the dashes in
+// after the year and the month themselves: "/" is refused, "-" is taken only
+// where the box puts it, so the keys of a one-digit month or day give a text
+// that is no date. Such a text is refused at the save naming the box, with
+// nothing stored and no stock moved; what is stored is a real date, and a
+// dated search of the year finds every movement saved.
+class MovementDateTest : public MovementLocaleTest {
+protected:
+    void SetUp() override {
+        MovementLocaleTest::SetUp();
+        if (HasFatalFailure()) return;
+        host.Embed(page());
+    }
+    void TearDown() override {
+        MovementLocaleTest::TearDown();
+        page().Unload();
+        host.Unload();
+    }
+    static stock::CostMsFrm& page() { return Instance<stock::CostMsFrm>(); }
+    std::wstring Stock() { return Q(L"select n_stock from tstuff where s_name='双胶纸70g'"); }
+    PageHost host;
+};
+
+TEST_P(MovementDateTest, ATypedDateIsStoredAsARealDateOrRefusedNamingTheBox) {
+    const struct {
+        bool issue;
+        const char* keys;
+        const wchar_t* shown;
+        int beeps;
+        const wchar_t* box;  // the box the refusal names; null: stored as shown
+    } cases[] = {
+        {false, "2 0 2 4 slash 5 slash 9", L"2024-59", 2, L"进货时间"},
+        {false, "2 0 2 4 minus 5 minus 9", L"2024-59", 1, L"进货时间"},
+        {false, "2 0 2 4 1 9 3 9", L"2024-19-39", 0, L"进货时间"},
+        {false, "2 0 2 4 0 2 3 0", L"2024-02-30", 0, L"进货时间"},
+        {false, "2 0 2 4 0 5 0 9", L"2024-05-09", 0, nullptr},
+        {false, "2 0 2 4 minus 0 5 minus 0 9", L"2024-05-09", 0, nullptr},
+        {true, "2 0 2 4 slash 5 slash 9", L"2024-59", 2, L"支出时间"},
+        {true, "2 0 2 4 0 6 3 0", L"2024-06-30", 0, nullptr},
+    };
+    const long long before = db.Count(L"tcost");
+    const std::wstring lastId = Q(L"select ifnull(max(id1), 0) from tcost");
+    int stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.issue ? "issue" : "receipt") << " keys " << c.keys);
+        RefusalBeeps beeps;
+        std::wstring shown, message, kept;
+        std::string why;
+        bool keyed = false;
+        std::vector<Step> steps = {{"a movement of 3 at 2 with the date keyed, saved", Shown(editor()), [&] {
+                                        CostFrm& f = editor();
+                                        if (c.issue) f.TavrinFrmTab1.ActiveTab(1);
+                                        Type(*f.txtInName, L"双胶纸70g");
+                                        Type(*(c.issue ? f.txtOutCount : f.txtInCount), L"3");
+                                        if (!c.issue) Type(*f.txtInPrice, L"2");
+                                        controls::TavrinText& date = *(c.issue ? f.txtOutDate : f.txtInDate);
+                                        Type(date, L"");
+                                        keyed = PressXKeys(date.EditHwnd(), c.keys, &why);
+                                        shown = date.Text();
+                                        Press(*f.MacButton1);
+                                    }}};
+        if (c.box) {
+            steps.push_back(AnswerMsgBox(&message, true));
+            steps.push_back({"what was typed stays; leave", Shown(editor()), [&] {
+                                 kept = (c.issue ? editor().txtOutDate : editor().txtInDate)->Text();
+                                 Press(*editor().MacButton2);
+                             }});
+        }
+        const long long saved = db.Count(L"tcost");
+        const std::wstring stock = Stock();
+        auto missed = Play([] { Press(*page().Button(L"TavrinButton1")); }, std::move(steps));
+        ASSERT_TRUE(keyed) << why;
+        EXPECT_TRUE(missed.empty());
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(beeps.count(), c.beeps);
+        if (c.box) {
+            EXPECT_EQ(message, L"「" + std::wstring(c.box) + L"」不是有效的日期 (年-月-日, 如 2024-05-09), 未保存.");
+            EXPECT_EQ(kept, c.shown);
+            EXPECT_EQ(db.Count(L"tcost"), saved);
+            EXPECT_EQ(Stock(), stock);
+        } else {
+            ++stored;
+            EXPECT_EQ(Q(L"select s_date from tcost order by id1 desc limit 1"), c.shown);
+        }
+    }
+    EXPECT_EQ(db.Count(L"tcost"), before + stored);
+    // Two receipts and an issue of 3 each.
+    EXPECT_EQ(Stock(), L"3");
+
+    // The dated search of the year lists every movement saved.
+    Type(*page().StartDate, L"2024-01-01");
+    Type(*page().EndDate, L"2024-12-31");
+    Press(*page().Button(L"TavrinButton3"));
+    std::vector<std::wstring> found;
+    for (long r = 0; r < page().TavrinListA1->RowCount(); ++r) found.push_back(page().TavrinListA1->CellText(r, 10));
+    const std::vector<std::wstring> saved =
+        controls::Split(Q(L"select group_concat(id1) from (select id1 from tcost where id1>? order by id1)",
+                          {std::stoll(lastId)}),
+                        L',');
+    EXPECT_EQ(saved.size(), static_cast<size_t>(stored));
+    for (const std::wstring& id : saved)
+        EXPECT_EQ(std::count(found.begin(), found.end(), id), 1) << "movement " << ToUtf8(id) << " not found once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, MovementDateTest,
+                         ::testing::Values(kDecimalComma, kDecimalCommaBlankGroup, kDecimalPoint),
+                         [](const auto& info) { return RegionName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Regions, MovementCountTest,
                          ::testing::Values(kDecimalComma, kDecimalCommaBlankGroup, kDecimalPoint),

@@ -187,15 +187,42 @@ TEST_F(MovementStoreTest, TypedDatesAreStoredPaddedOnSaveAndEdit) {
     ASSERT_TRUE(in.ok()) << std::string(in.error.begin(), in.error.end());
     const std::wstring byId = L"select s_date from tcost where id1=?";
     EXPECT_EQ(db.Text(byId, {static_cast<long long>(in.id)}), L"2024-05-03");
+    auto StockText = [&] {
+        return db.Text(L"select n_stock || '/' || f_sumprice || '/' || f_price from tstuff where s_name=?",
+                       {std::wstring(L"铜版纸157g")});
+    };
+    const std::wstring stock = StockText();
+    // A text that is no date is refused, naming the page's date box: nothing
+    // is written and no stock moves.
     const struct {
         const wchar_t* typed;
-        const wchar_t* stored;
-    } edits[] = {{L"2024-6-1", L"2024-06-01"}, {L"六月初", L"六月初"}};
+        const wchar_t* stored;  // null: refused
+    } edits[] = {{L"2024-6-1", L"2024-06-01"}, {L"20240602", L"2024-06-02"}, {L"六月初", nullptr},
+                 {L"2024-59", nullptr},        {L"2024-02-30", nullptr},     {L"", L""}};
+    std::wstring last = L"2024-05-03";
     for (const auto& c : edits) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
         e.date = c.typed;
-        ASSERT_TRUE(SaveMovementEdit(db.conn(), in.id, e).ok());
-        EXPECT_EQ(db.Text(byId, {static_cast<long long>(in.id)}), c.stored);
+        e.count = c.stored ? 1 : 5;
+        const core::StoreResult r = SaveMovementEdit(db.conn(), in.id, e);
+        if (c.stored) {
+            ASSERT_TRUE(r.ok());
+            last = c.stored;
+        } else {
+            EXPECT_EQ(r.status, core::StoreResult::Refused);
+            EXPECT_EQ(r.error, L"「进货时间」不是有效的日期 (年-月-日, 如 2024-05-09), 未保存.");
+        }
+        EXPECT_EQ(db.Text(byId, {static_cast<long long>(in.id)}), last);
+        EXPECT_EQ(StockText(), stock);
     }
+    const long long rows = db.Count(L"tcost");
+    MovementEntry issue = Entry(Out, L"铜版纸157g", 1, 2.5, 2.5);
+    issue.date = L"2024-19-39";
+    const core::StoreResult out = SaveNewMovement(db.conn(), issue, L"admin", L"2024-05-03 10:00:00");
+    EXPECT_EQ(out.status, core::StoreResult::Refused);
+    EXPECT_EQ(out.error, L"「支出时间」不是有效的日期 (年-月-日, 如 2024-05-09), 未保存.");
+    EXPECT_EQ(db.Count(L"tcost"), rows);
+    EXPECT_EQ(StockText(), stock);
 }
 
 TEST_F(MovementStoreTest, AnIssueKeepsNoSupplierAndAnEditKeepsTheCreator) {

@@ -229,6 +229,43 @@ TEST(PlanSave, ACountThatIsNotWholeRefusesTheWholeSaveAndNamesIt) {
     EXPECT_EQ(PlanSave(v).refusal, L"");
 }
 
+// Both date boxes take any text: a real date typed with "-", "/" or as eight
+// digits is stored padded, an empty box as the empty text, and any other text
+// refuses the whole save naming its box, for it would never be found by a
+// date range.
+TEST(PlanSave, ADateThatIsNoRealDateRefusesTheWholeSaveAndNamesItsBox) {
+    const struct {
+        const wchar_t *billDate, *outDate;
+        const wchar_t* refusal;  // null: stored as the next two
+        const wchar_t *storedBill, *storedOut;
+    } cases[] = {
+        {L"2024/5/9", L"20240509", nullptr, L"2024-05-09", L"2024-05-09"},
+        {L"2024-02-29", L"", nullptr, L"2024-02-29", L""},
+        {L" ", L"2024-12-31", nullptr, L"", L"2024-12-31"},
+        {L"2024-59", L"2024-05-09", L"「下单日期」"},
+        {L"2024-05-09", L"2024-19-39", L"「付货日期」"},
+        {L"2024-02-30", L"2024-05-09", L"「下单日期」"},
+        {L"2024-05-09", L"下周五", L"「付货日期」"},
+        {L"2024-5", L"2024-05-09", L"「下单日期」"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dates #" << (&c - cases));
+        BillValues v = FilledOrder();
+        v.header.billDate = c.billDate;
+        v.header.outDate = c.outDate;
+        const SavePlan p = PlanSave(v);
+        if (c.refusal) {
+            EXPECT_EQ(p.refusal, std::wstring(c.refusal) + L"不是有效的日期 (年-月-日, 如 2024-05-09), 订单未保存.")
+                << Narrow(p.refusal);
+            continue;
+        }
+        EXPECT_EQ(p.refusal, L"") << Narrow(p.refusal);
+        auto h = ByColumn(p.header);
+        EXPECT_EQ(h[L"s_billtime"], BoundValue::Text(c.storedBill));
+        EXPECT_EQ(h[L"s_outtime"], BoundValue::Text(c.storedOut));
+    }
+}
+
 TEST(PlanSave, ACountThatIsNoNumberRefusesTheWholeSaveAndNamesItNeverStoringZero) {
     struct Case {
         void (*spoil)(BillValues&);

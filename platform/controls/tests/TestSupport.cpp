@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <imm.h>
 #include <objidl.h>
 #include <propidl.h>
 #include <gdiplus.h>
@@ -60,6 +61,25 @@ void RightClick(HWND w, int x, int y) {
 
 void TypeText(HWND w, const std::wstring& text) {
     for (wchar_t c : text) SendMessageW(w, WM_CHAR, c, 1);
+}
+
+bool ComposeText(HWND w, const std::wstring& text) {
+    SetFocus(w);
+    HIMC imc = ImmGetContext(w);
+    if (!imc) return false;
+    const BOOL wasOpen = ImmGetOpenStatus(imc);
+    ImmSetOpenStatus(imc, TRUE);
+    const bool composed =
+        ImmSetCompositionStringW(imc, SCS_SETSTR, const_cast<wchar_t*>(text.c_str()),
+                                 static_cast<DWORD>(text.size() * sizeof(wchar_t)), nullptr, 0) &&
+        ImmNotifyIME(imc, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    // The characters wait in the queue as posted WM_CHAR, whatever else is there.
+    MSG m;
+    while (PeekMessageW(&m, w, WM_CHAR, WM_CHAR, PM_REMOVE)) DispatchMessageW(&m);
+    Pump();
+    ImmSetOpenStatus(imc, wasOpen);
+    ImmReleaseContext(w, imc);
+    return composed;
 }
 
 void Key(HWND w, UINT vk) {

@@ -22,6 +22,13 @@ void Click(HWND w, int x, int y);
 void DoubleClick(HWND w, int x, int y);
 void RightClick(HWND w, int x, int y);
 void TypeText(HWND w, const std::wstring& text);  // WM_CHAR per character
+// What an input method hands the window `w` when its user ends a composition
+// of `text` ("１０" in full-width mode): `text` is made the composition string
+// of the window's input context and completed. The system hands it on as
+// WM_IME_CHAR, the window's default handling of which posts WM_CHAR; this
+// returns once those have run. No X keyboard is involved, so nothing depends
+// on when Wine reads a keyboard map. False when `w` has no input context.
+bool ComposeText(HWND w, const std::wstring& text);
 void Key(HWND w, UINT vk);
 // Puts the text on the clipboard and pastes it into the edit window as Ctrl+V
 // would (WM_PASTE); false when the clipboard could not be had.
