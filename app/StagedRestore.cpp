@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string_view>
+#include <utility>
 
 namespace tavrin::app {
 
@@ -10,6 +12,12 @@ namespace {
 
 constexpr wchar_t kStaged[] = L".restore-";
 constexpr wchar_t kSafetyDraft[] = L"-safety";
+
+std::wstring Folded(const std::wstring& name) {
+    std::wstring upper = name;
+    if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    return upper;
+}
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -100,19 +108,24 @@ std::vector<std::wstring> RemoveLeftStagedRestores(const std::wstring& database)
     HANDLE h = FindFirstFileExW((folder + base + kStaged + L"*").c_str(), FindExInfoBasic, &f, FindExSearchNameMatch,
                                 nullptr, 0);
     if (h == INVALID_HANDLE_VALUE) return removed;
-    std::vector<std::wstring> left;
+    std::vector<std::pair<std::wstring, bool>> listed;
     do {
         // A folder of that name was never ours; a link may show as a plain file,
         // which the removal finds out.
-        if ((f.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-            IsStaged(f.cFileName, base))
-            left.push_back(folder + f.cFileName);
+        listed.emplace_back(f.cFileName,
+                            (f.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0);
     } while (FindNextFileW(h, &f));
     FindClose(h);
+    // Two names that differ only in letter case are one name to Windows, and which of the
+    // two files it reaches is not sure: neither is touched.
+    std::map<std::wstring, int> spellings;
+    for (const auto& [name, plain] : listed) ++spellings[Folded(name)];
     // A restore that still runs holds what it made (and the engine its journal)
     // without letting it be deleted: the removal's open of it fails, and it stays.
-    for (const std::wstring& file : left)
-        if (win::RemoveFoundFile(file)) removed.push_back(file);
+    for (const auto& [name, plain] : listed) {
+        if (plain && spellings[Folded(name)] == 1 && IsStaged(name, base) && win::RemoveFoundFile(folder + name))
+            removed.push_back(folder + name);
+    }
     return removed;
 }
 
