@@ -138,8 +138,8 @@ DWORD Rename(HANDLE file, const std::wstring& path) {
                                                                                                      : GetLastError();
 }
 
-// Copies the database file `current`, whose connection is closed, to a name
-// no earlier copy has, "<current>.before-restore-<date>-<time>". The copy is
+// Copies the database file `current`, whose connection is closed, to a name at
+// which nothing stands, "<current>.before-restore-<date>-<time>". The copy is
 // written under its draft's name, in the restore's `set`, and takes its own
 // only once it is whole and on disk: a copy cut short leaves nothing under a
 // safety copy's name, only the draft, which the next start or restore removes.
