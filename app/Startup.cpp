@@ -3,7 +3,7 @@
 #include <cwctype>
 #include <utility>
 
-#include "app/StagedRestore.h"
+#include "app/WorkingFiles.h"
 #include "common/win/Win32.h"
 #include "core/ModuleState.h"
 #include "platform/controls/Controls.h"
@@ -115,7 +115,7 @@ bool Main() {
     }
     DbConnection() = conn;
     // A restore killed half-way left its staged copy beside the database.
-    RemoveLeftStagedRestores(database);
+    SweepWorkingFiles(database, WorkKind::Restore);
 
     if (LoginRequired()) {
         if (Windows().showLogin) Windows().showLogin();

@@ -233,7 +233,7 @@ public:
                  // A blank caption comes back as the one generated for the new tab.
                  std::wstring caption = c.Str(1);
                  const std::wstring before = caption;
-                 t.model_.InsertTab(c.I2(0), caption);
+                 if (!t.model_.InsertTab(c.I2(0), caption)) return Within(false);
                  if (c.Has(1) && caption != before) c.WriteBack(1, Variant(caption));
                  return S_OK;
              }},

@@ -4,8 +4,8 @@
 #include <cwchar>
 #include <vector>
 
-#include "app/StagedRestore.h"
 #include "app/Startup.h"
+#include "app/WorkingFiles.h"
 #include "app/settings/SettingsRules.h"
 #include "common/win/FileHandles.h"
 #include "common/win/Win32.h"
@@ -20,14 +20,13 @@ using core::Builder;
 
 namespace {
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 bool SameFile(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(FullPath(a).c_str(), -1, FullPath(b).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-// A name beside `path` that no file has yet, telling when it was made, so that
-// one safety copy never takes the place of an earlier one.
+// A name beside `path` at which nothing stands yet, not even a link that leads
+// nowhere, telling when it was made, so that one safety copy never takes the place
+// of an earlier one, nor of anything else.
 std::wstring FreshDatedName(const std::wstring& path, const wchar_t* suffix) {
     SYSTEMTIME t;
     GetLocalTime(&t);
@@ -35,7 +34,7 @@ std::wstring FreshDatedName(const std::wstring& path, const wchar_t* suffix) {
     swprintf(stamp, 32, L"%04u%02u%02u-%02u%02u%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
     const std::wstring base = path + suffix + stamp;
     std::wstring candidate = base;
-    for (unsigned n = 2; Exists(candidate); ++n) candidate = base + L"-" + std::to_wstring(n);
+    for (unsigned n = 2; !NothingStandsAt(candidate); ++n) candidate = base + L"-" + std::to_wstring(n);
     return candidate;
 }
 
@@ -139,14 +138,14 @@ DWORD Rename(HANDLE file, const std::wstring& path) {
                                                                                                      : GetLastError();
 }
 
-// Copies the database file `current`, whose connection is closed, to a name
-// no earlier copy has, "<current>.before-restore-<date>-<time>". The copy is
-// written under its draft's name and takes its own only once it is whole and
-// on disk: a copy cut short leaves nothing under a safety copy's name, only
-// the draft, which the next start or restore removes. Empty, with `why`, when
-// no copy could be made; the draft is gone then.
-std::wstring WriteSafetyCopy(const std::wstring& current, std::wstring& why) {
-    HeldFile draft = NewSafetyCopyDraft(current);
+// Copies the database file `current`, whose connection is closed, to a name at
+// which nothing stands, "<current>.before-restore-<date>-<time>". The copy is
+// written under its draft's name, in the restore's `set`, and takes its own
+// only once it is whole and on disk: a copy cut short leaves nothing under a
+// safety copy's name, only the draft, which the next start or restore removes.
+// Empty, with `why`, when no copy could be made; the draft is gone then.
+std::wstring WriteSafetyCopy(const std::wstring& current, const WorkingSet& set, std::wstring& why) {
+    HeldFile draft = NewSafetyCopyDraft(set);
     if (!draft.ok()) {
         why = win::SystemReason(draft.error(), current);
         return {};
@@ -210,21 +209,33 @@ BackupResult BackupDatabase(IDataConnection* conn, const std::wstring& folder, c
         return r;
     }
     // Written under another name first: a print.sh already there stays until
-    // the new copy has proved itself.
-    const std::wstring temp = FreshName(r.path, L".part-");
+    // the new copy has proved itself. What backups killed before left in the
+    // folder goes first; this one's files are kept from every sweep while it
+    // runs, and whatever of them stands on a way out goes with its set.
+    SweepWorkingFiles(r.path, WorkKind::BackupPart);
+    const WorkingSet set(r.path, WorkKind::BackupPart);
+    if (!set.ok()) {
+        r.error = L"无法写入备份文件: " + win::SystemReason(set.error(), r.path);
+        return r;
+    }
+    const std::wstring temp = set.File();
     if (!db::BackupTo(conn, temp)) {
         r.error = L"无法写入备份文件: " + db::LastError(conn);
-        win::RemoveFoundFile(temp);
+        return r;
+    }
+    // The engine held the copy while it wrote it; the backup holds it until the move.
+    HeldFile part = HoldWrittenCopy(temp);
+    if (!part.ok()) {
+        r.error = L"无法读取备份文件: " + win::SystemReason(part.error(), temp);
         return r;
     }
     if (std::wstring problem = CheckDatabaseFile(temp, key); !problem.empty()) {
-        win::RemoveFoundFile(temp);
         r.error = L"备份文件校验未通过: " + problem;
         return r;
     }
+    part.LetGo();
     if (!MoveFileExW(temp.c_str(), r.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         r.error = L"无法写入 " + r.path + L": " + win::SystemReason(GetLastError(), r.path);
-        win::RemoveFoundFile(temp);
         return r;
     }
     r.ok = true;
@@ -260,26 +271,30 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     }
 
     // A clean copy of the chosen file beside the database, on the same volume,
-    // so that the swap below is a rename, held until the swap, so that another
-    // instance's start or restore leaves it. What restores killed before left
-    // there goes first.
-    RemoveLeftStagedRestores(current);
+    // so that the swap below is a rename. What restores killed before left
+    // there goes first. This restore's files (the copy, the engine's journals
+    // of it, the safety copy's draft) are kept from every start's and
+    // restore's sweep from before the first of them is made until the last is
+    // gone, the moments the engine or the swap has let go of one included.
+    SweepWorkingFiles(current, WorkKind::Restore);
+    const WorkingSet set(current, WorkKind::Restore);
+    if (!set.ok()) {
+        r.error = L"无法写入导入的副本: " + win::SystemReason(set.error(), current);
+        return r;
+    }
     HeldFile staged;
     {
-        const std::wstring name = NewStagedRestoreName(current);
+        const std::wstring name = set.File();
         db::Ptr<IDataConnection> source = db::NewConnection(Builder().Get());
         if (!db::OpenDatabase(source.Get(), r.source, key, false) || !db::BackupTo(source.Get(), name)) {
             r.error = L"无法读取所选数据文件: " + db::LastError(source.Get());
-            win::RemoveFoundFile(name);
             return r;
         }
         // The engine held the copy while it wrote it, the restore holds it from
-        // here on. Another instance could take it only in the instant between;
-        // the hold then fails and the restore stops.
-        staged = HoldStagedRestore(name);
+        // here on, letting nobody delete it.
+        staged = HoldWrittenCopy(name);
         if (!staged.ok()) {
             r.error = L"无法读取导入的副本: " + win::SystemReason(staged.error(), name);
-            win::RemoveFoundFile(name);
             return r;
         }
     }
@@ -308,9 +323,9 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
         return r;
     };
     std::wstring why;
-    r.safetyCopy = WriteSafetyCopy(current, why);
+    r.safetyCopy = WriteSafetyCopy(current, set, why);
     if (r.safetyCopy.empty()) return giveUp(L"无法保存当前数据库的安全副本: " + why);
-    // The rename needs the staged copy let go of.
+    // The rename needs the staged copy let go of; its set still keeps sweeps away.
     const std::wstring stagedPath = staged.path();
     staged.LetGo();
     if (!MoveFileExW(stagedPath.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "app/bench/StartTimer.h"
 #include "app/settings/DatabaseBackup.h"
+#include "common/win/FileHandles.h"
 #include "common/win/Win32.h"
 #include "core/ModuleState.h"
 #include "core/testing/WindowTesting.h"
@@ -656,6 +657,56 @@ TEST_F(DamagedProgram, AStartRemovesNoFileThroughALink) {
     }
     EXPECT_FALSE(Exists(leftover));
     EXPECT_TRUE(Bytes(db) == copy.Shipped()) << "the database changed";
+}
+
+// Whether `folder`'s listing shows `name`, exactly as written, once it does (or no
+// longer does, as `shown` asks), waiting a bounded while for it.
+bool AwaitListed(const std::wstring& folder, const std::wstring& name, bool shown) {
+    for (int i = 0; i < 400; ++i) {
+        bool found = false;
+        WIN32_FIND_DATAW f;
+        HANDLE h = FindFirstFileW((folder + L"*").c_str(), &f);
+        if (h != INVALID_HANDLE_VALUE) {
+            do found = found || name == f.cFileName;
+            while (FindNextFileW(h, &f));
+            FindClose(h);
+        }
+        if (found == shown) return true;
+        Sleep(25);
+    }
+    return false;
+}
+
+// A link made on the Linux side whose name differs from a killed restore's leftover only
+// in letter case leads to that leftover: to Windows the two are one name, and which file
+// it reaches is not sure. The start removes neither, and nothing through the link; a
+// leftover of another name beside them goes.
+TEST_F(DamagedProgram, AStartLeavesACaseVariantLinkAndTheLeftoverItLeadsTo) {
+    ProgramCopy copy;
+    const std::wstring db = copy.Db();
+    const std::wstring folder = copy.Folder() + L"db\\";
+    const std::wstring leftover = db + L".restore-960-0";
+    ASSERT_TRUE(CopyFileW(db.c_str(), leftover.c_str(), FALSE));
+    const std::vector<char> kept = Bytes(leftover);
+    // Named from the Linux side: Wine would find the leftover for the link's name.
+    const std::string link = UnixFileName(folder.substr(0, folder.size() - 1)) + "/PRINT.SH.RESTORE-960-0";
+    RunUnix(L"Z:\\bin\\ln", "-s \"" + UnixFileName(leftover) + "\" \"" + link + "\"");
+    ASSERT_TRUE(AwaitListed(folder, L"PRINT.SH.RESTORE-960-0", true)) << "no link was made";
+    const std::wstring other = db + L".restore-961-0";
+    ASSERT_TRUE(CopyFileW(db.c_str(), other.c_str(), FALSE));
+
+    ProgramRun r = StartProgram(copy.Folder(), kLoginTitle);
+    EXPECT_TRUE(r.windowShown) << "no window: " << (r.ended ? "the program ended" : "it hung");
+    EXPECT_TRUE(AwaitListed(folder, L"print.sh.restore-960-0", true)) << "the leftover the link leads to was removed";
+    EXPECT_TRUE(AwaitListed(folder, L"PRINT.SH.RESTORE-960-0", true)) << "the link was removed";
+    EXPECT_TRUE(Bytes(leftover) == kept) << "the leftover changed";
+    EXPECT_FALSE(Exists(other)) << "the leftover of another name stayed";
+    EXPECT_TRUE(Bytes(db) == copy.Shipped()) << "the database changed";
+    // Nor does the checked removal, asked for the link by its name.
+    EXPECT_FALSE(tavrin::win::RemoveFoundFile(folder + L"PRINT.SH.RESTORE-960-0"));
+    EXPECT_TRUE(Bytes(leftover) == kept) << "the leftover was removed through the link";
+    RunUnix(L"Z:\\bin\\rm", "-f \"" + link + "\"");
+    EXPECT_TRUE(AwaitListed(folder, L"PRINT.SH.RESTORE-960-0", false));
 }
 
 // A restore killed while it copies the database it is about to replace (40 MB

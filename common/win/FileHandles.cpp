@@ -23,15 +23,14 @@ NTSTATUS SetAttributes(HANDLE h, DWORD attributes) {
     return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof(basic)) ? 0 : kCannotDelete;
 }
 
-// Whether `full` names `leaf` inside the folder named `folder`: the folder's part exactly
-// (both are the system's names of what was opened), the leaf as the file system compares
-// names, without regard to letter case.
+// Whether `full` names `leaf` inside the folder named `folder`, exactly, letter case
+// included (both are the system's names of what was opened). Under Wine a name that
+// differs from another only in case may be a link made on the Linux side to that other
+// file: opened by the one name, it shows the other's.
 bool NamesLeafIn(const std::wstring& full, const std::wstring& folder, const std::wstring& leaf) {
     std::wstring head = folder;
     if (head.empty() || head.back() != L'\\') head += L'\\';
-    if (full.size() != head.size() + leaf.size() || full.compare(0, head.size(), head) != 0) return false;
-    return CompareStringOrdinal(full.c_str() + head.size(), static_cast<int>(leaf.size()), leaf.c_str(),
-                                static_cast<int>(leaf.size()), TRUE) == CSTR_EQUAL;
+    return full == head + leaf;
 }
 
 }  // namespace

@@ -183,9 +183,10 @@ struct Placed {
 
 }  // namespace
 
-void TabModel::InsertTab(int16_t afterIndex, std::wstring& caption) {
-    if (afterIndex < 0 || afterIndex > tabCount_ - 1) return;
-    if (tabCount_ == INT16_MAX) return;  // the count is a 16-bit number
+bool TabModel::InsertTab(int16_t afterIndex, std::wstring& caption) {
+    if (afterIndex < 0 || afterIndex > tabCount_ - 1) return true;
+    if (tabCount_ == INT16_MAX) return true;  // the count is a 16-bit number
+    if (!GeneratedCaptionsFit(static_cast<int16_t>(tabCount_ + 1), DefaultCaption.size())) return false;
     if (text::Trim(caption, text::kSpace).empty()) caption = NextCaption();
     std::optional<DrawLock> lock(std::in_place, host_);
     RefreshFixedNames();
@@ -219,6 +220,7 @@ void TabModel::InsertTab(int16_t afterIndex, std::wstring& caption) {
     // Unlock before the final rebuild, so the rebuilt strip reaches the screen.
     lock.reset();
     host_.Rebuild();
+    return true;
 }
 
 void TabModel::RemoveTab(int16_t index) {

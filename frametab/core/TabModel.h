@@ -75,7 +75,10 @@ public:
     // caption, pass the ceiling below.
     bool PutDefaultCaption(std::wstring caption);
     void PutActiveTab(int16_t value);
-    void InsertTab(int16_t afterIndex, std::wstring& caption);
+    // False, the strip unchanged and no caption made, when the captions a strip of one tab
+    // more would make from DefaultCaption pass the ceiling below: a load of what the strip
+    // then saved would make every tab's caption so.
+    bool InsertTab(int16_t afterIndex, std::wstring& caption);
     void RemoveTab(int16_t index);
     void SetBarCaption(int16_t index, const std::wstring& caption, bool refresh);
     void SetBarEnable(int16_t index, bool enable);

@@ -1198,6 +1198,60 @@ TEST(MemoryLimitTest, PutsThatWouldPassTheCaptionsCeilingAreRefused) {
     }
 }
 
+// A blank insert makes its tab's caption from the default caption, as a TabCount put
+// does: with the longest default caption one tab may have, and with a megabyte-long one,
+// blank tabs go in after the last until one more would pass the ceiling. That one is
+// refused with E_OUTOFMEMORY, and so is a named one (a load makes every tab's caption);
+// the strip keeps its tabs, and the inserts took no more than the ceiling. What the strip
+// then saves, a new strip loads, with the same captions.
+TEST(MemoryLimitTest, BlankInsertsMeetTheCaptionsCeilingAndTheSavedDesignLoads) {
+    if (!AddressSpaceLimited()) GTEST_SKIP() << "runs under the address-space limit of its own CTest entry";
+    constexpr size_t kCeiling = size_t(32) << 20;
+    // Two bytes a character; a counter of up to eleven characters, and a terminator.
+    const size_t longest = kCeiling / sizeof(wchar_t) - 12;
+    struct Case {
+        size_t stem;  // characters of the default caption
+        long tabs;    // the tabs the ceiling allows
+    } const cases[] = {{longest, 1}, {size_t(1) << 20, 15}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "a default caption of " << k.stem << " characters");
+        Control c = Make();
+        ASSERT_EQ(c.persist->InitNew(), S_OK);
+        IDispatch* d = c.d.Get();
+        const std::wstring stem(k.stem, L'页');
+        ASSERT_EQ(PutProperty(d, 0x68030012, *Variant(stem).get()), S_OK);
+        ASSERT_EQ(PutProperty(d, 0x6803001B, *Variant(short(1)).get()), S_OK);
+        const size_t before = Committed();
+        HRESULT inserted = S_OK;
+        for (int i = 0; i < 20 && inserted == S_OK; ++i) {
+            BSTR blank = SysAllocString(L"");
+            inserted = Call(d, 0x60030043, {Val(static_cast<short>(Get(d, 0x6803001B).ToLong() - 1)), ByRef(&blank)});
+            SysFreeString(blank);
+        }
+        const size_t after = Committed();
+        Report("blank inserts", before, after);
+        EXPECT_EQ(inserted, E_OUTOFMEMORY) << "twenty blank inserts, none refused";
+        const long tabs = Get(d, 0x6803001B).ToLong();
+        EXPECT_EQ(tabs, k.tabs);
+        EXPECT_LT(after, before + kCeiling + (size_t(16) << 20)) << "the inserts took more than the ceiling";
+        EXPECT_EQ(Call(d, 0x60030043, {Val(static_cast<short>(tabs - 1)), *Variant(L"命名").get()}), E_OUTOFMEMORY);
+        EXPECT_EQ(Get(d, 0x6803001B).ToLong(), tabs);
+        Variant last;
+        ASSERT_EQ(Call(d, 0x6003005F, {Val(static_cast<short>(tabs - 1))}, last.put()), S_OK);
+        EXPECT_TRUE(last.ToString() == stem + std::to_wstring(tabs - 1)) << "the last tab's caption";
+
+        Control loaded = Make();
+        ASSERT_EQ(loaded.persist->Load(SaveOf(c).Get(), nullptr), S_OK) << "the saved design did not load";
+        ASSERT_EQ(Get(loaded.d.Get(), 0x6803001B).ToLong(), tabs);
+        for (short i = 0; i < tabs; ++i) {
+            Variant mine, theirs;
+            ASSERT_EQ(Call(d, 0x6003005F, {Val(i)}, mine.put()), S_OK);
+            ASSERT_EQ(Call(loaded.d.Get(), 0x6003005F, {Val(i)}, theirs.put()), S_OK);
+            EXPECT_TRUE(mine.ToString() == theirs.ToString()) << "the caption of tab " << i;
+        }
+    }
+}
+
 // A design within the ceiling that meets a process without the memory for it: the
 // allocation fails inside Load, which ends with E_OUTOFMEMORY and leaves a new strip,
 // all it took given back. With the memory there again, the same design loads whole.

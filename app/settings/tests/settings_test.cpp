@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -16,6 +17,7 @@
 
 #include "app/LoginFrm.h"
 #include "app/Startup.h"
+#include "app/WorkingFiles.h"
 #include "app/settings/DatabaseBackup.h"
 #include "app/settings/Setting.h"
 #include "common/win/Win32.h"
@@ -1134,20 +1136,97 @@ TEST_F(BackupTest, ARestoreRemovesNoFileThroughALink) {
     EXPECT_FALSE(Exists(leftover));
 }
 
+// Runs `script` with the Linux shell, as a neighbour works on the files from that side,
+// and waits (bounded) until it has run to its end.
+bool RunFromLinux(const std::string& script) {
+    Scratch place(L"linux");
+    const std::wstring file = place.file(L"script.sh"), done = place.file(L"done");
+    WriteBytes(file, script + "\ntouch '" + win::UnixFileName(done) + "'\n");
+    RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(file) + "\"");
+    for (int i = 0; i < 1200; ++i) {
+        if (Exists(done)) return true;
+        Sleep(25);
+    }
+    return false;
+}
+
+// The date and time `seconds` from now as a safety copy's name gives them.
+std::wstring StampIn(int seconds) {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    FILETIME f;
+    SystemTimeToFileTime(&t, &f);
+    ULARGE_INTEGER u{{f.dwLowDateTime, f.dwHighDateTime}};
+    u.QuadPart += static_cast<long long>(seconds) * 10000000;
+    f = {u.LowPart, u.HighPart};
+    FileTimeToSystemTime(&f, &t);
+    wchar_t stamp[32];
+    swprintf(stamp, 32, L"%04u%02u%02u-%02u%02u%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    return stamp;
+}
+
+// Links that lead nowhere, made on the Linux side at every name a safety copy made within
+// the next minute would take first: the restore's safety copy takes a name at which
+// nothing stands, and every link is left as it was.
+TEST_F(BackupTest, ASafetyCopyTakesNoNameWhereALinkThatLeadsNowhereStands) {
+    ASSERT_TRUE(app::BackupDatabase(db.conn(), folder.path(), key()).ok);
+    const std::wstring database = current();
+    Scratch nowhere(L"nowhere");
+    const std::string target = win::UnixFileName(nowhere.file(L"gone"));
+    ASSERT_FALSE(target.empty());
+    std::vector<std::wstring> planted;
+    std::string make, remove;
+    for (int s = -1; s <= 60; ++s) {
+        planted.push_back(database + L".before-restore-" + StampIn(s));
+        const std::string link = win::UnixFileName(planted.back());
+        ASSERT_FALSE(link.empty());
+        make += "ln -s '" + target + "' '" + link + "'\n";
+        remove += "rm -f '" + link + "'\n";
+    }
+    ASSERT_TRUE(RunFromLinux(make));
+
+    const app::RestoreResult r = app::RestoreDatabase(db.conn(), folder.path(), key());
+    ASSERT_EQ(r.status, app::RestoreStatus::Restored) << win::ToUtf8(r.error);
+    EXPECT_EQ(std::find(planted.begin(), planted.end(), r.safetyCopy), planted.end())
+        << "the safety copy took a link's name: " << win::ToUtf8(r.safetyCopy);
+    EXPECT_EQ(app::CheckDatabaseFile(r.safetyCopy, key()), L"");
+    for (const std::wstring& link : planted) {
+        // Still a link that leads nowhere: no file shows there, and no file can be made there.
+        EXPECT_FALSE(Exists(link)) << win::ToUtf8(link);
+        HANDLE h = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        EXPECT_EQ(h, INVALID_HANDLE_VALUE) << "nothing stands at " << win::ToUtf8(link);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+    EXPECT_FALSE(Exists(nowhere.file(L"gone"))) << "a file was made where a link leads";
+    EXPECT_TRUE(RunFromLinux(remove));
+}
+
 // ------------------------------------------------------------ a restore killed half-way
+
+// For a test run only as a process of its own: the database and the folder it is given
+// in the environment variables named, the database opened as the program opens it (no
+// connection when either is missing or the database does not open).
+db::Ptr<IDataConnection> OpenGivenDatabase(const wchar_t* databaseVariable, const wchar_t* folderVariable,
+                                           std::wstring& folder) {
+    wchar_t database[MAX_PATH] = L"", given[MAX_PATH] = L"";
+    GetEnvironmentVariableW(databaseVariable, database, MAX_PATH);
+    GetEnvironmentVariableW(folderVariable, given, MAX_PATH);
+    folder = given;
+    if (!*database || folder.empty()) return {};
+    UseBuildProgramFolder();
+    if (!core::GetFactory()) return {};
+    db::Ptr<IDataConnection> conn = db::NewConnection(core::Builder().Get());
+    if (!db::OpenDatabase(conn.Get(), database, core::kDefaultDatabaseKey)) return {};
+    return conn;
+}
 
 // Run only as a process of its own, which the test below (and the start-up
 // tests) kill or stop half-way: a restore into the database its environment
 // names, from the folder it names.
 TEST(KilledRestore, DISABLED_RestoresIntoTheDatabaseItIsGiven) {
-    wchar_t database[MAX_PATH] = L"", folder[MAX_PATH] = L"";
-    GetEnvironmentVariableW(L"TAVRIN_RESTORE_INTO", database, MAX_PATH);
-    GetEnvironmentVariableW(L"TAVRIN_RESTORE_FROM", folder, MAX_PATH);
-    ASSERT_TRUE(*database && *folder);
-    UseBuildProgramFolder();
-    ASSERT_NE(core::GetFactory(), nullptr);
-    db::Ptr<IDataConnection> conn = db::NewConnection(core::Builder().Get());
-    ASSERT_TRUE(db::OpenDatabase(conn.Get(), database, core::kDefaultDatabaseKey));
+    std::wstring folder;
+    db::Ptr<IDataConnection> conn = OpenGivenDatabase(L"TAVRIN_RESTORE_INTO", L"TAVRIN_RESTORE_FROM", folder);
+    ASSERT_NE(conn.Get(), nullptr);
     app::RestoreDatabase(conn.Get(), folder, core::kDefaultDatabaseKey);
 }
 
@@ -1263,6 +1342,145 @@ TEST_F(BackupTest, WhatARestoreKilledAfterStagingLeftIsRemovedByTheNextRestoreAn
     DeleteFileW(staged.c_str());
     DeleteFileW((staged + L"-journal").c_str());
     RemoveDirectoryW(aFolder.c_str());
+}
+
+// Run only as a process of its own, which the test below ends: the sweep a start and a
+// restore make beside the database its environment names, over and over. It says once
+// that it sweeps (the file its environment names appears), and stops by itself after
+// ten minutes at most.
+TEST(Sweeper, DISABLED_SweepsBesideTheDatabaseItIsGiven) {
+    wchar_t database[MAX_PATH] = L"", started[MAX_PATH] = L"";
+    GetEnvironmentVariableW(L"TAVRIN_SWEEP_BESIDE", database, MAX_PATH);
+    GetEnvironmentVariableW(L"TAVRIN_SWEEP_STARTED", started, MAX_PATH);
+    ASSERT_TRUE(*database && *started);
+    app::SweepWorkingFiles(database, app::WorkKind::Restore);
+    WriteBytes(started, "sweeping");
+    for (const ULONGLONG end = GetTickCount64() + 600000; GetTickCount64() < end;)
+        app::SweepWorkingFiles(database, app::WorkKind::Restore);
+}
+
+// Restores while another process sweeps beside the database without a pause, as every
+// start and every restore sweeps: what a running restore works on (its staged copy, the
+// engine's journals of it, the draft of its safety copy) is never taken, and each of ten
+// restores installs the offered file.
+TEST_F(BackupTest, RestoresSucceedWhileAnotherProcessSweepsBesideTheDatabase) {
+    const std::wstring database = current();
+    // Clear passwords: each restore hashes them in one transaction of its staged copy,
+    // with a journal beside it, and then rebuilds the copy.
+    db.AddCustomer(L"导入的客户", L"郑一", L"1");
+    for (int i = 0; i < 30; ++i)
+        Exec(L"insert into toperator (s_name, s_password) values (?, ?)",
+             {L"clerk" + std::to_wstring(i), L"clear-pw-" + std::to_wstring(i)});
+    ASSERT_TRUE(app::BackupDatabase(db.conn(), folder.path(), key()).ok);
+    Exec(L"delete from tcustom");
+
+    Scratch signal(L"sweeper");
+    const std::wstring started = signal.file(L"started");
+    SetEnvironmentVariableW(L"TAVRIN_SWEEP_BESIDE", database.c_str());
+    SetEnvironmentVariableW(L"TAVRIN_SWEEP_STARTED", started.c_str());
+    PROCESS_INFORMATION sweeper = StartTestProgram({}, L"Sweeper.*");
+    SetEnvironmentVariableW(L"TAVRIN_SWEEP_BESIDE", nullptr);
+    SetEnvironmentVariableW(L"TAVRIN_SWEEP_STARTED", nullptr);
+    ASSERT_NE(sweeper.hProcess, nullptr);
+    bool sweeping = false;
+    for (int i = 0; i < 6000 && !sweeping; ++i) {
+        sweeping = Exists(started);
+        if (!sweeping && WaitForSingleObject(sweeper.hProcess, 10) == WAIT_OBJECT_0) break;
+    }
+    int restored = 0;
+    std::vector<std::wstring> failures;
+    if (sweeping) {
+        for (int i = 0; i < 10; ++i) {
+            const app::RestoreResult r = app::RestoreDatabase(db.conn(), folder.path(), key());
+            if (r.status == app::RestoreStatus::Restored) ++restored;
+            else failures.push_back(r.error);
+            Exec(L"delete from tcustom");
+        }
+    }
+    const bool sweptThroughout = WaitForSingleObject(sweeper.hProcess, 0) == WAIT_TIMEOUT;
+    TerminateProcess(sweeper.hProcess, 0);
+    WaitForSingleObject(sweeper.hProcess, 30000);
+    CloseHandle(sweeper.hThread);
+    CloseHandle(sweeper.hProcess);
+    ASSERT_TRUE(sweeping) << "the sweeping process did not start";
+    EXPECT_TRUE(sweptThroughout) << "the sweeping process ended before the restores did";
+    EXPECT_EQ(restored, 10);
+    for (const std::wstring& f : failures) ADD_FAILURE() << win::ToUtf8(f);
+    app::RestoreResult last = app::RestoreDatabase(db.conn(), folder.path(), key());
+    ASSERT_EQ(last.status, app::RestoreStatus::Restored) << win::ToUtf8(last.error);
+    EXPECT_EQ(Db(L"select group_concat(s_name) from tcustom"), L"导入的客户");
+    EXPECT_EQ(app::CheckDatabaseFile(database, key()), L"");
+}
+
+// ------------------------------------------------------------ a backup killed half-way
+
+// Run only as a process of its own, which the test below kills half-way: a backup of the
+// database its environment names into the folder it names.
+TEST(KilledBackup, DISABLED_BacksUpIntoTheFolderItIsGiven) {
+    std::wstring folder;
+    db::Ptr<IDataConnection> conn = OpenGivenDatabase(L"TAVRIN_BACKUP_OF", L"TAVRIN_BACKUP_INTO", folder);
+    ASSERT_NE(conn.Get(), nullptr);
+    app::BackupDatabase(conn.Get(), folder, core::kDefaultDatabaseKey);
+}
+
+// The files in `folder`, by name.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW f;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &f);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do
+        if (!(f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(f.cFileName);
+    while (FindNextFileW(h, &f));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A backup killed while the engine writes its copy (of a database of 40 MB, so that the
+// copy takes a while) leaves its working files beside the older backup, which stays as
+// it was until a new one is whole. The next backup into the folder removes them: then the
+// folder holds print.sh alone, the new one.
+TEST_F(BackupTest, WhatABackupKilledWhileItWritesLeftIsRemovedByTheNextBackup) {
+    ASSERT_TRUE(app::BackupDatabase(db.conn(), folder.path(), key()).ok);
+    const std::string older = FileBytes(folder.file(L"print.sh"));
+    ASSERT_FALSE(older.empty());
+    Exec(L"create table ballast (b blob)");
+    for (int i = 0; i < 40; ++i) Exec(L"insert into ballast values (randomblob(1048576))");
+    db.AddCustomer(L"新备份的客户", L"冯二", L"2");
+
+    SetEnvironmentVariableW(L"TAVRIN_BACKUP_OF", current().c_str());
+    SetEnvironmentVariableW(L"TAVRIN_BACKUP_INTO", folder.path().c_str());
+    PROCESS_INFORMATION backup = StartTestProgram({}, L"KilledBackup.*");
+    SetEnvironmentVariableW(L"TAVRIN_BACKUP_OF", nullptr);
+    SetEnvironmentVariableW(L"TAVRIN_BACKUP_INTO", nullptr);
+    ASSERT_NE(backup.hProcess, nullptr);
+    const std::wstring part = folder.file(L"print.sh.part-" + std::to_wstring(backup.dwProcessId) + L"-0");
+    // Killed once the engine has begun to write: the copy's journal is there, or its first pages.
+    bool killed = false;
+    for (int i = 0; i < 60000 && !killed; ++i) {
+        WIN32_FILE_ATTRIBUTE_DATA a{};
+        const bool written = GetFileAttributesExW(part.c_str(), GetFileExInfoStandard, &a) && a.nFileSizeLow != 0;
+        if (written || Exists(part + L"-journal")) killed = TerminateProcess(backup.hProcess, 9);
+        else if (WaitForSingleObject(backup.hProcess, 1) == WAIT_OBJECT_0) break;
+    }
+    WaitForSingleObject(backup.hProcess, 30000);
+    CloseHandle(backup.hThread);
+    CloseHandle(backup.hProcess);
+    ASSERT_TRUE(killed) << "the backup ended before the engine wrote its copy";
+    const std::vector<std::wstring> left = FilesIn(folder.path());
+    EXPECT_GT(left.size(), 1u) << "the killed backup left nothing";
+    EXPECT_EQ(FileBytes(folder.file(L"print.sh")), older) << "the older backup changed";
+
+    const app::BackupResult r = app::BackupDatabase(db.conn(), folder.path(), key());
+    ASSERT_TRUE(r.ok) << win::ToUtf8(r.error);
+    EXPECT_EQ(FilesIn(folder.path()), std::vector<std::wstring>{L"print.sh"});
+    EXPECT_EQ(app::CheckDatabaseFile(r.path, key()), L"");
+    db::Ptr<IDataConnection> copy = db::NewConnection(core::Builder().Get());
+    ASSERT_TRUE(db::OpenDatabase(copy.Get(), r.path, key(), false));
+    auto rs = db::NewRecordset(core::Builder().Get());
+    db::Open(rs.Get(), L"select group_concat(s_name) from tcustom", copy.Get(), {}, true);
+    EXPECT_EQ(db::GetText(rs.Get(), 0L), L"新备份的客户");
 }
 
 // ------------------------------------------------------------ screenshot
