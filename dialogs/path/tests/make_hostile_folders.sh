@@ -211,13 +211,14 @@ for run in bin nobin; do
 done
 
 # Bind mounts from the same disk (which Wine shows as plain folders) inside a folder: of a
-# folder outside, and of the stand-in program folder. And folders bound at a mount point
+# folder outside, and of the stand-in program folder; a file system of its own mounted
+# inside a folder (which Wine shows as a link). And folders bound at a mount point
 # elsewhere, outside drive C:: a folder inside a folder, and a folder itself. Where the
 # system refuses the mounts, the test reads why.
 mkdir -p mounts outside/mounted
 echo "outside, shown inside through a bind mount" > outside/mounted/precious.txt
 mkdir -p outside/mounted/sub && echo "deeper outside" > outside/mounted/sub/more.txt
-for row in outside program; do
+for row in outside program tmpfs; do
   mkdir -p "mounts/$row/victim/m"
   echo "the victim's own" > "mounts/$row/victim/own.txt"
 done
@@ -227,6 +228,8 @@ echo "also shown elsewhere" > mounts/elsewhere/victim/src/shared.txt
 echo "all of it shown elsewhere" > mounts/elsewhere/whole/shared.txt
 if ! why=$( { mount --bind "$root/outside/mounted" "$root/mounts/outside/victim/m" &&
   mount --bind "$root/program" "$root/mounts/program/victim/m" &&
+  mount -t tmpfs -o size=1m tavrin-hostile "$root/mounts/tmpfs/victim/m" &&
+  echo "on a file system of its own, mounted inside" > "$root/mounts/tmpfs/victim/m/precious.txt" &&
   mount --bind "$root/mounts/elsewhere/victim/src" "$elsewhere/src" &&
   mount --bind "$root/mounts/elsewhere/whole" "$elsewhere/whole"; } 2>&1); then
   unmount_all

@@ -5,23 +5,15 @@
 // while the mount still stands, and a bind mount inside a folder is still found.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <shellapi.h>
 
 #include <string>
 
-#include "dialogs/path/PathDialog.h"
+#include "dialogs/path/tests/DeleteTesting.h"
 
 namespace {
 
 using namespace tavrin::dialogs;
-
-std::wstring Variable(const wchar_t* name) {
-    wchar_t buf[1024] = {};
-    const DWORD n = GetEnvironmentVariableW(name, buf, 1024);
-    return n > 0 && n < 1024 ? std::wstring(buf, n) : std::wstring();
-}
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using namespace tavrin::dialogs::deletetest;
 
 class BesideADeadMount : public ::testing::Test {
 protected:
@@ -33,9 +25,8 @@ protected:
             << "run by dead_mount.sh, which names the folders in TAVRIN_DEAD_TREE, TAVRIN_BESIDE and TAVRIN_LET_GO";
     }
     // The delete as the browser makes it, and whether it ended while the mount still stood.
-    DeleteOutcome Delete(const std::wstring& folder) {
-        const DeleteOutcome outcome = DeleteChosenFolder(TakeChosenFolder(folder), L"C:\\nowhere", ProtectedFolders(),
-                                                         FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI);
+    DeleteOutcome DeleteBesideIt(const std::wstring& folder) {
+        const DeleteOutcome outcome = Delete(folder);
         EXPECT_FALSE(Exists(letGo)) << "the delete ended only once the mount that never answers was let go";
         return outcome;
     }
@@ -47,7 +38,7 @@ TEST_F(BesideADeadMount, AFolderElsewhereIsDeletedWhileTheMountStands) {
     for (const std::wstring& chosen : {tree + L"\\unrelated", beside}) {
         SCOPED_TRACE(testing::PrintToString(chosen));
         ASSERT_TRUE(Exists(chosen));
-        const DeleteOutcome outcome = Delete(chosen);
+        const DeleteOutcome outcome = DeleteBesideIt(chosen);
         EXPECT_EQ(outcome.kind, DeleteOutcome::Deleted)
             << testing::PrintToString(outcome.refusal + outcome.stoppedAt + L" " + outcome.why);
         EXPECT_FALSE(Exists(chosen));
@@ -57,7 +48,7 @@ TEST_F(BesideADeadMount, AFolderElsewhereIsDeletedWhileTheMountStands) {
 TEST_F(BesideADeadMount, ABindMountInsideIsStillRefusedNamingIt) {
     const std::wstring chosen = tree + L"\\holder";
     ASSERT_TRUE(Exists(chosen + L"\\m\\precious.txt"));
-    const DeleteOutcome outcome = Delete(chosen);
+    const DeleteOutcome outcome = DeleteBesideIt(chosen);
     EXPECT_EQ(outcome.kind, DeleteOutcome::Refused);
     EXPECT_NE(outcome.refusal.find(L"挂载点"), std::wstring::npos) << testing::PrintToString(outcome.refusal);
     EXPECT_NE(outcome.refusal.find(chosen + L"\\m"), std::wstring::npos) << testing::PrintToString(outcome.refusal);

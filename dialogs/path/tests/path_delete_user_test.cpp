@@ -9,19 +9,12 @@
 
 #include <string>
 
-#include "dialogs/path/PathDialog.h"
+#include "dialogs/path/tests/DeleteTesting.h"
 
 namespace {
 
 using namespace tavrin::dialogs;
-
-std::wstring Variable(const wchar_t* name) {
-    wchar_t buf[1024] = {};
-    const DWORD n = GetEnvironmentVariableW(name, buf, 1024);
-    return n > 0 && n < 1024 ? std::wstring(buf, n) : std::wstring();
-}
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using namespace tavrin::dialogs::deletetest;
 
 class DeleteAsAUser : public ::testing::Test {
 protected:
@@ -33,13 +26,6 @@ protected:
                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (nb != INVALID_HANDLE_VALUE) CloseHandle(nb);
         ASSERT_EQ(nb, INVALID_HANDLE_VALUE) << "nb must be closed to this user (mode 711, root's)";
-    }
-    static DeleteOutcome Delete(const std::wstring& folder) {
-        std::wstring program(MAX_PATH, L'\0');
-        program.resize(GetModuleFileNameW(nullptr, program.data(), MAX_PATH));
-        program.resize(program.find_last_of(L'\\'));
-        return DeleteChosenFolder(TakeChosenFolder(folder), program, ProtectedFolders(),
-                                  FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI);
     }
     std::wstring tree;
 };

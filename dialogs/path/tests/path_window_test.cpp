@@ -1286,8 +1286,9 @@ std::map<std::wstring, std::string> Entries(const std::wstring& folder) {
 
 // A folder holding a bind mount from the same disk (which Wine shows as a plain folder):
 // of a folder outside, and of the program folder (a stand-in, made the program's for the
-// test). Each way a delete goes, it is refused before anything is deleted, naming the
-// mount point, and what the mount shows stays byte for byte. The fixture mounts where the
+// test); and a folder holding a file system of its own (which Wine shows as a link). Each
+// way a delete goes, it is refused before anything is deleted, naming the mount point as
+// one, and what the mount shows stays byte for byte. The fixture mounts where the
 // system lets it, and says why where it does not.
 TEST_F(PathTest, DeletingAFolderHoldingABindMountIsRefusedNamingTheMountPoint) {
     const std::wstring hostile = L"C:\\tavrin-hostile", mounts = hostile + L"\\mounts";
@@ -1307,6 +1308,7 @@ TEST_F(PathTest, DeletingAFolderHoldingABindMountIsRefusedNamingTheMountPoint) {
     } cases[] = {
         {"a bind mount of a folder outside", mounts + L"\\outside\\victim", hostile + L"\\outside\\mounted", L""},
         {"a bind mount of the program folder", mounts + L"\\program\\victim", program, program},
+        {"a file system of its own mounted inside", mounts + L"\\tmpfs\\victim", mounts + L"\\tmpfs\\victim\\m", L""},
     };
     for (const Way& way : kWays) {
         for (const Case& c : cases) {
@@ -1315,9 +1317,10 @@ TEST_F(PathTest, DeletingAFolderHoldingABindMountIsRefusedNamingTheMountPoint) {
             dialogs::DeleteWayForTesting() = way.way;
             const Picture mountedBefore = Snapshot(c.mounted), victimBefore = Snapshot(c.victim);
             ASSERT_NE(mountedBefore.size(), 0u);
-            ASSERT_NE(victimBefore.find(L"\\m\\" +
-                                        std::wstring(c.asProgram.empty() ? L"precious.txt" : L"TavrinAccount.exe")),
-                      victimBefore.end());
+            ASSERT_NE(mountedBefore.find(L"\\" +
+                                         std::wstring(c.asProgram.empty() ? L"precious.txt" : L"TavrinAccount.exe")),
+                      mountedBefore.end());
+            ASSERT_NE(victimBefore.find(L"\\m"), victimBefore.end());
             dialogs::StartPath() = c.victim.substr(0, c.victim.find_last_of(L'\\'));
             DeleteSeen seen;
             seen.missed = Play([] { browser().ShowModal(); },
