@@ -152,17 +152,18 @@ Stop WhyStillThere(HANDLE folder, const std::wstring& shown, const DirEntry& lef
     return {at, L"删除后仍在, 原因无法确定: 可能正被其他程序使用, 或所在文件夹无法写入 (例如没有权限)"};
 }
 
-// The folder's entries as they are now: Wine's listing through a handle it has listed
-// before never shows what was added since, so the folder is opened anew by its name.
-// Replaced when the name no longer leads to the held folder (moved away, another put in
-// its place); Unlisted when neither can be listed.
-enum class Listing { Listed, Replaced, Unlisted };
-// True when the name leads to the folder the handle holds.
+// True when the name leads to the folder the handle holds (`opened`: what it leads to).
 bool StillAt(HANDLE held, const std::wstring& name, UniqueHandle& opened) {
     if (!NT_SUCCESS(OpenIn(nullptr, name, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, opened))) return false;
     const std::optional<HandleFacts> was = FactsOf(held), now = FactsOf(opened.get());
     return was && now && was->number == now->number;
 }
+
+// The folder's entries as they are now: Wine's listing through a handle it has listed
+// before never shows what was added since, so the folder is opened anew by its name.
+// Replaced when the name leads to another folder (moved away, another put in its place);
+// Unlisted when neither can be listed.
+enum class Listing { Listed, Replaced, Unlisted };
 Listing ListNow(HANDLE held, const std::wstring& name, std::vector<DirEntry>& out, std::vector<unsigned char>& buffer) {
     UniqueHandle fresh;
     if (StillAt(held, name, fresh)) return ListHeld(fresh.get(), out, buffer) ? Listing::Listed : Listing::Unlisted;
