@@ -68,8 +68,9 @@ struct FoundFileRemoval {
 // and without letting anyone else delete it meanwhile, so a file another holds open
 // without allowing its deletion (a restore's staged copy, the engine's journal) is in use
 // and stays. It is removed only when it shows no reparse point, its full name is its
-// folder's followed by its own name (so that, under Wine, it is not what a link leads
-// to), and, when `number` is given, it is the file a listing gave that number. A
+// folder's followed by exactly its own name, letter case included (so that, under Wine,
+// it is not what a link leads to, a link whose name differs only in case among them),
+// and, when `number` is given, it is the file a listing gave that number. A
 // read-only file loses the mark first, as the shell deletes one, and has it again when it
 // stays (its folder cannot be written).
 FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName, const std::wstring& name,
