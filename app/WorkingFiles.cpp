@@ -107,8 +107,8 @@ WorkingSet::WorkingSet(const std::wstring& target, WorkKind kind) : kind_(kind) 
     int refusals = 0;
     for (SetNumber set = first; set.second <= 0xFFFF; ++set.second) {
         std::wstring head = SetName(target, kind, set);
-        HANDLE h = CreateFileW((head + kMark).c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW((head + kMark).c_str(), DELETE | FILE_READ_ATTRIBUTES, win::kHeldSharing, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             error_ = GetLastError();
             if (error_ == ERROR_FILE_EXISTS || error_ == ERROR_ALREADY_EXISTS) continue;

@@ -250,7 +250,7 @@ Hazard EmptyEntryHazard(HANDLE folder, const std::wstring& name, const std::wstr
 
 }  // namespace
 
-Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, bool drivesByName) {
+Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstring& nameOnDisk) {
     // Depth first, holding only the folders on the way down: each folder is listed once,
     // and its subfolders are opened one after the other from it.
     struct Level {
@@ -269,16 +269,15 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, bool drivesByNa
     // name its path gives are the folders above it asked, from the top, for the first that
     // differs. Where the system has no name (a path too long for it), the nearest folder
     // above that has one is asked instead.
-    const std::wstring top = drivesByName ? ObjectNameOf(folder) : std::wstring();
     auto handleOf = [&](size_t level) { return levels[level].handle ? levels[level].handle.get() : folder; };
     auto misplaced = [&]() -> Hazard {
         for (size_t i = levels.size(); i-- > 1;) {
             const std::wstring name = ObjectNameOf(handleOf(i));
             if (name.empty()) continue;
-            if (name == WalkedPath(folders, levels[i].at, top)) return {};
+            if (name == WalkedPath(folders, levels[i].at, nameOnDisk)) return {};
             for (size_t j = 1; j <= i; ++j) {
                 const std::wstring above = j == i ? name : ObjectNameOf(handleOf(j));
-                if (above == WalkedPath(folders, levels[j].at, top)) continue;
+                if (above == WalkedPath(folders, levels[j].at, nameOnDisk)) continue;
                 const std::wstring shown = WalkedPath(folders, levels[j].at, path);
                 if (IsDriveRootName(above)) return {Hazard::DriveRoot, shown, above.substr(4, 2)};
                 return {Hazard::Link, shown, {}};
@@ -304,7 +303,7 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, bool drivesByNa
         }
         const bool leaf = level.subfolders.empty();
         levels.push_back(std::move(level));
-        if (leaf && !top.empty()) return misplaced();
+        if (leaf && !nameOnDisk.empty()) return misplaced();
         return {};
     };
     if (Hazard h = enter(nullptr, folder, 0); h.kind != Hazard::None) return h;
@@ -404,6 +403,11 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         }
         return nullptr;
     };
+    // A stop that may come of such a move names the folder moved.
+    auto stopUnlessMoved = [&](std::wstring at, std::wstring why) {
+        if (const Level* moved = misplaced()) return stop(moved->shown, kFolderMoved);
+        return stop(std::move(at), std::move(why));
+    };
     if (!enter(nullptr, folder, name, path, LinuxPathBytes(name))) return stop(path, L"无法读取该文件夹的内容");
     while (!levels.empty()) {
         Level& level = levels.back();
@@ -444,12 +448,8 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
             const win::FoundFileRemoval r = win::RemoveFoundFileIn(level.handle, level.name, e.name, e.number);
             switch (r.outcome) {
                 case win::FoundFileRemoval::Removed: continue;
-                case win::FoundFileRemoval::TooLong:
-                    if (const Level* moved = misplaced()) return stop(moved->shown, kFolderMoved);
-                    return stop(shown, nameless(bytes));
-                case win::FoundFileRemoval::Elsewhere:
-                    if (const Level* moved = misplaced()) return stop(moved->shown, kFolderMoved);
-                    return stop(shown, kMovedOrLink);
+                case win::FoundFileRemoval::TooLong: return stopUnlessMoved(shown, nameless(bytes));
+                case win::FoundFileRemoval::Elsewhere: return stopUnlessMoved(shown, kMovedOrLink);
                 case win::FoundFileRemoval::Failed: return stop(shown, StatusText(r.status, shown));
             }
         }

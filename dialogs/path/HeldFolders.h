@@ -55,9 +55,9 @@ MountFound MountReachingUnderWine(const std::wstring& name, const std::wstring& 
 // - a name with a character Windows keeps for itself (no Windows call can open it);
 // - an entry that is neither file nor folder (a pipe, a socket, a device), or an empty
 //   file that cannot be opened (its `detail` is the system's reason);
-// - with `drivesByName` (under Wine): a drive's root folder (`detail` names the drive),
-//   told by the names the system gives the folders, or a folder that is no longer where
-//   its path says.
+// - given the held folder's full name on disk, `nameOnDisk` (ObjectNameOf; under Wine): a
+//   drive's root folder (`detail` names the drive), told by the names the system gives
+//   the folders, or a folder that is no longer where its path says.
 // Every folder is opened once, by its name in the folder opened before it, and must be
 // the folder its listing named. `path` is the held folder's path, for the text. Empty
 // when there is none.
@@ -66,7 +66,7 @@ struct Hazard {
     std::wstring path;
     std::wstring detail;
 };
-Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, bool drivesByName = false);
+Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstring& nameOnDisk = {});
 
 // The folders above a held folder, held in turn, from the drive's root down, as long as
 // the folder is acted on: under Wine a folder's place is the path it was opened by, so

@@ -313,12 +313,15 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
         return Refuse(why);
     const std::wstring moved = L"所选文件夹在选定后已被移动或替换, 请刷新后重新选择, 无法删除: " + path;
     if (!held || IdentityOfHandle(held.get()) != chosen.identity) return Refuse(moved);
+    // The folders above stay held from here until the act is done: the shell acts on the
+    // path. They are held by the folder's name on disk, which the checks below read too.
+    PinnedAncestors pins(held.get());
+    const std::wstring& name = pins.name();
     // Under Wine a mount point from the same disk, and a drive's root, look like plain
     // folders: a drive's root is known by the name the system gives it, a mount by
     // Linux's list of them.
     const bool wine = win::UnderWine();
     if (wine) {
-        const std::wstring name = win::ObjectNameOf(held.get());
         if (IsDriveRootName(name))
             return Refuse(L"该文件夹是驱动器 " + name.substr(4, 2) + L" 的根文件夹, 无法删除: " + path);
         const MountFound mount = MountReachingUnderWine(name, path);
@@ -331,17 +334,15 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
                                 : L"该文件夹内有与挂载点 " + mount.point + L" 相同的文件夹 (绑定挂载), 删除会波及那里") +
                           L", 无法删除: " + mount.at);
     }
-    // The folders above stay held until the act is done: the shell acts on the path.
-    PinnedAncestors pins(held.get());
     if (!pins.pinned()) return Refuse(L"该文件夹或其上级文件夹正被移动或无法访问, 无法删除: " + path);
-    const Hazard hazard = FirstHazardBelow(held.get(), path, wine);
+    const Hazard hazard = FirstHazardBelow(held.get(), path, wine ? name : std::wstring());
     if (hazard.kind != Hazard::None) return Refuse(HazardRefusal(hazard));
     if (BeforeTheActForTesting()) BeforeTheActForTesting()();
     if (!ourselves) {
         held.reset();
         return Ended(DeleteFolder(path, flags) ? DeleteOutcome::Deleted : DeleteOutcome::Failed);
     }
-    TreeDelete done = DeleteHeldTree(held.get(), pins.name(), path);
+    TreeDelete done = DeleteHeldTree(held.get(), name, path);
     // The folder itself goes with the last handle on it; the folders above stay held
     // until it is seen gone from its place.
     held.reset();

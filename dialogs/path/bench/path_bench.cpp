@@ -59,7 +59,8 @@ double WalkHeld(const std::wstring& root, bool& clean) {
         return -1;
     }
     const auto t0 = Clock::now();
-    const tavrin::dialogs::Hazard hazard = tavrin::dialogs::FirstHazardBelow(h, root, true);
+    const tavrin::dialogs::Hazard hazard =
+        tavrin::dialogs::FirstHazardBelow(h, root, tavrin::win::ObjectNameOf(h));
     const double s = Seconds(Clock::now() - t0);
     CloseHandle(h);
     clean = hazard.kind == tavrin::dialogs::Hazard::None;
