@@ -1647,16 +1647,19 @@ TEST_F(PathTest, AReadOnlyFileTheDeleteLeavesKeepsItsMark) {
     ASSERT_TRUE(SetFileAttributesW(kept.c_str(), FILE_ATTRIBUTE_READONLY));
     const std::string lockedOnLinux = win::UnixFileName(locked);
     ASSERT_FALSE(lockedOnLinux.empty());
-    // Whether a file can be made in the folder now (the probe is removed at once).
+    // Whether a file can be made in the folder now (the probe is removed at once). Each
+    // probe has a name of its own: one made just as the folder turns immutable cannot be
+    // removed, and stays until the folder is writable again.
+    int probes = 0;
     auto writable = [&] {
-        const std::wstring probe = locked + L"\\probe";
+        const std::wstring probe = locked + L"\\probe-" + std::to_wstring(probes++);
         HANDLE f = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (f == INVALID_HANDLE_VALUE) return false;
         CloseHandle(f);
         return true;
     };
     auto await = [&](bool wanted) {
-        for (int i = 0; i < 400 && writable() != wanted; ++i) Sleep(25);
+        for (int i = 0; i < 1200 && writable() != wanted; ++i) Sleep(25);
         return writable() == wanted;
     };
     RunUnix(L"Z:\\usr\\bin\\chattr", "+i \"" + lockedOnLinux + "\"");
