@@ -79,12 +79,16 @@ prepare_prefix
 
 # ------------------------------------------------------------ helpers
 
-# Bounded waits only guard against a hang; `until CMD` polls every 0.2 s.
+# Bounded waits only guard against a hang: `until_true SECONDS CMD` polls every 0.2 s
+# for at most that long. A first start on a wineserver of its own took over a minute
+# beside two full test runs and busy loops on every core.
+PATIENCE=180
 until_true() {
-  local tries=$1; shift
-  local i
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.2; done
-  return 1
+  local end=$((SECONDS + $1)); shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.2
+  done
 }
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 have_window() { [ -n "$(window_named "$1")" ]; }
@@ -106,6 +110,14 @@ prefix_processes() {
   done
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
+# What a failed wait saw: the windows on show and the end of the program's output.
+seen() {
+  local win names=
+  for win in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    names+=" [$(xdotool getwindowname "$win" 2>/dev/null)]"
+  done
+  echo "windows on show:${names:- none}; the program's output ends: $(tail -n 5 "$WORK/program.log" 2>/dev/null)"
+}
 
 # ------------------------------------------------------------ log in
 
@@ -114,14 +126,16 @@ wine "$PROGRAM/TavrinAccount.exe" >"$WORK/program.log" 2>&1 &
 
 LOGIN_TITLE="用户登录 - 印刷账务管理"
 MAIN_TITLE="印刷账务管理 TavrinAccount 1.0"
-until_true 300 have_window "$LOGIN_TITLE" || fail "the login window did not show"
+started=$SECONDS
+until_true "$PATIENCE" have_window "$LOGIN_TITLE" || fail "the login window did not show in $PATIENCE s; $(seen)"
+echo "the login window showed $((SECONDS - started)) s after the start"
 has_desktop() { [ -n "$(prefix_processes 'explorer.exe /desktop' "${1:-}")" ]; }
-until_true 300 has_desktop || fail "Wine's desktop process is not running"
+until_true "$PATIENCE" has_desktop || fail "Wine's desktop process is not running"
 
 # Another Wine program, in the neighbour's prefix and on its screen: its
 # desktop process starts after this test's and is listed after it.
 WINEPREFIX=$NEIGHBOUR_PREFIX DISPLAY=$NEIGHBOUR_DISPLAY wine notepad.exe >"$WORK/neighbour.log" 2>&1 &
-until_true 300 has_desktop "$NEIGHBOUR_PREFIX" || fail "the neighbour's desktop process did not start"
+until_true "$PATIENCE" has_desktop "$NEIGHBOUR_PREFIX" || fail "the neighbour's desktop process did not start"
 LAST_DESKTOP=$(pgrep -f 'explorer.exe /desktop' | tail -n 1)
 if [ "$LAST_DESKTOP" = "$(prefix_processes 'explorer.exe /desktop' "$NEIGHBOUR_PREFIX")" ]; then
   echo "beside another Wine program, whose desktop process ($LAST_DESKTOP) is listed after this test's"
@@ -134,7 +148,7 @@ read -r x y w h <<<"$(geometry "$(window_named "$LOGIN_TITLE")")"
 click $((x + 192)) $((y + 119)); xdotool type --delay 50 admin
 click $((x + 192)) $((y + 155)); xdotool type --delay 50 "$ADMIN_PASSWORD"
 click $((x + 212)) $((y + 199))
-until_true 300 have_window "$MAIN_TITLE" || fail "the main window did not show after logging in"
+until_true "$PATIENCE" have_window "$MAIN_TITLE" || fail "the main window did not show after logging in; $(seen)"
 MAIN=$(window_named "$MAIN_TITLE")
 PROGRAM_PID=$(window_pid "$MAIN")
 alive "$PROGRAM_PID" || fail "no process behind the main window"
@@ -156,7 +170,7 @@ file_window() {
   done
   return 1
 }
-until_true 300 file_window >/dev/null || fail "no file window showed the export folder"
+until_true "$PATIENCE" file_window >/dev/null || fail "no file window showed the export folder"
 sleep 2
 FILE_WINDOW=$(file_window)
 FILE_PID=$(window_pid "$FILE_WINDOW")
@@ -164,7 +178,7 @@ echo "file window: $(xdotool getwindowname "$FILE_WINDOW") (process $FILE_PID)"
 read -r fx fy fw fh <<<"$(geometry "$FILE_WINDOW")"
 # Its own close box, drawn by Wine at the right end of its caption.
 click $((fx + fw - 15)) $((fy + 12))
-until_true 300 eval '! alive "$FILE_PID"' || fail "the file window's process did not end after its close box"
+until_true "$PATIENCE" eval '! alive "$FILE_PID"' || fail "the file window's process did not end after its close box"
 
 # Wine's desktop process was seen to end 5 to 10 s after the file window
 # closed: the program is used only once that time has passed.
@@ -186,11 +200,11 @@ for round in 1 2 3; do
   read -r x y w h <<<"$(geometry "$MAIN")"
   # The title bar's maximize/restore button: the second from the right, 30 px wide, 4 px in.
   click $((x + w - 49)) $((y + 14))
-  until_true 300 eval 'at "0 0 $SCREEN_W $SCREEN_H" || ! alive "$PROGRAM_PID"'
+  until_true "$PATIENCE" eval 'at "0 0 $SCREEN_W $SCREEN_H" || ! alive "$PROGRAM_PID"'
   alive "$PROGRAM_PID" || fail "the program ended on maximize, round $round: $(tail -n 5 "$WORK/program.log")"
   at "0 0 $SCREEN_W $SCREEN_H" || fail "the main window did not maximize, round $round"
   click $((SCREEN_W - 49)) 14
-  until_true 300 eval 'at "$NORMAL" || ! alive "$PROGRAM_PID"'
+  until_true "$PATIENCE" eval 'at "$NORMAL" || ! alive "$PROGRAM_PID"'
   alive "$PROGRAM_PID" || fail "the program ended on restore, round $round: $(tail -n 5 "$WORK/program.log")"
   at "$NORMAL" || fail "the main window was not restored to $NORMAL, round $round"
 done
