@@ -605,17 +605,15 @@ TEST_F(DamagedProgram, AStartKeepsOnlyWhatARunningRestoreHolds) {
     ASSERT_TRUE(CopyFileW(db.c_str(), asleep.c_str(), FALSE));
     ASSERT_TRUE(CopyFileW(db.c_str(), (asleep + L"-journal").c_str(), FALSE));
 
-    // A restore into the program's folder, stopped while it hashes the
-    // offered passwords in its staged copy.
+    // A restore into the program's folder, stopped while the engine has a
+    // journal of its staged copy: while it stages the copy or hashes the
+    // offered passwords in it.
     Offered offered(30);
     PROCESS_INFORMATION restore = StartRestore(db, offered.Folder());
     ASSERT_NE(restore.hProcess, nullptr);
     const std::wstring staged = db + L".restore-" + std::to_wstring(restore.dwProcessId) + L"-0";
-    bool stopped = false;
-    for (int i = 0; i < 60000 && !stopped; ++i) {
-        if (Exists(staged + L"-journal")) stopped = SuspendThread(restore.hThread) != static_cast<DWORD>(-1);
-        else if (WaitForSingleObject(restore.hProcess, 1) == WAIT_OBJECT_0) break;
-    }
+    const bool stopped =
+        tavrin::wintest::StopWhen(restore, [&] { return tavrin::wintest::WrittenFileStands(staged + L"-journal"); });
     ASSERT_TRUE(stopped) << "the restore ended before its staged copy had a journal";
 
     ProgramRun r = StartProgram(copy.Folder(), kLoginTitle);
@@ -730,14 +728,14 @@ TEST_F(DamagedProgram, ARestoreKilledWhileItCopiesTheDatabaseLeavesNoBrokenSafet
     ASSERT_NE(restore.hProcess, nullptr);
     const std::wstring draft = db + L".restore-" + std::to_wstring(restore.dwProcessId) + L"-0-safety";
     const std::wstring safetyCopies = db + L".before-restore-*";
-    // Killed as soon as the copy shows under either name.
+    // Killed as soon as the copy shows under either name, with bytes in it.
     std::wstring killedAt;
-    for (int i = 0; i < 60000 && killedAt.empty(); ++i) {
-        if (Exists(draft)) killedAt = draft;
-        else if (std::vector<std::wstring> named = FilesLike(safetyCopies); !named.empty()) killedAt = named[0];
-        else if (WaitForSingleObject(restore.hProcess, 1) == WAIT_OBJECT_0) break;
-        if (!killedAt.empty()) TerminateProcess(restore.hProcess, 9);
-    }
+    auto copyShows = [&] {
+        std::vector<std::wstring> named = FilesLike(safetyCopies);
+        killedAt = tavrin::wintest::WrittenFileStands(draft) ? draft : named.empty() ? L"" : named[0];
+        return !killedAt.empty();
+    };
+    if (!tavrin::wintest::StopWhen(restore, copyShows)) killedAt.clear();
     EndProcess(restore);
     ASSERT_FALSE(killedAt.empty()) << "the restore ended before its safety copy showed";
     for (const std::wstring& named : FilesLike(safetyCopies))

@@ -278,6 +278,28 @@ bool UnlinkFromLinux(const std::wstring& link) {
     return AwaitPresence(link, false);
 }
 
+bool WrittenFileStands(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &a) && (a.nFileSizeLow | a.nFileSizeHigh) != 0;
+}
+
+bool StopWhen(const PROCESS_INFORMATION& program, const std::function<bool()>& ready) {
+    const ULONGLONG until = GetTickCount64() + 120000;
+    while (GetTickCount64() < until) {
+        if (ready()) {
+            if (SuspendThread(program.hThread) == static_cast<DWORD>(-1)) return false;
+            // A thread's context is given only once the thread has stopped.
+            CONTEXT context{};
+            context.ContextFlags = CONTEXT_CONTROL;
+            GetThreadContext(program.hThread, &context);
+            if (ready()) return true;
+            ResumeThread(program.hThread);
+        }
+        if (WaitForSingleObject(program.hProcess, 1) == WAIT_OBJECT_0) return false;
+    }
+    return false;
+}
+
 PROCESS_INFORMATION StartTestProgram(const std::wstring& exe, const std::wstring& filter, DWORD flags) {
     std::wstring program = exe;
     if (program.empty()) program = win::ModuleFileName();

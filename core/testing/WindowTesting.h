@@ -112,6 +112,19 @@ bool LinkFromLinux(const std::wstring& link, const std::wstring& target);
 // file it leads to); false when it stayed.
 bool UnlinkFromLinux(const std::wstring& link);
 
+// Whether a file with bytes in it stands at `path`: the engine has begun to write
+// there (a journal, a copy). A run that claims its working names first makes each
+// of them for a moment, empty, to learn that nothing stands there; a test that
+// waits for the engine's file to stop or kill the run must not take one of those.
+bool WrittenFileStands(const std::wstring& path);
+
+// Stops the main thread of a test program started as below once `ready` holds while
+// that thread stands still, to look at or kill it there: each time `ready` holds, the
+// thread is suspended, waited for until it has stopped (under Wine it stops some time
+// after the suspend returns), and let go on unless `ready` still holds. True with the
+// thread suspended; false when the program ended first or two minutes went by.
+bool StopWhen(const PROCESS_INFORMATION& program, const std::function<bool()>& ready);
+
 // A test program (empty `exe`: this one) started again, running only the
 // tests `filter` names (disabled ones too), its output thrown away; `flags`
 // as CreateProcess takes them. The caller closes the handles.

@@ -1251,7 +1251,8 @@ TEST_F(BackupTest, WhatARestoreKilledAfterStagingLeftIsRemovedByTheNextRestoreAn
     const std::string before = FileBytes(database);
 
     // The restore of the first file, in a process of its own, killed while
-    // its staged copy has a journal: inside the hashing transaction.
+    // the engine has a journal of its staged copy: while it stages the copy
+    // or hashes the passwords in it.
     SetEnvironmentVariableW(L"TAVRIN_RESTORE_INTO", database.c_str());
     SetEnvironmentVariableW(L"TAVRIN_RESTORE_FROM", first.path().c_str());
     PROCESS_INFORMATION restore = StartTestProgram({}, L"KilledRestore.*");
@@ -1259,11 +1260,8 @@ TEST_F(BackupTest, WhatARestoreKilledAfterStagingLeftIsRemovedByTheNextRestoreAn
     SetEnvironmentVariableW(L"TAVRIN_RESTORE_FROM", nullptr);
     ASSERT_NE(restore.hProcess, nullptr);
     const std::wstring staged = database + L".restore-" + std::to_wstring(restore.dwProcessId) + L"-0";
-    bool killed = false;
-    for (int i = 0; i < 60000 && !killed; ++i) {
-        if (Exists(staged + L"-journal")) killed = TerminateProcess(restore.hProcess, 9);
-        else if (WaitForSingleObject(restore.hProcess, 1) == WAIT_OBJECT_0) break;
-    }
+    const bool killed = StopWhen(restore, [&] { return WrittenFileStands(staged + L"-journal"); }) &&
+                        TerminateProcess(restore.hProcess, 9);
     WaitForSingleObject(restore.hProcess, 30000);
     CloseHandle(restore.hThread);
     ASSERT_TRUE(killed) << "the restore ended before its staged copy had a journal";
@@ -1457,13 +1455,9 @@ TEST_F(BackupTest, WhatABackupKilledWhileItWritesLeftIsRemovedByTheNextBackup) {
     ASSERT_NE(backup.hProcess, nullptr);
     const std::wstring part = folder.file(L"print.sh.part-" + std::to_wstring(backup.dwProcessId) + L"-0");
     // Killed once the engine has begun to write: the copy's journal is there, or its first pages.
-    bool killed = false;
-    for (int i = 0; i < 60000 && !killed; ++i) {
-        WIN32_FILE_ATTRIBUTE_DATA a{};
-        const bool written = GetFileAttributesExW(part.c_str(), GetFileExInfoStandard, &a) && a.nFileSizeLow != 0;
-        if (written || Exists(part + L"-journal")) killed = TerminateProcess(backup.hProcess, 9);
-        else if (WaitForSingleObject(backup.hProcess, 1) == WAIT_OBJECT_0) break;
-    }
+    const bool killed =
+        StopWhen(backup, [&] { return WrittenFileStands(part) || WrittenFileStands(part + L"-journal"); }) &&
+        TerminateProcess(backup.hProcess, 9);
     WaitForSingleObject(backup.hProcess, 30000);
     CloseHandle(backup.hThread);
     CloseHandle(backup.hProcess);
