@@ -73,6 +73,22 @@ std::wstring DosFileName(const std::string& unixPath) {
     return out;
 }
 
+bool WaitAnswering(HANDLE object, DWORD ms) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now >= end ? 0 : static_cast<DWORD>(end - now);
+        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &object, left, QS_SENDMESSAGE | QS_PAINT, 0);
+        if (woken == WAIT_OBJECT_0) return true;
+        if (woken != WAIT_OBJECT_0 + 1) return false;
+        // A message sent from another thread is handled inside PeekMessage. A window that
+        // leaves its paint undone would be handed it again at once: each is painted once.
+        MSG msg;
+        for (int n = 0; n < 256 && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++n)
+            DispatchMessageW(&msg);
+    }
+}
+
 Dpi ScreenDpi() {
     Dpi d;
     if (HDC screen = GetDC(nullptr)) {

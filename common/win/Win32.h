@@ -97,6 +97,11 @@ private:
     HCURSOR previous_;
 };
 
+// Waits at most `ms` for the object to be signalled, true when it was. Meanwhile the
+// thread goes on answering what other threads send its windows and repainting them, so
+// that they are not taken for hung; what the user does waits in the queue until after.
+bool WaitAnswering(HANDLE object, DWORD ms);
+
 // A window's text, whole, however long it is.
 std::wstring GetWindowString(HWND hwnd);
 void SetWindowString(HWND hwnd, const std::wstring& text);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "common/win/Win32.h"
 #include "dialogs/path/PathRules.h"
@@ -171,6 +174,78 @@ Listing ListNow(HANDLE held, const std::wstring& name, std::vector<DirEntry>& ou
     return ListHeld(held, out, buffer) ? Listing::Listed : Listing::Unlisted;
 }
 
+// The Windows name Wine gives Linux paths, asked on a thread of its own: to name a path
+// Wine looks at it and at every folder above it, and on a mount that does not answer
+// that look waits for good. Each answer is waited for at most kMountPatienceMs, the
+// asking thread answering its windows' messages meanwhile; a question not answered by
+// then leaves its thread waiting on the mount, holding what it shares, and nothing more
+// is asked.
+class DosNameAsker {
+public:
+    DosNameAsker() = default;
+    DosNameAsker(const DosNameAsker&) = delete;
+    DosNameAsker& operator=(const DosNameAsker&) = delete;
+    ~DosNameAsker() {
+        if (!worker_.joinable()) return;
+        if (stuck_) {
+            worker_.detach();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->quit = true;
+        }
+        SetEvent(shared_->asked.get());
+        worker_.join();
+    }
+    // Nothing when no answer came in time.
+    std::optional<std::wstring> Ask(const std::string& unixPath) {
+        if (stuck_ || !shared_->asked || !shared_->answered) return std::nullopt;
+        if (!worker_.joinable()) worker_ = std::thread(Work, shared_);
+        {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->path = unixPath;
+        }
+        SetEvent(shared_->asked.get());
+        if (!win::WaitAnswering(shared_->answered.get(), kMountPatienceMs)) {
+            stuck_ = true;
+            return std::nullopt;
+        }
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        return shared_->dos;
+    }
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        std::string path;
+        std::wstring dos;
+        bool quit = false;
+        UniqueHandle asked{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+        UniqueHandle answered{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    };
+    static void Work(std::shared_ptr<Shared> shared) {
+        for (;;) {
+            WaitForSingleObject(shared->asked.get(), INFINITE);
+            std::string path;
+            {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                if (shared->quit) return;
+                path = shared->path;
+            }
+            std::wstring dos = win::DosFileName(path);
+            {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->dos = std::move(dos);
+            }
+            SetEvent(shared->answered.get());
+        }
+    }
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    std::thread worker_;
+    bool stuck_ = false;
+};
+
 bool ReadWhole(const std::wstring& name, std::string& out) {
     UniqueHandle h;
     if (!NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_DATA, kShareAll, FILE_NON_DIRECTORY_FILE, h))) return false;
@@ -212,15 +287,22 @@ MountFound MountReachingUnderWine(const std::wstring& name, const std::wstring& 
     std::string text;
     if (!ReadWhole(L"\\??\\unix\\proc\\self\\mountinfo", text)) return {};
     // A Linux path is the parent when Wine gives it the parent's name: asking touches
-    // that path and the folders above it, never what is mounted below them.
+    // that path and the folders above it, never what is mounted below them, and a path
+    // on a mount that does not answer holds up the asker's thread, not this one.
     std::wstring parent = name.substr(0, name.rfind(L'\\'));
     if (parent.size() == root) parent += L'\\';
+    DosNameAsker asker;
     const auto isParent = [&](const std::string& unixPath) {
-        const std::wstring dos = win::DosFileName(unixPath);
-        return !dos.empty() && (dos.rfind(L"\\\\?\\", 0) == 0 ? L"\\??\\" + dos.substr(4) : L"\\??\\" + dos) == parent;
+        const std::optional<std::wstring> dos = asker.Ask(unixPath);
+        if (!dos) return Answer::NoAnswer;
+        return !dos->empty() &&
+                       (dos->rfind(L"\\\\?\\", 0) == 0 ? L"\\??\\" + dos->substr(4) : L"\\??\\" + *dos) == parent
+                   ? Answer::Yes
+                   : Answer::No;
     };
     const MountReach reach = FirstMountReaching(ParseMountInfo(text), tail, isParent);
     if (reach.kind == MountReach::None) return {};
+    if (reach.kind == MountReach::Unanswered) return {reach.kind, path, win::FromUtf8(reach.point)};
     std::wstring inside = win::FromUtf8(reach.inside);
     std::replace(inside.begin(), inside.end(), L'/', L'\\');
     return {reach.kind, inside.empty() ? path : WithBackslash(path, inside), win::FromUtf8(reach.point)};

@@ -38,12 +38,19 @@ bool IsDriveRootName(const std::wstring& name);
 // Where Linux's mounts reach the held folder (under Wine only), told from Linux's list of
 // the mounts without opening any mount point or drive (MountList.h): a mount point at the
 // folder or below it, or the folder or a folder below it shown again at a mount point
-// elsewhere. `name` is the folder's full name on disk (ObjectNameOf); `path` its path as
+// elsewhere. To place the folder among the listed paths Wine is asked the Windows name of
+// a listed path that ends as the folder's parent's path does, which makes it look at that
+// path and every folder above it: each question is asked on a thread of its own, and one
+// not answered within kMountPatienceMs (a mount that does not answer) ends the search as
+// Unanswered, naming that mount, while the calling thread goes on answering its windows'
+// messages. `name` is the folder's full name on disk (ObjectNameOf); `path` its path as
 // the user knows it, for `at`. None where the list cannot be read.
+inline constexpr DWORD kMountPatienceMs = 10000;
 struct MountFound {
     MountReach::Kind kind = MountReach::None;
     std::wstring at;     // the folder reached: `path`, or a folder below it
-    std::wstring point;  // the mount point, for MountedElsewhere the other one, as Linux names it
+    std::wstring point;  // the mount point, for MountedElsewhere the other one, for Unanswered
+                         // the one that did not answer, as Linux names it
 };
 MountFound MountReachingUnderWine(const std::wstring& name, const std::wstring& path);
 

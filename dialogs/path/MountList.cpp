@@ -32,29 +32,40 @@ std::string Joined(const std::vector<std::string>& names, size_t from, size_t to
 }
 
 // Tells, for a path's names, how many of them lead to the folder when the path lies at
-// the folder or below it. The parent's answers are kept: many mounts lie below the same
-// folders.
+// the folder or below it. Each parent's answer is kept: many mounts lie below the same
+// folders. Once a question is not answered, `unanswered` names that path and nothing
+// more is asked.
 class FolderMatch {
 public:
-    FolderMatch(const std::vector<std::string>& tail, const std::function<bool(const std::string&)>& isParent)
+    FolderMatch(const std::vector<std::string>& tail, const std::function<Answer(const std::string&)>& isParent)
         : tail_(tail), isParent_(isParent) {}
     std::optional<size_t> Depth(const std::vector<std::string>& names) {
         const size_t n = tail_.size();
-        for (size_t end = n; end <= names.size(); ++end) {
+        for (size_t end = n; end <= names.size() && unanswered.empty(); ++end) {
             if (!std::equal(tail_.begin(), tail_.end(), names.begin() + static_cast<std::ptrdiff_t>(end - n))) continue;
             const std::string parent = "/" + Joined(names, 0, end - 1);
-            auto [it, fresh] = answers_.try_emplace(parent, false);
+            auto [it, fresh] = answers_.try_emplace(parent, Answer::No);
             if (fresh) it->second = isParent_(parent);
-            if (it->second) return end;
+            if (it->second == Answer::Yes) return end;
+            if (it->second == Answer::NoAnswer) unanswered = parent;
         }
         return std::nullopt;
     }
 
+    std::string unanswered;
+
 private:
     const std::vector<std::string>& tail_;
-    const std::function<bool(const std::string&)>& isParent_;
-    std::map<std::string, bool> answers_;
+    const std::function<Answer(const std::string&)>& isParent_;
+    std::map<std::string, Answer> answers_;
 };
+
+// The names below `names`' first `prefix` ones, when those are `prefix`.
+std::optional<std::vector<std::string>> Below(const std::vector<std::string>& names,
+                                              const std::vector<std::string>& prefix) {
+    if (prefix.size() > names.size() || !std::equal(prefix.begin(), prefix.end(), names.begin())) return std::nullopt;
+    return std::vector<std::string>(names.begin() + static_cast<std::ptrdiff_t>(prefix.size()), names.end());
+}
 
 }  // namespace
 
@@ -74,7 +85,8 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
         const auto dash = std::find(fields.begin() + std::min<std::ptrdiff_t>(6, std::ssize(fields)), fields.end(), "-");
         if (fields.size() < 6 || dash == fields.end() || dash + 1 == fields.end()) continue;
         if (fields[3].empty() || fields[3][0] != '/' || fields[4].empty() || fields[4][0] != '/') continue;
-        out.push_back({std::string(fields[2]), Unescape(fields[3]), Unescape(fields[4]), std::string(*(dash + 1))});
+        out.push_back({std::string(fields[2]), Unescape(fields[3]), Unescape(fields[4]), std::string(*(dash + 1)),
+                       std::string(fields[0]), std::string(fields[1])});
     }
     return out;
 }
@@ -90,29 +102,74 @@ std::vector<std::string> PathNames(std::string_view path) {
 }
 
 MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::vector<std::string>& tail,
-                              const std::function<bool(const std::string& path)>& isParent) {
+                              const std::function<Answer(const std::string& path)>& isParent) {
     if (tail.empty()) return {};
     FolderMatch match(tail, isParent);
     std::vector<std::vector<std::string>> points, roots;
-    for (const MountEntry& m : mounts) {
-        points.push_back(PathNames(m.point));
-        roots.push_back(PathNames(m.root));
-    }
-    for (size_t i = 0; i < mounts.size(); ++i)
-        if (const std::optional<size_t> depth = match.Depth(points[i]))
-            return {MountReach::MountPoint, Joined(points[i], *depth, points[i].size()), mounts[i].point};
-    // What a mount shows, where another mount of the same file system shows it too: a
-    // folder that mount holds, reached by the rest of the first one's root.
+    // The mounts by their file system and the folder of it they show, and by their number.
+    std::map<std::string, std::vector<size_t>> showing;
+    std::map<std::string, size_t> byId;
+    auto key = [](const std::string& device, const std::vector<std::string>& names, size_t count) {
+        return device + '\0' + Joined(names, 0, count);
+    };
     for (size_t i = 0; i < mounts.size(); ++i) {
-        for (size_t k = 0; k < mounts.size(); ++k) {
-            if (k == i || mounts[k].device != mounts[i].device || roots[k].size() > roots[i].size() ||
-                !std::equal(roots[k].begin(), roots[k].end(), roots[i].begin()))
-                continue;
-            std::vector<std::string> there = points[k];
-            there.insert(there.end(), roots[i].begin() + static_cast<std::ptrdiff_t>(roots[k].size()), roots[i].end());
-            if (const std::optional<size_t> depth = match.Depth(there))
-                return {MountReach::MountedElsewhere, Joined(there, *depth, there.size()), mounts[i].point};
+        points.push_back(PathNames(mounts[i].point));
+        roots.push_back(PathNames(mounts[i].root));
+        showing[key(mounts[i].device, roots.back(), roots.back().size())].push_back(i);
+        if (!mounts[i].id.empty()) byId[mounts[i].id] = i;
+    }
+    // The mount whose point lies nearest above a path: the one the path lies on.
+    auto holding = [&](const std::vector<std::string>& names) {
+        std::optional<size_t> best;
+        for (size_t i = 0; i < mounts.size(); ++i)
+            if (Below(names, points[i]) && (!best || points[i].size() >= points[*best].size())) best = i;
+        return best ? mounts[*best].point : std::string("/");
+    };
+    auto unanswered = [&] { return MountReach{MountReach::Unanswered, {}, holding(PathNames(match.unanswered))}; };
+    // Whether a folder of a file system, given by its path in that file system, lies at the
+    // folder or below it, as shown at any mount of that file system whose root holds it:
+    // the names that lead there from a mount point, and how many of them lead to the folder.
+    struct Found {
+        std::vector<std::string> there;
+        size_t depth = 0;
+    };
+    auto reaching = [&](const std::string& device, const std::vector<std::string>& at) -> std::optional<Found> {
+        for (size_t count = 0; count <= at.size(); ++count) {
+            const auto it = showing.find(key(device, at, count));
+            if (it == showing.end()) continue;
+            for (size_t k : it->second) {
+                std::vector<std::string> there = points[k];
+                there.insert(there.end(), at.begin() + static_cast<std::ptrdiff_t>(count), at.end());
+                if (const std::optional<size_t> depth = match.Depth(there)) return Found{std::move(there), *depth};
+                if (!match.unanswered.empty()) return std::nullopt;
+            }
         }
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < mounts.size(); ++i) {
+        // A mount point is a folder of the file system of the mount it lies on.
+        std::optional<Found> found;
+        const auto on = byId.find(mounts[i].parent);
+        const std::optional<std::vector<std::string>> rest =
+            on == byId.end() || on->second == i ? std::nullopt : Below(points[i], points[on->second]);
+        if (rest) {
+            std::vector<std::string> at = roots[on->second];
+            at.insert(at.end(), rest->begin(), rest->end());
+            found = reaching(mounts[on->second].device, at);
+        } else if (const std::optional<size_t> depth = match.Depth(points[i])) {
+            found = Found{points[i], *depth};
+        }
+        if (!match.unanswered.empty()) return unanswered();
+        if (found)
+            return {MountReach::MountPoint, Joined(found->there, found->depth, found->there.size()), mounts[i].point};
+    }
+    // What a mount shows, where another mount of the same file system shows it too.
+    for (size_t i = 0; i < mounts.size(); ++i) {
+        const std::optional<Found> found = reaching(mounts[i].device, roots[i]);
+        if (!match.unanswered.empty()) return unanswered();
+        if (found)
+            return {MountReach::MountedElsewhere, Joined(found->there, found->depth, found->there.size()),
+                    mounts[i].point};
     }
     return {};
 }

@@ -325,6 +325,9 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
         if (IsDriveRootName(name))
             return Refuse(L"该文件夹是驱动器 " + name.substr(4, 2) + L" 的根文件夹, 无法删除: " + path);
         const MountFound mount = MountReachingUnderWine(name, path);
+        if (mount.kind == MountReach::Unanswered)
+            return Refuse(L"检查挂载时, 挂载点 " + mount.point + L" 在 " + std::to_wstring(kMountPatienceMs / 1000) +
+                          L" 秒内没有应答 (例如服务器已断开的网络共享), 无法确定删除是否会波及那里, 无法删除: " + path);
         const bool self = mount.at == path;
         if (mount.kind == MountReach::MountPoint)
             return Refuse(self ? L"该文件夹是挂载点, 无法删除: " + path

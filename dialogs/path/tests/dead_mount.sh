@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Runs the delete tests beside a mount that never answers ($1: the test program, $2: the
+# Runs the delete tests beside mounts that do not answer ($1: the test program, $2: the
 # folder of the build they work in): a FUSE file system whose handler never replies, as a
-# network share whose server is gone, mounted outside every folder the tests choose. In a
-# mount namespace of its own, so that nothing else on the machine meets it, with a Wine
-# prefix and wineserver of their own (made once, kept in $2), which see it as the tests do.
-# A watchdog lets the mount go after a while, which wakes whatever waited on it; the tests
-# then read that it had to. Where no such mount can be made, it says why and skips (77).
+# network share whose server is gone, mounted outside every folder the tests choose; and
+# one that answered while a folder of it was bound elsewhere and a file system mounted on
+# another, and was then stopped (SIGSTOP), its folders named as folders the tests choose
+# are. In a mount namespace of its own, so that nothing else on the machine meets them,
+# with a Wine prefix and wineserver of their own (made once, kept in $2), which see them as
+# the tests do. A watchdog lets the mounts go after a while, which wakes whatever waited
+# on them; the tests then read that it had to. Where no such mount can be made, it says
+# why and skips (77).
 set -eu
 source "$(dirname "$0")/../../../scripts/env.sh"
 exe=$(realpath "$1") area=$(realpath -m "$2")
@@ -32,8 +35,12 @@ fi
 
 export WINEPREFIX="$area/prefix"
 dead="$area/dead" gone="$area/dead-let-go" tree="$WINEPREFIX/drive_c/dead-mount-tests"
-rm -rf "$tree" "$gone" "$area/outside" "$area/beside"
-mkdir -p "$dead" "$tree/unrelated" "$tree/holder/m" "$area/outside" "$area/beside/sub"
+stopped="$area/stopped" photos="$area/photos-elsewhere"
+rm -rf "$tree" "$gone" "$area/outside" "$area/beside" "$WINEPREFIX/drive_c/photos" "$WINEPREFIX/drive_c/nest"
+mkdir -p "$dead" "$tree/unrelated" "$tree/holder/m" "$area/outside" "$area/beside/sub" "$stopped" "$photos"
+mkdir -p "$WINEPREFIX/drive_c/photos" "$WINEPREFIX/drive_c/nest"
+echo "C:\\photos, of the same name as a folder of the stopped mount" > "$WINEPREFIX/drive_c/photos/own.txt"
+echo "C:\\nest, of the same name as a mount point on the stopped mount" > "$WINEPREFIX/drive_c/nest/own.txt"
 echo "one file" > "$tree/unrelated/one.txt"
 echo "beside the mount that never answers" > "$area/beside/sub/two.txt"
 echo "outside, shown inside through a bind mount" > "$area/outside/precious.txt"
@@ -52,7 +59,7 @@ signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 while True:
     signal.pause()
 PY
-holder=$! watchdog=
+holder=$! server= watchdog=
 # Whatever way this ends, nothing it started is left behind (each holds the test's output).
 finish() {
   set +e
@@ -62,23 +69,35 @@ finish() {
     kill "$watchdog" 2>/dev/null
   fi
   kill "$holder" 2>/dev/null
+  [ -n "$server" ] && kill -KILL "$server" 2>/dev/null
   timeout 30 wineserver -k >/dev/null 2>&1
   umount "$tree/holder/m" 2>/dev/null
+  umount -l "$photos" "$stopped/work/nest" 2>/dev/null
   return 0
 }
 trap finish EXIT
-mounted() { grep -q " $dead rw[^ ]* - fuse.tavrin-dead " /proc/self/mountinfo; }
-for _ in $(seq 100); do
-  mounted && break
-  kill -0 "$holder" 2>/dev/null || skip "the FUSE file system could not be mounted"
-  sleep 0.1
-done
-mounted || skip "the FUSE file system did not appear"
-( sleep "${DEAD_MOUNT_PATIENCE:-120}"; touch "$gone"; kill "$holder" ) >/dev/null 2>&1 &
+mounted() { grep -q " $1 rw[^ ]* - fuse.$2 " /proc/self/mountinfo; }
+await() {
+  for _ in $(seq 100); do
+    mounted "$1" "$2" && return 0
+    kill -0 "$3" 2>/dev/null || skip "the FUSE file system $2 could not be mounted"
+    sleep 0.1
+  done
+  skip "the FUSE file system $2 did not appear"
+}
+await "$dead" tavrin-dead "$holder"
+python3 "$(dirname "$0")/folders_fuse.py" "$stopped" work/photos work/nest &
+server=$!
+disown "$server"
+await "$stopped" tavrin-folders "$server"
+mount --bind "$stopped/work/photos" "$photos"
+mount -t tmpfs tavrin-nest "$stopped/work/nest"
+kill -STOP "$server"
+( sleep "${DEAD_MOUNT_PATIENCE:-240}"; touch "$gone"; kill "$holder"; kill -KILL "$server" ) >/dev/null 2>&1 &
 watchdog=$!
 # Drive Z: of a prefix Wine makes is Linux's root folder.
 windows() { local p=$1; echo "Z:${p//\//\\}"; }
 status=0
 TAVRIN_DEAD_TREE='C:\dead-mount-tests' TAVRIN_BESIDE="$(windows "$area/beside")" TAVRIN_LET_GO="$(windows "$gone")" \
-  wine "$exe" --gtest_color=no || status=$?
+  TAVRIN_STOPPED="$stopped" wine "$exe" --gtest_color=no || status=$?
 exit "$status"

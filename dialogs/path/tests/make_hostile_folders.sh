@@ -213,8 +213,11 @@ done
 # Bind mounts from the same disk (which Wine shows as plain folders) inside a folder: of a
 # folder outside, and of the stand-in program folder; a file system of its own mounted
 # inside a folder (which Wine shows as a link). And folders bound at a mount point
-# elsewhere, outside drive C:: a folder inside a folder, and a folder itself. Where the
-# system refuses the mounts, the test reads why.
+# elsewhere, outside drive C:: a folder inside a folder, and a folder itself; and the
+# folder above one bound elsewhere, with a file system mounted on a folder inside it
+# through that other mount only (the bind made private first, so that the mount is not
+# passed on to the folder itself). Where the system refuses the mounts, the test reads
+# why.
 mkdir -p mounts outside/mounted
 echo "outside, shown inside through a bind mount" > outside/mounted/precious.txt
 mkdir -p outside/mounted/sub && echo "deeper outside" > outside/mounted/sub/more.txt
@@ -222,6 +225,9 @@ for row in outside program tmpfs; do
   mkdir -p "mounts/$row/victim/m"
   echo "the victim's own" > "mounts/$row/victim/own.txt"
 done
+mkdir -p mounts/through/victim/m mounts/through/victim/sub "$elsewhere/through"
+echo "the victim's own" > mounts/through/victim/own.txt
+echo "deeper" > mounts/through/victim/sub/deeper.txt
 mkdir -p mounts/elsewhere/victim/src mounts/elsewhere/whole "$elsewhere/src" "$elsewhere/whole"
 echo "the victim's own" > mounts/elsewhere/victim/own.txt
 echo "also shown elsewhere" > mounts/elsewhere/victim/src/shared.txt
@@ -231,7 +237,11 @@ if ! why=$( { mount --bind "$root/outside/mounted" "$root/mounts/outside/victim/
   mount -t tmpfs -o size=1m tavrin-hostile "$root/mounts/tmpfs/victim/m" &&
   echo "on a file system of its own, mounted inside" > "$root/mounts/tmpfs/victim/m/precious.txt" &&
   mount --bind "$root/mounts/elsewhere/victim/src" "$elsewhere/src" &&
-  mount --bind "$root/mounts/elsewhere/whole" "$elsewhere/whole"; } 2>&1); then
+  mount --bind "$root/mounts/elsewhere/whole" "$elsewhere/whole" &&
+  mount --bind "$root/mounts/through" "$elsewhere/through" &&
+  mount --make-private "$elsewhere/through" &&
+  mount -t tmpfs -o size=1m tavrin-through "$elsewhere/through/victim/m" &&
+  echo "mounted through the other mount of the folder above" > "$elsewhere/through/victim/m/precious.txt"; } 2>&1); then
   unmount_all
   echo "mount --bind as $(id -un): ${why:-refused}" > mounts/cannot-mount.txt
 fi

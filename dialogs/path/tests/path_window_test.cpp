@@ -1286,10 +1286,12 @@ std::map<std::wstring, std::string> Entries(const std::wstring& folder) {
 
 // A folder holding a bind mount from the same disk (which Wine shows as a plain folder):
 // of a folder outside, and of the program folder (a stand-in, made the program's for the
-// test); and a folder holding a file system of its own (which Wine shows as a link). Each
-// way a delete goes, it is refused before anything is deleted, naming the mount point as
-// one, and what the mount shows stays byte for byte. The fixture mounts where the
-// system lets it, and says why where it does not.
+// test); a folder holding a file system of its own (which Wine shows as a link); and a
+// folder on a folder of which a file system is mounted through another mount of the
+// folder above it only (so that the folder itself shows a plain empty folder there, which
+// could not be removed). Each way a delete goes, it is refused before anything is
+// deleted, naming the mount point as one, and what the mount shows stays byte for byte.
+// The fixture mounts where the system lets it, and says why where it does not.
 TEST_F(PathTest, DeletingAFolderHoldingABindMountIsRefusedNamingTheMountPoint) {
     const std::wstring hostile = L"C:\\tavrin-hostile", mounts = hostile + L"\\mounts";
     if (std::ifstream why(std::filesystem::path(mounts + L"\\cannot-mount.txt")); why) {
@@ -1300,6 +1302,9 @@ TEST_F(PathTest, DeletingAFolderHoldingABindMountIsRefusedNamingTheMountPoint) {
     ASSERT_NE(GetFileAttributesW((mounts + L"\\outside\\victim\\m\\precious.txt").c_str()), INVALID_FILE_ATTRIBUTES)
         << "the bind mounts are made by the CTest entry path_hostile_folders";
     const std::wstring program = hostile + L"\\program";
+    wchar_t prefix[1024] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1024), 0u) << "the test prefix is named by WINEPREFIX";
+    const std::wstring elsewhere = win::DosFileName(win::ToUtf8(prefix) + "/tavrin-elsewhere");
     struct Case {
         const char* what;
         std::wstring victim;
@@ -1309,6 +1314,9 @@ TEST_F(PathTest, DeletingAFolderHoldingABindMountIsRefusedNamingTheMountPoint) {
         {"a bind mount of a folder outside", mounts + L"\\outside\\victim", hostile + L"\\outside\\mounted", L""},
         {"a bind mount of the program folder", mounts + L"\\program\\victim", program, program},
         {"a file system of its own mounted inside", mounts + L"\\tmpfs\\victim", mounts + L"\\tmpfs\\victim\\m", L""},
+        // Seen only at the other mount: the folder itself shows the empty folder below it.
+        {"a file system mounted inside through another mount of the folder above", mounts + L"\\through\\victim",
+         elsewhere + L"\\through\\victim\\m", L""},
     };
     for (const Way& way : kWays) {
         for (const Case& c : cases) {
@@ -1409,7 +1417,8 @@ TEST_F(PathTest, DeletingAFolderHoldingOrBeingAFolderMountedElsewhereIsRefusedNa
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(way.name);
             dialogs::DeleteWayForTesting() = way.way;
-            const Picture before = Snapshot(mounts + L"\\elsewhere"), shown = Snapshot(elsewhere);
+            const Picture before = Snapshot(mounts + L"\\elsewhere"),
+                          shown = Without(Snapshot(elsewhere), L"\\through");
             ASSERT_EQ(shown.size(), 4u);
             dialogs::StartPath() = mounts + L"\\elsewhere";
             DeleteSeen seen;
@@ -1425,7 +1434,7 @@ TEST_F(PathTest, DeletingAFolderHoldingOrBeingAFolderMountedElsewhereIsRefusedNa
                 << ::testing::PrintToString(seen.report);
             EXPECT_EQ(seen.shellAsked, 0);
             EXPECT_EQ(Snapshot(mounts + L"\\elsewhere"), before);
-            EXPECT_EQ(Snapshot(elsewhere), shown);
+            EXPECT_EQ(Without(Snapshot(elsewhere), L"\\through"), shown);
         }
     }
 }
