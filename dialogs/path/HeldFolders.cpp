@@ -171,6 +171,45 @@ Listing ListNow(HANDLE held, const std::wstring& name, std::vector<DirEntry>& ou
     return ListHeld(held, out, buffer) ? Listing::Listed : Listing::Unlisted;
 }
 
+// The first entry of a folder's listing now that the check did not see there as it is:
+// one under a name the check saw with another file number (replaced), one the check saw
+// under another name (renamed), one it did not see at all (put in). A replacement is told
+// first: the delete would go into what took the checked entry's place. An entry the check
+// saw that is gone now is none of these: there is nothing of it left to delete. `shown`:
+// the folder's path as the user knows it.
+Stop ChangedSinceTheCheck(const std::vector<DirEntry>& now, const std::vector<CheckedEntry>& then,
+                          const std::wstring& shown) {
+    std::unordered_map<std::wstring, long long> numberOf;
+    std::unordered_map<long long, const std::wstring*> nameOf;
+    for (const CheckedEntry& e : then) {
+        numberOf.emplace(e.name, e.number);
+        nameOf.emplace(e.number, &e.name);
+    }
+    const DirEntry* renamed = nullptr;
+    const DirEntry* putIn = nullptr;
+    for (const DirEntry& e : now) {
+        const auto named = numberOf.find(e.name);
+        if (named != numberOf.end() && named->second == e.number) continue;
+        if (named != numberOf.end()) {
+            std::wstring why = L"在删除开始后被替换 (名称相同, 已不是检查时的那一个";
+            const auto original = std::find_if(now.begin(), now.end(),
+                                               [&](const DirEntry& o) { return o.number == named->second; });
+            if (original != now.end()) why += L"; 检查时的那一个现名为 " + original->name;
+            return {WithBackslash(shown, e.name), why + L"), 未删除"};
+        }
+        if (nameOf.count(e.number)) {
+            if (!renamed) renamed = &e;
+        } else if (!putIn) {
+            putIn = &e;
+        }
+    }
+    if (putIn) return {WithBackslash(shown, putIn->name), kPutIn};
+    if (renamed)
+        return {WithBackslash(shown, renamed->name),
+                L"在删除开始后被改名 (检查时名为 " + *nameOf.at(renamed->number) + L"), 未删除"};
+    return {};
+}
+
 bool ReadWhole(const std::wstring& name, std::string& out) {
     UniqueHandle h;
     if (!NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_DATA, kShareAll, FILE_NON_DIRECTORY_FILE, h))) return false;
@@ -250,7 +289,7 @@ Hazard EmptyEntryHazard(HANDLE folder, const std::wstring& name, const std::wstr
 
 }  // namespace
 
-Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstring& nameOnDisk) {
+Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstring& nameOnDisk, CheckedTree* seen) {
     // Depth first, holding only the folders on the way down: each folder is listed once,
     // and its subfolders are opened one after the other from it.
     struct Level {
@@ -286,9 +325,15 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstr
         }
         return {};
     };
-    auto enter = [&](UniqueHandle owned, HANDLE h, size_t at) -> Hazard {
+    auto enter = [&](UniqueHandle owned, HANDLE h, size_t at, long long number) -> Hazard {
         entries.clear();
         if (!ListHeld(h, entries, buffer)) return {Hazard::Unreadable, WalkedPath(folders, at, path), {}};
+        if (seen) {
+            std::vector<CheckedEntry>& listed = (*seen)[number];
+            listed.clear();
+            listed.reserve(entries.size());
+            for (const DirEntry& e : entries) listed.push_back({e.name, e.number});
+        }
         Level level{std::move(owned), at, {}};
         for (DirEntry& e : entries) {
             auto shown = [&] { return WithBackslash(WalkedPath(folders, at, path), e.name); };
@@ -306,7 +351,9 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstr
         if (leaf && !nameOnDisk.empty()) return misplaced();
         return {};
     };
-    if (Hazard h = enter(nullptr, folder, 0); h.kind != Hazard::None) return h;
+    if (seen) seen->clear();
+    const std::optional<HandleFacts> self = FactsOf(folder);
+    if (Hazard h = enter(nullptr, folder, 0, self ? self->number : 0); h.kind != Hazard::None) return h;
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.subfolders.size()) {
@@ -327,7 +374,9 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstr
                       (facts->number != 0 && sub.number != 0 && facts->number != sub.number)))
             return {Hazard::Link, WalkedPath(folders, at, path), {}};
         const HANDLE h = child.get();
-        if (Hazard found = enter(std::move(child), h, at); found.kind != Hazard::None) return found;
+        if (Hazard found = enter(std::move(child), h, at, facts ? facts->number : sub.number);
+            found.kind != Hazard::None)
+            return found;
     }
     return {};
 }
@@ -367,7 +416,8 @@ PinnedAncestors::PinnedAncestors(HANDLE folder) {
     pinned_ = there && there->number == self->number;
 }
 
-TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path) {
+TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path,
+                          const CheckedTree& checked) {
     struct Level {
         UniqueHandle owned;  // null for the chosen folder, which the caller holds
         HANDLE handle;
@@ -381,11 +431,26 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
     std::vector<Level> levels;
     auto stop = [](std::wstring at, std::wstring why) { return TreeDelete{false, std::move(at), std::move(why)}; };
     auto below = [](size_t bytes, const std::wstring& entry) { return bytes ? bytes + 1 + Utf8Bytes(entry) : 0; };
-    auto enter = [&](UniqueHandle owned, HANDLE h, std::wstring onDisk, std::wstring shown, size_t bytes) -> bool {
+    // A folder is entered with its entries as they are now, each of them as the check
+    // saw it: otherwise nothing of it is deleted, and the stop says what changed. The
+    // chosen folder was listed by the check through the handle held, and Wine's listing
+    // through a handle listed before gives the first listing's names again: it is listed
+    // through a handle opened anew by its name (ListNow). The others are opened anew.
+    const std::vector<CheckedEntry> none;
+    auto enter = [&](UniqueHandle owned, HANDLE h, long long number, std::wstring onDisk, std::wstring shown,
+                     size_t bytes) -> std::optional<TreeDelete> {
         Level level{std::move(owned), h, std::move(onDisk), std::move(shown), bytes, {}};
-        if (!ListHeld(h, level.entries, buffer)) return false;
+        const Listing listed = levels.empty() ? ListNow(h, level.name, level.entries, buffer)
+                               : ListHeld(h, level.entries, buffer) ? Listing::Listed
+                                                                     : Listing::Unlisted;
+        if (listed == Listing::Replaced) return stop(level.shown, kFolderMoved);
+        if (listed == Listing::Unlisted) return stop(level.shown, L"无法读取该文件夹的内容");
+        const auto then = checked.find(number);
+        if (Stop s = ChangedSinceTheCheck(level.entries, then == checked.end() ? none : then->second, level.shown);
+            !s.at.empty())
+            return stop(std::move(s.at), std::move(s.why));
         levels.push_back(std::move(level));
-        return true;
+        return std::nullopt;
     };
     // A name the system cannot give is told as too long only when it is.
     auto nameless = [](size_t bytes) {
@@ -408,7 +473,9 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         if (const Level* moved = misplaced()) return stop(moved->shown, kFolderMoved);
         return stop(std::move(at), std::move(why));
     };
-    if (!enter(nullptr, folder, name, path, LinuxPathBytes(name))) return stop(path, L"无法读取该文件夹的内容");
+    const std::optional<HandleFacts> self = FactsOf(folder);
+    if (!self) return stop(path, L"无法读取该文件夹的内容");
+    if (auto stopped = enter(nullptr, folder, self->number, name, path, LinuxPathBytes(name))) return *stopped;
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.entries.size()) {
@@ -462,7 +529,7 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) || facts->number != e.number)
             return stop(shown, kMovedOrLink);
         const HANDLE raw = h.get();
-        if (!enter(std::move(h), raw, onDisk, shown, bytes)) return stop(shown, L"无法读取该文件夹的内容");
+        if (auto stopped = enter(std::move(h), raw, facts->number, onDisk, shown, bytes)) return *stopped;
     }
     return {true, {}, {}};
 }

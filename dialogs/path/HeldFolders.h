@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/win/FileHandles.h"
@@ -60,13 +61,23 @@ MountFound MountReachingUnderWine(const std::wstring& name, const std::wstring& 
 //   the folders, or a folder that is no longer where its path says.
 // Every folder is opened once, by its name in the folder opened before it, and must be
 // the folder its listing named. `path` is the held folder's path, for the text. Empty
-// when there is none.
+// when there is none. Given `seen`, every folder walked is recorded there as it was
+// listed (CheckedTree).
 struct Hazard {
     enum Kind { None, Link, RewrittenName, Unreadable, RefusedName, NotAFile, Unopenable, DriveRoot } kind = None;
     std::wstring path;
     std::wstring detail;
 };
-Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstring& nameOnDisk = {});
+// What the check saw below the held folder: for each folder it walked, keyed by the
+// folder's own file number (unique on the volume: a folder holding a mount or another
+// disk is refused before anything is deleted), its entries by name and file number.
+struct CheckedEntry {
+    std::wstring name;
+    long long number = 0;
+};
+using CheckedTree = std::unordered_map<long long, std::vector<CheckedEntry>>;
+Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstring& nameOnDisk = {},
+                        CheckedTree* seen = nullptr);
 
 // The folders above a held folder, held in turn, from the drive's root down, as long as
 // the folder is acted on: under Wine a folder's place is the path it was opened by, so
@@ -101,8 +112,11 @@ private:
 // deletion, which happens when the caller lets go of it. Depth first: each folder is
 // opened by its name inside its parent, must be the folder the parent's listing named and
 // stays held until its entries are gone; each file is opened the same way and must be the
-// file named there, not a link to another; a link is never entered. Used under Wine,
-// whose shell follows links and, for a path beyond 260 characters, deletes in the
+// file named there, not a link to another; a link is never entered. Only what the check
+// saw is deleted: each folder is listed afresh and compared with `checked` before any of
+// its entries goes, and an entry the check did not see there under that name and file
+// number (put in, renamed or replaced since) stops the delete, naming it. Used under
+// Wine, whose shell follows links and, for a path beyond 260 characters, deletes in the
 // current folder; the ancestors must be pinned. `name` is the held folder's name on disk,
 // `path` its path as the user knows it, for the texts.
 struct TreeDelete {
@@ -110,7 +124,8 @@ struct TreeDelete {
     std::wstring stoppedAt;  // when not done: the entry the delete could not remove
     std::wstring why;        // and why
 };
-TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path);
+TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path,
+                          const CheckedTree& checked);
 
 // What became of the chosen folder once the delete marked it and let it go: gone; marked
 // and waiting for another program that has it open; or still there, with what was seen

@@ -335,14 +335,16 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
                           L", 无法删除: " + mount.at);
     }
     if (!pins.pinned()) return Refuse(L"该文件夹或其上级文件夹正被移动或无法访问, 无法删除: " + path);
-    const Hazard hazard = FirstHazardBelow(held.get(), path, wine ? name : std::wstring());
+    // What the check sees is what the program's own delete may delete.
+    CheckedTree checked;
+    const Hazard hazard = FirstHazardBelow(held.get(), path, wine ? name : std::wstring(), ourselves ? &checked : nullptr);
     if (hazard.kind != Hazard::None) return Refuse(HazardRefusal(hazard));
     if (BeforeTheActForTesting()) BeforeTheActForTesting()();
     if (!ourselves) {
         held.reset();
         return Ended(DeleteFolder(path, flags) ? DeleteOutcome::Deleted : DeleteOutcome::Failed);
     }
-    TreeDelete done = DeleteHeldTree(held.get(), name, path);
+    TreeDelete done = DeleteHeldTree(held.get(), name, path, checked);
     // The folder itself goes with the last handle on it; the folders above stay held
     // until it is seen gone from its place.
     held.reset();

@@ -1571,6 +1571,91 @@ TEST_F(PathTest, DeletingStopsAtAFilePutInMeanwhileAndSaysSo) {
     EXPECT_NE(GetFileAttributesW(late.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// As the program's own delete begins, with the last check done, another program renames a
+// folder inside the chosen one (or one below it) and may move a folder from beside the
+// chosen one in under the old name. The delete goes only into what the check saw: the
+// folder moved in keeps all its files, nothing of the folder where the change was made is
+// deleted, and the report names the entry and says what became of it.
+TEST_F(PathTest, DeletingGoesOnlyIntoWhatTheCheckSawWhenAFolderIsRenamedOrReplacedAsTheActBegins) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    const wchar_t* const replaced = L"在删除开始后被替换 (名称相同, 已不是检查时的那一个";
+    struct Case {
+        const char* what;
+        std::wstring folder;   // below the chosen folder: the one moved away
+        std::wstring movedTo;  // below the box holding the chosen folder
+        bool standIn;          // the folder from beside moved in under its name
+        std::wstring stopAt;   // below the chosen folder: where the report says the delete stopped
+        std::wstring why;      // and what it says happened there
+    } cases[] = {
+        {"a folder renamed", L"\\zsub", L"\\victim\\zsub.away", false, L"\\zsub.away",
+         L"在删除开始后被改名 (检查时名为 zsub), 未删除"},
+        {"a folder renamed, another moved in under its name", L"\\zsub", L"\\victim\\zsub.away", true, L"\\zsub",
+         replaced + std::wstring(L"; 检查时的那一个现名为 zsub.away), 未删除")},
+        {"a folder moved out, another moved in under its name", L"\\zsub", L"\\gone", true, L"\\zsub",
+         replaced + std::wstring(L"), 未删除")},
+        {"a folder deeper down renamed, another moved in under its name", L"\\zsub\\inner",
+         L"\\victim\\zsub\\inner.away", true, L"\\zsub\\inner",
+         replaced + std::wstring(L"; 检查时的那一个现名为 inner.away), 未删除")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring box = scratch + L"\\box" + std::to_wstring(++n), chosen = box + L"\\victim",
+                           outside = box + L"\\outside";
+        for (const std::wstring& folder : {box, chosen, chosen + L"\\zsub", chosen + L"\\zsub\\inner", outside})
+            ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        for (const wchar_t* file : {L"\\a.txt", L"\\b.txt", L"\\zsub\\z.txt", L"\\zsub\\inner\\i.txt"})
+            std::ofstream(std::filesystem::path(chosen + file)) << "the chosen folder's own";
+        for (int i = 0; i < 3; ++i)
+            std::ofstream(std::filesystem::path(outside + L"\\o" + std::to_wstring(i) + L".txt")) << "outside " << i;
+        const Picture outsideBefore = Snapshot(outside);
+        // The chosen folder as the change leaves it (it is held meanwhile, and cannot be
+        // listed then): the folder's entries under their new names, the folder from beside
+        // under its old one.
+        Picture changed;
+        const std::wstring inside = L"\\victim";
+        for (const auto& [entry, bytes] : Snapshot(chosen)) {
+            if (entry != c.folder && entry.rfind(c.folder + L"\\", 0) != 0) changed[entry] = bytes;
+            else if (c.movedTo.rfind(inside + L"\\", 0) == 0)
+                changed[c.movedTo.substr(inside.size()) + entry.substr(c.folder.size())] = bytes;
+        }
+        if (c.standIn) {
+            changed[c.folder] = "<dir>";
+            for (const auto& [entry, bytes] : outsideBefore) changed[c.folder + entry] = bytes;
+        }
+        // Nothing of the folder the change was made in is deleted.
+        const std::wstring changedIn = c.folder.substr(0, c.folder.find_last_of(L'\\'));
+        auto within = [&](const Picture& picture) {
+            Picture out;
+            for (const auto& [entry, bytes] : picture)
+                if (entry.rfind(changedIn + L"\\", 0) == 0) out[entry] = bytes;
+            return out;
+        };
+        bool moved = false;
+        dialogs::BeforeTheActForTesting() = [&] {
+            moved = MoveFileW((chosen + c.folder).c_str(), (box + c.movedTo).c_str()) &&
+                    (!c.standIn || MoveFileW(outside.c_str(), (chosen + c.folder).c_str()));
+        };
+        dialogs::StartPath() = box;
+        DeleteSeen seen;
+        seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
+                                                           AnswerMsgBox(&seen.question, true),
+                                                           AnswerMsgBox(&seen.report, true)});
+        dialogs::BeforeTheActForTesting() = nullptr;
+        ASSERT_TRUE(moved) << "the folder was not moved as the act began";
+        EXPECT_TRUE(seen.missed.empty());
+        EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + chosen + c.stopAt + L"\n" + c.why + L"\n", 0), 0u)
+            << ::testing::PrintToString(seen.report);
+        EXPECT_EQ(seen.shellAsked, 0);
+        if (c.standIn) {
+            EXPECT_EQ(Snapshot(chosen + c.folder), outsideBefore) << "the folder moved in lost files";
+        }
+        EXPECT_EQ(within(Snapshot(chosen)), within(changed)) << "the delete went into the folder where the change was made";
+        EXPECT_FALSE(within(changed).empty());
+        EXPECT_GT(seen.nodeAfter, 0);
+    }
+}
+
 // A second thread (another Windows program to the system) tries to rename the folders
 // above the chosen one: once as the act begins, with the last check done, and once more
 // while the act runs, after the chosen folder has lost an entry. Each way a delete
