@@ -228,6 +228,18 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
     return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
+UniqueHandle OpenForIdentity(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+}
+
+std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
+    if (path.empty()) return std::nullopt;
+    UniqueHandle h = OpenForIdentity(path);
+    return IdentityOfHandle(h.get());
+}
+
 UniqueHandle HoldFolder(const std::wstring& path, bool forDelete) {
     HANDLE h = CreateFileW(path.c_str(), kHeldAccess | (forDelete ? DELETE : 0), kHeldSharing, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -560,6 +572,105 @@ FolderEnd EndOfDeletedFolder(const PinnedAncestors& pins, const FileIdentity& wa
     return {FolderEnd::Stayed,
             L"原因无法确定: 可能正被其他程序打开 (那样它会在该程序关闭它后消失), 或它所在的文件夹无法写入 "
             L"(例如没有权限)"};
+}
+
+UniqueHandle WatchHeldFolder(HANDLE held, const std::wstring& name) {
+    UniqueHandle watch;
+    if (!NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, FILE_DIRECTORY_FILE, watch))) return {};
+    const std::optional<FileIdentity> was = IdentityOfHandle(held), is = IdentityOfHandle(watch.get());
+    if (!was || is != was) watch.reset();
+    return watch;
+}
+
+std::wstring FinalPathOfHandle(HANDLE h) {
+    std::wstring buf(1024, L'\0');
+    const DWORD n =
+        GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+    if (n == 0 || n >= buf.size()) return {};
+    buf.resize(n);
+    if (buf.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + buf.substr(8);
+    if (buf.rfind(L"\\\\?\\", 0) == 0) return buf.substr(4);
+    return buf;
+}
+
+namespace {
+
+// The name of the folder in the folder named `folderName` (opened anew, so that Wine lists
+// it as it is now) that has the file number given and that `isIt` accepts, given the
+// folder and the entry opened by its name there; empty when there is none.
+template <class Accept>
+std::wstring FolderNumbered(const std::wstring& folderName, long long number, Accept isIt) {
+    UniqueHandle folder;
+    std::vector<DirEntry> entries;
+    std::vector<unsigned char> buffer;
+    if (!NT_SUCCESS(OpenIn(nullptr, folderName, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, folder)) ||
+        !ListHeld(folder.get(), entries, buffer))
+        return {};
+    for (const DirEntry& e : entries) {
+        if (e.number != number || !(e.attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        UniqueHandle entry;
+        if (NT_SUCCESS(OpenIn(folder.get(), e.name, FILE_READ_ATTRIBUTES, kShareAll, FILE_DIRECTORY_FILE, entry)) &&
+            isIt(folder.get(), entry.get()))
+            return e.name;
+    }
+    return {};
+}
+
+// Under Wine, whether the watched folder lies directly in `folder`. There a handle's volume
+// is named after the drive of the name it was opened by, and the watch keeps that name
+// wherever the folder goes, so identities on two drives cannot be compared; but asked to
+// open by file number relative to a folder, Wine opens that folder's parent when the
+// number is the parent's, device and number alike.
+bool LiesInUnderWine(HANDLE watch, HANDLE folder) {
+    const std::optional<HandleFacts> facts = FactsOf(folder);
+    if (!facts) return false;
+    std::wstring id(sizeof(facts->number) / sizeof(wchar_t), L'\0');
+    std::memcpy(id.data(), &facts->number, sizeof(facts->number));
+    UniqueHandle parent;
+    return NT_SUCCESS(
+        OpenIn(watch, id, FILE_READ_ATTRIBUTES, kShareAll, FILE_DIRECTORY_FILE | FILE_OPEN_BY_FILE_ID, parent));
+}
+
+}  // namespace
+
+WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const std::wstring& name, const std::wstring& path,
+                                     const FileIdentity& was, const std::wstring& binName) {
+    const long long number = static_cast<long long>((static_cast<unsigned long long>(was.high) << 32) | was.low);
+    // While the watch is held: whether the folder is still at its name (under Wine even when
+    // deleted: it goes as the watch is let go), whether the system has it deleted (Windows
+    // removes a deleted folder's name at once, or keeps it pending until the last handle
+    // goes), whether it is in the recycle bin, and where the system says it is (Windows
+    // keeps a handle's name as its folder is moved; Wine keeps the name it was opened by,
+    // which leads elsewhere then).
+    UniqueHandle there;
+    const bool atItsName = NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, there)) &&
+                           IdentityOfHandle(there.get()) == was;
+    there.reset();
+    FILE_STANDARD_INFO standard{};
+    const bool deleted = GetFileInformationByHandleEx(watch.get(), FileStandardInfo, &standard, sizeof(standard)) &&
+                         (standard.DeletePending || standard.NumberOfLinks == 0);
+    const bool inBin = !binName.empty() && !FolderNumbered(binName, number, [&](HANDLE bin, HANDLE entry) {
+                           return win::UnderWine() ? LiesInUnderWine(watch.get(), bin) : IdentityOfHandle(entry) == was;
+                       }).empty();
+    std::wstring where = FinalPathOfHandle(watch.get());
+    if (IdentityOf(where) != was) where.clear();
+    watch.reset();
+    if (deleted || inBin) return {WatchedEnd::Gone, {}};
+    // With the watch let go: still at its name, or in its own folder (held still) under
+    // another name that a program moving it away gave it.
+    if (NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, there)) &&
+        IdentityOfHandle(there.get()) == was)
+        return {WatchedEnd::StillThere, {}};
+    const size_t cut = name.find_last_of(L'\\');
+    std::wstring parent = name.substr(0, cut);
+    if (parent.find(L'\\', parent.rfind(L"\\??\\", 0) == 0 ? 4 : 8) == std::wstring::npos) parent += L'\\';
+    const std::wstring now = FolderNumbered(parent, number, [&](HANDLE, HANDLE entry) {
+        return IdentityOfHandle(entry) == was;
+    });
+    if (!now.empty()) return {WatchedEnd::MovedAway, WithBackslash(path.substr(0, path.find_last_of(L'\\')), now)};
+    // At its name as long as the watch was held, and gone with it.
+    if (atItsName) return {WatchedEnd::Gone, {}};
+    return {WatchedEnd::MovedAway, where};
 }
 
 }  // namespace tavrin::dialogs

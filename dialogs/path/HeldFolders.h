@@ -25,6 +25,16 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 std::optional<FileIdentity> IdentityOfHandle(HANDLE h);
+// What the path reaches, opened for its attributes only, sharing everything (a folder in
+// use still answers); null when it cannot be opened.
+UniqueHandle OpenForIdentity(const std::wstring& path);
+// The identity of what opening the path reaches (a link is followed, as the shell
+// follows it); nothing when it cannot be opened.
+std::optional<FileIdentity> IdentityOf(const std::wstring& path);
+// The final path of what the handle holds, links resolved and long names throughout,
+// without the "\\?\" prefix; empty when it cannot be had. Windows keeps a handle's name
+// as what it holds is moved; Wine keeps the name it was opened by.
+std::wstring FinalPathOfHandle(HANDLE h);
 
 // The folder at path itself (a link is not followed where the system can say so), held:
 // it may be listed, read and written by anyone, but nobody can move, rename or delete it
@@ -126,6 +136,25 @@ struct TreeDelete {
 };
 TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path,
                           const CheckedTree& checked);
+
+// A watch on a held folder, taken before the hold is let go for an act by its path (the
+// shell's): opened by the folder's name on disk with the right to read its attributes
+// only, which takes no part in sharing, so that it keeps nobody from moving or deleting
+// the folder. Null unless the name leads to the held folder.
+UniqueHandle WatchHeldFolder(HANDLE held, const std::wstring& name);
+
+// Where the watched folder stands once the act by its path is over, the watch let go on
+// the way (under Wine a folder deleted while a handle is open on it goes when the last
+// one is let go): gone (deleted, or in the recycle bin, the folder named `binName`, the
+// system's full name; none when empty), still at its path, or moved away by another
+// program (its path now in `nowAt`, empty when the system cannot tell). `name` is its
+// name on disk, `path` its path as the user knows it, `was` its identity.
+struct WatchedEnd {
+    enum Kind { Gone, StillThere, MovedAway } kind = StillThere;
+    std::wstring nowAt;
+};
+WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const std::wstring& name, const std::wstring& path,
+                                     const FileIdentity& was, const std::wstring& binName);
 
 // What became of the chosen folder once the delete marked it and let it go: gone; marked
 // and waiting for another program that has it open; or still there, with what was seen

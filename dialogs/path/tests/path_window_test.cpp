@@ -1513,6 +1513,88 @@ TEST_F(PathTest, DeletingTheWindowsWayHandsTheFolderToTheShellsRecycleBin) {
     }
 }
 
+// The Windows way (the hold let go, then the shell, which works by name), reached under
+// Wine as a test asks. A second thread of the process (another Windows program to the
+// system) keeps trying, from the moment the act begins, to move the chosen folder aside in
+// its own folder; it succeeds only once the hold is let go, and then moves a stand-in with
+// the same file names to its name. In each of 20 runs the report follows what happened:
+// the chosen folder moved away is never reported deleted, nor passed over in silence, but
+// said to be moved, and where it stands; when it was not moved it is gone (in the run with
+// a recycle bin, whole in the bin) with nothing reported.
+TEST_F(PathTest, DeletingTheWindowsWayNeverReportsTheChosenFolderDeletedWhileItStandsElsewhere) {
+    dialogs::DeleteWayForTesting() = dialogs::DeleteWay::Windows;
+    const bool bin = RunHasRecycleBin();
+    constexpr int kRuns = 20, kFiles = 50;
+    int beforeTheShell = 0, whileTheShell = 0, deleted = 0;
+    for (int r = 0; r < kRuns; ++r) {
+        SCOPED_TRACE(r);
+        // A name of its own in the recycle bin.
+        const std::wstring name = L"victim-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(r);
+        const std::wstring box = scratch + L"\\race" + std::to_wstring(r), chosen = box + L"\\" + name,
+                           away = chosen + L".away", standIn = box + L"\\stand-in";
+        for (const std::wstring& folder : {box, chosen, standIn}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        for (int i = 0; i < kFiles; ++i) {
+            const std::wstring file = L"\\f" + std::to_wstring(i) + L".txt";
+            std::ofstream(std::filesystem::path(chosen + file)) << "the chosen folder's own " << i;
+            std::ofstream(std::filesystem::path(standIn + file)) << "stand-in";
+        }
+        const Picture original = Snapshot(chosen), standInBefore = Snapshot(standIn);
+        std::atomic<bool> finished{false}, trying{false}, standInMoved{false};
+        std::thread mover;
+        dialogs::BeforeTheActForTesting() = [&] {
+            mover = std::thread([&] {
+                while (!finished) {
+                    if (!MoveFileW(chosen.c_str(), away.c_str())) {
+                        trying = true;
+                        continue;
+                    }
+                    standInMoved = MoveFileW(standIn.c_str(), chosen.c_str()) != FALSE;
+                    return;
+                }
+            });
+            // The act begins once the other program is at it: refused while the hold lasts.
+            while (!trying) SwitchToThread();
+        };
+        dialogs::StartPath() = box;
+        DeleteSeen seen;
+        seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
+                                                           AnswerMsgBox(&seen.question, true),
+                                                           AnswerMsgBox(&seen.report, true)});
+        finished = true;
+        if (mover.joinable()) mover.join();
+        dialogs::BeforeTheActForTesting() = nullptr;
+        EXPECT_EQ(seen.shellAsked, 0);
+        if (GetFileAttributesW(away.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            // Moved away: told so, never as deleted.
+            EXPECT_TRUE(seen.missed.empty()) << "nothing reported while the chosen folder stands elsewhere";
+            if (seen.report.rfind(L"所选文件夹在选定后已被移动或替换", 0) == 0) {
+                // Moved before the shell was called: nothing was deleted.
+                ++beforeTheShell;
+                EXPECT_EQ(Snapshot(away), original);
+                EXPECT_TRUE(standInMoved);
+                EXPECT_EQ(Snapshot(chosen), standInBefore);
+            } else {
+                ++whileTheShell;
+                EXPECT_EQ(seen.report.rfind(L"所选文件夹未被删除", 0), 0u) << ::testing::PrintToString(seen.report);
+                EXPECT_NE(seen.report.find(L"现在位于: " + away + L"\n"), std::wstring::npos)
+                    << ::testing::PrintToString(seen.report);
+                EXPECT_NE(seen.report.find(chosen), std::wstring::npos) << ::testing::PrintToString(seen.report);
+            }
+        } else {
+            ++deleted;
+            EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
+            EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
+            EXPECT_EQ(seen.nodeAfter, -1);
+            EXPECT_EQ(Snapshot(standIn), standInBefore);
+            if (bin) {
+                EXPECT_EQ(Snapshot(RecycleBinHome() + L"\\Trash\\files\\" + name), original) << "not whole in the bin";
+            }
+        }
+    }
+    std::cout << (bin ? "with" : "without") << " a recycle bin: moved before the shell was called " << beforeTheShell
+              << ", after " << whileTheShell << ", not moved (deleted) " << deleted << " of " << kRuns << "\n";
+}
+
 // The chosen folder open in another program that lets it be deleted: all it held goes, and
 // the report says it is marked for deletion, not that the delete failed; it goes when the
 // other program lets go of it.
