@@ -246,6 +246,45 @@ private:
     bool stuck_ = false;
 };
 
+// The first entry of a folder's listing now that the check did not see there as it is:
+// one under a name the check saw with another file number (replaced), one the check saw
+// under another name (renamed), one it did not see at all (put in). A replacement is told
+// first: the delete would go into what took the checked entry's place. An entry the check
+// saw that is gone now is none of these: there is nothing of it left to delete. `shown`:
+// the folder's path as the user knows it.
+Stop ChangedSinceTheCheck(const std::vector<DirEntry>& now, const std::vector<CheckedEntry>& then,
+                          const std::wstring& shown) {
+    std::unordered_map<std::wstring, long long> numberOf;
+    std::unordered_map<long long, const std::wstring*> nameOf;
+    for (const CheckedEntry& e : then) {
+        numberOf.emplace(e.name, e.number);
+        nameOf.emplace(e.number, &e.name);
+    }
+    const DirEntry* renamed = nullptr;
+    const DirEntry* putIn = nullptr;
+    for (const DirEntry& e : now) {
+        const auto named = numberOf.find(e.name);
+        if (named != numberOf.end() && named->second == e.number) continue;
+        if (named != numberOf.end()) {
+            std::wstring why = L"在删除开始后被替换 (名称相同, 已不是检查时的那一个";
+            const auto original = std::find_if(now.begin(), now.end(),
+                                               [&](const DirEntry& o) { return o.number == named->second; });
+            if (original != now.end()) why += L"; 检查时的那一个现名为 " + original->name;
+            return {WithBackslash(shown, e.name), why + L"), 未删除"};
+        }
+        if (nameOf.count(e.number)) {
+            if (!renamed) renamed = &e;
+        } else if (!putIn) {
+            putIn = &e;
+        }
+    }
+    if (putIn) return {WithBackslash(shown, putIn->name), kPutIn};
+    if (renamed)
+        return {WithBackslash(shown, renamed->name),
+                L"在删除开始后被改名 (检查时名为 " + *nameOf.at(renamed->number) + L"), 未删除"};
+    return {};
+}
+
 bool ReadWhole(const std::wstring& name, std::string& out) {
     UniqueHandle h;
     if (!NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_DATA, kShareAll, FILE_NON_DIRECTORY_FILE, h))) return false;
@@ -262,6 +301,18 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!h || !GetFileInformationByHandle(h, &info)) return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+UniqueHandle OpenForIdentity(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+}
+
+std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
+    if (path.empty()) return std::nullopt;
+    UniqueHandle h = OpenForIdentity(path);
+    return IdentityOfHandle(h.get());
 }
 
 UniqueHandle HoldFolder(const std::wstring& path, bool forDelete) {
@@ -332,7 +383,7 @@ Hazard EmptyEntryHazard(HANDLE folder, const std::wstring& name, const std::wstr
 
 }  // namespace
 
-Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstring& nameOnDisk) {
+Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstring& nameOnDisk, CheckedTree* seen) {
     // Depth first, holding only the folders on the way down: each folder is listed once,
     // and its subfolders are opened one after the other from it.
     struct Level {
@@ -368,9 +419,15 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstr
         }
         return {};
     };
-    auto enter = [&](UniqueHandle owned, HANDLE h, size_t at) -> Hazard {
+    auto enter = [&](UniqueHandle owned, HANDLE h, size_t at, long long number) -> Hazard {
         entries.clear();
         if (!ListHeld(h, entries, buffer)) return {Hazard::Unreadable, WalkedPath(folders, at, path), {}};
+        if (seen) {
+            std::vector<CheckedEntry>& listed = (*seen)[number];
+            listed.clear();
+            listed.reserve(entries.size());
+            for (const DirEntry& e : entries) listed.push_back({e.name, e.number});
+        }
         Level level{std::move(owned), at, {}};
         for (DirEntry& e : entries) {
             auto shown = [&] { return WithBackslash(WalkedPath(folders, at, path), e.name); };
@@ -388,7 +445,9 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstr
         if (leaf && !nameOnDisk.empty()) return misplaced();
         return {};
     };
-    if (Hazard h = enter(nullptr, folder, 0); h.kind != Hazard::None) return h;
+    if (seen) seen->clear();
+    const std::optional<HandleFacts> self = FactsOf(folder);
+    if (Hazard h = enter(nullptr, folder, 0, self ? self->number : 0); h.kind != Hazard::None) return h;
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.subfolders.size()) {
@@ -409,7 +468,9 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstr
                       (facts->number != 0 && sub.number != 0 && facts->number != sub.number)))
             return {Hazard::Link, WalkedPath(folders, at, path), {}};
         const HANDLE h = child.get();
-        if (Hazard found = enter(std::move(child), h, at); found.kind != Hazard::None) return found;
+        if (Hazard found = enter(std::move(child), h, at, facts ? facts->number : sub.number);
+            found.kind != Hazard::None)
+            return found;
     }
     return {};
 }
@@ -449,7 +510,8 @@ PinnedAncestors::PinnedAncestors(HANDLE folder) {
     pinned_ = there && there->number == self->number;
 }
 
-TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path) {
+TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path,
+                          const CheckedTree& checked) {
     struct Level {
         UniqueHandle owned;  // null for the chosen folder, which the caller holds
         HANDLE handle;
@@ -463,11 +525,26 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
     std::vector<Level> levels;
     auto stop = [](std::wstring at, std::wstring why) { return TreeDelete{false, std::move(at), std::move(why)}; };
     auto below = [](size_t bytes, const std::wstring& entry) { return bytes ? bytes + 1 + Utf8Bytes(entry) : 0; };
-    auto enter = [&](UniqueHandle owned, HANDLE h, std::wstring onDisk, std::wstring shown, size_t bytes) -> bool {
+    // A folder is entered with its entries as they are now, each of them as the check
+    // saw it: otherwise nothing of it is deleted, and the stop says what changed. The
+    // chosen folder was listed by the check through the handle held, and Wine's listing
+    // through a handle listed before gives the first listing's names again: it is listed
+    // through a handle opened anew by its name (ListNow). The others are opened anew.
+    const std::vector<CheckedEntry> none;
+    auto enter = [&](UniqueHandle owned, HANDLE h, long long number, std::wstring onDisk, std::wstring shown,
+                     size_t bytes) -> std::optional<TreeDelete> {
         Level level{std::move(owned), h, std::move(onDisk), std::move(shown), bytes, {}};
-        if (!ListHeld(h, level.entries, buffer)) return false;
+        const Listing listed = levels.empty() ? ListNow(h, level.name, level.entries, buffer)
+                               : ListHeld(h, level.entries, buffer) ? Listing::Listed
+                                                                     : Listing::Unlisted;
+        if (listed == Listing::Replaced) return stop(level.shown, kFolderMoved);
+        if (listed == Listing::Unlisted) return stop(level.shown, L"无法读取该文件夹的内容");
+        const auto then = checked.find(number);
+        if (Stop s = ChangedSinceTheCheck(level.entries, then == checked.end() ? none : then->second, level.shown);
+            !s.at.empty())
+            return stop(std::move(s.at), std::move(s.why));
         levels.push_back(std::move(level));
-        return true;
+        return std::nullopt;
     };
     // A name the system cannot give is told as too long only when it is.
     auto nameless = [](size_t bytes) {
@@ -490,7 +567,9 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         if (const Level* moved = misplaced()) return stop(moved->shown, kFolderMoved);
         return stop(std::move(at), std::move(why));
     };
-    if (!enter(nullptr, folder, name, path, LinuxPathBytes(name))) return stop(path, L"无法读取该文件夹的内容");
+    const std::optional<HandleFacts> self = FactsOf(folder);
+    if (!self) return stop(path, L"无法读取该文件夹的内容");
+    if (auto stopped = enter(nullptr, folder, self->number, name, path, LinuxPathBytes(name))) return *stopped;
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.entries.size()) {
@@ -544,7 +623,7 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) || facts->number != e.number)
             return stop(shown, kMovedOrLink);
         const HANDLE raw = h.get();
-        if (!enter(std::move(h), raw, onDisk, shown, bytes)) return stop(shown, L"无法读取该文件夹的内容");
+        if (auto stopped = enter(std::move(h), raw, facts->number, onDisk, shown, bytes)) return *stopped;
     }
     return {true, {}, {}};
 }
@@ -575,6 +654,105 @@ FolderEnd EndOfDeletedFolder(const PinnedAncestors& pins, const FileIdentity& wa
     return {FolderEnd::Stayed,
             L"原因无法确定: 可能正被其他程序打开 (那样它会在该程序关闭它后消失), 或它所在的文件夹无法写入 "
             L"(例如没有权限)"};
+}
+
+UniqueHandle WatchHeldFolder(HANDLE held, const std::wstring& name) {
+    UniqueHandle watch;
+    if (!NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, FILE_DIRECTORY_FILE, watch))) return {};
+    const std::optional<FileIdentity> was = IdentityOfHandle(held), is = IdentityOfHandle(watch.get());
+    if (!was || is != was) watch.reset();
+    return watch;
+}
+
+std::wstring FinalPathOfHandle(HANDLE h) {
+    std::wstring buf(1024, L'\0');
+    const DWORD n =
+        GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+    if (n == 0 || n >= buf.size()) return {};
+    buf.resize(n);
+    if (buf.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + buf.substr(8);
+    if (buf.rfind(L"\\\\?\\", 0) == 0) return buf.substr(4);
+    return buf;
+}
+
+namespace {
+
+// The name of the folder in the folder named `folderName` (opened anew, so that Wine lists
+// it as it is now) that has the file number given and that `isIt` accepts, given the
+// folder and the entry opened by its name there; empty when there is none.
+template <class Accept>
+std::wstring FolderNumbered(const std::wstring& folderName, long long number, Accept isIt) {
+    UniqueHandle folder;
+    std::vector<DirEntry> entries;
+    std::vector<unsigned char> buffer;
+    if (!NT_SUCCESS(OpenIn(nullptr, folderName, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, folder)) ||
+        !ListHeld(folder.get(), entries, buffer))
+        return {};
+    for (const DirEntry& e : entries) {
+        if (e.number != number || !(e.attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        UniqueHandle entry;
+        if (NT_SUCCESS(OpenIn(folder.get(), e.name, FILE_READ_ATTRIBUTES, kShareAll, FILE_DIRECTORY_FILE, entry)) &&
+            isIt(folder.get(), entry.get()))
+            return e.name;
+    }
+    return {};
+}
+
+// Under Wine, whether the watched folder lies directly in `folder`. There a handle's volume
+// is named after the drive of the name it was opened by, and the watch keeps that name
+// wherever the folder goes, so identities on two drives cannot be compared; but asked to
+// open by file number relative to a folder, Wine opens that folder's parent when the
+// number is the parent's, device and number alike.
+bool LiesInUnderWine(HANDLE watch, HANDLE folder) {
+    const std::optional<HandleFacts> facts = FactsOf(folder);
+    if (!facts) return false;
+    std::wstring id(sizeof(facts->number) / sizeof(wchar_t), L'\0');
+    std::memcpy(id.data(), &facts->number, sizeof(facts->number));
+    UniqueHandle parent;
+    return NT_SUCCESS(
+        OpenIn(watch, id, FILE_READ_ATTRIBUTES, kShareAll, FILE_DIRECTORY_FILE | FILE_OPEN_BY_FILE_ID, parent));
+}
+
+}  // namespace
+
+WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const std::wstring& name, const std::wstring& path,
+                                     const FileIdentity& was, const std::wstring& binName) {
+    const long long number = static_cast<long long>((static_cast<unsigned long long>(was.high) << 32) | was.low);
+    // While the watch is held: whether the folder is still at its name (under Wine even when
+    // deleted: it goes as the watch is let go), whether the system has it deleted (Windows
+    // removes a deleted folder's name at once, or keeps it pending until the last handle
+    // goes), whether it is in the recycle bin, and where the system says it is (Windows
+    // keeps a handle's name as its folder is moved; Wine keeps the name it was opened by,
+    // which leads elsewhere then).
+    UniqueHandle there;
+    const bool atItsName = NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, there)) &&
+                           IdentityOfHandle(there.get()) == was;
+    there.reset();
+    FILE_STANDARD_INFO standard{};
+    const bool deleted = GetFileInformationByHandleEx(watch.get(), FileStandardInfo, &standard, sizeof(standard)) &&
+                         (standard.DeletePending || standard.NumberOfLinks == 0);
+    const bool inBin = !binName.empty() && !FolderNumbered(binName, number, [&](HANDLE bin, HANDLE entry) {
+                           return win::UnderWine() ? LiesInUnderWine(watch.get(), bin) : IdentityOfHandle(entry) == was;
+                       }).empty();
+    std::wstring where = FinalPathOfHandle(watch.get());
+    if (IdentityOf(where) != was) where.clear();
+    watch.reset();
+    if (deleted || inBin) return {WatchedEnd::Gone, {}};
+    // With the watch let go: still at its name, or in its own folder (held still) under
+    // another name that a program moving it away gave it.
+    if (NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, there)) &&
+        IdentityOfHandle(there.get()) == was)
+        return {WatchedEnd::StillThere, {}};
+    const size_t cut = name.find_last_of(L'\\');
+    std::wstring parent = name.substr(0, cut);
+    if (parent.find(L'\\', parent.rfind(L"\\??\\", 0) == 0 ? 4 : 8) == std::wstring::npos) parent += L'\\';
+    const std::wstring now = FolderNumbered(parent, number, [&](HANDLE, HANDLE entry) {
+        return IdentityOfHandle(entry) == was;
+    });
+    if (!now.empty()) return {WatchedEnd::MovedAway, WithBackslash(path.substr(0, path.find_last_of(L'\\')), now)};
+    // At its name as long as the watch was held, and gone with it.
+    if (atItsName) return {WatchedEnd::Gone, {}};
+    return {WatchedEnd::MovedAway, where};
 }
 
 }  // namespace tavrin::dialogs

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/win/FileHandles.h"
@@ -24,6 +25,16 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 std::optional<FileIdentity> IdentityOfHandle(HANDLE h);
+// What the path reaches, opened for its attributes only, sharing everything (a folder in
+// use still answers); null when it cannot be opened.
+UniqueHandle OpenForIdentity(const std::wstring& path);
+// The identity of what opening the path reaches (a link is followed, as the shell
+// follows it); nothing when it cannot be opened.
+std::optional<FileIdentity> IdentityOf(const std::wstring& path);
+// The final path of what the handle holds, links resolved and long names throughout,
+// without the "\\?\" prefix; empty when it cannot be had. Windows keeps a handle's name
+// as what it holds is moved; Wine keeps the name it was opened by.
+std::wstring FinalPathOfHandle(HANDLE h);
 
 // The folder at path itself (a link is not followed where the system can say so), held:
 // it may be listed, read and written by anyone, but nobody can move, rename or delete it
@@ -67,13 +78,23 @@ MountFound MountReachingUnderWine(const std::wstring& name, const std::wstring& 
 //   the folders, or a folder that is no longer where its path says.
 // Every folder is opened once, by its name in the folder opened before it, and must be
 // the folder its listing named. `path` is the held folder's path, for the text. Empty
-// when there is none.
+// when there is none. Given `seen`, every folder walked is recorded there as it was
+// listed (CheckedTree).
 struct Hazard {
     enum Kind { None, Link, RewrittenName, Unreadable, RefusedName, NotAFile, Unopenable, DriveRoot } kind = None;
     std::wstring path;
     std::wstring detail;
 };
-Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstring& nameOnDisk = {});
+// What the check saw below the held folder: for each folder it walked, keyed by the
+// folder's own file number (unique on the volume: a folder holding a mount or another
+// disk is refused before anything is deleted), its entries by name and file number.
+struct CheckedEntry {
+    std::wstring name;
+    long long number = 0;
+};
+using CheckedTree = std::unordered_map<long long, std::vector<CheckedEntry>>;
+Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstring& nameOnDisk = {},
+                        CheckedTree* seen = nullptr);
 
 // The folders above a held folder, held in turn, from the drive's root down, as long as
 // the folder is acted on: under Wine a folder's place is the path it was opened by, so
@@ -108,8 +129,11 @@ private:
 // deletion, which happens when the caller lets go of it. Depth first: each folder is
 // opened by its name inside its parent, must be the folder the parent's listing named and
 // stays held until its entries are gone; each file is opened the same way and must be the
-// file named there, not a link to another; a link is never entered. Used under Wine,
-// whose shell follows links and, for a path beyond 260 characters, deletes in the
+// file named there, not a link to another; a link is never entered. Only what the check
+// saw is deleted: each folder is listed afresh and compared with `checked` before any of
+// its entries goes, and an entry the check did not see there under that name and file
+// number (put in, renamed or replaced since) stops the delete, naming it. Used under
+// Wine, whose shell follows links and, for a path beyond 260 characters, deletes in the
 // current folder; the ancestors must be pinned. `name` is the held folder's name on disk,
 // `path` its path as the user knows it, for the texts.
 struct TreeDelete {
@@ -117,7 +141,27 @@ struct TreeDelete {
     std::wstring stoppedAt;  // when not done: the entry the delete could not remove
     std::wstring why;        // and why
 };
-TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path);
+TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path,
+                          const CheckedTree& checked);
+
+// A watch on a held folder, taken before the hold is let go for an act by its path (the
+// shell's): opened by the folder's name on disk with the right to read its attributes
+// only, which takes no part in sharing, so that it keeps nobody from moving or deleting
+// the folder. Null unless the name leads to the held folder.
+UniqueHandle WatchHeldFolder(HANDLE held, const std::wstring& name);
+
+// Where the watched folder stands once the act by its path is over, the watch let go on
+// the way (under Wine a folder deleted while a handle is open on it goes when the last
+// one is let go): gone (deleted, or in the recycle bin, the folder named `binName`, the
+// system's full name; none when empty), still at its path, or moved away by another
+// program (its path now in `nowAt`, empty when the system cannot tell). `name` is its
+// name on disk, `path` its path as the user knows it, `was` its identity.
+struct WatchedEnd {
+    enum Kind { Gone, StillThere, MovedAway } kind = StillThere;
+    std::wstring nowAt;
+};
+WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const std::wstring& name, const std::wstring& path,
+                                     const FileIdentity& was, const std::wstring& binName);
 
 // What became of the chosen folder once the delete marked it and let it go: gone; marked
 // and waiting for another program that has it open; or still there, with what was seen

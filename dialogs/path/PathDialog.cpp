@@ -1,5 +1,6 @@
 #include "dialogs/path/PathDialog.h"
 
+#include <sddl.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -149,13 +150,6 @@ bool IsPlainFileAt(const std::wstring& path) {
 
 namespace {
 
-// Opened for its attributes only, sharing everything: a folder in use still answers.
-UniqueHandle OpenForIdentity(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
-}
-
 // The path without its last name ("C:\a\b" -> "C:\a", "C:\a" -> "C:\"); empty at a root.
 std::wstring ParentOf(const std::wstring& path) {
     std::wstring p = path;
@@ -188,12 +182,6 @@ bool Contains(const std::vector<FileIdentity>& ids, const FileIdentity& id) {
 
 }  // namespace
 
-std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
-    if (path.empty()) return std::nullopt;
-    UniqueHandle h = OpenForIdentity(path);
-    return IdentityOfHandle(h.get());
-}
-
 bool IsReparsePoint(const std::wstring& path) {
     const DWORD a = GetFileAttributesW(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -201,15 +189,7 @@ bool IsReparsePoint(const std::wstring& path) {
 
 std::wstring FinalPathOf(const std::wstring& path) {
     UniqueHandle h = OpenForIdentity(path);
-    if (!h) return {};
-    std::wstring buf(1024, L'\0');
-    const DWORD n =
-        GetFinalPathNameByHandleW(h.get(), buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
-    if (n == 0 || n >= buf.size()) return {};
-    buf.resize(n);
-    if (buf.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + buf.substr(8);
-    if (buf.rfind(L"\\\\?\\", 0) == 0) return buf.substr(4);
-    return buf;
+    return h ? FinalPathOfHandle(h.get()) : std::wstring();
 }
 
 ChosenFolder TakeChosenFolder(const std::wstring& path) { return {path, IdentityOf(path)}; }
@@ -265,6 +245,22 @@ bool DeletesForGood() { return win::UnderWine() && DeleteWayForTesting() == Dele
 
 namespace {
 
+// One shell delete operation of path; true when the shell reports it done, which says
+// nothing of where the folder went.
+bool RunShellDelete(const std::wstring& path, int16_t flags) {
+    if (path.empty() || path.find_first_of(L"*?") != std::wstring::npos || !IsAbsolutePath(path)) return false;
+    // The source list ends with two NULs: one for the name, one for the list.
+    std::wstring from = path;
+    from.push_back(L'\0');
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = static_cast<FILEOP_FLAGS>(flags);
+    const int rc = SHFileOperationW(&op);
+    return rc == 0 && !op.fAnyOperationsAborted;
+}
+
 DeleteOutcome Refuse(std::wstring why) {
     DeleteOutcome o;
     o.refusal = std::move(why);
@@ -292,6 +288,50 @@ std::wstring HazardRefusal(const Hazard& h) {
             return L"该文件夹内有驱动器 " + h.detail + L" 的根文件夹, 删除会删去该驱动器的内容" + refused;
         default: return L"该文件夹内含链接或以点、空格结尾的名称, 删除会波及别处" + refused;
     }
+}
+
+// The folder the shell moves what it deletes into, for what lies at path, as the system's
+// full name; empty where there is none to look in.
+std::wstring RecycleBinFolderName(const std::wstring& path) {
+    if (win::UnderWine()) {
+        // Wine's shell keeps it in $XDG_DATA_HOME/Trash where that is a path from the root,
+        // else in ~/.local/share/Trash, the home folder as Wine names it in $WINEHOMEDIR
+        // ("\??\unix/home/user").
+        auto variable = [](const wchar_t* name) {
+            std::wstring value(32768, L'\0');
+            const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+            value.resize(n < value.size() ? n : 0);
+            return value;
+        };
+        std::wstring folder = variable(L"XDG_DATA_HOME");
+        if (!folder.empty() && folder[0] == L'/') {
+            folder = L"\\??\\unix" + folder;
+        } else {
+            folder = variable(L"WINEHOMEDIR");
+            if (folder.empty()) return {};
+            folder += L"/.local/share";
+        }
+        while (folder.back() == L'/') folder.pop_back();
+        folder += L"/Trash/files";
+        std::replace(folder.begin(), folder.end(), L'/', L'\\');
+        return folder;
+    }
+    // The user's own folder in the recycle bin of the volume: "$Recycle.Bin\<SID>".
+    wchar_t root[MAX_PATH + 1] = {};
+    if (!GetVolumePathNameW(path.c_str(), root, MAX_PATH + 1) || root[0] == L'\\' || root[1] != L':') return {};
+    HANDLE t = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &t)) return {};
+    const UniqueHandle token(t);
+    DWORD size = 0;
+    GetTokenInformation(t, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    wchar_t* sid = nullptr;
+    if (size == 0 || !GetTokenInformation(t, TokenUser, user.data(), size, &size) ||
+        !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid))
+        return {};
+    const std::wstring name = L"\\??\\" + std::wstring(root) + L"$Recycle.Bin\\" + sid;
+    LocalFree(sid);
+    return name;
 }
 
 }  // namespace
@@ -338,14 +378,33 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
                           L", 无法删除: " + mount.at);
     }
     if (!pins.pinned()) return Refuse(L"该文件夹或其上级文件夹正被移动或无法访问, 无法删除: " + path);
-    const Hazard hazard = FirstHazardBelow(held.get(), path, wine ? name : std::wstring());
+    // What the check sees is what the program's own delete may delete.
+    CheckedTree checked;
+    const Hazard hazard = FirstHazardBelow(held.get(), path, wine ? name : std::wstring(), ourselves ? &checked : nullptr);
     if (hazard.kind != Hazard::None) return Refuse(HazardRefusal(hazard));
     if (BeforeTheActForTesting()) BeforeTheActForTesting()();
     if (!ourselves) {
+        // The shell acts on the path, so the hold is let go: a watch that keeps nobody from
+        // moving or deleting the folder takes its place, and the path must lead to the
+        // checked folder still. Between that and the shell's act another program can move
+        // the folder away all the same (no program can close that gap): the outcome is told
+        // by where the watched folder went, never by what the path shows afterwards.
+        UniqueHandle watch = WatchHeldFolder(held.get(), name);
         held.reset();
-        return Ended(DeleteFolder(path, flags) ? DeleteOutcome::Deleted : DeleteOutcome::Failed);
+        if (!watch || IdentityOf(path) != chosen.identity) return Refuse(moved);
+        const std::wstring bin = RecycleBinFolderName(path);
+        const bool shellDone = RunShellDelete(path, flags);
+        const WatchedEnd end = WhereTheWatchedFolderWent(std::move(watch), name, path, *chosen.identity, bin);
+        // Gone is told from what was seen while the watch was held and then at the folder's
+        // place: a move by another program in the moment between would look the same, so a
+        // delete the shell did not report done is never told as done.
+        if (end.kind == WatchedEnd::Gone) return Ended(shellDone ? DeleteOutcome::Deleted : DeleteOutcome::Failed);
+        if (end.kind == WatchedEnd::StillThere) return Ended(DeleteOutcome::Failed);
+        DeleteOutcome away = Ended(DeleteOutcome::Moved);
+        away.nowAt = end.nowAt;
+        return away;
     }
-    TreeDelete done = DeleteHeldTree(held.get(), name, path);
+    TreeDelete done = DeleteHeldTree(held.get(), name, path, checked);
     // The folder itself goes with the last handle on it; the folders above stay held
     // until it is seen gone from its place.
     held.reset();
@@ -359,19 +418,7 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
     return Ended(end.kind == FolderEnd::Marked ? DeleteOutcome::Marked : DeleteOutcome::Failed, std::move(end.why));
 }
 
-bool DeleteFolder(const std::wstring& path, int16_t flags) {
-    if (path.empty() || path.find_first_of(L"*?") != std::wstring::npos || !IsAbsolutePath(path)) return false;
-    // The source list ends with two NULs: one for the name, one for the list.
-    std::wstring from = path;
-    from.push_back(L'\0');
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW op{};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = static_cast<FILEOP_FLAGS>(flags);
-    const int rc = SHFileOperationW(&op);
-    return rc == 0 && !op.fAnyOperationsAborted && !PathExists(path);
-}
+bool DeleteFolder(const std::wstring& path, int16_t flags) { return RunShellDelete(path, flags) && !PathExists(path); }
 
 FileTimes GetFileTimes(const std::wstring& file) {
     FILETIME t[3] = {};

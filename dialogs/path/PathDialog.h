@@ -72,9 +72,6 @@ bool HasSubfolders(const std::wstring& path, int16_t mask);
 bool PathExists(const std::wstring& path);
 bool IsPlainFileAt(const std::wstring& path);
 
-// The identity of what opening the path reaches (a link is followed, as the shell
-// follows it); nothing when it cannot be opened.
-std::optional<FileIdentity> IdentityOf(const std::wstring& path);
 // True when the path's last name is a reparse point (symbolic link, junction, mount
 // point), as the directory entry reports it.
 bool IsReparsePoint(const std::wstring& path);
@@ -105,17 +102,23 @@ std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, 
 // done, and it is checked as CheckFolderAction does and walked to its bottom for hazards
 // (under Wine a drive's root and the mounts that reach it among them, which Wine shows
 // as plain folders: IsDriveRootName, MountReachingUnderWine). On Windows it is then let
-// go and handed at once to the shell with the flags given.
+// go and handed at once to the shell with the flags given, once the path is seen to lead
+// to it still; the shell works by name, so what it acts on is what stands at the path
+// then, and the outcome is told by where the checked folder went, watched meanwhile
+// (WhereTheWatchedFolderWent).
 // Under Wine the program deletes the tree itself, for good (DeleteHeldTree): Wine's shell
 // follows links and, for a path beyond 260 characters, deletes in the program's current
 // folder instead.
 // Marked: under Wine, all of it was deleted but the folder itself, which another program
 // has open; it goes when that program lets go of it.
+// Moved: on the Windows way, another program moved the chosen folder away before the
+// shell acted on it (or while it did); the shell acted on what stood at its path then.
 struct DeleteOutcome {
-    enum Kind { Refused, Deleted, Failed, Stopped, Marked } kind = Refused;
+    enum Kind { Refused, Deleted, Failed, Stopped, Marked, Moved } kind = Refused;
     std::wstring refusal;    // why, when refused
     std::wstring stoppedAt;  // when stopped part-way: the entry the delete could not remove
     std::wstring why;        // and why; when failed under Wine, what was seen
+    std::wstring nowAt;      // when moved: the chosen folder's path now, empty when unknown
 };
 DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring& programFolder,
                                  const std::vector<GuardedFolder>& guarded, int16_t flags);

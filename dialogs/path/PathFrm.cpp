@@ -609,6 +609,12 @@ void PathFrm::DeleteSelectedFolder() {
         DialogNotice(L"文件夹未能全部删除, 删除停在: " + outcome.stoppedAt + L"\n" + outcome.why +
                          L"\n停下前已删除的内容无法恢复, 其余内容仍在: " + path,
                      3);
+    } else if (outcome.kind == DeleteOutcome::Moved) {
+        // The shell acts on the name: what it deleted was what stood there then.
+        DialogNotice(L"所选文件夹未被删除 (其中的内容可能已删除一部分): 删除时它已被其他程序移走, " +
+                         (outcome.nowAt.empty() ? std::wstring(L"移到了何处无法得知") : L"现在位于: " + outcome.nowAt) +
+                         L"\n系统按名称删除, 它处理的是当时位于该名称处的内容: " + path,
+                     3);
     } else if (outcome.kind == DeleteOutcome::Marked) {
         DialogNotice(L"文件夹已标记为删除, 但正被其他程序打开, 该程序关闭它后才会消失: " + path, 3);
     } else if (outcome.kind == DeleteOutcome::Failed) {

@@ -1522,6 +1522,88 @@ TEST_F(PathTest, DeletingTheWindowsWayHandsTheFolderToTheShellsRecycleBin) {
     }
 }
 
+// The Windows way (the hold let go, then the shell, which works by name), reached under
+// Wine as a test asks. A second thread of the process (another Windows program to the
+// system) keeps trying, from the moment the act begins, to move the chosen folder aside in
+// its own folder; it succeeds only once the hold is let go, and then moves a stand-in with
+// the same file names to its name. In each of 20 runs the report follows what happened:
+// the chosen folder moved away is never reported deleted, nor passed over in silence, but
+// said to be moved, and where it stands; when it was not moved it is gone (in the run with
+// a recycle bin, whole in the bin) with nothing reported.
+TEST_F(PathTest, DeletingTheWindowsWayNeverReportsTheChosenFolderDeletedWhileItStandsElsewhere) {
+    dialogs::DeleteWayForTesting() = dialogs::DeleteWay::Windows;
+    const bool bin = RunHasRecycleBin();
+    constexpr int kRuns = 20, kFiles = 50;
+    int beforeTheShell = 0, whileTheShell = 0, deleted = 0;
+    for (int r = 0; r < kRuns; ++r) {
+        SCOPED_TRACE(r);
+        // A name of its own in the recycle bin.
+        const std::wstring name = L"victim-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(r);
+        const std::wstring box = scratch + L"\\race" + std::to_wstring(r), chosen = box + L"\\" + name,
+                           away = chosen + L".away", standIn = box + L"\\stand-in";
+        for (const std::wstring& folder : {box, chosen, standIn}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        for (int i = 0; i < kFiles; ++i) {
+            const std::wstring file = L"\\f" + std::to_wstring(i) + L".txt";
+            std::ofstream(std::filesystem::path(chosen + file)) << "the chosen folder's own " << i;
+            std::ofstream(std::filesystem::path(standIn + file)) << "stand-in";
+        }
+        const Picture original = Snapshot(chosen), standInBefore = Snapshot(standIn);
+        std::atomic<bool> finished{false}, trying{false}, standInMoved{false};
+        std::thread mover;
+        dialogs::BeforeTheActForTesting() = [&] {
+            mover = std::thread([&] {
+                while (!finished) {
+                    if (!MoveFileW(chosen.c_str(), away.c_str())) {
+                        trying = true;
+                        continue;
+                    }
+                    standInMoved = MoveFileW(standIn.c_str(), chosen.c_str()) != FALSE;
+                    return;
+                }
+            });
+            // The act begins once the other program is at it: refused while the hold lasts.
+            while (!trying) SwitchToThread();
+        };
+        dialogs::StartPath() = box;
+        DeleteSeen seen;
+        seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
+                                                           AnswerMsgBox(&seen.question, true),
+                                                           AnswerMsgBox(&seen.report, true)});
+        finished = true;
+        if (mover.joinable()) mover.join();
+        dialogs::BeforeTheActForTesting() = nullptr;
+        EXPECT_EQ(seen.shellAsked, 0);
+        if (GetFileAttributesW(away.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            // Moved away: told so, never as deleted.
+            EXPECT_TRUE(seen.missed.empty()) << "nothing reported while the chosen folder stands elsewhere";
+            if (seen.report.rfind(L"所选文件夹在选定后已被移动或替换", 0) == 0) {
+                // Moved before the shell was called: nothing was deleted.
+                ++beforeTheShell;
+                EXPECT_EQ(Snapshot(away), original);
+                EXPECT_TRUE(standInMoved);
+                EXPECT_EQ(Snapshot(chosen), standInBefore);
+            } else {
+                ++whileTheShell;
+                EXPECT_EQ(seen.report.rfind(L"所选文件夹未被删除", 0), 0u) << ::testing::PrintToString(seen.report);
+                EXPECT_NE(seen.report.find(L"现在位于: " + away + L"\n"), std::wstring::npos)
+                    << ::testing::PrintToString(seen.report);
+                EXPECT_NE(seen.report.find(chosen), std::wstring::npos) << ::testing::PrintToString(seen.report);
+            }
+        } else {
+            ++deleted;
+            EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
+            EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
+            EXPECT_EQ(seen.nodeAfter, -1);
+            EXPECT_EQ(Snapshot(standIn), standInBefore);
+            if (bin) {
+                EXPECT_EQ(Snapshot(RecycleBinHome() + L"\\Trash\\files\\" + name), original) << "not whole in the bin";
+            }
+        }
+    }
+    std::cout << (bin ? "with" : "without") << " a recycle bin: moved before the shell was called " << beforeTheShell
+              << ", after " << whileTheShell << ", not moved (deleted) " << deleted << " of " << kRuns << "\n";
+}
+
 // The chosen folder open in another program that lets it be deleted: all it held goes, and
 // the report says it is marked for deletion, not that the delete failed; it goes when the
 // other program lets go of it.
@@ -1578,6 +1660,91 @@ TEST_F(PathTest, DeletingStopsAtAFilePutInMeanwhileAndSaysSo) {
     EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + late + L"\n在删除过程中被放入", 0), 0u)
         << ::testing::PrintToString(seen.report);
     EXPECT_NE(GetFileAttributesW(late.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// As the program's own delete begins, with the last check done, another program renames a
+// folder inside the chosen one (or one below it) and may move a folder from beside the
+// chosen one in under the old name. The delete goes only into what the check saw: the
+// folder moved in keeps all its files, nothing of the folder where the change was made is
+// deleted, and the report names the entry and says what became of it.
+TEST_F(PathTest, DeletingGoesOnlyIntoWhatTheCheckSawWhenAFolderIsRenamedOrReplacedAsTheActBegins) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    const wchar_t* const replaced = L"在删除开始后被替换 (名称相同, 已不是检查时的那一个";
+    struct Case {
+        const char* what;
+        std::wstring folder;   // below the chosen folder: the one moved away
+        std::wstring movedTo;  // below the box holding the chosen folder
+        bool standIn;          // the folder from beside moved in under its name
+        std::wstring stopAt;   // below the chosen folder: where the report says the delete stopped
+        std::wstring why;      // and what it says happened there
+    } cases[] = {
+        {"a folder renamed", L"\\zsub", L"\\victim\\zsub.away", false, L"\\zsub.away",
+         L"在删除开始后被改名 (检查时名为 zsub), 未删除"},
+        {"a folder renamed, another moved in under its name", L"\\zsub", L"\\victim\\zsub.away", true, L"\\zsub",
+         replaced + std::wstring(L"; 检查时的那一个现名为 zsub.away), 未删除")},
+        {"a folder moved out, another moved in under its name", L"\\zsub", L"\\gone", true, L"\\zsub",
+         replaced + std::wstring(L"), 未删除")},
+        {"a folder deeper down renamed, another moved in under its name", L"\\zsub\\inner",
+         L"\\victim\\zsub\\inner.away", true, L"\\zsub\\inner",
+         replaced + std::wstring(L"; 检查时的那一个现名为 inner.away), 未删除")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring box = scratch + L"\\box" + std::to_wstring(++n), chosen = box + L"\\victim",
+                           outside = box + L"\\outside";
+        for (const std::wstring& folder : {box, chosen, chosen + L"\\zsub", chosen + L"\\zsub\\inner", outside})
+            ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        for (const wchar_t* file : {L"\\a.txt", L"\\b.txt", L"\\zsub\\z.txt", L"\\zsub\\inner\\i.txt"})
+            std::ofstream(std::filesystem::path(chosen + file)) << "the chosen folder's own";
+        for (int i = 0; i < 3; ++i)
+            std::ofstream(std::filesystem::path(outside + L"\\o" + std::to_wstring(i) + L".txt")) << "outside " << i;
+        const Picture outsideBefore = Snapshot(outside);
+        // The chosen folder as the change leaves it (it is held meanwhile, and cannot be
+        // listed then): the folder's entries under their new names, the folder from beside
+        // under its old one.
+        Picture changed;
+        const std::wstring inside = L"\\victim";
+        for (const auto& [entry, bytes] : Snapshot(chosen)) {
+            if (entry != c.folder && entry.rfind(c.folder + L"\\", 0) != 0) changed[entry] = bytes;
+            else if (c.movedTo.rfind(inside + L"\\", 0) == 0)
+                changed[c.movedTo.substr(inside.size()) + entry.substr(c.folder.size())] = bytes;
+        }
+        if (c.standIn) {
+            changed[c.folder] = "<dir>";
+            for (const auto& [entry, bytes] : outsideBefore) changed[c.folder + entry] = bytes;
+        }
+        // Nothing of the folder the change was made in is deleted.
+        const std::wstring changedIn = c.folder.substr(0, c.folder.find_last_of(L'\\'));
+        auto within = [&](const Picture& picture) {
+            Picture out;
+            for (const auto& [entry, bytes] : picture)
+                if (entry.rfind(changedIn + L"\\", 0) == 0) out[entry] = bytes;
+            return out;
+        };
+        bool moved = false;
+        dialogs::BeforeTheActForTesting() = [&] {
+            moved = MoveFileW((chosen + c.folder).c_str(), (box + c.movedTo).c_str()) &&
+                    (!c.standIn || MoveFileW(outside.c_str(), (chosen + c.folder).c_str()));
+        };
+        dialogs::StartPath() = box;
+        DeleteSeen seen;
+        seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
+                                                           AnswerMsgBox(&seen.question, true),
+                                                           AnswerMsgBox(&seen.report, true)});
+        dialogs::BeforeTheActForTesting() = nullptr;
+        ASSERT_TRUE(moved) << "the folder was not moved as the act began";
+        EXPECT_TRUE(seen.missed.empty());
+        EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + chosen + c.stopAt + L"\n" + c.why + L"\n", 0), 0u)
+            << ::testing::PrintToString(seen.report);
+        EXPECT_EQ(seen.shellAsked, 0);
+        if (c.standIn) {
+            EXPECT_EQ(Snapshot(chosen + c.folder), outsideBefore) << "the folder moved in lost files";
+        }
+        EXPECT_EQ(within(Snapshot(chosen)), within(changed)) << "the delete went into the folder where the change was made";
+        EXPECT_FALSE(within(changed).empty());
+        EXPECT_GT(seen.nodeAfter, 0);
+    }
 }
 
 // A second thread (another Windows program to the system) tries to rename the folders
