@@ -35,6 +35,27 @@ function(tavrin_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
 
+# How long a check of an exported workbook in LibreOffice may take, and within that how long
+# its conversion may: the rest is the check's room to end LibreOffice and say so. A first
+# start of LibreOffice in a new profile takes 19 s on a quiet machine and took up to 106 s
+# on one whose every core was taken; the bound only guards against a hang.
+set(TAVRIN_XLSX_CHECK_TIMEOUT 900)
+set(TAVRIN_XLSX_CONVERT_WITHIN 840)
+
+# tavrin_add_xlsx_check(name FILE base FIXTURE fixture)
+# The workbook test-out/<base>.xlsx, written by the tests of `fixture`, read by LibreOffice
+# (outside Wine) and compared with test-out/<base>.expect; skipped (77) where soffice is
+# not installed.
+function(tavrin_add_xlsx_check name)
+  cmake_parse_arguments(X "" "FILE;FIXTURE" "" ${ARGN})
+  set(out ${CMAKE_BINARY_DIR}/test-out)
+  add_test(NAME ${name}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check_xlsx.py --within ${TAVRIN_XLSX_CONVERT_WITHIN}
+            ${out}/${X_FILE}.xlsx ${out}/${X_FILE}.expect)
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED ${X_FIXTURE} SKIP_RETURN_CODE 77 TIMEOUT ${TAVRIN_XLSX_CHECK_TIMEOUT})
+endfunction()
+
 # tavrin_idl(file.idl base): widl makes <base>.tlb, <base>_h.h and <base>_i.c in the current binary dir.
 function(tavrin_idl idl base)
   set(out ${CMAKE_CURRENT_BINARY_DIR})

@@ -35,8 +35,9 @@ start_xvfb() {
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     # The display is ours once our server holds its lock and answers: another
-    # run may have taken the number meanwhile, and then ours ends at once.
-    for i in $(seq 1 100); do
+    # run may have taken the number meanwhile, and then ours ends at once. A
+    # minute at most: a server starts late on a machine whose every core is taken.
+    for i in $(seq 1 600); do
       if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$XVFB_PID" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
         export DISPLAY=":$n"
         return 0

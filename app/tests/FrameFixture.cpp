@@ -134,7 +134,7 @@ std::vector<ModalSeen> FrameTest::RunModal(const std::function<void()>& action, 
 }
 
 bool FrameTest::PumpUntil(const std::function<bool()>& done) {
-    ULONGLONG until = GetTickCount64() + 8000;
+    ULONGLONG until = GetTickCount64() + 120000;
     while (!done()) {
         if (GetTickCount64() > until) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);

@@ -41,7 +41,8 @@ protected:
     std::vector<ModalSeen> RunModal(const std::function<void()>& action, bool okToQuestions = false,
                                     const std::function<bool(controls::Form&)>& ready = {});
 
-    // Lets messages run until `done` holds (gives up after a few seconds).
+    // Lets messages run until `done` holds (gives up after two minutes: only a hang takes
+    // that long, however busy the machine).
     static bool PumpUntil(const std::function<bool()>& done);
 
     std::vector<core::LaunchRequest> launched;

@@ -90,12 +90,26 @@ until_true() {
     sleep 0.2
   done
 }
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+# The first visible window of that name, or nothing: a search that meets a window as it
+# goes away (the splash, as the main window comes) finds nothing rather than failing.
+window_named() { { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | head -n 1; }
 have_window() { [ -n "$(window_named "$1")" ]; }
 # x y width height of a window
 geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
                            /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+# A window's geometry once it has stayed the same for a second: on a busy machine a
+# window may still be placed some time after it shows.
+settled_geometry() {
+  local last= now end=$((SECONDS + PATIENCE))
+  while [ "$SECONDS" -lt "$end" ]; do
+    now=$(geometry "$1" 2>/dev/null) || now=
+    if [ -n "$now" ] && [ "$now" = "$last" ]; then echo "$now"; return 0; fi
+    last=$now
+    sleep 1
+  done
+  return 1
 }
 window_pid() { xprop -id "$1" _NET_WM_PID | awk '{print $3}'; }
 # Running, and not a child that has ended but is not yet reaped.
@@ -142,20 +156,20 @@ if [ "$LAST_DESKTOP" = "$(prefix_processes 'explorer.exe /desktop' "$NEIGHBOUR_P
 else
   echo "beside another Wine program (the last desktop process listed, $LAST_DESKTOP, is not the neighbour's)"
 fi
-sleep 1
-read -r x y w h <<<"$(geometry "$(window_named "$LOGIN_TITLE")")"
+g=$(settled_geometry "$(window_named "$LOGIN_TITLE")") || fail "the login window did not stay in place; $(seen)"
+read -r x y w h <<<"$g"
 # The name box, the password box and 登 录 (the form's twips over 15).
 click $((x + 192)) $((y + 119)); xdotool type --delay 50 admin
 click $((x + 192)) $((y + 155)); xdotool type --delay 50 "$ADMIN_PASSWORD"
 click $((x + 212)) $((y + 199))
-until_true "$PATIENCE" have_window "$MAIN_TITLE" || fail "the main window did not show after logging in; $(seen)"
-MAIN=$(window_named "$MAIN_TITLE")
+main_window() { MAIN=$(window_named "$MAIN_TITLE") && [ -n "$MAIN" ]; }
+until_true "$PATIENCE" main_window || fail "the main window did not show after logging in; $(seen)"
 PROGRAM_PID=$(window_pid "$MAIN")
 alive "$PROGRAM_PID" || fail "no process behind the main window"
 DESKTOP_PID=$(prefix_processes 'explorer.exe /desktop')
 [ -n "$DESKTOP_PID" ] || fail "Wine's desktop process is not running"
-sleep 2
-read -r x y w h <<<"$(geometry "$MAIN")"
+g=$(settled_geometry "$MAIN") || fail "the main window did not stay in place; $(seen)"
+read -r x y w h <<<"$g"
 NORMAL="$x $y $w $h"
 read -r SCREEN_W SCREEN_H < <(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')
 
@@ -170,12 +184,12 @@ file_window() {
   done
   return 1
 }
-until_true "$PATIENCE" file_window >/dev/null || fail "no file window showed the export folder"
-sleep 2
-FILE_WINDOW=$(file_window)
+shown_file_window() { FILE_WINDOW=$(file_window); }
+until_true "$PATIENCE" shown_file_window || fail "no file window showed the export folder"
 FILE_PID=$(window_pid "$FILE_WINDOW")
 echo "file window: $(xdotool getwindowname "$FILE_WINDOW") (process $FILE_PID)"
-read -r fx fy fw fh <<<"$(geometry "$FILE_WINDOW")"
+g=$(settled_geometry "$FILE_WINDOW") || fail "the file window did not stay in place; $(seen)"
+read -r fx fy fw fh <<<"$g"
 # Its own close box, drawn by Wine at the right end of its caption.
 click $((fx + fw - 15)) $((fy + 12))
 until_true "$PATIENCE" eval '! alive "$FILE_PID"' || fail "the file window's process did not end after its close box"

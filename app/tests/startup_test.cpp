@@ -229,13 +229,14 @@ bool CanMakeFileIn(const std::wstring& folder) {
     return true;
 }
 
-// Waits (bounded) until making a file in `folder` is possible or not, as wanted.
+// Waits until making a file in `folder` is possible or not, as wanted; bounded only
+// against a hang (the Linux tool that changes the folder starts late on a busy machine).
 bool AwaitFolder(const std::wstring& folder, bool writable) {
-    for (int i = 0; i < 200; ++i) {
+    for (const ULONGLONG until = GetTickCount64() + 120000;;) {
         if (CanMakeFileIn(folder) == writable) return true;
+        if (GetTickCount64() > until) return false;
         Sleep(50);
     }
-    return false;
 }
 
 // A folder nobody can add a file to. A folder's read-only mark means nothing
@@ -327,7 +328,8 @@ ProgramRun StartProgram(const std::wstring& folder, const std::wstring& await) {
         ADD_FAILURE() << "the program did not start";
         return r;
     }
-    for (int i = 0; i < 1200; ++i) {
+    // A first start takes a minute or more on a machine whose every core is taken.
+    for (const ULONGLONG until = GetTickCount64() + 300000; GetTickCount64() <= until;) {
         if (HWND box = tavrin::bench::FindProcessWindow(pi.dwProcessId, L"TavrinAccount")) {
             r.message = BoxText(box);
             ++r.messages;
@@ -660,7 +662,7 @@ TEST_F(DamagedProgram, AStartRemovesNoFileThroughALink) {
 // Whether `folder`'s listing shows `name`, exactly as written, once it does (or no
 // longer does, as `shown` asks), waiting a bounded while for it.
 bool AwaitListed(const std::wstring& folder, const std::wstring& name, bool shown) {
-    for (int i = 0; i < 400; ++i) {
+    for (const ULONGLONG until = GetTickCount64() + 120000; GetTickCount64() <= until;) {
         bool found = false;
         WIN32_FIND_DATAW f;
         HANDLE h = FindFirstFileW((folder + L"*").c_str(), &f);

@@ -111,7 +111,8 @@ DWORD RunRegsvr32(const std::wstring& args) {
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 0xFFFFFFFF;
-    WaitForSingleObject(pi.hProcess, 60000);
+    // Bounded against a hang only: regsvr32 starts late on a busy machine.
+    WaitForSingleObject(pi.hProcess, 300000);
     DWORD code = 0xFFFFFFFF;
     GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);

@@ -253,13 +253,14 @@ void RunUnix(const std::wstring& tool, const std::string& args) {
 
 namespace {
 
-// Waits (bounded) until something stands at `path`, or nothing does.
+// Waits until something stands at `path`, or nothing does; bounded only against a hang (the
+// tool Wine starts for it may start late on a machine whose every core is taken).
 bool AwaitPresence(const std::wstring& path, bool present) {
-    for (int i = 0; i < 400; ++i) {
+    for (const ULONGLONG until = GetTickCount64() + 120000;;) {
         if ((GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) == present) return true;
+        if (GetTickCount64() > until) return false;
         Sleep(25);
     }
-    return false;
 }
 
 }  // namespace
@@ -284,7 +285,8 @@ bool WrittenFileStands(const std::wstring& path) {
 }
 
 bool StopWhen(const PROCESS_INFORMATION& program, const std::function<bool()>& ready) {
-    const ULONGLONG until = GetTickCount64() + 120000;
+    // Bounded only against a hang: a program that ends first ends the wait.
+    const ULONGLONG until = GetTickCount64() + 600000;
     while (GetTickCount64() < until) {
         if (ready()) {
             if (SuspendThread(program.hThread) == static_cast<DWORD>(-1)) return false;
@@ -380,7 +382,7 @@ bool PressXKeys(HWND focus, const std::string& keys, std::string* why) {
     // then until the X driver has handed on what it read.
     const DWORD start = GetTickCount();
     bool finished = false;
-    while (GetTickCount() - start < 15000) {
+    while (GetTickCount() - start < 120000) {
         Pump();
         if (GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES) {
             finished = true;

@@ -122,7 +122,7 @@ bool WrittenFileStands(const std::wstring& path);
 // that thread stands still, to look at or kill it there: each time `ready` holds, the
 // thread is suspended, waited for until it has stopped (under Wine it stops some time
 // after the suspend returns), and let go on unless `ready` still holds. True with the
-// thread suspended; false when the program ended first or two minutes went by.
+// thread suspended; false when the program ended first or ten minutes went by.
 bool StopWhen(const PROCESS_INFORMATION& program, const std::function<bool()>& ready);
 
 // A test program (empty `exe`: this one) started again, running only the

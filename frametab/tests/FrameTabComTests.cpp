@@ -367,7 +367,8 @@ DWORD RunRegsvr32(const std::wstring& switches) {
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 9999;
-    WaitForSingleObject(pi.hProcess, 60000);
+    // Bounded against a hang only: regsvr32 starts late on a busy machine.
+    WaitForSingleObject(pi.hProcess, 300000);
     DWORD code = 9999;
     GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);

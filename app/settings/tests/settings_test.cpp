@@ -1137,15 +1137,15 @@ TEST_F(BackupTest, ARestoreRemovesNoFileThroughALink) {
 }
 
 // Runs `script` with the Linux shell, as a neighbour works on the files from that side,
-// and waits (bounded) until it has run to its end.
+// and waits until it has run to its end (bounded only against a hang: the shell starts
+// late on a machine whose every core is taken).
 bool RunFromLinux(const std::string& script) {
     Scratch place(L"linux");
     const std::wstring file = place.file(L"script.sh"), done = place.file(L"done");
     WriteBytes(file, script + "\ntouch '" + win::UnixFileName(done) + "'\n");
     RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(file) + "\"");
-    for (int i = 0; i < 1200; ++i) {
+    for (const ULONGLONG until = GetTickCount64() + 120000; GetTickCount64() <= until; Sleep(25)) {
         if (Exists(done)) return true;
-        Sleep(25);
     }
     return false;
 }
@@ -1345,7 +1345,7 @@ TEST_F(BackupTest, WhatARestoreKilledAfterStagingLeftIsRemovedByTheNextRestoreAn
 // Run only as a process of its own, which the test below ends: the sweep a start and a
 // restore make beside the database its environment names, over and over. It says once
 // that it sweeps (the file its environment names appears), and stops by itself after
-// ten minutes at most.
+// half an hour at most.
 TEST(Sweeper, DISABLED_SweepsBesideTheDatabaseItIsGiven) {
     wchar_t database[MAX_PATH] = L"", started[MAX_PATH] = L"";
     GetEnvironmentVariableW(L"TAVRIN_SWEEP_BESIDE", database, MAX_PATH);
@@ -1353,7 +1353,7 @@ TEST(Sweeper, DISABLED_SweepsBesideTheDatabaseItIsGiven) {
     ASSERT_TRUE(*database && *started);
     app::SweepWorkingFiles(database, app::WorkKind::Restore);
     WriteBytes(started, "sweeping");
-    for (const ULONGLONG end = GetTickCount64() + 600000; GetTickCount64() < end;)
+    for (const ULONGLONG end = GetTickCount64() + 1800000; GetTickCount64() < end;)
         app::SweepWorkingFiles(database, app::WorkKind::Restore);
 }
 
@@ -1380,8 +1380,9 @@ TEST_F(BackupTest, RestoresSucceedWhileAnotherProcessSweepsBesideTheDatabase) {
     SetEnvironmentVariableW(L"TAVRIN_SWEEP_BESIDE", nullptr);
     SetEnvironmentVariableW(L"TAVRIN_SWEEP_STARTED", nullptr);
     ASSERT_NE(sweeper.hProcess, nullptr);
+    // Bounded only against a hang: a program of its own starts late on a busy machine.
     bool sweeping = false;
-    for (int i = 0; i < 6000 && !sweeping; ++i) {
+    for (const ULONGLONG until = GetTickCount64() + 600000; !sweeping && GetTickCount64() <= until;) {
         sweeping = Exists(started);
         if (!sweeping && WaitForSingleObject(sweeper.hProcess, 10) == WAIT_OBJECT_0) break;
     }

@@ -864,7 +864,8 @@ TEST_F(DataLib, LateBoundCallsWorkThroughIDispatch) {
 
 // --- timer ------------------------------------------------------------------
 
-// Runs the thread's message loop until done() or the bound is reached.
+// Runs the thread's message loop until done() or the bound is reached (a bound against a
+// hang: ticks come late on a machine whose every core is taken).
 void PumpUntil(const std::function<bool()>& done, DWORD boundMs) {
     ULONGLONG end = GetTickCount64() + boundMs;
     while (!done() && GetTickCount64() < end) {
@@ -892,7 +893,7 @@ TEST_F(DataLib, AOneShotTimerFiresOnceOnTheMessageLoop) {
 
     // The repeating timer ticking five times shows that the one-shot timer had
     // every chance to tick again.
-    PumpUntil([&] { return repeatTicks >= 5; }, 10000);
+    PumpUntil([&] { return repeatTicks >= 5; }, 120000);
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(repeatTicks, 5);
     EXPECT_EQ(onceTicks, 1);
@@ -905,7 +906,7 @@ TEST_F(DataLib, AOneShotTimerFiresOnceOnTheMessageLoop) {
     EXPECT_EQ(interval, 10);
     // Enabled again, it ticks again.
     once.Enable(true);
-    PumpUntil([&] { return onceTicks == 2; }, 10000);
+    PumpUntil([&] { return onceTicks == 2; }, 120000);
     EXPECT_EQ(onceTicks, 2);
 }
 

@@ -1,0 +1,435 @@
+// A restore and a backup whose working files a program of another Wine prefix sweeps
+// away while they run. Wine keeps the sharing modes of open files within one wineserver,
+// and each prefix has a wineserver of its own: the holds that keep a running restore's
+// or backup's files from every sweep of a program of the same prefix keep nothing from
+// a program of another prefix started on the same folder. Such a program takes the
+// files; the run must then fail with a message and leave the database (or the older
+// backup) as it was, whole.
+//
+// Each run works in a process of its own in this prefix, stopped at one of its files while
+// a program of the other prefix sweeps beside them, or, for contrast, a program of this
+// prefix, which must take none of them. Run by other_prefix.sh, which gives this prefix
+// in TAVRIN_OWN_PREFIX, the other one (its wineserver kept running) in
+// TAVRIN_OTHER_PREFIX and Wine's path in TAVRIN_WINE.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/WorkingFiles.h"
+#include "app/settings/DatabaseBackup.h"
+#include "common/win/Win32.h"
+#include "core/Connection.h"
+#include "core/testing/WindowTesting.h"
+
+namespace {
+
+using namespace tavrin;
+using namespace tavrin::wintest;
+
+const wchar_t* const kKey = core::kDefaultDatabaseKey;
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring Env(const wchar_t* name) {
+    wchar_t value[1024] = L"";
+    GetEnvironmentVariableW(name, value, 1024);
+    return value;
+}
+
+// A line of UTF-8 per entry.
+std::vector<std::wstring> Lines(const std::string& bytes) {
+    std::vector<std::wstring> lines;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        lines.push_back(win::FromUtf8(bytes.substr(at, end - at)));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::wstring>& lines) {
+    std::string bytes;
+    for (const std::wstring& l : lines) bytes += win::ToUtf8(l) + "\n";
+    return bytes;
+}
+
+// The files in `folder`, by name.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW f;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &f);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do
+        if (!(f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(f.cFileName);
+    while (FindNextFileW(h, &f));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder under the build's test output, which both prefixes reach by the same path on
+// drive Z:, emptied and removed at the end.
+class Place {
+public:
+    explicit Place(const std::wstring& name) {
+        static int n = 0;
+        path_ = OutDir() + L"other-prefix-" + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++n);
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~Place() {
+        for (const std::wstring& name : FilesIn(path_)) DeleteFileW(file(name).c_str());
+        RemoveDirectoryW(path_.c_str());
+    }
+    const std::wstring& path() const { return path_; }
+    std::wstring file(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+long long FileSize(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &a)) return -1;
+    return (static_cast<long long>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+}
+
+db::Ptr<IDataConnection> Open(const std::wstring& file) {
+    db::Ptr<IDataConnection> conn = db::NewConnection(core::Builder().Get());
+    if (!conn || !db::OpenDatabase(conn.Get(), file, kKey)) return {};
+    return conn;
+}
+
+// A copy of the shipped database at `file` holding the customer `customer`, `clerks`
+// accounts with passwords in the clear (a restore hashes them in a transaction of its
+// staged copy) and `ballastMb` megabytes beside them (so that a copy of it takes a while).
+bool MakeDatabase(const std::wstring& file, const std::wstring& customer, int clerks, int ballastMb) {
+    if (!CopyFileW((DistDir() + L"..\\shipped\\print.sh").c_str(), file.c_str(), FALSE)) return false;
+    db::Ptr<IDataConnection> conn = Open(file);
+    if (!conn) return false;
+    bool ok = db::Execute(conn.Get(), L"insert into tcustom (s_name) values (?)", {customer}) == S_OK;
+    for (int i = 0; ok && i < clerks; ++i)
+        ok = db::Execute(conn.Get(), L"insert into toperator (s_name, s_password) values (?, ?)",
+                         {L"clerk" + std::to_wstring(i), L"clear-pw-" + std::to_wstring(i)}) == S_OK;
+    if (ok && ballastMb > 0) ok = db::Execute(conn.Get(), L"create table ballast (b blob)") == S_OK;
+    for (int i = 0; ok && i < ballastMb; ++i)
+        ok = db::Execute(conn.Get(), L"insert into ballast values (randomblob(1048576))") == S_OK;
+    return ok;
+}
+
+std::wstring Customers(const std::wstring& file) {
+    db::Ptr<IDataConnection> conn = db::NewConnection(core::Builder().Get());
+    if (!conn || !db::OpenDatabase(conn.Get(), file, kKey, false)) return L"(does not open)";
+    auto rs = db::NewRecordset(core::Builder().Get());
+    if (FAILED(db::Open(rs.Get(), L"select group_concat(s_name) from tcustom", conn.Get(), {}, true)))
+        return L"(cannot be read)";
+    return db::GetText(rs.Get(), 0L);
+}
+
+// ------------------------------------------------------------ in processes of their own
+
+// In the other prefix: the sweep of a start (or of a restore, or of a backup) beside the
+// file its environment names; the files it removed are written, one a line, where the
+// environment says.
+TEST(OtherPrefixChild, DISABLED_SweepsBesideTheFileItIsGiven) {
+    const std::wstring beside = Env(L"TAVRIN_SWEEP_BESIDE"), swept = Env(L"TAVRIN_SWEPT");
+    ASSERT_FALSE(beside.empty() || swept.empty());
+    const auto kind = Env(L"TAVRIN_SWEEP_KIND") == L"backup" ? app::WorkKind::BackupPart : app::WorkKind::Restore;
+    WriteBytes(swept + L".part", Joined(app::SweepWorkingFiles(beside, kind)));
+    ASSERT_TRUE(MoveFileExW((swept + L".part").c_str(), swept.c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
+// In this prefix: a restore into the database its environment names, from the folder it
+// names, or a backup of the database into the folder; what it ended with is written (a
+// first line "ok" or "failed", then the message) where the environment says.
+TEST(OtherPrefixChild, DISABLED_RunsTheRunItIsGiven) {
+    const std::wstring database = Env(L"TAVRIN_RUN_DATABASE"), folder = Env(L"TAVRIN_RUN_FOLDER"),
+                       result = Env(L"TAVRIN_RUN_RESULT");
+    ASSERT_FALSE(database.empty() || folder.empty() || result.empty());
+    UseBuildProgramFolder();
+    ASSERT_TRUE(core::GetFactory());
+    db::Ptr<IDataConnection> conn = Open(database);
+    ASSERT_NE(conn.Get(), nullptr);
+    std::vector<std::wstring> said;
+    if (Env(L"TAVRIN_RUN") == L"backup") {
+        const app::BackupResult r = app::BackupDatabase(conn.Get(), folder, kKey);
+        said = {r.ok ? L"ok" : L"failed", r.error};
+    } else {
+        const app::RestoreResult r = app::RestoreDatabase(conn.Get(), folder, kKey);
+        said = {r.status == app::RestoreStatus::Restored ? L"ok" : L"failed", r.error, r.safetyCopy};
+    }
+    WriteBytes(result, Joined(said));
+}
+
+// ------------------------------------------------------------ the runs
+
+// Runs the sweep of a program of the other prefix (or of this one) beside `target` and
+// waits for it to end (bounded only against a hang: a first start on a wineserver of its
+// own takes a minute or more on a busy machine). The files it removed, or why there are
+// none.
+bool SweepFrom(const wchar_t* prefixVariable, const std::wstring& target, const wchar_t* kind,
+               std::vector<std::wstring>& removed, std::string& why) {
+    const std::wstring prefix = Env(prefixVariable), wine = Env(L"TAVRIN_WINE");
+    if (prefix.empty() || wine.empty()) {
+        why = "no prefixes given (other_prefix.sh runs these tests)";
+        return false;
+    }
+    Place place(L"sweep");
+    const std::wstring swept = place.file(L"swept"), done = place.file(L"done");
+    const std::string script =
+        "export WINEPREFIX='" + win::ToUtf8(prefix) + "'\nexport TAVRIN_SWEEP_BESIDE='" + win::ToUtf8(target) +
+        "' TAVRIN_SWEEP_KIND='" + win::ToUtf8(kind) + "' TAVRIN_SWEPT='" + win::ToUtf8(swept) + "'\n'" +
+        win::ToUtf8(wine) + "' '" + win::UnixFileName(win::ModuleFileName()) +
+        "' --gtest_color=no --gtest_also_run_disabled_tests"
+        " --gtest_filter=OtherPrefixChild.DISABLED_SweepsBesideTheFileItIsGiven >'" +
+        win::UnixFileName(place.file(L"log")) + "' 2>&1\necho $? >'" + win::UnixFileName(done) + "'\n";
+    WriteBytes(place.file(L"sweep.sh"), script);
+    RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(place.file(L"sweep.sh")) + "\"");
+    for (const ULONGLONG end = GetTickCount64() + 900000; !Exists(done) && GetTickCount64() < end;) Sleep(50);
+    if (!Exists(done)) {
+        why = "the sweeping program did not end";
+        return false;
+    }
+    if (!Exists(swept)) {
+        why = "the sweeping program did not sweep: " + FileBytes(place.file(L"log"));
+        return false;
+    }
+    removed = Lines(FileBytes(swept));
+    return true;
+}
+
+struct Outcome {
+    bool started = false, stopped = false, swept = false, ended = false;
+    DWORD process = 0;  // the run's
+    std::string why;
+    std::vector<std::wstring> removed;  // by the other prefix's sweep
+    std::vector<std::wstring> said;     // "ok" or "failed", the message, a restore's safety copy
+};
+
+// Starts the run (`run` "restore" or "backup") in a process of its own; with `stop`, stops
+// it once `stop` holds of the name of its set of working files, lets a program of the
+// other prefix (or of this one) sweep beside `target`, and lets it go on. Its outcome
+// once it has ended.
+Outcome RunStopped(const wchar_t* run, const std::wstring& database, const std::wstring& folder,
+                   const std::wstring& target, const std::function<bool(const std::wstring&)>& stop,
+                   bool samePrefix = false) {
+    Outcome o;
+    Place place(L"result");
+    const std::wstring result = place.file(L"result");
+    SetEnvironmentVariableW(L"TAVRIN_RUN", run);
+    SetEnvironmentVariableW(L"TAVRIN_RUN_DATABASE", database.c_str());
+    SetEnvironmentVariableW(L"TAVRIN_RUN_FOLDER", folder.c_str());
+    SetEnvironmentVariableW(L"TAVRIN_RUN_RESULT", result.c_str());
+    PROCESS_INFORMATION child = StartTestProgram({}, L"OtherPrefixChild.DISABLED_RunsTheRunItIsGiven");
+    for (const wchar_t* name : {L"TAVRIN_RUN", L"TAVRIN_RUN_DATABASE", L"TAVRIN_RUN_FOLDER", L"TAVRIN_RUN_RESULT"})
+        SetEnvironmentVariableW(name, nullptr);
+    if (!child.hProcess) return o;
+    o.started = true;
+    o.process = child.dwProcessId;
+    const bool backup = std::wstring(run) == L"backup";
+    const std::wstring set = target + (backup ? L".part-" : L".restore-") + std::to_wstring(child.dwProcessId) + L"-0";
+    if (stop) {
+        o.stopped = StopWhen(child, [&] { return stop(set); });
+        if (o.stopped) {
+            o.swept = SweepFrom(samePrefix ? L"TAVRIN_OWN_PREFIX" : L"TAVRIN_OTHER_PREFIX", target,
+                                backup ? L"backup" : L"restore", o.removed, o.why);
+            ResumeThread(child.hThread);
+        }
+    }
+    o.ended = WaitForSingleObject(child.hProcess, 900000) == WAIT_OBJECT_0;
+    if (!o.ended) TerminateProcess(child.hProcess, 9);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    o.said = Lines(FileBytes(result));
+    o.said.resize(3);
+    return o;
+}
+
+class OtherPrefix : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseBuildProgramFolder();
+        ASSERT_TRUE(core::GetFactory());
+    }
+    Place live{L"db"}, offered{L"offered"};
+    std::wstring database = live.file(L"print.sh");
+};
+
+std::wstring Name(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+
+// Where a run is stopped for the sweep.
+enum class At {
+    Nowhere,     // not stopped: no sweep
+    StagedCopy,  // the engine writes the staged copy (of an offered file of 40 MB)
+    Hashing,     // the clear passwords are hashed in the staged copy, one transaction for all
+    SafetyCopy,  // the safety copy's draft is written (of a database of 40 MB)
+};
+
+// Whether the restore whose set of working files is named `set` is at `at`.
+bool RestoreIsAt(At at, const std::wstring& set, const std::wstring& offeredFile) {
+    switch (at) {
+        // Part of the copy is written, in the engine's transaction.
+        case At::StagedCopy:
+            return WrittenFileStands(set) && WrittenFileStands(set + L"-journal") &&
+                   FileSize(set) < FileSize(offeredFile);
+        // The copy is whole (as large as the offered file) and the engine's journal holds
+        // a page of it, not its header alone (512 bytes here, all that the engine's copy
+        // into a new file journals).
+        case At::Hashing: return FileSize(set + L"-journal") > 4096 && FileSize(set) == FileSize(offeredFile);
+        case At::SafetyCopy: return WrittenFileStands(set + L"-safety");
+        case At::Nowhere: break;
+    }
+    return false;
+}
+
+// The same restore, stopped at one of its files while a program of another prefix (or of
+// this one) sweeps beside the database, or not at all. Swept from the other prefix, it
+// fails with a message at the step that next needs the files taken, and the database is
+// as it was, byte for byte, and whole; swept from this prefix, or not at all, it installs
+// the offered file. Either way nothing of the run is left beside the database.
+TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabaseWhole) {
+    const std::wstring offeredFile = offered.file(L"print.sh");
+    struct Case {
+        At at;
+        bool samePrefix;                    // the sweep is made by a program of this prefix
+        std::vector<const wchar_t*> taken;  // the run's files the sweep takes, by their ends
+        const wchar_t* message;             // how the message begins (empty: restored)
+    } const cases[] = {
+        {At::Nowhere, false, {}, L""},
+        {At::StagedCopy, true, {}, L""},
+        {At::SafetyCopy, true, {}, L""},
+        // The engine's copy fails as it ends its transaction: its journal is gone.
+        {At::StagedCopy,
+         false,
+         {L"", L"-journal", L"-lock"},
+         L"无法读取所选数据文件: the backup did not complete (disk I/O error)"},
+        {At::Hashing,
+         false,
+         {L"", L"-journal", L"-lock"},
+         L"导入的副本校验未通过: 无法加密导入文件中的口令: disk I/O error"},
+        // The safety copy cannot take its name: its draft is gone.
+        {At::SafetyCopy, false, {L"", L"-safety", L"-lock"}, L"无法保存当前数据库的安全副本: 找不到文件"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stopped at " << static_cast<int>(c.at) << ", swept from "
+                                        << (c.samePrefix ? "this" : "the other") << " prefix");
+        std::string before;
+        Outcome o;
+        // The stop is the test's race with the run: a run that got past the file before it
+        // was seen is run again, from the start.
+        for (int attempt = 0; attempt < 5 && !o.stopped; ++attempt) {
+            for (const std::wstring& name : FilesIn(live.path())) DeleteFileW(live.file(name).c_str());
+            ASSERT_TRUE(MakeDatabase(database, L"当前的客户", 0, c.at == At::SafetyCopy ? 40 : 0));
+            ASSERT_TRUE(MakeDatabase(offeredFile, L"导入的客户", 30, c.at == At::StagedCopy ? 40 : 0));
+            before = FileBytes(database);
+            std::function<bool(const std::wstring&)> stop;
+            if (c.at != At::Nowhere)
+                stop = [&](const std::wstring& set) { return RestoreIsAt(c.at, set, offeredFile); };
+            o = RunStopped(L"restore", database, offered.path(), database, stop, c.samePrefix);
+            ASSERT_TRUE(o.started);
+            ASSERT_TRUE(o.ended) << "the restore did not end";
+            if (c.at == At::Nowhere) break;
+        }
+        if (c.at != At::Nowhere) {
+            ASSERT_TRUE(o.stopped) << "the restore ended before it could be stopped at its file, five times";
+            ASSERT_TRUE(o.swept) << o.why;
+        }
+        std::vector<std::wstring> taken;
+        for (const std::wstring& file : o.removed) {
+            const std::wstring name = Name(file), set = L"print.sh.restore-" + std::to_wstring(o.process) + L"-0";
+            if (name.starts_with(set)) taken.push_back(name.substr(set.size()));
+        }
+        std::sort(taken.begin(), taken.end());
+        std::vector<std::wstring> wanted(c.taken.begin(), c.taken.end());
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(taken, wanted) << "the files of the run the sweep took, by their ends";
+
+        const std::wstring status = o.said[0], message = o.said[1];
+        std::cout << "[ stopped at " << static_cast<int>(c.at) << (c.samePrefix ? ", this" : ", the other")
+                  << " prefix ] " << win::ToUtf8(status) << " " << win::ToUtf8(message) << "\n";
+        if (!*c.message) {
+            EXPECT_EQ(status, L"ok") << win::ToUtf8(message);
+            EXPECT_EQ(Customers(database), L"导入的客户");
+        } else {
+            EXPECT_EQ(status, L"failed");
+            EXPECT_TRUE(message.starts_with(c.message)) << win::ToUtf8(message);
+            EXPECT_EQ(FileBytes(database), before) << "the database changed";
+            EXPECT_EQ(Customers(database), L"当前的客户");
+            EXPECT_EQ(o.said[2], L"") << "a safety copy was made";
+        }
+        EXPECT_EQ(app::CheckDatabaseFile(database, kKey), L"");
+        // Nothing of the run is left beside the database but what it keeps: a safety copy.
+        std::vector<std::wstring> left = FilesIn(live.path());
+        std::erase_if(left, [&](const std::wstring& name) {
+            return name == L"print.sh" || (!o.said[2].empty() && name == Name(o.said[2]));
+        });
+        EXPECT_EQ(left, std::vector<std::wstring>{});
+    }
+}
+
+// A backup stopped while the engine writes its copy, a program of another prefix (or of
+// this one) sweeping beside its target. Swept from the other prefix, it fails with a
+// message and the older backup is as it was; swept from this prefix, the new backup takes
+// its place. Either way the folder holds the backup alone afterwards.
+TEST_F(OtherPrefix, ABackupWhoseCopyAnotherPrefixTookFailsAndLeavesTheOlderBackup) {
+    ASSERT_TRUE(MakeDatabase(database, L"新备份的客户", 0, 40));
+    struct Case {
+        bool samePrefix;
+        std::vector<const wchar_t*> taken;
+        const wchar_t* message;  // how the message begins (empty: backed up)
+    } const cases[] = {
+        {true, {}, L""},
+        // The engine's copy fails as it ends its transaction: its journal is gone.
+        {false, {L"", L"-journal", L"-lock"}, L"无法写入备份文件: the backup did not complete (disk I/O error)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.samePrefix ? "swept from this prefix" : "swept from the other prefix");
+        Place folder(L"backup");
+        std::string older;
+        Outcome o;
+        for (int attempt = 0; attempt < 5 && !o.stopped; ++attempt) {
+            for (const std::wstring& name : FilesIn(folder.path())) DeleteFileW(folder.file(name).c_str());
+            ASSERT_TRUE(MakeDatabase(folder.file(L"print.sh"), L"旧备份的客户", 0, 0));
+            older = FileBytes(folder.file(L"print.sh"));
+            o = RunStopped(
+                L"backup", database, folder.path(), folder.file(L"print.sh"),
+                [](const std::wstring& set) { return WrittenFileStands(set) && WrittenFileStands(set + L"-journal"); },
+                c.samePrefix);
+            ASSERT_TRUE(o.started);
+            ASSERT_TRUE(o.ended) << "the backup did not end";
+        }
+        ASSERT_TRUE(o.stopped) << "the backup ended before it could be stopped at its copy, five times";
+        ASSERT_TRUE(o.swept) << o.why;
+        std::vector<std::wstring> taken;
+        for (const std::wstring& file : o.removed) {
+            const std::wstring name = Name(file), set = L"print.sh.part-" + std::to_wstring(o.process) + L"-0";
+            if (name.starts_with(set)) taken.push_back(name.substr(set.size()));
+        }
+        std::sort(taken.begin(), taken.end());
+        std::vector<std::wstring> wanted(c.taken.begin(), c.taken.end());
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(taken, wanted) << "the files of the backup the sweep took, by their ends";
+
+        std::cout << "[ backup, " << (c.samePrefix ? "this" : "the other") << " prefix ] " << win::ToUtf8(o.said[0])
+                  << " " << win::ToUtf8(o.said[1]) << "\n";
+        if (!*c.message) {
+            EXPECT_EQ(o.said[0], L"ok") << win::ToUtf8(o.said[1]);
+            EXPECT_EQ(Customers(folder.file(L"print.sh")), L"新备份的客户");
+        } else {
+            EXPECT_EQ(o.said[0], L"failed");
+            EXPECT_TRUE(o.said[1].starts_with(c.message)) << win::ToUtf8(o.said[1]);
+            EXPECT_EQ(FileBytes(folder.file(L"print.sh")), older) << "the older backup changed";
+            EXPECT_EQ(Customers(folder.file(L"print.sh")), L"旧备份的客户");
+        }
+        EXPECT_EQ(app::CheckDatabaseFile(folder.file(L"print.sh"), kKey), L"");
+        EXPECT_EQ(FilesIn(folder.path()), std::vector<std::wstring>{L"print.sh"});
+    }
+}
+
+}  // namespace
