@@ -251,10 +251,6 @@ void RunUnix(const std::wstring& tool, const std::string& args) {
     }
 }
 
-namespace {
-
-// Waits until something stands at `path`, or nothing does; bounded only against a hang (the
-// tool Wine starts for it may start late on a machine whose every core is taken).
 bool AwaitPresence(const std::wstring& path, bool present) {
     for (const ULONGLONG until = GetTickCount64() + 120000;;) {
         if ((GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) == present) return true;
@@ -262,8 +258,6 @@ bool AwaitPresence(const std::wstring& path, bool present) {
         Sleep(25);
     }
 }
-
-}  // namespace
 
 bool LinkFromLinux(const std::wstring& link, const std::wstring& target) {
     const std::string from = win::UnixFileName(link), to = win::UnixFileName(target);

@@ -104,6 +104,10 @@ void WriteBytes(const std::wstring& path, const std::string& bytes);
 // Wine starts it but its handle does not tell when it ended: callers wait for
 // what it does.
 void RunUnix(const std::wstring& tool, const std::string& args);
+// Waits until something stands at `path` (present) or nothing does; true when it came to
+// that. Bounded only against a hang, at two minutes: a Linux tool RunUnix starts may start
+// late on a machine whose every core is taken.
+bool AwaitPresence(const std::wstring& path, bool present);
 // A symbolic link at `link` leading to `target`, made from the Linux side as
 // a neighbour makes one: Wine makes none itself. Under Wine a link to a file
 // is listed as that file. False when none appeared.

@@ -1834,8 +1834,10 @@ TEST_F(PathTest, AReadOnlyFileTheDeleteLeavesKeepsItsMark) {
         CloseHandle(f);
         return true;
     };
+    // Bounded only against a hang: chattr, started from here, may start late on a busy machine.
     auto await = [&](bool wanted) {
-        for (int i = 0; i < 1200 && writable() != wanted; ++i) Sleep(25);
+        for (const ULONGLONG until = GetTickCount64() + 120000; writable() != wanted && GetTickCount64() < until;)
+            Sleep(25);
         return writable() == wanted;
     };
     RunUnix(L"Z:\\usr\\bin\\chattr", "+i \"" + lockedOnLinux + "\"");
@@ -1903,8 +1905,7 @@ TEST_F(PathTest, AChosenFolderMovedAwayAndReplacedFromLinuxIsToldSo) {
                 << "/standin.txt'; touch '" << d << "'\n";
             dialogs::BeforeTheActForTesting() = [&] {
                 RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(box + L"\\mover.sh") + "\"");
-                if (c.asTheActBegins)
-                    for (int i = 0; i < 400 && GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(25);
+                if (c.asTheActBegins) AwaitPresence(done, true);
             };
             dialogs::StartPath() = box;
             DeleteSeen seen;
@@ -1912,14 +1913,14 @@ TEST_F(PathTest, AChosenFolderMovedAwayAndReplacedFromLinuxIsToldSo) {
                                {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
                                 AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
             dialogs::BeforeTheActForTesting() = nullptr;
-            for (int i = 0; i < 400 && GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(25);
+            AwaitPresence(done, true);
             raced = GetFileAttributesW(away.c_str()) != INVALID_FILE_ATTRIBUTES;
             std::string standIn;
             std::getline(std::ifstream(std::filesystem::path(chosen + L"\\standin.txt")), standIn);
             // Taken away from Linux, as it was moved: Wine still holds on to the folders it
             // was told to delete after their names had gone.
             RunUnix(L"Z:\\bin\\rm", "-rf \"" + win::UnixFileName(box) + "\"");
-            for (int i = 0; i < 800 && GetFileAttributesW(box.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(25);
+            AwaitPresence(box, false);
             if (!raced) {
                 ASSERT_FALSE(c.asTheActBegins) << "the folder was not moved as the act began";
                 continue;
