@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/win/Win32.h"
@@ -257,6 +258,19 @@ bool AwaitPresence(const std::wstring& path, bool present) {
         if (GetTickCount64() > until) return false;
         Sleep(25);
     }
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW f;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &f);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do
+        if (!(f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(f.cFileName);
+    while (FindNextFileW(h, &f));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool LinkFromLinux(const std::wstring& link, const std::wstring& target) {

@@ -108,6 +108,8 @@ void RunUnix(const std::wstring& tool, const std::string& args);
 // that. Bounded only against a hang, at two minutes: a Linux tool RunUnix starts may start
 // late on a machine whose every core is taken.
 bool AwaitPresence(const std::wstring& path, bool present);
+// The names of the files (not folders) in `folder`, sorted; none when it cannot be listed.
+std::vector<std::wstring> FilesIn(const std::wstring& folder);
 // A symbolic link at `link` leading to `target`, made from the Linux side as
 // a neighbour makes one: Wine makes none itself. Under Wine a link to a file
 // is listed as that file. False when none appeared.

@@ -59,20 +59,6 @@ std::string Joined(const std::vector<std::wstring>& lines) {
     return bytes;
 }
 
-// The files in `folder`, by name.
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW f;
-    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &f);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do
-        if (!(f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(f.cFileName);
-    while (FindNextFileW(h, &f));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A folder under the build's test output, which both prefixes reach by the same path on
 // drive Z:, emptied and removed at the end.
 class Place {

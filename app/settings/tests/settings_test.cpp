@@ -1422,20 +1422,6 @@ TEST(KilledBackup, DISABLED_BacksUpIntoTheFolderItIsGiven) {
     app::BackupDatabase(conn.Get(), folder, core::kDefaultDatabaseKey);
 }
 
-// The files in `folder`, by name.
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW f;
-    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &f);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do
-        if (!(f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(f.cFileName);
-    while (FindNextFileW(h, &f));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A backup killed while the engine writes its copy (of a database of 40 MB, so that the
 // copy takes a while) leaves its working files beside the older backup, which stays as
 // it was until a new one is whole. The next backup into the folder removes them: then the

@@ -214,6 +214,15 @@ struct Way {
 constexpr Way kWays[] = {{dialogs::DeleteWay::AsTheSystemSays, "the program's own delete", L""},
                          {dialogs::DeleteWay::Windows, "the Windows way", L"-windows"}};
 
+// What one 删除 through the browser showed: the program's question and the report after
+// the delete, if any.
+struct DeleteSeen {
+    std::vector<std::string> missed;
+    std::wstring question, report;
+    int shellAsked = -1;
+    long nodeAfter = 0;
+};
+
 class PathTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -294,6 +303,15 @@ protected:
                     nodeAfter = Node(folder);
                     Press(*browser().BtnCancel);
                 }};
+    }
+    // 删除 on the folder as DeleteStep plays it, the program's question answered yes and
+    // its report taken.
+    static DeleteSeen PlayDelete(const std::wstring& folder, const std::wstring& programFolder = {}) {
+        DeleteSeen seen;
+        seen.missed = Play([] { browser().ShowModal(); },
+                           {DeleteStep(folder, false, seen.shellAsked, seen.nodeAfter, programFolder),
+                            AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+        return seen;
     }
     // Each test makes the browser tall, so that its folders are all on show.
     static void Tall() {
@@ -1060,15 +1078,6 @@ TEST_F(PathTest, AFailedDeleteIsReportedOnceNamingTheFolder) {
     EXPECT_GT(nodeAfter, 0);
 }
 
-// What one 删除 through the browser showed: the program's question and the report after
-// the delete, if any.
-struct DeleteSeen {
-    std::vector<std::string> missed;
-    std::wstring question, report;
-    int shellAsked = -1;
-    long nodeAfter = 0;
-};
-
 // A folder on another drive than the recycle bin (T:, on a tmpfs where the machine has
 // one), holding a path of more than 300 characters, deleted while the program's current
 // folder is a copy of the program folder with its database: the chosen folder goes, and
@@ -1104,10 +1113,7 @@ TEST_F(PathTest, DeletingADeepTreeOnAnotherDriveLeavesTheCurrentFolderAsItWas) {
     ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
     ASSERT_TRUE(SetCurrentDirectoryW(program.c_str()));
     dialogs::StartPath() = base;
-    DeleteSeen seen;
-    seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
-                                                       AnswerMsgBox(&seen.question, true),
-                                                       AnswerMsgBox(&seen.report, true)});
+    DeleteSeen seen = PlayDelete(chosen);
     SetCurrentDirectoryW(previous);
 
     EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << "reported: " << ::testing::PrintToString(seen.report);
@@ -1172,10 +1178,7 @@ TEST_F(PathTest, DeletingWhileSubfoldersAreSwappedForLinksLeavesAllOutsideAsItWa
             }
         });
         dialogs::StartPath() = box;
-        DeleteSeen seen;
-        seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
-                                                           AnswerMsgBox(&seen.question, true),
-                                                           AnswerMsgBox(&seen.report, true)});
+        DeleteSeen seen = PlayDelete(chosen);
         finished = true;
         mover.join();
         const std::wstring aside = spent + L"\\box" + std::to_wstring(r) + L"-" + std::to_wstring(GetCurrentProcessId());
@@ -1241,10 +1244,7 @@ TEST_F(PathTest, DeletingWholeTreesStopsAtLinksWineDoesNotShowAsLinks) {
         const Picture outsideBefore = Snapshot(outside), scratchBefore = Snapshot(scratch);
         ASSERT_FALSE(outsideBefore.empty());
         dialogs::StartPath() = c.folder.substr(0, c.folder.find_last_of(L'\\'));
-        DeleteSeen seen;
-        seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(c.folder, false, seen.shellAsked, seen.nodeAfter),
-                                                           AnswerMsgBox(&seen.question, true),
-                                                           AnswerMsgBox(&seen.report, true)});
+        DeleteSeen seen = PlayDelete(c.folder);
         EXPECT_NE(seen.question.find(c.folder), std::wstring::npos);
         EXPECT_EQ(seen.shellAsked, 0);
         EXPECT_EQ(Snapshot(outside), outsideBefore);
@@ -1330,10 +1330,7 @@ TEST_F(PathTest, DeletingAFolderHoldingABindMountIsRefusedNamingTheMountPoint) {
                       mountedBefore.end());
             ASSERT_NE(victimBefore.find(L"\\m"), victimBefore.end());
             dialogs::StartPath() = c.victim.substr(0, c.victim.find_last_of(L'\\'));
-            DeleteSeen seen;
-            seen.missed = Play([] { browser().ShowModal(); },
-                               {DeleteStep(c.victim, false, seen.shellAsked, seen.nodeAfter, c.asProgram),
-                                AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+            DeleteSeen seen = PlayDelete(c.victim, c.asProgram);
             core::Module().AppPath = DistDir();
             EXPECT_TRUE(seen.missed.empty());
             EXPECT_NE(seen.report.find(L"挂载点"), std::wstring::npos) << ::testing::PrintToString(seen.report);
@@ -1373,10 +1370,7 @@ TEST_F(PathTest, DeletingAFolderThatIsOrHoldsADrivesRootIsRefusedNamingTheDrive)
             dialogs::DeleteWayForTesting() = way.way;
             const Picture before = Snapshot(drives);
             dialogs::StartPath() = drives;
-            DeleteSeen seen;
-            seen.missed = Play([] { browser().ShowModal(); },
-                               {DeleteStep(c.chosen, false, seen.shellAsked, seen.nodeAfter),
-                                AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+            DeleteSeen seen = PlayDelete(c.chosen);
             EXPECT_TRUE(seen.missed.empty());
             EXPECT_EQ(seen.report, c.refusal);
             EXPECT_EQ(seen.shellAsked, 0);
@@ -1421,10 +1415,7 @@ TEST_F(PathTest, DeletingAFolderHoldingOrBeingAFolderMountedElsewhereIsRefusedNa
                           shown = Without(Snapshot(elsewhere), L"\\through");
             ASSERT_EQ(shown.size(), 4u);
             dialogs::StartPath() = mounts + L"\\elsewhere";
-            DeleteSeen seen;
-            seen.missed = Play([] { browser().ShowModal(); },
-                               {DeleteStep(c.chosen, false, seen.shellAsked, seen.nodeAfter),
-                                AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+            DeleteSeen seen = PlayDelete(c.chosen);
             EXPECT_TRUE(seen.missed.empty());
             EXPECT_EQ(seen.report.rfind(c.said, 0), 0u) << ::testing::PrintToString(seen.report);
             EXPECT_NE(seen.report.find(win::FromUtf8(c.point) + L" "), std::wstring::npos)
@@ -1475,10 +1466,7 @@ TEST_F(PathTest, DeletingAFolderHoldingWhatWindowsCannotRemoveIsRefusedBeforeAny
             ASSERT_EQ(before.size(), 21u);
             ASSERT_EQ(before.count(c.entry), 1u);
             dialogs::StartPath() = unusual;
-            DeleteSeen seen;
-            seen.missed = Play([] { browser().ShowModal(); },
-                               {DeleteStep(folder, false, seen.shellAsked, seen.nodeAfter),
-                                AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+            DeleteSeen seen = PlayDelete(folder);
             EXPECT_TRUE(seen.missed.empty());
             EXPECT_NE(seen.report.find(c.why), std::wstring::npos) << ::testing::PrintToString(seen.report);
             EXPECT_NE(seen.report.find(folder + L"\\" + c.entry), std::wstring::npos)
@@ -1503,10 +1491,7 @@ TEST_F(PathTest, DeletingTheWindowsWayHandsTheFolderToTheShellsRecycleBin) {
     std::ofstream(std::filesystem::path(chosen + L"\\a.txt")) << "the folder's own";
     std::ofstream(std::filesystem::path(chosen + L"\\sub\\b.txt")) << "deeper";
     const Picture before = Snapshot(chosen), scratchBefore = Snapshot(scratch);
-    DeleteSeen seen;
-    seen.missed =
-        Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
-                                             AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+    DeleteSeen seen = PlayDelete(chosen);
     EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
     EXPECT_NE(seen.question.find(L"回收站不可用时将直接删除"), std::wstring::npos)
         << ::testing::PrintToString(seen.question);
@@ -1565,10 +1550,7 @@ TEST_F(PathTest, DeletingTheWindowsWayNeverReportsTheChosenFolderDeletedWhileItS
             while (!trying) SwitchToThread();
         };
         dialogs::StartPath() = box;
-        DeleteSeen seen;
-        seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
-                                                           AnswerMsgBox(&seen.question, true),
-                                                           AnswerMsgBox(&seen.report, true)});
+        DeleteSeen seen = PlayDelete(chosen);
         finished = true;
         if (mover.joinable()) mover.join();
         dialogs::BeforeTheActForTesting() = nullptr;
@@ -1614,10 +1596,7 @@ TEST_F(PathTest, AFolderAnotherProgramHasOpenIsReportedMarkedAndGoesWhenLetGo) {
         CreateFileW(chosen.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    DeleteSeen seen;
-    seen.missed =
-        Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
-                                             AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+    DeleteSeen seen = PlayDelete(chosen);
     const bool thereWhileOpen = GetFileAttributesW(chosen.c_str()) != INVALID_FILE_ATTRIBUTES;
     const bool fileThere = GetFileAttributesW((chosen + L"\\g.txt").c_str()) != INVALID_FILE_ATTRIBUTES;
     CloseHandle(other);
@@ -1649,10 +1628,7 @@ TEST_F(PathTest, DeletingStopsAtAFilePutInMeanwhileAndSaysSo) {
         put = true;
         CloseHandle(f);
     });
-    DeleteSeen seen;
-    seen.missed =
-        Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
-                                             AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+    DeleteSeen seen = PlayDelete(chosen);
     finished = true;
     writer.join();
     ASSERT_TRUE(put) << "the file was not put in while the delete ran";
@@ -1728,10 +1704,7 @@ TEST_F(PathTest, DeletingGoesOnlyIntoWhatTheCheckSawWhenAFolderIsRenamedOrReplac
                     (!c.standIn || MoveFileW(outside.c_str(), (chosen + c.folder).c_str()));
         };
         dialogs::StartPath() = box;
-        DeleteSeen seen;
-        seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
-                                                           AnswerMsgBox(&seen.question, true),
-                                                           AnswerMsgBox(&seen.report, true)});
+        DeleteSeen seen = PlayDelete(chosen);
         dialogs::BeforeTheActForTesting() = nullptr;
         ASSERT_TRUE(moved) << "the folder was not moved as the act began";
         EXPECT_TRUE(seen.missed.empty());
@@ -1796,10 +1769,7 @@ TEST_F(PathTest, TheFoldersAboveCannotBeMovedWhileTheChosenOneIsDeleted) {
             while (!begun) SwitchToThread();
         };
         dialogs::StartPath() = above;
-        DeleteSeen seen;
-        seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
-                                                           AnswerMsgBox(&seen.question, true),
-                                                           AnswerMsgBox(&seen.report, true)});
+        DeleteSeen seen = PlayDelete(chosen);
         finished = true;
         if (other.joinable()) other.join();
         dialogs::BeforeTheActForTesting() = nullptr;
@@ -1847,10 +1817,7 @@ TEST_F(PathTest, AReadOnlyFileTheDeleteLeavesKeepsItsMark) {
         GTEST_SKIP() << "the folder could not be made immutable here (chattr +i): not tested";
     }
     dialogs::StartPath() = base;
-    DeleteSeen seen;
-    seen.missed = Play([] { browser().ShowModal(); }, {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
-                                                       AnswerMsgBox(&seen.question, true),
-                                                       AnswerMsgBox(&seen.report, true)});
+    DeleteSeen seen = PlayDelete(chosen);
     const DWORD attributes = GetFileAttributesW(kept.c_str());
     RunUnix(L"Z:\\usr\\bin\\chattr", "-i \"" + lockedOnLinux + "\"");
     EXPECT_TRUE(await(true)) << "the folder stayed immutable: " << lockedOnLinux;
@@ -1885,8 +1852,9 @@ TEST_F(PathTest, AChosenFolderMovedAwayAndReplacedFromLinuxIsToldSo) {
             const std::wstring chosen = box + L"\\victim", away = box + L"\\away", done = box + L"\\moved.done";
             ASSERT_TRUE(CreateDirectoryW(box.c_str(), nullptr));
             ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
-            constexpr int kSubfolders = 1000;
-            for (int i = 0; i < kSubfolders; ++i) {
+            // Many only where the move has to land while the act runs, so that it lasts.
+            const int subfolders = c.asTheActBegins ? 3 : 1000;
+            for (int i = 0; i < subfolders; ++i) {
                 wchar_t name[16];
                 swprintf(name, 16, L"\\s%04d", i);
                 ASSERT_TRUE(CreateDirectoryW((chosen + name).c_str(), nullptr));
@@ -1898,29 +1866,27 @@ TEST_F(PathTest, AChosenFolderMovedAwayAndReplacedFromLinuxIsToldSo) {
             ASSERT_FALSE(v.empty());
             // Waits (spinning: the act is quick) until the folder has lost an entry, then moves.
             const std::string wait =
-                c.asTheActBegins ? "" : "while [ $(ls -A '" + v + "' | wc -l) -gt " + std::to_string(kSubfolders) +
+                c.asTheActBegins ? "" : "while [ $(ls -A '" + v + "' | wc -l) -gt " + std::to_string(subfolders) +
                                             " ]; do :; done; ";
-            std::ofstream(std::filesystem::path(box + L"\\mover.sh"))
-                << wait << "mv '" << v << "' '" << a << "' && mkdir '" << v << "' && echo stand-in > '" << v
-                << "/standin.txt'; touch '" << d << "'\n";
+            // Written as bytes: a stream in text mode ends its lines with CR, which the shell
+            // takes as part of the last name.
+            WriteBytes(box + L"\\mover.sh", wait + "mv '" + v + "' '" + a + "' && mkdir '" + v +
+                                                 "' && echo stand-in > '" + v + "/standin.txt'; touch '" + d + "'\n");
             dialogs::BeforeTheActForTesting() = [&] {
                 RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(box + L"\\mover.sh") + "\"");
-                if (c.asTheActBegins) AwaitPresence(done, true);
+                if (c.asTheActBegins) EXPECT_TRUE(AwaitPresence(done, true)) << "the move before the act did not end";
             };
             dialogs::StartPath() = box;
-            DeleteSeen seen;
-            seen.missed = Play([] { browser().ShowModal(); },
-                               {DeleteStep(chosen, false, seen.shellAsked, seen.nodeAfter),
-                                AnswerMsgBox(&seen.question, true), AnswerMsgBox(&seen.report, true)});
+            DeleteSeen seen = PlayDelete(chosen);
             dialogs::BeforeTheActForTesting() = nullptr;
-            AwaitPresence(done, true);
+            ASSERT_TRUE(AwaitPresence(done, true)) << "the move did not end";
             raced = GetFileAttributesW(away.c_str()) != INVALID_FILE_ATTRIBUTES;
             std::string standIn;
             std::getline(std::ifstream(std::filesystem::path(chosen + L"\\standin.txt")), standIn);
             // Taken away from Linux, as it was moved: Wine still holds on to the folders it
             // was told to delete after their names had gone.
             RunUnix(L"Z:\\bin\\rm", "-rf \"" + win::UnixFileName(box) + "\"");
-            AwaitPresence(box, false);
+            EXPECT_TRUE(AwaitPresence(box, false)) << "the scratch folder was not taken away";
             if (!raced) {
                 ASSERT_FALSE(c.asTheActBegins) << "the folder was not moved as the act began";
                 continue;
