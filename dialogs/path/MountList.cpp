@@ -146,6 +146,15 @@ MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::
         }
         return std::nullopt;
     };
+    // Many mounts can ask the same: binds of one folder show it alike, and mounts made at
+    // the same place of those binds lie on it alike. Each folder of a file system is
+    // looked for once, or the search grows with the square of such mounts.
+    std::map<std::string, std::optional<Found>> looked;
+    auto reachingOnce = [&](const std::string& device, const std::vector<std::string>& at) {
+        const auto [it, fresh] = looked.try_emplace(key(device, at, at.size()));
+        if (fresh) it->second = reaching(device, at);
+        return it->second;
+    };
     for (size_t i = 0; i < mounts.size(); ++i) {
         // A mount point is a folder of the file system of the mount it lies on.
         std::optional<Found> found;
@@ -155,7 +164,7 @@ MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::
         if (rest) {
             std::vector<std::string> at = roots[on->second];
             at.insert(at.end(), rest->begin(), rest->end());
-            found = reaching(mounts[on->second].device, at);
+            found = reachingOnce(mounts[on->second].device, at);
         } else if (const std::optional<size_t> depth = match.Depth(points[i])) {
             found = Found{points[i], *depth};
         }
@@ -165,7 +174,7 @@ MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::
     }
     // What a mount shows, where another mount of the same file system shows it too.
     for (size_t i = 0; i < mounts.size(); ++i) {
-        const std::optional<Found> found = reaching(mounts[i].device, roots[i]);
+        const std::optional<Found> found = reachingOnce(mounts[i].device, roots[i]);
         if (!match.unanswered.empty()) return unanswered();
         if (found)
             return {MountReach::MountedElsewhere, Joined(found->there, found->depth, found->there.size()),
