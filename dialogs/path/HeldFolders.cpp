@@ -179,7 +179,7 @@ Listing ListNow(HANDLE held, const std::wstring& name, std::vector<DirEntry>& ou
 // that look waits for good. Each answer is waited for at most kMountPatienceMs, the
 // asking thread answering its windows' messages meanwhile; a question not answered by
 // then leaves its thread waiting on the mount, holding what it shares, and nothing more
-// is asked.
+// is asked. That thread ends as soon as the mount answers.
 class DosNameAsker {
 public:
     DosNameAsker() = default;
@@ -187,16 +187,16 @@ public:
     DosNameAsker& operator=(const DosNameAsker&) = delete;
     ~DosNameAsker() {
         if (!worker_.joinable()) return;
-        if (stuck_) {
-            worker_.detach();
-            return;
-        }
         {
             std::lock_guard<std::mutex> lock(shared_->mutex);
             shared_->quit = true;
         }
         SetEvent(shared_->asked.get());
-        worker_.join();
+        // A thread still waiting on a mount is not waited for: it ends once answered.
+        if (stuck_)
+            worker_.detach();
+        else
+            worker_.join();
     }
     // Nothing when no answer came in time.
     std::optional<std::wstring> Ask(const std::string& unixPath) {
@@ -236,6 +236,8 @@ private:
             std::wstring dos = win::DosFileName(path);
             {
                 std::lock_guard<std::mutex> lock(shared->mutex);
+                // Given up on meanwhile: nobody asks again.
+                if (shared->quit) return;
                 shared->dos = std::move(dos);
             }
             SetEvent(shared->answered.get());

@@ -35,8 +35,8 @@ fi
 
 export WINEPREFIX="$area/prefix"
 dead="$area/dead" gone="$area/dead-let-go" tree="$WINEPREFIX/drive_c/dead-mount-tests"
-stopped="$area/stopped" photos="$area/photos-elsewhere"
-rm -rf "$tree" "$gone" "$area/outside" "$area/beside" "$WINEPREFIX/drive_c/photos" "$WINEPREFIX/drive_c/nest"
+stopped="$area/stopped" photos="$area/photos-elsewhere" resume="$area/resume-stopped"
+rm -rf "$tree" "$gone" "$resume" "$area/outside" "$area/beside" "$WINEPREFIX/drive_c/photos" "$WINEPREFIX/drive_c/nest"
 mkdir -p "$dead" "$tree/unrelated" "$tree/holder/m" "$area/outside" "$area/beside/sub" "$stopped" "$photos"
 mkdir -p "$WINEPREFIX/drive_c/photos" "$WINEPREFIX/drive_c/nest"
 echo "C:\\photos, of the same name as a folder of the stopped mount" > "$WINEPREFIX/drive_c/photos/own.txt"
@@ -59,15 +59,15 @@ signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 while True:
     signal.pause()
 PY
-holder=$! server= watchdog=
+holder=$! server= watchdog= resumer=
 # Whatever way this ends, nothing it started is left behind (each holds the test's output).
 finish() {
   set +e
   trap - ERR
-  if [ -n "$watchdog" ]; then
-    pkill -P "$watchdog" 2>/dev/null
-    kill "$watchdog" 2>/dev/null
-  fi
+  for helper in $watchdog $resumer; do
+    pkill -P "$helper" 2>/dev/null
+    kill "$helper" 2>/dev/null
+  done
   kill "$holder" 2>/dev/null
   [ -n "$server" ] && kill -KILL "$server" 2>/dev/null
   timeout 30 wineserver -k >/dev/null 2>&1
@@ -95,9 +95,12 @@ mount -t tmpfs tavrin-nest "$stopped/work/nest"
 kill -STOP "$server"
 ( sleep "${DEAD_MOUNT_PATIENCE:-240}"; touch "$gone"; kill "$holder"; kill -KILL "$server" ) >/dev/null 2>&1 &
 watchdog=$!
+# The stopped file system answers again once a test leaves a file at TAVRIN_RESUME.
+( while [ ! -e "$resume" ]; do sleep 0.2; done; kill -CONT "$server" ) >/dev/null 2>&1 &
+resumer=$!
 # Drive Z: of a prefix Wine makes is Linux's root folder.
 windows() { local p=$1; echo "Z:${p//\//\\}"; }
 status=0
 TAVRIN_DEAD_TREE='C:\dead-mount-tests' TAVRIN_BESIDE="$(windows "$area/beside")" TAVRIN_LET_GO="$(windows "$gone")" \
-  TAVRIN_STOPPED="$stopped" wine "$exe" --gtest_color=no || status=$?
+  TAVRIN_STOPPED="$stopped" TAVRIN_RESUME="$(windows "$resume")" wine "$exe" --gtest_color=no || status=$?
 exit "$status"

@@ -4,17 +4,23 @@
 // elsewhere and another of which is a mount point, both of the names of folders chosen
 // here (C:\photos, C:\nest); it makes the folders (TAVRIN_DEAD_TREE, and TAVRIN_BESIDE
 // in the same folder as the first mount) and lets the mounts go after a while, leaving a
-// file at TAVRIN_LET_GO. The check and the delete of a folder elsewhere end while the
-// mounts still stand, a bind mount inside a folder is still found, and a question about a
-// path on the stopped mount is given up within its bound, refusing the delete naming the
-// mount, while the thread goes on answering its windows' messages.
+// file at TAVRIN_LET_GO; the stopped one answers again once a file is left at
+// TAVRIN_RESUME. The check and the delete of a folder elsewhere end while the mounts still
+// stand, a bind mount inside a folder is still found, a question about a path on the
+// stopped mount is given up within its bound, refusing the delete naming the mount, while
+// the thread goes on answering its windows' messages, and the thread left asking it ends
+// once the mount answers.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -55,6 +61,19 @@ int AnsweredWhile(const std::function<void()>& busy) {
     return answered;
 }
 
+// The ids of this process's threads.
+std::set<DWORD> ThreadsOfThisProcess() {
+    std::set<DWORD> ids;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snap == INVALID_HANDLE_VALUE) return ids;
+    THREADENTRY32 t{};
+    t.dwSize = sizeof(t);
+    for (BOOL more = Thread32First(snap, &t); more; more = Thread32Next(snap, &t))
+        if (t.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(t.th32ThreadID);
+    CloseHandle(snap);
+    return ids;
+}
+
 class BesideADeadMount : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,9 +81,10 @@ protected:
         beside = Variable(L"TAVRIN_BESIDE");
         letGo = Variable(L"TAVRIN_LET_GO");
         stopped = Variable(L"TAVRIN_STOPPED");
-        ASSERT_FALSE(tree.empty() || beside.empty() || letGo.empty() || stopped.empty())
-            << "run by dead_mount.sh, which names the folders in TAVRIN_DEAD_TREE, TAVRIN_BESIDE, TAVRIN_LET_GO "
-               "and TAVRIN_STOPPED";
+        resume = Variable(L"TAVRIN_RESUME");
+        ASSERT_FALSE(tree.empty() || beside.empty() || letGo.empty() || stopped.empty() || resume.empty())
+            << "run by dead_mount.sh, which names the folders in TAVRIN_DEAD_TREE, TAVRIN_BESIDE, TAVRIN_LET_GO, "
+               "TAVRIN_STOPPED and TAVRIN_RESUME";
     }
     // The delete as the browser makes it, and whether it ended while the mount still stood.
     DeleteOutcome DeleteBesideIt(const std::wstring& folder) {
@@ -72,7 +92,7 @@ protected:
         EXPECT_FALSE(Exists(letGo)) << "the delete ended only once the mount that never answers was let go";
         return outcome;
     }
-    std::wstring tree, beside, letGo, stopped;
+    std::wstring tree, beside, letGo, stopped, resume;
 };
 
 TEST_F(BesideADeadMount, AFolderElsewhereIsDeletedWhileTheMountStands) {
@@ -122,6 +142,36 @@ TEST_F(BesideADeadMount, AMountThatStoppedAnsweringRefusesTheDeleteWithinItsBoun
         EXPECT_TRUE(Exists(chosen + L"\\own.txt"));
         EXPECT_GT(answered, 0) << "no message sent to the window was answered while the check waited";
     }
+}
+
+// A refused delete leaves a thread asking about a path on the stopped mount; once the
+// mount answers again, that thread ends (and so do those earlier refusals left), rather
+// than waiting for a next question for the rest of the program's life. Run last: the
+// mount answers from here on.
+TEST_F(BesideADeadMount, TheThreadLeftAskingEndsOnceTheMountAnswers) {
+    const std::wstring chosen = L"C:\\photos";
+    ASSERT_TRUE(Exists(chosen + L"\\own.txt"));
+    const std::set<DWORD> before = ThreadsOfThisProcess();
+    const DeleteOutcome outcome = DeleteBesideIt(chosen);
+    ASSERT_EQ(outcome.kind, DeleteOutcome::Refused) << testing::PrintToString(outcome.refusal);
+    ASSERT_NE(outcome.refusal.find(L"秒内没有应答"), std::wstring::npos) << testing::PrintToString(outcome.refusal);
+    std::set<DWORD> left;
+    for (DWORD id : ThreadsOfThisProcess())
+        if (!before.count(id)) left.insert(id);
+    ASSERT_FALSE(left.empty()) << "the refused delete left no thread asking";
+    std::ofstream(std::filesystem::path(resume)) << "answer again";
+    // Bounded only against a hang: an answer comes in milliseconds.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    std::set<DWORD> still = left;
+    while (!still.empty() && std::chrono::steady_clock::now() < until) {
+        Sleep(100);
+        const std::set<DWORD> now = ThreadsOfThisProcess();
+        std::erase_if(still, [&](DWORD id) { return !now.count(id); });
+    }
+    EXPECT_TRUE(still.empty()) << still.size() << " of the " << left.size()
+                               << " threads the refused delete left are still there after the mount answered";
+    EXPECT_FALSE(Exists(letGo)) << "the mount answered only once it was let go";
+    EXPECT_TRUE(Exists(chosen + L"\\own.txt"));
 }
 
 }  // namespace
