@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <map>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -88,6 +89,28 @@ bool TakeMark(HANDLE folder, const std::wstring& name, win::UniqueHandle& out) {
     return NT_SUCCESS(st);
 }
 
+// The file number of what `h` holds; 0 when it cannot be told.
+long long NumberOf(HANDLE h) {
+    const std::optional<win::HandleFacts> facts = win::FactsOf(h);
+    return facts ? facts->number : 0;
+}
+
+// Whether the file numbered `number` stands at `path`; true when that cannot be told.
+// The hold of a run lets anyone read a file's attributes, so a file that stands is
+// always seen.
+bool StillStands(const std::wstring& path, long long number) {
+    if (number == 0) return true;
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        return code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND;
+    }
+    const win::UniqueHandle there(h);
+    const std::optional<win::HandleFacts> facts = win::FactsOf(there.get());
+    return !facts || facts->number == number;
+}
+
 }  // namespace
 
 bool NothingStandsAt(const std::wstring& path) {
@@ -125,6 +148,7 @@ WorkingSet::WorkingSet(const std::wstring& target, WorkKind kind) : kind_(kind) 
             continue;
         }
         head_ = std::move(head);
+        markNumber_ = NumberOf(mark.get());
         mark_ = std::move(mark);
         error_ = 0;
         return;
@@ -140,6 +164,8 @@ void WorkingSet::Release() {
     mark_.reset();
 }
 
+bool WorkingSet::Taken() const { return mark_ && !StillStands(head_ + kMark, markNumber_); }
+
 HeldFile::HeldFile(std::wstring path, DWORD access, DWORD sharing, DWORD disposition) : access_(access) {
     HANDLE h = CreateFileW(path.c_str(), access, sharing & ~FILE_SHARE_DELETE, nullptr, disposition,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -149,6 +175,7 @@ HeldFile::HeldFile(std::wstring path, DWORD access, DWORD sharing, DWORD disposi
     }
     handle_.reset(h);
     path_ = std::move(path);
+    number_ = NumberOf(h);
 }
 
 void HeldFile::Remove() {
@@ -159,6 +186,8 @@ void HeldFile::Remove() {
     handle_.reset();
     win::RemoveFoundFile(path_);
 }
+
+bool HeldFile::Taken() const { return !path_.empty() && !StillStands(path_, number_); }
 
 HeldFile HoldWrittenCopy(const std::wstring& path) {
     return HeldFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);

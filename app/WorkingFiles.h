@@ -46,11 +46,16 @@ public:
     std::wstring File(const wchar_t* suffix = L"") const { return head_ + suffix; }
     // Removes the set's files that still stand (as the sweep removes them), then the mark.
     void Release();
+    // Whether another program has taken the set: its mark is no longer at its name, as a
+    // sweep that a program of another Wine prefix makes beside a running set takes it
+    // last of its files. False when that cannot be told.
+    bool Taken() const;
 
 private:
     std::wstring head_;
     WorkKind kind_ = WorkKind::Restore;
     win::UniqueHandle mark_;
+    long long markNumber_ = 0;
     DWORD error_ = 0;
 };
 
@@ -71,10 +76,15 @@ public:
     // The hold ends and the file goes: through the handle when it was opened
     // for deletion, else by its name, found as any other file is.
     void Remove();
+    // Whether another program has removed or moved away the file this hold was made on:
+    // its name leads to nothing now, or to another file. Told after LetGo too; false when
+    // that cannot be told.
+    bool Taken() const;
 
 private:
     win::UniqueHandle handle_;
     std::wstring path_;
+    long long number_ = 0;
     DWORD access_ = 0;
     DWORD error_ = 0;
 };

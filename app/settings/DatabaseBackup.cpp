@@ -38,6 +38,10 @@ std::wstring FreshDatedName(const std::wstring& path, const wchar_t* suffix) {
     return candidate;
 }
 
+// How a working file that another program took away is told: a program of another Wine
+// prefix is kept out by none of a run's holds.
+std::wstring TakenAway(const std::wstring& path) { return path + L" 已被其他程序删除或移走"; }
+
 // Integrity, tables and columns of an open connection; empty when all hold.
 std::wstring CheckOpenDatabase(IDataConnection* conn) {
     auto rs = db::NewRecordset(Builder().Get());
@@ -223,19 +227,30 @@ BackupResult BackupDatabase(IDataConnection* conn, const std::wstring& folder, c
         r.error = L"无法写入备份文件: " + db::LastError(conn);
         return r;
     }
+    // The copy written, whichever step next finds it taken away says so: the older
+    // print.sh is untouched until the move succeeds.
+    auto takenAway = [&] {
+        r.error = L"无法写入 " + r.path + L": 备份的副本 " + TakenAway(temp) +
+                  (IsPlainFile(r.path) ? L", 原有的 print.sh 未改变" : L"");
+        return r;
+    };
     // The engine held the copy while it wrote it; the backup holds it until the move.
     HeldFile part = HoldWrittenCopy(temp);
     if (!part.ok()) {
+        if (part.error() == ERROR_FILE_NOT_FOUND) return takenAway();
         r.error = L"无法读取备份文件: " + win::SystemReason(part.error(), temp);
         return r;
     }
     if (std::wstring problem = CheckDatabaseFile(temp, key); !problem.empty()) {
+        if (part.Taken()) return takenAway();
         r.error = L"备份文件校验未通过: " + problem;
         return r;
     }
     part.LetGo();
     if (!MoveFileExW(temp.c_str(), r.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        r.error = L"无法写入 " + r.path + L": " + win::SystemReason(GetLastError(), r.path);
+        const DWORD code = GetLastError();
+        if (part.Taken()) return takenAway();
+        r.error = L"无法写入 " + r.path + L": " + win::SystemReason(code, r.path);
         return r;
     }
     r.ok = true;
@@ -286,8 +301,15 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     {
         const std::wstring name = set.File();
         db::Ptr<IDataConnection> source = db::NewConnection(Builder().Get());
-        if (!db::OpenDatabase(source.Get(), r.source, key, false) || !db::BackupTo(source.Get(), name)) {
+        if (!db::OpenDatabase(source.Get(), r.source, key, false)) {
             r.error = L"无法读取所选数据文件: " + db::LastError(source.Get());
+            return r;
+        }
+        if (!db::BackupTo(source.Get(), name)) {
+            // The engine removes what it wrote when it fails, so the set tells whether
+            // another program took the copy: it takes the set's mark with it.
+            r.error = set.Taken() ? L"无法写入导入的副本: " + TakenAway(name)
+                                  : L"无法读取所选数据文件: " + db::LastError(source.Get());
             return r;
         }
         // The engine held the copy while it wrote it, the restore holds it from
@@ -328,8 +350,12 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     // The rename needs the staged copy let go of; its set still keeps sweeps away.
     const std::wstring stagedPath = staged.path();
     staged.LetGo();
-    if (!MoveFileExW(stagedPath.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return giveUp(L"无法替换数据库文件: " + win::SystemReason(GetLastError(), current));
+    if (!MoveFileExW(stagedPath.c_str(), current.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD code = GetLastError();
+        if (staged.Taken())
+            return giveUp(L"无法替换数据库文件: 导入的副本 " + TakenAway(stagedPath) + L", 数据库文件未改变");
+        return giveUp(L"无法替换数据库文件: " + win::SystemReason(code, current));
+    }
 
     problem = reopen() ? CheckOpenDatabase(conn) : L"导入的数据库无法打开: " + db::LastError(conn);
     if (problem.empty()) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # scripts/run, run as it is, takes its screenshot once the program's first
 # window is on the screen and drawn, however late that comes, and says so when
-# none comes within its wait. It runs in a copy of the scripts folder whose
-# build step does nothing and whose prefix is ready, on the private Xvfb it
-# starts itself; a stand-in for Wine shows a picture (ImageMagick's display)
-# some seconds after it starts, or never.
+# none comes within its wait; it builds the program folder alone. It runs in a
+# copy of the scripts folder whose build step only notes what it was asked to
+# build and whose prefix is ready, on the private Xvfb it starts itself; a
+# stand-in for Wine shows a picture (ImageMagick's display) some seconds after
+# it starts, or never.
 set -euo pipefail
 source "$(dirname "$0")/../env.sh"
 SCRIPTS=$ROOT/scripts
@@ -26,7 +27,10 @@ trap cleanup EXIT
 COPY=$WORK/repo
 mkdir -p "$COPY/scripts" "$COPY/build/dist" "$WORK/prefix" "$WORK/bin"
 cp "$SCRIPTS/run" "$SCRIPTS/env.sh" "$COPY/scripts/"
-printf '#!/bin/sh\nexit 0\n' >"$COPY/scripts/build"
+cat >"$COPY/scripts/build" <<'BUILD'
+#!/bin/sh
+echo "$*" >"$(dirname "$0")/../build/asked"
+BUILD
 chmod +x "$COPY/scripts/build" "$COPY/scripts/run"
 touch "$WORK/prefix/.tavrin-ready-3"
 # Four blocks of their own colours, each 120 x 80.
@@ -69,6 +73,10 @@ for at in "60 40" "180 40" "60 120" "180 120"; do
   [ "$got" = "$want" ] || fail "the screenshot does not show the window at $at: $got, not $want"
 done
 echo "a window shown 12 s after the start is in the screenshot"
+# The tests take long to build, and the program needs none of them.
+[ "$(cat "$COPY/build/asked")" = program_folder ] ||
+  fail "scripts/run asked to build '$(cat "$COPY/build/asked")', not the program folder alone"
+echo "scripts/run builds the program folder alone"
 
 # No window within the wait: the screenshot is taken all the same, and the run says why.
 rm -f "$COPY/build/screen.png"

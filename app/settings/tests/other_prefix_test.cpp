@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/WorkingFiles.h"
@@ -131,6 +133,16 @@ TEST(OtherPrefixChild, DISABLED_SweepsBesideTheFileItIsGiven) {
     ASSERT_TRUE(MoveFileExW((swept + L".part").c_str(), swept.c_str(), MOVEFILE_REPLACE_EXISTING));
 }
 
+// In the other prefix: the removal of the one file its environment names, as any program
+// may remove a file it finds; the file is written where the environment says once it is
+// gone.
+TEST(OtherPrefixChild, DISABLED_RemovesTheFileItIsGiven) {
+    const std::wstring file = Env(L"TAVRIN_REMOVE"), swept = Env(L"TAVRIN_SWEPT");
+    ASSERT_FALSE(file.empty() || swept.empty());
+    WriteBytes(swept + L".part", DeleteFileW(file.c_str()) ? Joined({file}) : std::string());
+    ASSERT_TRUE(MoveFileExW((swept + L".part").c_str(), swept.c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
 // In this prefix: a restore into the database its environment names, from the folder it
 // names, or a backup of the database into the folder; what it ended with is written (a
 // first line "ok" or "failed", then the message) where the environment says.
@@ -155,11 +167,11 @@ TEST(OtherPrefixChild, DISABLED_RunsTheRunItIsGiven) {
 
 // ------------------------------------------------------------ the runs
 
-// Runs the sweep of a program of the other prefix (or of this one) beside `target` and
-// waits for it to end (bounded only against a hang: a first start on a wineserver of its
-// own takes a minute or more on a busy machine). The files it removed, or why there are
-// none.
-bool SweepFrom(const wchar_t* prefixVariable, const std::wstring& target, const wchar_t* kind,
+// Runs a program of the other prefix (or of this one) that sweeps beside `target` or, with
+// `only`, removes the one file `only`, and waits for it to end (bounded only against a
+// hang: a first start on a wineserver of its own takes a minute or more on a busy
+// machine). The files it removed, or why there are none.
+bool SweepFrom(const wchar_t* prefixVariable, const std::wstring& target, const wchar_t* kind, const std::wstring& only,
                std::vector<std::wstring>& removed, std::string& why) {
     const std::wstring prefix = Env(prefixVariable), wine = Env(L"TAVRIN_WINE");
     if (prefix.empty() || wine.empty()) {
@@ -170,10 +182,10 @@ bool SweepFrom(const wchar_t* prefixVariable, const std::wstring& target, const 
     const std::wstring swept = place.file(L"swept"), done = place.file(L"done");
     const std::string script =
         "export WINEPREFIX='" + win::ToUtf8(prefix) + "'\nexport TAVRIN_SWEEP_BESIDE='" + win::ToUtf8(target) +
-        "' TAVRIN_SWEEP_KIND='" + win::ToUtf8(kind) + "' TAVRIN_SWEPT='" + win::ToUtf8(swept) + "'\n'" +
-        win::ToUtf8(wine) + "' '" + win::UnixFileName(win::ModuleFileName()) +
-        "' --gtest_color=no --gtest_also_run_disabled_tests"
-        " --gtest_filter=OtherPrefixChild.DISABLED_SweepsBesideTheFileItIsGiven >'" +
+        "' TAVRIN_SWEEP_KIND='" + win::ToUtf8(kind) + "' TAVRIN_REMOVE='" + win::ToUtf8(only) + "' TAVRIN_SWEPT='" +
+        win::ToUtf8(swept) + "'\n'" + win::ToUtf8(wine) + "' '" + win::UnixFileName(win::ModuleFileName()) +
+        "' --gtest_color=no --gtest_also_run_disabled_tests --gtest_filter=OtherPrefixChild.DISABLED_" +
+        (only.empty() ? "SweepsBesideTheFileItIsGiven" : "RemovesTheFileItIsGiven") + " >'" +
         win::UnixFileName(place.file(L"log")) + "' 2>&1\necho $? >'" + win::UnixFileName(done) + "'\n";
     WriteBytes(place.file(L"sweep.sh"), script);
     RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(place.file(L"sweep.sh")) + "\"");
@@ -200,11 +212,11 @@ struct Outcome {
 
 // Starts the run (`run` "restore" or "backup") in a process of its own; with `stop`, stops
 // it once `stop` holds of the name of its set of working files, lets a program of the
-// other prefix (or of this one) sweep beside `target`, and lets it go on. Its outcome
-// once it has ended.
+// other prefix (or of this one) sweep beside `target` (or, with `only`, remove the one
+// file of the set whose name ends so), and lets it go on. Its outcome once it has ended.
 Outcome RunStopped(const wchar_t* run, const std::wstring& database, const std::wstring& folder,
                    const std::wstring& target, const std::function<bool(const std::wstring&)>& stop,
-                   bool samePrefix = false) {
+                   bool samePrefix = false, const wchar_t* only = nullptr) {
     Outcome o;
     Place place(L"result");
     const std::wstring result = place.file(L"result");
@@ -224,7 +236,7 @@ Outcome RunStopped(const wchar_t* run, const std::wstring& database, const std::
         o.stopped = StopWhen(child, [&] { return stop(set); });
         if (o.stopped) {
             o.swept = SweepFrom(samePrefix ? L"TAVRIN_OWN_PREFIX" : L"TAVRIN_OTHER_PREFIX", target,
-                                backup ? L"backup" : L"restore", o.removed, o.why);
+                                backup ? L"backup" : L"restore", only ? set + only : std::wstring(), o.removed, o.why);
             ResumeThread(child.hThread);
         }
     }
@@ -248,6 +260,28 @@ protected:
 };
 
 std::wstring Name(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+
+// A message as the test expects it, "{set}" standing for the path of the run's set and
+// "{folder}" for the folder of a backup.
+std::wstring Expected(const wchar_t* message, const std::wstring& set, const std::wstring& folder = {}) {
+    std::wstring text = message;
+    for (const auto& [mark, path] : {std::pair{L"{set}", set}, std::pair{L"{folder}", folder}}) {
+        if (const size_t at = text.find(mark); at != std::wstring::npos) text.replace(at, wcslen(mark), path);
+    }
+    return text;
+}
+
+// Whether the files of the run's set `set` that the other program took are `wanted`, by
+// the ends of their names.
+void ExpectTaken(const Outcome& o, const std::wstring& set, const std::vector<const wchar_t*>& wanted) {
+    std::vector<std::wstring> taken, ends(wanted.begin(), wanted.end());
+    for (const std::wstring& file : o.removed) {
+        if (Name(file).starts_with(Name(set))) taken.push_back(Name(file).substr(Name(set).size()));
+    }
+    std::sort(taken.begin(), taken.end());
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(taken, ends) << "the files of the run the other program took, by their ends";
+}
 
 // Where a run is stopped for the sweep.
 enum class At {
@@ -275,10 +309,12 @@ bool RestoreIsAt(At at, const std::wstring& set, const std::wstring& offeredFile
 }
 
 // The same restore, stopped at one of its files while a program of another prefix (or of
-// this one) sweeps beside the database, or not at all. Swept from the other prefix, it
-// fails with a message at the step that next needs the files taken, and the database is
-// as it was, byte for byte, and whole; swept from this prefix, or not at all, it installs
-// the offered file. Either way nothing of the run is left beside the database.
+// this one) sweeps beside the database (or removes the staged copy alone), or not at all.
+// Swept from the other prefix, it fails with a message at the step that next needs the
+// files taken, naming the file taken, and the database is as it was, byte for byte, and
+// whole; swept from this prefix, or not at all, it installs the offered file. Nothing of
+// the run is left beside the database but the safety copy of a run that made one before
+// it failed, a whole copy of the database as it was.
 TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabaseWhole) {
     const std::wstring offeredFile = offered.file(L"print.sh");
     struct Case {
@@ -286,21 +322,27 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
         bool samePrefix;                    // the sweep is made by a program of this prefix
         std::vector<const wchar_t*> taken;  // the run's files the sweep takes, by their ends
         const wchar_t* message;             // how the message begins (empty: restored)
+        bool stagedCopyOnly = false;        // the other program removes the staged copy alone
     } const cases[] = {
         {At::Nowhere, false, {}, L""},
         {At::StagedCopy, true, {}, L""},
         {At::SafetyCopy, true, {}, L""},
-        // The engine's copy fails as it ends its transaction: its journal is gone.
-        {At::StagedCopy,
-         false,
-         {L"", L"-journal", L"-lock"},
-         L"无法读取所选数据文件: the backup did not complete (disk I/O error)"},
+        // The engine's copy fails as it ends its transaction: its journal is gone. The
+        // offered file is whole; the copy of it is what went.
+        {At::StagedCopy, false, {L"", L"-journal", L"-lock"}, L"无法写入导入的副本: {set} 已被其他程序删除或移走"},
         {At::Hashing,
          false,
          {L"", L"-journal", L"-lock"},
          L"导入的副本校验未通过: 无法加密导入文件中的口令: disk I/O error"},
         // The safety copy cannot take its name: its draft is gone.
         {At::SafetyCopy, false, {L"", L"-safety", L"-lock"}, L"无法保存当前数据库的安全副本: 找不到文件"},
+        // The safety copy is made whole; the move into place finds no staged copy, and the
+        // database stands as it was.
+        {At::SafetyCopy,
+         false,
+         {L""},
+         L"无法替换数据库文件: 导入的副本 {set} 已被其他程序删除或移走, 数据库文件未改变",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stopped at " << static_cast<int>(c.at) << ", swept from "
@@ -317,7 +359,8 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
             std::function<bool(const std::wstring&)> stop;
             if (c.at != At::Nowhere)
                 stop = [&](const std::wstring& set) { return RestoreIsAt(c.at, set, offeredFile); };
-            o = RunStopped(L"restore", database, offered.path(), database, stop, c.samePrefix);
+            o = RunStopped(L"restore", database, offered.path(), database, stop, c.samePrefix,
+                           c.stagedCopyOnly ? L"" : nullptr);
             ASSERT_TRUE(o.started);
             ASSERT_TRUE(o.ended) << "the restore did not end";
             if (c.at == At::Nowhere) break;
@@ -326,15 +369,8 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
             ASSERT_TRUE(o.stopped) << "the restore ended before it could be stopped at its file, five times";
             ASSERT_TRUE(o.swept) << o.why;
         }
-        std::vector<std::wstring> taken;
-        for (const std::wstring& file : o.removed) {
-            const std::wstring name = Name(file), set = L"print.sh.restore-" + std::to_wstring(o.process) + L"-0";
-            if (name.starts_with(set)) taken.push_back(name.substr(set.size()));
-        }
-        std::sort(taken.begin(), taken.end());
-        std::vector<std::wstring> wanted(c.taken.begin(), c.taken.end());
-        std::sort(wanted.begin(), wanted.end());
-        EXPECT_EQ(taken, wanted) << "the files of the run the sweep took, by their ends";
+        const std::wstring set = database + L".restore-" + std::to_wstring(o.process) + L"-0";
+        ExpectTaken(o, set, c.taken);
 
         const std::wstring status = o.said[0], message = o.said[1];
         std::cout << "[ stopped at " << static_cast<int>(c.at) << (c.samePrefix ? ", this" : ", the other")
@@ -344,10 +380,16 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
             EXPECT_EQ(Customers(database), L"导入的客户");
         } else {
             EXPECT_EQ(status, L"failed");
-            EXPECT_TRUE(message.starts_with(c.message)) << win::ToUtf8(message);
+            EXPECT_TRUE(message.starts_with(Expected(c.message, set))) << win::ToUtf8(message);
             EXPECT_EQ(FileBytes(database), before) << "the database changed";
             EXPECT_EQ(Customers(database), L"当前的客户");
-            EXPECT_EQ(o.said[2], L"") << "a safety copy was made";
+            // A run that failed after its safety copy was made keeps it: the database as it was.
+            if (c.stagedCopyOnly) {
+                EXPECT_NE(o.said[2], L"") << "no safety copy was made";
+                EXPECT_EQ(FileBytes(o.said[2]), before) << "the safety copy is not the database as it was";
+            } else {
+                EXPECT_EQ(o.said[2], L"") << "a safety copy was made";
+            }
         }
         EXPECT_EQ(app::CheckDatabaseFile(database, kKey), L"");
         // Nothing of the run is left beside the database but what it keeps: a safety copy.
@@ -359,23 +401,34 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
     }
 }
 
-// A backup stopped while the engine writes its copy, a program of another prefix (or of
-// this one) sweeping beside its target. Swept from the other prefix, it fails with a
-// message and the older backup is as it was; swept from this prefix, the new backup takes
-// its place. Either way the folder holds the backup alone afterwards.
+// A backup stopped while the engine writes its copy, or once the copy is written and not
+// yet moved into place, a program of another prefix (or of this one) sweeping beside its
+// target. Swept from the other prefix, it fails with a message and the older backup is as
+// it was; swept from this prefix, the new backup takes its place. Either way the folder
+// holds the backup alone afterwards.
 TEST_F(OtherPrefix, ABackupWhoseCopyAnotherPrefixTookFailsAndLeavesTheOlderBackup) {
     ASSERT_TRUE(MakeDatabase(database, L"新备份的客户", 0, 40));
     struct Case {
+        bool written;  // stopped once the engine has written the copy (else while it writes it)
         bool samePrefix;
         std::vector<const wchar_t*> taken;
         const wchar_t* message;  // how the message begins (empty: backed up)
     } const cases[] = {
-        {true, {}, L""},
+        {false, true, {}, L""},
         // The engine's copy fails as it ends its transaction: its journal is gone.
-        {false, {L"", L"-journal", L"-lock"}, L"无法写入备份文件: the backup did not complete (disk I/O error)"},
+        {false, false, {L"", L"-journal", L"-lock"}, L"无法写入备份文件: the backup did not complete (disk I/O error)"},
+        {true, true, {}, L""},
+        // The copy is held, checked or moved into place: whichever step finds it gone
+        // names it.
+        {true,
+         false,
+         {L"", L"-lock"},
+         L"无法写入 {folder}\\print.sh: 备份的副本 {set} 已被其他程序删除或移走, 原有的 print.sh 未改变"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.samePrefix ? "swept from this prefix" : "swept from the other prefix");
+        SCOPED_TRACE(
+            testing::Message() << (c.written ? "stopped once written" : "stopped while written")
+                               << (c.samePrefix ? ", swept from this prefix" : ", swept from the other prefix"));
         Place folder(L"backup");
         std::string older;
         Outcome o;
@@ -383,33 +436,31 @@ TEST_F(OtherPrefix, ABackupWhoseCopyAnotherPrefixTookFailsAndLeavesTheOlderBacku
             for (const std::wstring& name : FilesIn(folder.path())) DeleteFileW(folder.file(name).c_str());
             ASSERT_TRUE(MakeDatabase(folder.file(L"print.sh"), L"旧备份的客户", 0, 0));
             older = FileBytes(folder.file(L"print.sh"));
+            // The engine writes the copy only while its journal stands, and removes the
+            // journal as it ends: a copy with bytes and no journal is written whole.
             o = RunStopped(
                 L"backup", database, folder.path(), folder.file(L"print.sh"),
-                [](const std::wstring& set) { return WrittenFileStands(set) && WrittenFileStands(set + L"-journal"); },
+                [&](const std::wstring& set) {
+                    return WrittenFileStands(set) && Exists(set + L"-journal") != c.written;
+                },
                 c.samePrefix);
             ASSERT_TRUE(o.started);
             ASSERT_TRUE(o.ended) << "the backup did not end";
         }
         ASSERT_TRUE(o.stopped) << "the backup ended before it could be stopped at its copy, five times";
         ASSERT_TRUE(o.swept) << o.why;
-        std::vector<std::wstring> taken;
-        for (const std::wstring& file : o.removed) {
-            const std::wstring name = Name(file), set = L"print.sh.part-" + std::to_wstring(o.process) + L"-0";
-            if (name.starts_with(set)) taken.push_back(name.substr(set.size()));
-        }
-        std::sort(taken.begin(), taken.end());
-        std::vector<std::wstring> wanted(c.taken.begin(), c.taken.end());
-        std::sort(wanted.begin(), wanted.end());
-        EXPECT_EQ(taken, wanted) << "the files of the backup the sweep took, by their ends";
+        const std::wstring set = folder.file(L"print.sh.part-" + std::to_wstring(o.process) + L"-0");
+        ExpectTaken(o, set, c.taken);
 
-        std::cout << "[ backup, " << (c.samePrefix ? "this" : "the other") << " prefix ] " << win::ToUtf8(o.said[0])
-                  << " " << win::ToUtf8(o.said[1]) << "\n";
+        std::cout << "[ backup " << (c.written ? "written" : "being written") << ", "
+                  << (c.samePrefix ? "this" : "the other") << " prefix ] " << win::ToUtf8(o.said[0]) << " "
+                  << win::ToUtf8(o.said[1]) << "\n";
         if (!*c.message) {
             EXPECT_EQ(o.said[0], L"ok") << win::ToUtf8(o.said[1]);
             EXPECT_EQ(Customers(folder.file(L"print.sh")), L"新备份的客户");
         } else {
             EXPECT_EQ(o.said[0], L"failed");
-            EXPECT_TRUE(o.said[1].starts_with(c.message)) << win::ToUtf8(o.said[1]);
+            EXPECT_TRUE(o.said[1].starts_with(Expected(c.message, set, folder.path()))) << win::ToUtf8(o.said[1]);
             EXPECT_EQ(FileBytes(folder.file(L"print.sh")), older) << "the older backup changed";
             EXPECT_EQ(Customers(folder.file(L"print.sh")), L"旧备份的客户");
         }
