@@ -34,6 +34,10 @@ public:
     void RefreshTree();
     const TreeModel& Model() const { return model_; }
     RECT NodeRect(long node) const;
+    // The rows lie between the title at the top and the status bar at the foot.
+    int TitleH() const { return 24; }
+    int StatusH() const { return 22; }
+    int RowH() const { return 20; }
 
     std::function<void(int button, int shift, float x, float y)> TreeMouseDown;
     std::function<void(long node, long, long, long)> NodeSelect;
@@ -50,9 +54,6 @@ private:
     TreeModel model_;
     std::wstring title_;
     int scroll_ = 0;
-    int TitleH() const { return 24; }
-    int StatusH() const { return 22; }
-    int RowH() const { return 20; }
     int VisibleRows() const;
     void UpdateScroll();
     void Choose(long node);

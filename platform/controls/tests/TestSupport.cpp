@@ -88,7 +88,14 @@ void Key(HWND w, UINT vk) {
 }
 
 bool PasteText(HWND edit, const std::wstring& text) {
-    if (!OpenClipboard(edit)) return false;
+    // Another program of the session may hold the clipboard a moment (under Wine its X11
+    // clipboard manager opens it after each change): the paste waits for it, a minute at
+    // most, as a user would try again.
+    const ULONGLONG until = GetTickCount64() + 60000;
+    while (!OpenClipboard(edit)) {
+        if (GetTickCount64() > until) return false;
+        Sleep(10);
+    }
     EmptyClipboard();
     const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes);
