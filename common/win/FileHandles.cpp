@@ -61,6 +61,13 @@ std::optional<HandleFacts> FactsOf(HANDLE h) {
     return HandleFacts{tag.FileAttributes, number.QuadPart};
 }
 
+std::optional<long long> ChangeTimeOf(HANDLE h) {
+    IO_STATUS_BLOCK io{};
+    FILE_BASIC_INFO basic{};
+    if (!NT_SUCCESS(NtQueryInformationFile(h, &io, &basic, sizeof(basic), FileBasicInformation))) return std::nullopt;
+    return basic.ChangeTime.QuadPart;
+}
+
 std::wstring ObjectNameOf(HANDLE h) {
     std::vector<unsigned char> buf(sizeof(OBJECT_NAME_INFORMATION) + 4096);
     for (;;) {
@@ -83,7 +90,7 @@ NTSTATUS MarkForDelete(HANDLE h) {
 }
 
 FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName, const std::wstring& name,
-                                   std::optional<long long> number) {
+                                   std::optional<long long> number, std::optional<long long> changed) {
     UniqueHandle h;
     const NTSTATUS opened = OpenIn(folder, name, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kHeldSharing,
                                    FILE_NON_DIRECTORY_FILE, h);
@@ -96,6 +103,10 @@ FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName
     if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) || (number && facts->number != *number) ||
         !NamesLeafIn(named, folderName, name))
         return {FoundFileRemoval::Elsewhere, 0};
+    if (number && changed && ChangeTimeOf(h.get()) != changed) return {FoundFileRemoval::Changed, 0};
+    FILE_STANDARD_INFO standard{};
+    const unsigned links =
+        GetFileInformationByHandleEx(h.get(), FileStandardInfo, &standard, sizeof(standard)) ? standard.NumberOfLinks : 1;
     NTSTATUS st = MarkForDelete(h.get());
     const bool unmarked = st == kCannotDelete && (facts->attributes & FILE_ATTRIBUTE_READONLY) &&
                           NT_SUCCESS(SetAttributes(h.get(), facts->attributes & ~FILE_ATTRIBUTE_READONLY));
@@ -116,7 +127,7 @@ FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName
             if (still && still->number == facts->number) SetAttributes(again.get(), facts->attributes);
         }
     }
-    return {FoundFileRemoval::Removed, 0};
+    return {FoundFileRemoval::Removed, 0, links};
 }
 
 bool RemoveFoundFile(const std::wstring& path) {

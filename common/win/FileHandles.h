@@ -44,6 +44,12 @@ struct HandleFacts {
 };
 std::optional<HandleFacts> FactsOf(HANDLE h);
 
+// When what the handle holds last changed: its content, its attributes or its names (the
+// system's change time, which no program can set). A file made anew has its own even where
+// the system gives it the number of one deleted before (Linux does at once). Nothing when
+// it cannot be read.
+std::optional<long long> ChangeTimeOf(HANDLE h);
+
 // The system's full name of what the handle holds ("\??\C:\a\b"); under Wine the place
 // on disk every later act on the handle goes to, a link's target for a file opened
 // through a link. Empty when it has none.
@@ -57,10 +63,14 @@ struct FoundFileRemoval {
     enum Outcome {
         Removed,
         Elsewhere,  // a link, or not the file found there: left as it is
+        Changed,    // the file found there, by its number, but changed or made anew since: left
         TooLong,    // it has no full name Wine can act on
         Failed,     // not removed; `status` says why (in use, gone, not allowed, ...)
     } outcome = Failed;
     NTSTATUS status = 0;
+    // When removed: how many names the file had, this one included (a file with more
+    // stays under the others, its change time moved on by this removal).
+    unsigned links = 0;
 };
 
 // Removes the file `name` inside the folder `folder` holds, `folderName` being that
@@ -70,11 +80,13 @@ struct FoundFileRemoval {
 // and stays. It is removed only when it shows no reparse point, its full name is its
 // folder's followed by exactly its own name, letter case included (so that, under Wine,
 // it is not what a link leads to, a link whose name differs only in case among them),
-// and, when `number` is given, it is the file a listing gave that number. A
-// read-only file loses the mark first, as the shell deletes one, and has it again when it
-// stays (its folder cannot be written).
+// and, when `number` is given, it is the file a listing gave that number, and, when
+// `changed` is given too, it has that listing's change time (Linux gives a new file the
+// number of one deleted before at once). A read-only file loses the mark first, as the
+// shell deletes one, and has it again when it stays (its folder cannot be written).
 FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName, const std::wstring& name,
-                                   std::optional<long long> number = std::nullopt);
+                                   std::optional<long long> number = std::nullopt,
+                                   std::optional<long long> changed = std::nullopt);
 
 // The same for a file named by its path, its folder held while the file is checked and
 // removed. True when it was removed; false when nothing was there, what was there was a

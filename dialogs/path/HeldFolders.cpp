@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "common/win/Win32.h"
 #include "dialogs/path/PathRules.h"
@@ -48,6 +49,7 @@ struct DirEntry {
     DWORD attributes = 0;
     long long number = 0;
     long long size = 0;
+    long long changed = 0;  // the change time
 };
 // Every entry of the held folder, "." and ".." left out; false when it cannot be listed.
 // buffer: room for the listing, reused from folder to folder.
@@ -61,7 +63,8 @@ bool ListHeld(HANDLE folder, std::vector<DirEntry>& out, std::vector<unsigned ch
             const auto* e = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
             std::wstring name(e->FileName, e->FileNameLength / sizeof(wchar_t));
             if (name != L"." && name != L"..")
-                out.push_back({std::move(name), e->FileAttributes, e->FileId.QuadPart, e->EndOfFile.QuadPart});
+                out.push_back({std::move(name), e->FileAttributes, e->FileId.QuadPart, e->EndOfFile.QuadPart,
+                               e->ChangeTime.QuadPart});
             if (e->NextEntryOffset == 0) break;
             at += e->NextEntryOffset;
         }
@@ -248,39 +251,75 @@ private:
     bool stuck_ = false;
 };
 
+constexpr const wchar_t* kChangedOrNew =
+    L"在删除开始后被改动或替换 (名称和文件编号与检查时相同, 但改动时间不同: 它在检查后被改动过, "
+    L"或已是新建的同名项目), 未删除";
+constexpr const wchar_t* kFolderChangedOrNew =
+    L"在删除开始后被改动或替换 (名称和文件编号与检查时相同, 但改动时间不同, 且其中已空: "
+    L"可能已是新建的同名文件夹), 未删除";
+
 // The first entry of a folder's listing now that the check did not see there as it is:
-// one under a name the check saw with another file number (replaced), one the check saw
-// under another name (renamed), one it did not see at all (put in). A replacement is told
-// first: the delete would go into what took the checked entry's place. An entry the check
-// saw that is gone now is none of these: there is nothing of it left to delete. `shown`:
-// the folder's path as the user knows it.
+// one under a name the check saw with another file number (replaced), or with the same
+// number but another change time (changed, or made anew: Linux gives a new file the
+// number of one just deleted); one the check saw under another name while that name
+// still leads to it (a new link to it) or no longer does (renamed); one it did not see at
+// all (put in). A replacement is told first: the delete would go into what took the
+// checked entry's place; a change that a new link to the entry explains (a link moves its
+// change time on) is told as the link. An entry the check saw that is gone now is none of
+// these: there is nothing of it left to delete. A folder's change time moves on with what
+// it holds: one whose time did is not told here but named in `changedFolders`, and
+// entered and compared in turn. `relinked`: files whose other names the delete removed,
+// which moved their change time on. `shown`: the folder's path as the user knows it.
 Stop ChangedSinceTheCheck(const std::vector<DirEntry>& now, const std::vector<CheckedEntry>& then,
-                          const std::wstring& shown) {
-    std::unordered_map<std::wstring, long long> numberOf;
+                          const std::wstring& shown, const std::unordered_set<long long>& relinked,
+                          std::unordered_set<std::wstring>& changedFolders) {
+    std::unordered_map<std::wstring, const CheckedEntry*> checkedAs;
     std::unordered_map<long long, const std::wstring*> nameOf;
     for (const CheckedEntry& e : then) {
-        numberOf.emplace(e.name, e.number);
+        checkedAs.emplace(e.name, &e);
         nameOf.emplace(e.number, &e.name);
     }
+    // Numbers that show now under a name the check did not see.
+    std::unordered_set<long long> underNewNames;
+    for (const DirEntry& e : now)
+        if (!checkedAs.count(e.name)) underNewNames.insert(e.number);
+    const DirEntry* linked = nullptr;
     const DirEntry* renamed = nullptr;
     const DirEntry* putIn = nullptr;
     for (const DirEntry& e : now) {
-        const auto named = numberOf.find(e.name);
-        if (named != numberOf.end() && named->second == e.number) continue;
-        if (named != numberOf.end()) {
+        const auto named = checkedAs.find(e.name);
+        if (named != checkedAs.end() && named->second->number == e.number) {
+            if (named->second->changed == e.changed || relinked.count(e.number)) continue;
+            if (e.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+                changedFolders.insert(e.name);
+                continue;
+            }
+            if (underNewNames.count(e.number)) continue;
+            return {WithBackslash(shown, e.name), kChangedOrNew};
+        }
+        if (named != checkedAs.end()) {
             std::wstring why = L"在删除开始后被替换 (名称相同, 已不是检查时的那一个";
-            const auto original = std::find_if(now.begin(), now.end(),
-                                               [&](const DirEntry& o) { return o.number == named->second; });
+            const long long was = named->second->number;
+            const auto original =
+                std::find_if(now.begin(), now.end(), [&](const DirEntry& o) { return o.number == was; });
             if (original != now.end()) why += L"; 检查时的那一个现名为 " + original->name;
             return {WithBackslash(shown, e.name), why + L"), 未删除"};
         }
-        if (nameOf.count(e.number)) {
-            if (!renamed) renamed = &e;
+        if (const auto seen = nameOf.find(e.number); seen != nameOf.end()) {
+            const bool stillThere = std::any_of(now.begin(), now.end(), [&](const DirEntry& o) {
+                return o.name == *seen->second && o.number == e.number;
+            });
+            const DirEntry*& first = stillThere ? linked : renamed;
+            if (!first) first = &e;
         } else if (!putIn) {
             putIn = &e;
         }
     }
     if (putIn) return {WithBackslash(shown, putIn->name), kPutIn};
+    if (linked)
+        return {WithBackslash(shown, linked->name), L"在删除开始后被加入: 它是 " + *nameOf.at(linked->number) +
+                                                        L" 的新链接 (" + *nameOf.at(linked->number) +
+                                                        L" 仍在, 两个名称是同一个文件), 未删除"};
     if (renamed)
         return {WithBackslash(shown, renamed->name),
                 L"在删除开始后被改名 (检查时名为 " + *nameOf.at(renamed->number) + L"), 未删除"};
@@ -428,7 +467,7 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstr
             std::vector<CheckedEntry>& listed = (*seen)[number];
             listed.clear();
             listed.reserve(entries.size());
-            for (const DirEntry& e : entries) listed.push_back({e.name, e.number});
+            for (const DirEntry& e : entries) listed.push_back({e.name, e.number, e.changed});
         }
         Level level{std::move(owned), at, {}};
         for (DirEntry& e : entries) {
@@ -521,10 +560,13 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         std::wstring shown;  // as the user knows it
         size_t bytes;        // the Linux path's length, 0 when unknown
         std::vector<DirEntry> entries;
+        std::unordered_set<std::wstring> changedFolders;  // of its entries, see ChangedSinceTheCheck
         size_t next = 0;
     };
     std::vector<unsigned char> buffer;
     std::vector<Level> levels;
+    // Files whose other names the delete removed: their change time moved on with that.
+    std::unordered_set<long long> relinked;
     auto stop = [](std::wstring at, std::wstring why) { return TreeDelete{false, std::move(at), std::move(why)}; };
     auto below = [](size_t bytes, const std::wstring& entry) { return bytes ? bytes + 1 + Utf8Bytes(entry) : 0; };
     // A folder is entered with its entries as they are now, each of them as the check
@@ -532,19 +574,22 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
     // chosen folder was listed by the check through the handle held, and Wine's listing
     // through a handle listed before gives the first listing's names again: it is listed
     // through a handle opened anew by its name (ListNow). The others are opened anew.
+    // `changed`: the folder's change time is not the one the check saw.
     const std::vector<CheckedEntry> none;
     auto enter = [&](UniqueHandle owned, HANDLE h, long long number, std::wstring onDisk, std::wstring shown,
-                     size_t bytes) -> std::optional<TreeDelete> {
-        Level level{std::move(owned), h, std::move(onDisk), std::move(shown), bytes, {}};
+                     size_t bytes, bool changed) -> std::optional<TreeDelete> {
+        Level level{std::move(owned), h, std::move(onDisk), std::move(shown), bytes, {}, {}};
         const Listing listed = levels.empty() ? ListNow(h, level.name, level.entries, buffer)
                                : ListHeld(h, level.entries, buffer) ? Listing::Listed
                                                                      : Listing::Unlisted;
         if (listed == Listing::Replaced) return stop(level.shown, kFolderMoved);
         if (listed == Listing::Unlisted) return stop(level.shown, L"无法读取该文件夹的内容");
         const auto then = checked.find(number);
-        if (Stop s = ChangedSinceTheCheck(level.entries, then == checked.end() ? none : then->second, level.shown);
+        if (Stop s = ChangedSinceTheCheck(level.entries, then == checked.end() ? none : then->second, level.shown,
+                                          relinked, level.changedFolders);
             !s.at.empty())
             return stop(std::move(s.at), std::move(s.why));
+        if (changed && level.entries.empty()) return stop(level.shown, kFolderChangedOrNew);
         levels.push_back(std::move(level));
         return std::nullopt;
     };
@@ -571,7 +616,8 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
     };
     const std::optional<HandleFacts> self = FactsOf(folder);
     if (!self) return stop(path, L"无法读取该文件夹的内容");
-    if (auto stopped = enter(nullptr, folder, self->number, name, path, LinuxPathBytes(name))) return *stopped;
+    if (auto stopped = enter(nullptr, folder, self->number, name, path, LinuxPathBytes(name), false))
+        return *stopped;
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.entries.size()) {
@@ -608,11 +654,18 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         if (!(e.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             // A file must stand where the listing named it: a link to a file elsewhere is
             // opened as that file, and a delete would remove it there.
-            const win::FoundFileRemoval r = win::RemoveFoundFileIn(level.handle, level.name, e.name, e.number);
+            // And it must be the one listed, not one made anew since under the number.
+            const bool linkRemoved = relinked.count(e.number) > 0;
+            const win::FoundFileRemoval r =
+                win::RemoveFoundFileIn(level.handle, level.name, e.name, e.number,
+                                       linkRemoved ? std::nullopt : std::optional<long long>(e.changed));
             switch (r.outcome) {
-                case win::FoundFileRemoval::Removed: continue;
+                case win::FoundFileRemoval::Removed:
+                    if (r.links > 1) relinked.insert(e.number);
+                    continue;
                 case win::FoundFileRemoval::TooLong: return stopUnlessMoved(shown, nameless(bytes));
                 case win::FoundFileRemoval::Elsewhere: return stopUnlessMoved(shown, kMovedOrLink);
+                case win::FoundFileRemoval::Changed: return stop(shown, kChangedOrNew);
                 case win::FoundFileRemoval::Failed: return stop(shown, StatusText(r.status, shown));
             }
         }
@@ -624,8 +677,9 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         const std::optional<HandleFacts> facts = FactsOf(h.get());
         if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) || facts->number != e.number)
             return stop(shown, kMovedOrLink);
+        const bool changed = level.changedFolders.count(e.name) > 0 || win::ChangeTimeOf(h.get()) != e.changed;
         const HANDLE raw = h.get();
-        if (auto stopped = enter(std::move(h), raw, facts->number, onDisk, shown, bytes)) return *stopped;
+        if (auto stopped = enter(std::move(h), raw, facts->number, onDisk, shown, bytes, changed)) return *stopped;
     }
     return {true, {}, {}};
 }
@@ -717,44 +771,71 @@ bool LiesInUnderWine(HANDLE watch, HANDLE folder) {
 
 }  // namespace
 
-WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const std::wstring& name, const std::wstring& path,
-                                     const FileIdentity& was, const std::wstring& binName) {
+WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& pins, const std::wstring& path,
+                                     const FileIdentity& was, const std::wstring& binName, bool shellDone,
+                                     const std::function<void()>& midway) {
+    const std::wstring& name = pins.name();
     const long long number = static_cast<long long>((static_cast<unsigned long long>(was.high) << 32) | was.low);
-    // While the watch is held: whether the folder is still at its name (under Wine even when
-    // deleted: it goes as the watch is let go), whether the system has it deleted (Windows
-    // removes a deleted folder's name at once, or keeps it pending until the last handle
-    // goes), whether it is in the recycle bin, and where the system says it is (Windows
-    // keeps a handle's name as its folder is moved; Wine keeps the name it was opened by,
-    // which leads elsewhere then).
-    UniqueHandle there;
-    const bool atItsName = NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, there)) &&
-                           IdentityOfHandle(there.get()) == was;
-    there.reset();
-    FILE_STANDARD_INFO standard{};
-    const bool deleted = GetFileInformationByHandleEx(watch.get(), FileStandardInfo, &standard, sizeof(standard)) &&
-                         (standard.DeletePending || standard.NumberOfLinks == 0);
-    const bool inBin = !binName.empty() && !FolderNumbered(binName, number, [&](HANDLE bin, HANDLE entry) {
-                           return win::UnderWine() ? LiesInUnderWine(watch.get(), bin) : IdentityOfHandle(entry) == was;
-                       }).empty();
-    std::wstring where = FinalPathOfHandle(watch.get());
-    if (IdentityOf(where) != was) where.clear();
-    watch.reset();
-    if (deleted || inBin) return {WatchedEnd::Gone, {}};
-    // With the watch let go: still at its name, or in its own folder (held still) under
-    // another name that a program moving it away gave it.
-    if (NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, there)) &&
-        IdentityOfHandle(there.get()) == was)
-        return {WatchedEnd::StillThere, {}};
+    auto isIt = [&](HANDLE, HANDLE entry) { return IdentityOfHandle(entry) == was; };
+    auto atItsName = [&] {
+        UniqueHandle there;
+        return NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, there)) &&
+               IdentityOfHandle(there.get()) == was;
+    };
+    if (!win::UnderWine()) {
+        // Windows removes a deleted folder's name at once, or keeps it pending until the
+        // last handle goes, and says so to the handles still open.
+        FILE_STANDARD_INFO standard{};
+        if (GetFileInformationByHandleEx(watch.get(), FileStandardInfo, &standard, sizeof(standard)) &&
+            (standard.DeletePending || standard.NumberOfLinks == 0))
+            return {WatchedEnd::Gone, {}, {}};
+        if (!binName.empty() && !FolderNumbered(binName, number, isIt).empty()) return {WatchedEnd::Gone, {}, {}};
+        if (midway) midway();
+        if (atItsName()) return {WatchedEnd::StillThere, {}, {}};
+        std::wstring where = FinalPathOfHandle(watch.get());
+        if (IdentityOf(where) != was) where.clear();
+        return {WatchedEnd::MovedAway, where, {}};
+    }
     const size_t cut = name.find_last_of(L'\\');
     std::wstring parent = name.substr(0, cut);
     if (parent.find(L'\\', parent.rfind(L"\\??\\", 0) == 0 ? 4 : 8) == std::wstring::npos) parent += L'\\';
-    const std::wstring now = FolderNumbered(parent, number, [&](HANDLE, HANDLE entry) {
-        return IdentityOfHandle(entry) == was;
-    });
-    if (!now.empty()) return {WatchedEnd::MovedAway, WithBackslash(path.substr(0, path.find_last_of(L'\\')), now)};
-    // At its name as long as the watch was held, and gone with it.
-    if (atItsName) return {WatchedEnd::Gone, {}};
-    return {WatchedEnd::MovedAway, where};
+    auto liesIn = [&](const std::wstring& folderName) {
+        UniqueHandle folder;
+        return NT_SUCCESS(OpenIn(nullptr, folderName, FILE_READ_ATTRIBUTES, kShareAll, FILE_DIRECTORY_FILE, folder)) &&
+               LiesInUnderWine(watch.get(), folder.get());
+    };
+    if (!binName.empty() && liesIn(binName)) return {WatchedEnd::Gone, {}, {}};
+    if (midway) midway();
+    // Held alone, by its name: nobody else has it open for its content, nobody can move it
+    // from here on, and it is the watched folder.
+    UniqueHandle alone;
+    const NTSTATUS st = OpenIn(nullptr, name, DELETE | FILE_LIST_DIRECTORY, 0, FILE_DIRECTORY_FILE, alone);
+    const std::optional<HandleFacts> facts = alone ? FactsOf(alone.get()) : std::nullopt;
+    if (!facts || facts->number != number) {
+        alone.reset();
+        if (st == kSharingViolation && atItsName())
+            return {WatchedEnd::StillThere, {},
+                    L"它仍在原处, 正被其他程序打开: 若它已被标记为删除, 该程序关闭它后它才会消失, 否则它会留下"};
+        // Moved away: in its own folder under another name, or elsewhere.
+        if (liesIn(parent)) {
+            if (const std::wstring now = FolderNumbered(parent, number, isIt); !now.empty())
+                return {WatchedEnd::MovedAway, WithBackslash(path.substr(0, path.find_last_of(L'\\')), now), {}};
+        }
+        return {WatchedEnd::MovedAway, {}, {}};
+    }
+    if (!shellDone) return {WatchedEnd::StillThere, {}, {}};
+    std::vector<DirEntry> inside;
+    std::vector<unsigned char> buffer;
+    if (!ListHeld(alone.get(), inside, buffer)) return {WatchedEnd::StillThere, {}, L"无法读取该文件夹的内容"};
+    if (!inside.empty()) return {WatchedEnd::StillThere, {}, L"其中仍有 " + inside.front().name};
+    if (const NTSTATUS marked = MarkForDelete(alone.get()); !NT_SUCCESS(marked))
+        return {WatchedEnd::StillThere, {}, StatusText(marked, path)};
+    alone.reset();
+    watch.reset();
+    const FolderEnd end = EndOfDeletedFolder(pins, was);
+    if (end.kind == FolderEnd::Gone) return {WatchedEnd::Gone, {}, {}};
+    if (end.kind == FolderEnd::Marked) return {WatchedEnd::Marked, {}, {}};
+    return {WatchedEnd::StillThere, {}, end.why};
 }
 
 }  // namespace tavrin::dialogs

@@ -5,6 +5,7 @@
 // makes below the chosen folder, and under Wine the delete itself.
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -87,10 +88,14 @@ struct Hazard {
 };
 // What the check saw below the held folder: for each folder it walked, keyed by the
 // folder's own file number (unique on the volume: a folder holding a mount or another
-// disk is refused before anything is deleted), its entries by name and file number.
+// disk is refused before anything is deleted), its entries by name, file number and
+// change time. A number alone does not tell an entry: Linux gives a file made anew the
+// number of one deleted just before; the change time, which no program can set, is the
+// new file's own.
 struct CheckedEntry {
     std::wstring name;
     long long number = 0;
+    long long changed = 0;
 };
 using CheckedTree = std::unordered_map<long long, std::vector<CheckedEntry>>;
 Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstring& nameOnDisk = {},
@@ -131,8 +136,11 @@ private:
 // stays held until its entries are gone; each file is opened the same way and must be the
 // file named there, not a link to another; a link is never entered. Only what the check
 // saw is deleted: each folder is listed afresh and compared with `checked` before any of
-// its entries goes, and an entry the check did not see there under that name and file
-// number (put in, renamed or replaced since) stops the delete, naming it. Used under
+// its entries goes, and an entry the check did not see there under that name, file
+// number and change time (put in, linked, renamed, replaced or changed since) stops the
+// delete, naming it. A folder is changed when what it holds is: one whose change time
+// moved on is entered and compared all the same, and stops the delete only when it is
+// empty now (a folder made anew has nothing the check saw). Used under
 // Wine, whose shell follows links and, for a path beyond 260 characters, deletes in the
 // current folder; the ancestors must be pinned. `name` is the held folder's name on disk,
 // `path` its path as the user knows it, for the texts.
@@ -150,18 +158,29 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
 // the folder. Null unless the name leads to the held folder.
 UniqueHandle WatchHeldFolder(HANDLE held, const std::wstring& name);
 
-// Where the watched folder stands once the act by its path is over, the watch let go on
-// the way (under Wine a folder deleted while a handle is open on it goes when the last
-// one is let go): gone (deleted, or in the recycle bin, the folder named `binName`, the
-// system's full name; none when empty), still at its path, or moved away by another
-// program (its path now in `nowAt`, empty when the system cannot tell). `name` is its
-// name on disk, `path` its path as the user knows it, `was` its identity.
+// Where the watched folder stands once the shell's act by its path is over, told only from
+// what the folder itself shows, never from where it is not: gone (the watch says it is
+// deleted, or it is in the recycle bin, the folder named `binName`, the system's full
+// name, none when empty); marked for deletion and waiting for another program that has it
+// open; still at its name (what was seen in `why`); or moved away by another program (its
+// path now in `nowAt`, empty when the system cannot tell). The watch follows the folder
+// wherever it goes: Windows keeps its name as the folder moves, and under Wine the folder
+// it lies in can be told through it (Wine keeps the name it was opened by).
+// Under Wine a handle never says that what it holds is marked for deletion, and a folder
+// marked goes only when the last handle on it is let go, so the watch keeps it at its name
+// either way: a folder the shell reported deleted that is still at its name, empty, is
+// held alone there (nobody can move it then) and marked by the program too, and is gone
+// once it is seen gone from its place after that (EndOfDeletedFolder). `pins`: the folders
+// above it, held; `path` its path as the user knows it, `was` its identity; `midway`,
+// when set, is called once the recycle bin has been looked in (tests reach that moment).
 struct WatchedEnd {
-    enum Kind { Gone, StillThere, MovedAway } kind = StillThere;
+    enum Kind { Gone, Marked, StillThere, MovedAway } kind = StillThere;
     std::wstring nowAt;
+    std::wstring why;
 };
-WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const std::wstring& name, const std::wstring& path,
-                                     const FileIdentity& was, const std::wstring& binName);
+WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& pins, const std::wstring& path,
+                                     const FileIdentity& was, const std::wstring& binName, bool shellDone,
+                                     const std::function<void()>& midway = {});
 
 // What became of the chosen folder once the delete marked it and let it go: gone; marked
 // and waiting for another program that has it open; or still there, with what was seen

@@ -241,6 +241,11 @@ std::function<void()>& BeforeTheActForTesting() {
     return hook;
 }
 
+std::function<void(ShellStep)>& ShellStepForTesting() {
+    static std::function<void(ShellStep)> step;
+    return step;
+}
+
 bool DeletesForGood() { return win::UnderWine() && DeleteWayForTesting() == DeleteWay::AsTheSystemSays; }
 
 namespace {
@@ -372,10 +377,15 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
         if (mount.kind == MountReach::MountPoint)
             return Refuse(self ? L"该文件夹是挂载点, 无法删除: " + path
                                : L"该文件夹内有挂载点, 删除会删去挂载在此的别处内容, 无法删除: " + mount.at);
-        if (mount.kind == MountReach::MountedElsewhere)
+        if (mount.kind == MountReach::MountedElsewhere) {
+            // What is shown there too may be a file bound on a file: it lies inside the
+            // chosen folder, on its disk, and is asked what it is like any entry there.
+            const DWORD what = self ? FILE_ATTRIBUTE_DIRECTORY : GetFileAttributesW(mount.at.c_str());
+            const wchar_t* kind = what != INVALID_FILE_ATTRIBUTES && !(what & FILE_ATTRIBUTE_DIRECTORY) ? L"文件" : L"文件夹";
             return Refuse((self ? L"该文件夹与挂载点 " + mount.point + L" 是同一文件夹 (绑定挂载), 删除会波及那里"
-                                : L"该文件夹内有与挂载点 " + mount.point + L" 相同的文件夹 (绑定挂载), 删除会波及那里") +
+                                : L"该文件夹内有与挂载点 " + mount.point + L" 相同的" + kind + L" (绑定挂载), 删除会波及那里") +
                           L", 无法删除: " + mount.at);
+        }
     }
     if (!pins.pinned()) return Refuse(L"该文件夹或其上级文件夹正被移动或无法访问, 无法删除: " + path);
     // What the check sees is what the program's own delete may delete.
@@ -393,13 +403,21 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
         held.reset();
         if (!watch || IdentityOf(path) != chosen.identity) return Refuse(moved);
         const std::wstring bin = RecycleBinFolderName(path);
+        auto step = [](ShellStep s) {
+            if (ShellStepForTesting()) ShellStepForTesting()(s);
+        };
+        step(ShellStep::BeforeTheShell);
         const bool shellDone = RunShellDelete(path, flags);
-        const WatchedEnd end = WhereTheWatchedFolderWent(std::move(watch), name, path, *chosen.identity, bin);
-        // Gone is told from what was seen while the watch was held and then at the folder's
-        // place: a move by another program in the moment between would look the same, so a
-        // delete the shell did not report done is never told as done.
-        if (end.kind == WatchedEnd::Gone) return Ended(shellDone ? DeleteOutcome::Deleted : DeleteOutcome::Failed);
-        if (end.kind == WatchedEnd::StillThere) return Ended(DeleteOutcome::Failed);
+        step(ShellStep::AfterTheShell);
+        const WatchedEnd end = WhereTheWatchedFolderWent(std::move(watch), pins, path, *chosen.identity, bin, shellDone,
+                                                         [&] { step(ShellStep::WhileTheOutcomeIsRead); });
+        switch (end.kind) {
+            // A delete the shell did not report done is never told as done.
+            case WatchedEnd::Gone: return Ended(shellDone ? DeleteOutcome::Deleted : DeleteOutcome::Failed);
+            case WatchedEnd::Marked: return Ended(DeleteOutcome::Marked);
+            case WatchedEnd::StillThere: return Ended(DeleteOutcome::Failed, end.why);
+            case WatchedEnd::MovedAway: break;
+        }
         DeleteOutcome away = Ended(DeleteOutcome::Moved);
         away.nowAt = end.nowAt;
         return away;

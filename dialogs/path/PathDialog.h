@@ -104,15 +104,17 @@ std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, 
 // as plain folders: IsDriveRootName, MountReachingUnderWine). On Windows it is then let
 // go and handed at once to the shell with the flags given, once the path is seen to lead
 // to it still; the shell works by name, so what it acts on is what stands at the path
-// then, and the outcome is told by where the checked folder went, watched meanwhile
-// (WhereTheWatchedFolderWent).
+// then, and the outcome is told by what the checked folder, watched meanwhile, shows of
+// itself (WhereTheWatchedFolderWent): deleted only where it is seen deleted or in the
+// recycle bin.
 // Under Wine the program deletes the tree itself, for good (DeleteHeldTree): Wine's shell
 // follows links and, for a path beyond 260 characters, deletes in the program's current
 // folder instead.
 // Marked: under Wine, all of it was deleted but the folder itself, which another program
 // has open; it goes when that program lets go of it.
 // Moved: on the Windows way, another program moved the chosen folder away before the
-// shell acted on it (or while it did); the shell acted on what stood at its path then.
+// shell acted on it (or while it did, or after); the shell acted on what stood at its
+// path then.
 struct DeleteOutcome {
     enum Kind { Refused, Deleted, Failed, Stopped, Marked, Moved } kind = Refused;
     std::wstring refusal;    // why, when refused
@@ -133,6 +135,11 @@ DeleteWay& DeleteWayForTesting();
 // Called, when a test sets it, once a delete's last check is done and right before the
 // act, with the folders above held: tests reach the moment the act begins through it.
 std::function<void()>& BeforeTheActForTesting();
+// Called, when a test sets it, at each of these moments of the Windows way: right before
+// the shell is called (the path seen to lead to the checked folder), once the shell is
+// done, and while what became of the folder is read (WhereTheWatchedFolderWent).
+enum class ShellStep { BeforeTheShell, AfterTheShell, WhileTheOutcomeIsRead };
+std::function<void(ShellStep)>& ShellStepForTesting();
 
 // One shell delete operation of the folder with the flags given (FOF_ALLOWUNDO: to the
 // recycle bin; FOF_NOCONFIRMATION: the shell asks nothing). Refuses a path holding a

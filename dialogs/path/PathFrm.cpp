@@ -597,8 +597,9 @@ void PathFrm::DeleteSelectedFolder() {
         DialogNotice(outcome.refusal, 3);
         return;
     }
-    // The node goes with the folder: a failed delete that left it keeps both.
-    const bool gone = IdentityOf(path) != chosen.identity;
+    // The node goes with the folder: a failed delete that left it keeps both, and so does
+    // one another program moved away (the node then shows what stands at its path).
+    const bool gone = outcome.kind != DeleteOutcome::Moved && IdentityOf(path) != chosen.identity;
     if (gone) {
         PathTree->RemoveNode(node);
         PathTree->RefreshTree();

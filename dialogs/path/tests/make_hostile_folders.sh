@@ -15,6 +15,9 @@ source "$(dirname "$0")/../../../scripts/env.sh"
 root="$WINEPREFIX/drive_c/tavrin-hostile"
 # Mount points the fixture makes outside its folder, on no drive of the prefix but Z:.
 elsewhere="$WINEPREFIX/tavrin-elsewhere"
+# Where it mounts a file system of its own on C:, beside its folder (which tests picture
+# whole).
+reuse="$WINEPREFIX/drive_c/tavrin-reuse"
 
 # The mount points at or below the folders named, deepest first, each ended by a NUL. The
 # list is read as bytes: a mount anywhere on the machine may have a name that is no text.
@@ -46,7 +49,7 @@ PY
 unmount_all() {
   local point listed
   listed=$(mktemp)
-  mounts_below "$root" "$elsewhere" > "$listed"
+  mounts_below "$root" "$elsewhere" "$reuse" > "$listed"
   while IFS= read -r -d '' point; do
     umount "$point" || umount -l "$point"
   done < "$listed"
@@ -64,7 +67,7 @@ unmap_drives() {
 if [ "${1:-}" = unmount ]; then
   unmount_all
   unmap_drives
-  rm -rf "$elsewhere"
+  rm -rf "$elsewhere" "$reuse"
   exit 0
 fi
 
@@ -98,8 +101,8 @@ done
 
 unmount_all
 unmap_drives
-rm -rf "$root" "$elsewhere"
-mkdir -p "$root" "$elsewhere"
+rm -rf "$root" "$elsewhere" "$reuse"
+mkdir -p "$root" "$elsewhere" "$reuse"
 cd "$root"
 
 # Look-alikes: opened by name, each would reach "victim" or "looks" itself.
@@ -232,12 +235,17 @@ mkdir -p mounts/elsewhere/victim/src mounts/elsewhere/whole "$elsewhere/src" "$e
 echo "the victim's own" > mounts/elsewhere/victim/own.txt
 echo "also shown elsewhere" > mounts/elsewhere/victim/src/shared.txt
 echo "all of it shown elsewhere" > mounts/elsewhere/whole/shared.txt
+mkdir -p mounts/elsewhere/filed/victim
+echo "the victim's own" > mounts/elsewhere/filed/victim/own.txt
+echo "a file shown elsewhere too" > mounts/elsewhere/filed/victim/shared-file.txt
+: > "$elsewhere/shared-file.txt"
 if ! why=$( { mount --bind "$root/outside/mounted" "$root/mounts/outside/victim/m" &&
   mount --bind "$root/program" "$root/mounts/program/victim/m" &&
   mount -t tmpfs -o size=1m tavrin-hostile "$root/mounts/tmpfs/victim/m" &&
   echo "on a file system of its own, mounted inside" > "$root/mounts/tmpfs/victim/m/precious.txt" &&
   mount --bind "$root/mounts/elsewhere/victim/src" "$elsewhere/src" &&
   mount --bind "$root/mounts/elsewhere/whole" "$elsewhere/whole" &&
+  mount --bind "$root/mounts/elsewhere/filed/victim/shared-file.txt" "$elsewhere/shared-file.txt" &&
   mount --bind "$root/mounts/through" "$elsewhere/through" &&
   mount --make-private "$elsewhere/through" &&
   mount -t tmpfs -o size=1m tavrin-through "$elsewhere/through/victim/m" &&
@@ -245,6 +253,18 @@ if ! why=$( { mount --bind "$root/outside/mounted" "$root/mounts/outside/victim/
   unmount_all
   echo "mount --bind as $(id -un): ${why:-refused}" > mounts/cannot-mount.txt
 fi
+
+# A small ext4 file system of its own (a loop-mounted image): ext4 gives a file made anew
+# the number of one just deleted, at once, so a number alone does not tell a file the
+# delete's check saw from one made in its place. The image goes once mounted (the loop
+# device keeps it until the mount is taken away). Made where the system lets root.
+image="$WINEPREFIX/tavrin-reuse.img"
+if ! why=$( { rm -f "$image" && truncate -s 32M "$image" && mkfs.ext4 -q -F "$image" &&
+  mount -o loop "$image" "$reuse" && chmod 777 "$reuse" &&
+  echo "an ext4 file system of its own" > "$reuse/on-ext4.txt"; } 2>&1); then
+  echo "an ext4 image mounted as $(id -un): ${why:-refused}" > "$reuse/cannot-mount.txt"
+fi
+rm -f "$image"
 
 # A drive letter mapped to a folder inside a folder (S:), and one mapped to a folder
 # itself (R:): Wine names what lies there by the drive. Letters the prefix already has

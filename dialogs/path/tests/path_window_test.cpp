@@ -31,6 +31,7 @@
 #include "core/testing/WindowTesting.h"
 #include "dialogs/common/testing/DialogTesting.h"
 #include "dialogs/path/PathFrm.h"
+#include "dialogs/path/tests/DeleteTesting.h"
 #include "platform/controls/tests/TestSupport.h"
 
 namespace {
@@ -238,6 +239,8 @@ protected:
     }
     void TearDown() override {
         dialogs::DeleteWayForTesting() = dialogs::DeleteWay::AsTheSystemSays;
+        dialogs::BeforeTheActForTesting() = nullptr;
+        dialogs::ShellStepForTesting() = nullptr;
         browser().Unload();
         browser().ShowFiles(0);
         browser().ShowPreview(0);
@@ -263,15 +266,30 @@ protected:
         return out;
     }
     // A click on the node's row, as a user picks a folder (scrolled into view first, its
-    // parent selected).
+    // parent selected, or where that would scroll the node out of view, as the parent of
+    // a node at the foot of a long tree does, the row beside it).
     static void Choose(long node) {
         ASSERT_GT(node, 0);
         const long parent = std::stol(tree().GetNodeData(node, 1));
         tree().SelectNode(node);
         if (parent > 0) tree().SelectNode(parent);
+        if (!OnShow(node)) {
+            tree().SelectNode(node);
+            const std::vector<long> rows = tree().Model().VisibleNodes();
+            const auto at = std::find(rows.begin(), rows.end(), node);
+            ASSERT_NE(at, rows.end()) << "node not listed";
+            tree().SelectNode(at == rows.begin() ? *(at + 1) : *(at - 1));
+        }
+        ASSERT_TRUE(OnShow(node)) << "node not on show";
         const RECT r = tree().NodeRect(node);
-        ASSERT_GT(r.bottom, r.top) << "node not on show";
         ClickAt(tree().Hwnd(), {r.right - 30, (r.top + r.bottom) / 2});
+    }
+    // Whether the node's row is on show, between the tree's title and its status bar.
+    static bool OnShow(long node) {
+        const RECT r = tree().NodeRect(node);
+        RECT client{};
+        GetClientRect(tree().Hwnd(), &client);
+        return r.bottom > r.top && r.top >= tree().TitleH() && r.bottom <= client.bottom - tree().StatusH();
     }
     // A click on the node's open/close box.
     static void Toggle(long node) {
@@ -1284,6 +1302,16 @@ std::map<std::wstring, std::string> Entries(const std::wstring& folder) {
     return out;
 }
 
+// Why the fixture could not mount in `folder`, as it said in cannot-mount.txt there;
+// nothing when it mounted.
+std::optional<std::string> WhyNotMounted(const std::wstring& folder) {
+    std::ifstream why(std::filesystem::path(folder + L"\\cannot-mount.txt"));
+    if (!why) return std::nullopt;
+    std::string reason;
+    std::getline(why, reason);
+    return reason;
+}
+
 // A folder holding a bind mount from the same disk (which Wine shows as a plain folder):
 // of a folder outside, and of the program folder (a stand-in, made the program's for the
 // test); a folder holding a file system of its own (which Wine shows as a link); and a
@@ -1294,11 +1322,8 @@ std::map<std::wstring, std::string> Entries(const std::wstring& folder) {
 // The fixture mounts where the system lets it, and says why where it does not.
 TEST_F(PathTest, DeletingAFolderHoldingABindMountIsRefusedNamingTheMountPoint) {
     const std::wstring hostile = L"C:\\tavrin-hostile", mounts = hostile + L"\\mounts";
-    if (std::ifstream why(std::filesystem::path(mounts + L"\\cannot-mount.txt")); why) {
-        std::string reason;
-        std::getline(why, reason);
-        GTEST_SKIP() << "no bind mount could be made here (" << reason << "): the bind mount cases were not tested";
-    }
+    if (const std::optional<std::string> why = WhyNotMounted(mounts))
+        GTEST_SKIP() << "no bind mount could be made here (" << *why << "): the bind mount cases were not tested";
     ASSERT_NE(GetFileAttributesW((mounts + L"\\outside\\victim\\m\\precious.txt").c_str()), INVALID_FILE_ATTRIBUTES)
         << "the bind mounts are made by the CTest entry path_hostile_folders";
     const std::wstring program = hostile + L"\\program";
@@ -1380,16 +1405,14 @@ TEST_F(PathTest, DeletingAFolderThatIsOrHoldsADrivesRootIsRefusedNamingTheDrive)
 }
 
 // Folders bound at a mount point elsewhere, outside drive C: (made by the fixture under the
-// prefix's own folder): a folder inside the chosen one, and the chosen one itself. Each way
-// a delete goes, it is refused before anything is deleted, naming the folder and the other
-// mount point, and all the mounts show stays.
+// prefix's own folder): a folder inside the chosen one, and the chosen one itself; and a
+// file inside the chosen one bound on a file there. Each way a delete goes, it is refused
+// before anything is deleted, naming the entry (a file as a file) and the other mount
+// point, and all the mounts show stays.
 TEST_F(PathTest, DeletingAFolderHoldingOrBeingAFolderMountedElsewhereIsRefusedNamingIt) {
     const std::wstring mounts = L"C:\\tavrin-hostile\\mounts";
-    if (std::ifstream why(std::filesystem::path(mounts + L"\\cannot-mount.txt")); why) {
-        std::string reason;
-        std::getline(why, reason);
-        GTEST_SKIP() << "no bind mount could be made here (" << reason << "): the cases were not tested";
-    }
+    if (const std::optional<std::string> why = WhyNotMounted(mounts))
+        GTEST_SKIP() << "no bind mount could be made here (" << *why << "): the cases were not tested";
     wchar_t prefix[1024] = {};
     ASSERT_GT(GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1024), 0u) << "the test prefix is named by WINEPREFIX";
     const std::wstring elsewhere = win::DosFileName(win::ToUtf8(prefix) + "/tavrin-elsewhere");
@@ -1400,11 +1423,15 @@ TEST_F(PathTest, DeletingAFolderHoldingOrBeingAFolderMountedElsewhereIsRefusedNa
         std::wstring chosen, at;
         const wchar_t* said;  // the refusal up to the other mount point's name
         const char* point;    // how that name ends
+        const wchar_t* same;  // what the refusal calls the entry shown there
     } cases[] = {
         {"a folder inside bound elsewhere", mounts + L"\\elsewhere\\victim", mounts + L"\\elsewhere\\victim\\src",
-         L"该文件夹内有与挂载点 ", "/tavrin-elsewhere/src"},
+         L"该文件夹内有与挂载点 ", "/tavrin-elsewhere/src", L" 相同的文件夹 (绑定挂载)"},
         {"the folder itself bound elsewhere", mounts + L"\\elsewhere\\whole", mounts + L"\\elsewhere\\whole",
-         L"该文件夹与挂载点 ", "/tavrin-elsewhere/whole"},
+         L"该文件夹与挂载点 ", "/tavrin-elsewhere/whole", L" 是同一文件夹 (绑定挂载)"},
+        {"a file inside bound on a file elsewhere", mounts + L"\\elsewhere\\filed\\victim",
+         mounts + L"\\elsewhere\\filed\\victim\\shared-file.txt", L"该文件夹内有与挂载点 ",
+         "/tavrin-elsewhere/shared-file.txt", L" 相同的文件 (绑定挂载)"},
     };
     for (const Way& way : kWays) {
         for (const Case& c : cases) {
@@ -1413,12 +1440,12 @@ TEST_F(PathTest, DeletingAFolderHoldingOrBeingAFolderMountedElsewhereIsRefusedNa
             dialogs::DeleteWayForTesting() = way.way;
             const Picture before = Snapshot(mounts + L"\\elsewhere"),
                           shown = Without(Snapshot(elsewhere), L"\\through");
-            ASSERT_EQ(shown.size(), 4u);
-            dialogs::StartPath() = mounts + L"\\elsewhere";
+            ASSERT_EQ(shown.size(), 5u);
+            dialogs::StartPath() = c.chosen.substr(0, c.chosen.find_last_of(L'\\'));
             DeleteSeen seen = PlayDelete(c.chosen);
             EXPECT_TRUE(seen.missed.empty());
             EXPECT_EQ(seen.report.rfind(c.said, 0), 0u) << ::testing::PrintToString(seen.report);
-            EXPECT_NE(seen.report.find(win::FromUtf8(c.point) + L" "), std::wstring::npos)
+            EXPECT_NE(seen.report.find(win::FromUtf8(c.point) + c.same), std::wstring::npos)
                 << ::testing::PrintToString(seen.report);
             const std::wstring end = L", 无法删除: " + c.at;
             EXPECT_TRUE(seen.report.size() > end.size() && seen.report.substr(seen.report.size() - end.size()) == end)
@@ -1586,6 +1613,66 @@ TEST_F(PathTest, DeletingTheWindowsWayNeverReportsTheChosenFolderDeletedWhileItS
               << ", after " << whileTheShell << ", not moved (deleted) " << deleted << " of " << kRuns << "\n";
 }
 
+// The Windows way, with the shell acting on a stand-in: another program swaps the chosen
+// folder for a stand-in of the same name right before the shell is called, puts the chosen
+// folder back at its name once the shell is done (the stand-in deleted, or in the bin),
+// and, while the program reads what became of the folder, moves it into another folder,
+// aside in its own folder, or leaves it. The chosen folder stands whole each time, so it is
+// never reported deleted: the report says it was not deleted and where it stands where
+// that can be told, and the tree keeps its node.
+TEST_F(PathTest, DeletingTheWindowsWayReportsTheChosenFolderDeletedOnlyOnEvidence) {
+    dialogs::DeleteWayForTesting() = dialogs::DeleteWay::Windows;
+    struct Case {
+        const char* what;
+        std::wstring moveTo;  // below the box, where the chosen folder goes; empty: it stays
+        std::wstring report;  // how the report begins, the box written as %
+    } cases[] = {
+        {"moved into another folder", L"\\elsewhere\\victim",
+         L"所选文件夹未被删除 (其中的内容可能已删除一部分): 删除时它已被其他程序移走, 移到了何处无法得知"},
+        {"moved aside in its own folder", L"\\victim.aside",
+         L"所选文件夹未被删除 (其中的内容可能已删除一部分): 删除时它已被其他程序移走, 现在位于: %\\victim.aside"},
+        {"left at its name", L"", L"文件夹未能删除, 其中的内容可能已删除一部分: %\\victim\n其中仍有 "},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring box = scratch + L"\\shell" + std::to_wstring(++n), chosen = box + L"\\victim",
+                           standIn = box + L"\\stand-in", hidden = box + L"\\hidden";
+        for (const std::wstring& folder : {box, chosen, standIn, box + L"\\elsewhere"})
+            ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        for (int i = 0; i < 5; ++i) {
+            const std::wstring file = L"\\f" + std::to_wstring(i) + L".txt";
+            std::ofstream(std::filesystem::path(chosen + file)) << "the chosen folder's own " << i;
+            std::ofstream(std::filesystem::path(standIn + file)) << "stand-in";
+        }
+        const Picture original = Snapshot(chosen);
+        bool swapped = false, putBack = false, moved = false;
+        dialogs::ShellStepForTesting() = [&](dialogs::ShellStep step) {
+            switch (step) {
+                case dialogs::ShellStep::BeforeTheShell:
+                    swapped = MoveFileW(chosen.c_str(), hidden.c_str()) && MoveFileW(standIn.c_str(), chosen.c_str());
+                    break;
+                case dialogs::ShellStep::AfterTheShell: putBack = MoveFileW(hidden.c_str(), chosen.c_str()); break;
+                case dialogs::ShellStep::WhileTheOutcomeIsRead:
+                    moved = c.moveTo.empty() || MoveFileW(chosen.c_str(), (box + c.moveTo).c_str());
+                    break;
+            }
+        };
+        dialogs::StartPath() = box;
+        DeleteSeen seen = PlayDelete(chosen);
+        dialogs::ShellStepForTesting() = nullptr;
+        ASSERT_TRUE(swapped && putBack && moved) << "swapped " << swapped << ", put back " << putBack << ", moved " << moved;
+        const std::wstring standsAt = c.moveTo.empty() ? chosen : box + c.moveTo;
+        EXPECT_EQ(Snapshot(standsAt), original) << "the chosen folder does not stand whole";
+        EXPECT_EQ(GetFileAttributesW(standIn.c_str()), INVALID_FILE_ATTRIBUTES) << "the shell left the stand-in";
+        EXPECT_TRUE(seen.missed.empty()) << "nothing reported: told as deleted while it stands";
+        std::wstring expected = c.report;
+        if (const size_t at = expected.find(L'%'); at != std::wstring::npos) expected.replace(at, 1, box);
+        EXPECT_EQ(seen.report.rfind(expected, 0), 0u) << ::testing::PrintToString(seen.report);
+        EXPECT_GT(seen.nodeAfter, 0) << "the tree dropped the chosen folder's node";
+    }
+}
+
 // The chosen folder open in another program that lets it be deleted: all it held goes, and
 // the report says it is marked for deletion, not that the delete failed; it goes when the
 // other program lets go of it.
@@ -1717,6 +1804,125 @@ TEST_F(PathTest, DeletingGoesOnlyIntoWhatTheCheckSawWhenAFolderIsRenamedOrReplac
         EXPECT_EQ(within(Snapshot(chosen)), within(changed)) << "the delete went into the folder where the change was made";
         EXPECT_FALSE(within(changed).empty());
         EXPECT_GT(seen.nodeAfter, 0);
+    }
+}
+
+// The file number of what the path leads to; nothing when it cannot be opened.
+std::optional<unsigned long long> NumberOf(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL got = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!got) return std::nullopt;
+    return (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+// Between the last check and the act another program deletes an entry of the chosen folder
+// and makes one anew under its name, or moves in under that name a file made beside it, or
+// adds a second name (a link) to a file. On ext4 (a file system of the fixture's own) the
+// file made anew is given the number of the one deleted at once, so the number alone would
+// take it for the one the check saw; each change is made again until that was seen. The
+// delete stops at the entry, telling it as replaced (or, for the link, as a new link to a
+// file that still stands), and every entry made anew stays.
+TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderTheNumberItSaw) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    const std::wstring ext4 = L"C:\\tavrin-reuse";
+    if (const std::optional<std::string> why = WhyNotMounted(ext4))
+        GTEST_SKIP() << "no ext4 file system could be mounted here (" << *why << "): the cases were not tested";
+    ASSERT_NE(GetFileAttributesW((ext4 + L"\\on-ext4.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the ext4 file system is mounted by the CTest entry path_hostile_folders";
+    auto write = [](const std::wstring& file, const char* text) { std::ofstream(std::filesystem::path(file)) << text; };
+    auto read = [](const std::wstring& file) {
+        std::ifstream in{std::filesystem::path(file)};
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const wchar_t* const replaced = L"替换";
+    struct Case {
+        const char* what;
+        std::wstring root;  // where the chosen folder is made
+        // The change, made in the chosen folder (beside: a folder beside it); true when
+        // an entry made anew has the number of one the check saw.
+        std::function<bool(const std::wstring& chosen, const std::wstring& beside)> change;
+        std::vector<std::wstring> stops;  // below the chosen folder: where the delete may stop
+        std::wstring why;                 // part of what the report says of it
+        std::map<std::wstring, std::string> made;  // below the chosen folder: the entries made anew
+        bool reuses;
+    } cases[] = {
+        {"a file deleted and made anew under its name", ext4,
+         [&](const std::wstring& chosen, const std::wstring&) {
+             const auto was = NumberOf(chosen + L"\\a.txt");
+             DeleteFileW((chosen + L"\\a.txt").c_str());
+             write(chosen + L"\\a.txt", "made anew");
+             return was && NumberOf(chosen + L"\\a.txt") == was;
+         },
+         {L"\\a.txt"}, replaced, {{L"\\a.txt", "made anew"}}, true},
+        {"a subfolder deleted and made again with a file", ext4,
+         [&](const std::wstring& chosen, const std::wstring&) {
+             const auto sub = NumberOf(chosen + L"\\sub"), x = NumberOf(chosen + L"\\sub\\x.txt");
+             DeleteFileW((chosen + L"\\sub\\x.txt").c_str());
+             RemoveDirectoryW((chosen + L"\\sub").c_str());
+             CreateDirectoryW((chosen + L"\\sub").c_str(), nullptr);
+             write(chosen + L"\\sub\\x.txt", "made anew");
+             return (sub && NumberOf(chosen + L"\\sub") == sub) || (x && NumberOf(chosen + L"\\sub\\x.txt") == x);
+         },
+         {L"\\sub", L"\\sub\\x.txt"}, replaced, {{L"\\sub\\x.txt", "made anew"}}, true},
+        {"a file made beside with a freed number, moved in under its name", ext4,
+         [&](const std::wstring& chosen, const std::wstring& beside) {
+             const auto was = NumberOf(chosen + L"\\a.txt");
+             DeleteFileW((chosen + L"\\a.txt").c_str());
+             write(beside + L"\\new.txt", "made anew");
+             const bool reused = was && NumberOf(beside + L"\\new.txt") == was;
+             MoveFileW((beside + L"\\new.txt").c_str(), (chosen + L"\\a.txt").c_str());
+             return reused;
+         },
+         {L"\\a.txt"}, replaced, {{L"\\a.txt", "made anew"}}, true},
+        {"a link to a file added", scratch,
+         [&](const std::wstring& chosen, const std::wstring&) {
+             return CreateHardLinkW((chosen + L"\\c.txt").c_str(), (chosen + L"\\a.txt").c_str(), nullptr) != FALSE;
+         },
+         {L"\\c.txt"}, L"在删除开始后被加入: 它是 a.txt 的新链接 (a.txt 仍在, 两个名称是同一个文件), 未删除",
+         {{L"\\a.txt", "the chosen folder's own"}, {L"\\c.txt", "the chosen folder's own"}}, false},
+    };
+    constexpr int kTries = 40;
+    static int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool reused = false;
+        int tries = 0;
+        while (tries < (c.reuses ? kTries : 1) && !reused) {
+            ++tries;
+            const std::wstring box = c.root + L"\\anew" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                     std::to_wstring(++n),
+                               chosen = box + L"\\victim", beside = box + L"\\beside";
+            for (const std::wstring& folder : {box, chosen, chosen + L"\\sub", beside})
+                ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+            for (const wchar_t* file : {L"\\a.txt", L"\\b.txt", L"\\sub\\x.txt"})
+                write(chosen + file, "the chosen folder's own");
+            bool changed = false;
+            dialogs::BeforeTheActForTesting() = [&] {
+                reused = c.change(chosen, beside);
+                changed = true;
+            };
+            const dialogs::DeleteOutcome outcome = dialogs::deletetest::Delete(chosen);
+            dialogs::BeforeTheActForTesting() = nullptr;
+            ASSERT_TRUE(changed) << "the delete ended before its act: " << ::testing::PrintToString(outcome.refusal);
+            EXPECT_EQ(outcome.kind, dialogs::DeleteOutcome::Stopped)
+                << ::testing::PrintToString(outcome.refusal + outcome.why);
+            EXPECT_TRUE(std::any_of(c.stops.begin(), c.stops.end(),
+                                    [&](const std::wstring& at) { return outcome.stoppedAt == chosen + at; }))
+                << ::testing::PrintToString(outcome.stoppedAt);
+            EXPECT_NE(outcome.why.find(c.why), std::wstring::npos) << ::testing::PrintToString(outcome.why);
+            for (const auto& [entry, text] : c.made) EXPECT_EQ(read(chosen + entry), text) << "lost: " << entry;
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::path(box), ec);
+        }
+        if (c.reuses) {
+            EXPECT_TRUE(reused) << "in " << kTries << " tries the file system never gave an entry made anew a number "
+                                << "the check saw";
+        }
+        std::cout << c.what << ": " << tries << (tries == 1 ? " try" : " tries") << "\n";
     }
 }
 
