@@ -807,15 +807,23 @@ WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& 
     if (!binName.empty() && liesIn(binName)) return {WatchedEnd::Gone, {}, {}};
     if (midway) midway();
     // Held alone, by its name: nobody else has it open for its content, nobody can move it
-    // from here on, and it is the watched folder.
+    // from here on, and it is the watched folder. A program that has it open a moment (to
+    // move it, say) is waited for a little.
     UniqueHandle alone;
-    const NTSTATUS st = OpenIn(nullptr, name, DELETE | FILE_LIST_DIRECTORY, 0, FILE_DIRECTORY_FILE, alone);
+    NTSTATUS st = 0;
+    for (const ULONGLONG until = GetTickCount64() + 3000;;) {
+        st = OpenIn(nullptr, name, DELETE | FILE_LIST_DIRECTORY, 0, FILE_DIRECTORY_FILE, alone);
+        if (st != kSharingViolation || GetTickCount64() > until) break;
+        Sleep(20);
+    }
     const std::optional<HandleFacts> facts = alone ? FactsOf(alone.get()) : std::nullopt;
     if (!facts || facts->number != number) {
         alone.reset();
-        if (st == kSharingViolation && atItsName())
+        if (atItsName())
             return {WatchedEnd::StillThere, {},
-                    L"它仍在原处, 正被其他程序打开: 若它已被标记为删除, 该程序关闭它后它才会消失, 否则它会留下"};
+                    st == kSharingViolation
+                        ? L"它仍在原处, 正被其他程序打开: 若它已被标记为删除, 该程序关闭它后它才会消失, 否则它会留下"
+                        : L"它仍在原处, 无法确认它是否已被删除: " + StatusText(st, path)};
         // Moved away: in its own folder under another name, or elsewhere.
         if (liesIn(parent)) {
             if (const std::wstring now = FolderNumbered(parent, number, isIt); !now.empty())
@@ -830,8 +838,10 @@ WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& 
     if (!inside.empty()) return {WatchedEnd::StillThere, {}, L"其中仍有 " + inside.front().name};
     if (const NTSTATUS marked = MarkForDelete(alone.get()); !NT_SUCCESS(marked))
         return {WatchedEnd::StillThere, {}, StatusText(marked, path)};
-    alone.reset();
+    // The hold goes last: Wine removes a marked folder by the name it was marked under once
+    // the last handle on it goes, and while the hold lasts nobody can open it to move it.
     watch.reset();
+    alone.reset();
     const FolderEnd end = EndOfDeletedFolder(pins, was);
     if (end.kind == FolderEnd::Gone) return {WatchedEnd::Gone, {}, {}};
     if (end.kind == FolderEnd::Marked) return {WatchedEnd::Marked, {}, {}};
