@@ -2080,7 +2080,9 @@ TEST_F(PathTest, AChosenFolderMovedAwayAndReplacedFromLinuxIsToldSo) {
                                                  "' && echo stand-in > '" + v + "/standin.txt'; touch '" + d + "'\n");
             dialogs::BeforeTheActForTesting() = [&] {
                 RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(box + L"\\mover.sh") + "\"");
-                if (c.asTheActBegins) EXPECT_TRUE(AwaitPresence(done, true)) << "the move before the act did not end";
+                if (c.asTheActBegins) {
+                    EXPECT_TRUE(AwaitPresence(done, true)) << "the move before the act did not end";
+                }
             };
             dialogs::StartPath() = box;
             DeleteSeen seen = PlayDelete(chosen);

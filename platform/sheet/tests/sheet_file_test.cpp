@@ -215,7 +215,9 @@ TEST(WorkbookFiles, ASaveThatFailsPartWayLeavesTheFolderAsItWas) {
         EXPECT_NE(book->LastError().find(L"无法写入文件"), std::wstring::npos) << ToUtf8(book->LastError());
         EXPECT_EQ(dir.Files(), before) << "a temporary file was left behind";
         EXPECT_EQ(Exists(target), targetExists);
-        if (targetExists) EXPECT_EQ(ReadFile(target), "the good old file");
+        if (targetExists) {
+            EXPECT_EQ(ReadFile(target), "the good old file");
+        }
         // With room on the disk again the same workbook saves, and leaves nothing else.
         EXPECT_TRUE(book->Save());
         EXPECT_EQ(Workbook::Open(target)->FirstSheet()->Text(L"A1"), std::wstring(5000, L'满'));
