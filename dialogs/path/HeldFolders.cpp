@@ -316,10 +316,11 @@ Stop ChangedSinceTheCheck(const std::vector<DirEntry>& now, const std::vector<Ch
         }
     }
     if (putIn) return {WithBackslash(shown, putIn->name), kPutIn};
-    if (linked)
-        return {WithBackslash(shown, linked->name), L"在删除开始后被加入: 它是 " + *nameOf.at(linked->number) +
-                                                        L" 的新链接 (" + *nameOf.at(linked->number) +
-                                                        L" 仍在, 两个名称是同一个文件), 未删除"};
+    if (linked) {
+        const std::wstring& first = *nameOf.at(linked->number);
+        return {WithBackslash(shown, linked->name),
+                L"在删除开始后被加入: 它是 " + first + L" 的新链接 (" + first + L" 仍在, 两个名称是同一个文件), 未删除"};
+    }
     if (renamed)
         return {WithBackslash(shown, renamed->name),
                 L"在删除开始后被改名 (检查时名为 " + *nameOf.at(renamed->number) + L"), 未删除"};

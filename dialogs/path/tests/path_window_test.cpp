@@ -1807,18 +1807,6 @@ TEST_F(PathTest, DeletingGoesOnlyIntoWhatTheCheckSawWhenAFolderIsRenamedOrReplac
     }
 }
 
-// The file number of what the path leads to; nothing when it cannot be opened.
-std::optional<unsigned long long> NumberOf(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const BOOL got = GetFileInformationByHandle(h, &info);
-    CloseHandle(h);
-    if (!got) return std::nullopt;
-    return (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-}
-
 // Between the last check and the act another program deletes an entry of the chosen folder
 // and makes one anew under its name, or moves in under that name a file made beside it, or
 // adds a second name (a link) to a file. On ext4 (a file system of the fixture's own) the
@@ -1852,28 +1840,30 @@ TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderThe
     } cases[] = {
         {"a file deleted and made anew under its name", ext4,
          [&](const std::wstring& chosen, const std::wstring&) {
-             const auto was = NumberOf(chosen + L"\\a.txt");
+             const auto was = dialogs::IdentityOf(chosen + L"\\a.txt");
              DeleteFileW((chosen + L"\\a.txt").c_str());
              write(chosen + L"\\a.txt", "made anew");
-             return was && NumberOf(chosen + L"\\a.txt") == was;
+             return was && dialogs::IdentityOf(chosen + L"\\a.txt") == was;
          },
          {L"\\a.txt"}, replaced, {{L"\\a.txt", "made anew"}}, true},
         {"a subfolder deleted and made again with a file", ext4,
          [&](const std::wstring& chosen, const std::wstring&) {
-             const auto sub = NumberOf(chosen + L"\\sub"), x = NumberOf(chosen + L"\\sub\\x.txt");
+             const auto sub = dialogs::IdentityOf(chosen + L"\\sub");
+             const auto x = dialogs::IdentityOf(chosen + L"\\sub\\x.txt");
              DeleteFileW((chosen + L"\\sub\\x.txt").c_str());
              RemoveDirectoryW((chosen + L"\\sub").c_str());
              CreateDirectoryW((chosen + L"\\sub").c_str(), nullptr);
              write(chosen + L"\\sub\\x.txt", "made anew");
-             return (sub && NumberOf(chosen + L"\\sub") == sub) || (x && NumberOf(chosen + L"\\sub\\x.txt") == x);
+             return (sub && dialogs::IdentityOf(chosen + L"\\sub") == sub) ||
+                    (x && dialogs::IdentityOf(chosen + L"\\sub\\x.txt") == x);
          },
          {L"\\sub", L"\\sub\\x.txt"}, replaced, {{L"\\sub\\x.txt", "made anew"}}, true},
         {"a file made beside with a freed number, moved in under its name", ext4,
          [&](const std::wstring& chosen, const std::wstring& beside) {
-             const auto was = NumberOf(chosen + L"\\a.txt");
+             const auto was = dialogs::IdentityOf(chosen + L"\\a.txt");
              DeleteFileW((chosen + L"\\a.txt").c_str());
              write(beside + L"\\new.txt", "made anew");
-             const bool reused = was && NumberOf(beside + L"\\new.txt") == was;
+             const bool reused = was && dialogs::IdentityOf(beside + L"\\new.txt") == was;
              MoveFileW((beside + L"\\new.txt").c_str(), (chosen + L"\\a.txt").c_str());
              return reused;
          },
