@@ -164,7 +164,9 @@ void WorkingSet::Release() {
     mark_.reset();
 }
 
-bool WorkingSet::Taken() const { return mark_ && !StillStands(head_ + kMark, markNumber_); }
+std::wstring WorkingSet::Mark() const { return head_ + kMark; }
+
+bool WorkingSet::Taken() const { return mark_ && !StillStands(Mark(), markNumber_); }
 
 HeldFile::HeldFile(std::wstring path, DWORD access, DWORD sharing, DWORD disposition) : access_(access) {
     HANDLE h = CreateFileW(path.c_str(), access, sharing & ~FILE_SHARE_DELETE, nullptr, disposition,

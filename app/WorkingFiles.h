@@ -46,6 +46,8 @@ public:
     std::wstring File(const wchar_t* suffix = L"") const { return head_ + suffix; }
     // Removes the set's files that still stand (as the sweep removes them), then the mark.
     void Release();
+    // The mark's path: the file that stands for the set while it runs.
+    std::wstring Mark() const;
     // Whether another program has taken the set: its mark is no longer at its name, as a
     // sweep that a program of another Wine prefix makes beside a running set takes it
     // last of its files. False when that cannot be told.

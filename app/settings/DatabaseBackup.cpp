@@ -306,9 +306,11 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
             return r;
         }
         if (!db::BackupTo(source.Get(), name)) {
-            // The engine removes what it wrote when it fails, so the set tells whether
-            // another program took the copy: it takes the set's mark with it.
-            r.error = set.Taken() ? L"无法写入导入的副本: " + TakenAway(name)
+            // The engine removes what it wrote when it fails, so whether another program
+            // took the copy cannot be seen; that it took the set's mark can, and a sweep
+            // takes the mark last of a set's files. The message says what was seen.
+            r.error = set.Taken() ? L"无法写入导入的副本: " + name + L" (" + db::LastError(source.Get()) +
+                                        L"); 本次导入的标记文件 " + TakenAway(set.Mark())
                                   : L"无法读取所选数据文件: " + db::LastError(source.Get());
             return r;
         }

@@ -266,7 +266,8 @@ std::wstring Name(const std::wstring& path) { return path.substr(path.find_last_
 std::wstring Expected(const wchar_t* message, const std::wstring& set, const std::wstring& folder = {}) {
     std::wstring text = message;
     for (const auto& [mark, path] : {std::pair{L"{set}", set}, std::pair{L"{folder}", folder}}) {
-        if (const size_t at = text.find(mark); at != std::wstring::npos) text.replace(at, wcslen(mark), path);
+        for (size_t at = text.find(mark); at != std::wstring::npos; at = text.find(mark, at + path.size()))
+            text.replace(at, wcslen(mark), path);
     }
     return text;
 }
@@ -328,8 +329,13 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
         {At::StagedCopy, true, {}, L""},
         {At::SafetyCopy, true, {}, L""},
         // The engine's copy fails as it ends its transaction: its journal is gone. The
-        // offered file is whole; the copy of it is what went.
-        {At::StagedCopy, false, {L"", L"-journal", L"-lock"}, L"无法写入导入的副本: {set} 已被其他程序删除或移走"},
+        // offered file is whole; the copy of it is what failed, and the set's mark is seen
+        // taken (what the engine wrote it removes itself).
+        {At::StagedCopy,
+         false,
+         {L"", L"-journal", L"-lock"},
+         L"无法写入导入的副本: {set} (the backup did not complete (disk I/O error)); 本次导入的标记文件 {set}-lock "
+         L"已被其他程序删除或移走"},
         {At::Hashing,
          false,
          {L"", L"-journal", L"-lock"},
