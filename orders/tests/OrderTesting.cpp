@@ -30,6 +30,11 @@ void ClickTab(BillFrm& editor, int index) {
     wintest::Pump();
 }
 
+void NameAndCustomer(BillFrm& editor, const std::wstring& corp) {
+    wintest::Type(*editor.txtName, L"名片");
+    wintest::Type(*editor.txtCorpName, corp);
+}
+
 void TypeCell(controls::TavrinListA& grid, long row, long column, const std::wstring& text) {
     wintest::ClickCell(grid, row, column);
     HWND edit = GetFocus();

@@ -17,6 +17,8 @@ std::wstring TableRows(const wintest::DbCopy& db, const std::wstring& table, lon
 
 // A click on tab `index` of the editor's strip (five tabs of 60 pixels, centred).
 void ClickTab(BillFrm& editor, int index);
+// The two boxes every order needs: a product name and the customer.
+void NameAndCustomer(BillFrm& editor, const std::wstring& corp = L"华印包装");
 // Clicks a cell that takes in-place edits and types into it, one WM_CHAR a character.
 void TypeCell(controls::TavrinListA& grid, long row, long column, const std::wstring& text);
 // Clicks item `index` of the editor's open pop-up menu `key`.

@@ -33,6 +33,7 @@ using namespace tavrin::pages::testing;
 using tavrin::win::ToUtf8;
 using controls::Instance;
 using controls::TavrinListA;
+using controls::TavrinText;
 using orders::BillFrm;
 using orders::testing::TypeCell;
 
@@ -232,6 +233,68 @@ TEST_F(BillEditorTest, AmountsFollowEveryChangeOfTheFourBoxes) {
         EXPECT_EQ(shown[i].second, cases[i].receivable) << "case " << i;
     }
     EXPECT_EQ(shown.back(), (std::pair<std::wstring, std::wstring>{L"1", L"-1"}));
+}
+
+// Keys typed over a selected value in every kind of box that takes them: the
+// first key may leave the text as it was ("0" over "0"); what follows still
+// goes in after it, never over it.
+TEST_F(BillEditorTest, KeysTypedOverASelectedValueShowAndStoreWhatWasTyped) {
+    enum Where { Price, Deposit, Paid, Count, CutSize };
+    const struct {
+        Where where;
+        const wchar_t* before;
+        const char* keys;
+        const wchar_t* shown;
+        const wchar_t* stored;
+    } cases[] = {
+        {Price, L"0", "0 period 3 5", L"0.35", L"0.35"},
+        {Deposit, L"0", "0 period 0 1", L"0.01", L"0.01"},
+        {Paid, L"0", "0 period 5", L"0.5", L"0.5"},
+        {Price, L"1", "1 period 2 5", L"1.25", L"1.25"},
+        {Paid, L"5", "5 period 5", L"5.5", L"5.5"},
+        {Count, L"1", "1 0", L"10", L"10"},
+        {CutSize, L"0", "0 period 3 5", L"0.35", L"0.35"},  // a grid's cell, a plain edit box
+    };
+    const wchar_t* stored[] = {L"select f_price from tbill", L"select f_precash from tbill", L"select f_pay from tbill",
+                               L"select n_count from tbill", L"select s_size from tcut"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "box " << c.where << ", over " << ToUtf8(c.before) << ", keys " << c.keys);
+        ASSERT_EQ(db::Execute(db.conn(), L"delete from tbill"), S_OK);
+        ASSERT_EQ(db::Execute(db.conn(), L"delete from tcut"), S_OK);
+        std::wstring shown;
+        std::string why;
+        bool keyed = false;
+        auto missed = Open(0, {{"type over the selected value and save", Shown(editor()), [&] {
+            BillFrm& f = editor();
+            orders::testing::NameAndCustomer(f);
+            Type(*f.txtCount, L"2");
+            const std::string select = "End shift+Home ";
+            if (c.where == CutSize) {
+                ClickTab(1);
+                Press(*f.btnCutAdd);
+                ChoosePaper(*f.TavrinListA1, 0, 1, L"PAPERKIND", 2);
+                TypeCell(*f.TavrinListA1, 0, 2, c.before);
+                f.TavrinListA1->EndEdit();
+                ClickCell(*f.TavrinListA1, 0, 2);
+                keyed = PressXKeys(GetFocus(), select + c.keys, &why);
+                f.TavrinListA1->EndEdit();
+                shown = f.TavrinListA1->CellText(0, 2);
+            } else {
+                TavrinText& box = *(c.where == Price     ? f.txtPrice
+                                    : c.where == Deposit ? f.txtPrePay
+                                    : c.where == Paid    ? f.txtPay
+                                                         : f.txtCount);
+                Type(box, c.before);
+                keyed = PressXKeys(box.EditHwnd(), select + c.keys, &why);
+                shown = box.Text();
+            }
+            Press(*f.MacButton1);
+        }}});
+        ASSERT_TRUE(keyed) << why;
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Q(stored[c.where]), c.stored);
+    }
 }
 
 TEST_F(BillEditorTest, PaperMenusTakeEveryDictionaryPieceAndShareTheCurrentRow) {

@@ -54,10 +54,7 @@ protected:
         return Play([] { editor().ShowModal(); }, std::move(steps));
     }
     // The two boxes every order needs.
-    static void NameAndCustomer() {
-        Type(*editor().txtName, L"名片");
-        Type(*editor().txtCorpName, L"华印包装");
-    }
+    static void NameAndCustomer() { orders::testing::NameAndCustomer(editor()); }
 
     UserNumberMarks marks{GetParam()};
     DbCopy db;

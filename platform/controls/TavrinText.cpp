@@ -111,8 +111,11 @@ void TavrinText::Insert(const std::wstring& typed, bool paste) {
     // Nothing typed is lost without a sign: "1.5" pasted into a digits box
     // would otherwise go in as 15, and "3\r\n4" as 34.
     if (r.refused > 0 && Sound()) Sound()();
-    if (!r.changed) return;
-    win::SetWindowString(edit_, r.text);
+    if (!r.taken) return;
+    // A key taken ends the selection it was typed over even when the text
+    // stays the same, or the next key would replace it: "0" over "0", then
+    // ".35", is 0.35, not 35.
+    if (r.changed) win::SetWindowString(edit_, r.text);
     SendMessageW(edit_, EM_SETSEL, r.caret, r.caret);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/Win32.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
@@ -127,6 +128,52 @@ TEST_F(MovementsTest, ANewReceiptFollowsPriceAndCountAndPostsTheAmountAsTyped) {
     EXPECT_EQ(RowText(grid(), 4), (std::vector<std::wstring>{L"15", L"双胶纸70g", L"进", L"9.99", L"12345", L"123000",
                                                              L"东方纸业", L"赵六", Today(), id}));
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"新增耗材进出料记录", L"耗材进料保存并退出"}));
+}
+
+// Keys typed over a selected price or count: the first key may leave the
+// text as it was ("0" over "0"); what follows still goes in after it, and the
+// amount and the stored row follow what was typed.
+TEST_F(MovementsTest, KeysTypedOverASelectedPriceOrCountShowAndStoreWhatWasTyped) {
+    const struct {
+        bool price;  // else the count
+        const wchar_t* before;
+        const char* keys;
+        const wchar_t* shown;
+        const wchar_t* amount;
+        const wchar_t* stored;  // f_price|n_count|f_sumprice
+    } cases[] = {
+        {true, L"0", "0 period 3 5", L"0.35", L"3.5", L"0.35|10|3.5"},
+        {true, L"0", "0 period 0 1", L"0.01", L"0.1", L"0.01|10|0.1"},
+        {true, L"0", "0 period 5", L"0.5", L"5", L"0.5|10|5.0"},
+        {true, L"1", "1 period 2 5", L"1.25", L"12.5", L"1.25|10|12.5"},
+        {false, L"1", "1 0", L"10", L"20", L"2.0|10|20.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.price ? "price" : "count") << " over " << win::ToUtf8(c.before)
+                                        << ", keys " << c.keys);
+        std::wstring shown, amount;
+        std::string why;
+        bool keyed = false;
+        auto missed = Play([&] { Press(button(L"TavrinButton1")); },
+                           {{"a receipt typed over its selected value, saved", Shown(editor()), [&] {
+                                 CostFrm& f = editor();
+                                 Type(*f.txtInName, L"双胶纸70g");
+                                 Type(*f.txtInPrice, c.price ? c.before : L"2");
+                                 Type(*f.txtInCount, c.price ? L"10" : c.before);
+                                 controls::TavrinText& box = c.price ? *f.txtInPrice : *f.txtInCount;
+                                 keyed = PressXKeys(box.EditHwnd(), std::string("End shift+Home ") + c.keys, &why);
+                                 shown = box.Text();
+                                 amount = f.txtInSumPrice->Text();
+                                 Press(*f.MacButton1);
+                             }}});
+        ASSERT_TRUE(keyed) << why;
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(amount, c.amount);
+        EXPECT_EQ(Db(L"select f_price || '|' || n_count || '|' || f_sumprice from tcost "
+                     L"where id1=(select max(id1) from tcost)"),
+                  c.stored);
+    }
 }
 
 TEST_F(MovementsTest, TheIssuePageShowsItsControlsInPlaceAndSavesAnIssue) {

@@ -156,6 +156,7 @@ TypingResult TypeCharacters(const TextRules& rules, std::wstring_view text, size
     r.refused = refused;
     r.text = head + tail;
     r.caret = head.size();
+    r.taken = accepted > 0;
     r.changed = r.text != text;
     return r;
 }
@@ -225,6 +226,7 @@ TypingResult ApplyPaste(const TextRules& rules, std::wstring_view text, size_t s
     after.append(text.substr(selEnd));
     if (!RulesAllow(rules, after)) return Unchanged(text, selEnd, 1);
     TypingResult r;
+    r.taken = true;
     r.changed = after != text;
     r.text = std::move(after);
     r.caret = caret;

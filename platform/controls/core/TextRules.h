@@ -70,6 +70,10 @@ bool RulesAllow(const TextRules& rules, std::wstring_view text);
 struct TypingResult {
     std::wstring text;
     size_t caret = 0;
+    // Some of what was typed went in: the selection it was typed over is
+    // gone and the caret stands after it, even where the text is the same
+    // ("0" typed over a selected "0").
+    bool taken = false;
     bool changed = false;
     size_t refused = 0;  // typed characters the rules did not take
 };

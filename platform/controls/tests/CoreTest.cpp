@@ -308,6 +308,44 @@ TEST(TextRules, RefusedTypingLeavesTheSelectionAndLimitsCount) {
     EXPECT_FALSE(RulesAllow(r, L"12a"));
 }
 
+// A key the rules take ends the selection it was typed over, whether or not
+// it changed the text: the caret stands after it, so "0" typed over a
+// selected "0" leaves the ".35" that follows to go in after it.
+TEST(TextRules, AKeyTakenOverASelectionIsTakenEvenWhereTheTextStaysTheSame) {
+    const struct {
+        const wchar_t* const* rules;
+        const wchar_t* before;
+        size_t selStart, selEnd;
+        const wchar_t* typed;
+        const wchar_t* after;
+        size_t caret;
+        bool taken, changed;
+    } cases[] = {
+        {money, L"0", 0, 1, L"0", L"0", 1, true, false},
+        {money, L"1", 0, 1, L"1", L"1", 1, true, false},
+        {count, L"1", 0, 1, L"1", L"1", 1, true, false},
+        {date, L"2024-05-1", 8, 9, L"1", L"2024-05-1", 9, true, false},
+        {money, L"0", 0, 1, L"5", L"5", 1, true, true},
+        {money, L"0", 0, 1, L"x", L"0", 1, false, false},  // refused: the selection stays
+        {money, L"1.25", 0, 4, L".", L"1.25", 4, false, false},
+    };
+    for (const auto& c : cases) {
+        const TypingResult t = ApplyTyping(RulesOf(c.rules), c.before, c.selStart, c.selEnd, c.typed);
+        EXPECT_EQ(t.text, c.after) << "typed " << c.typed << " over " << c.before;
+        EXPECT_EQ(t.caret, c.caret) << "typed " << c.typed << " over " << c.before;
+        EXPECT_EQ(t.taken, c.taken) << "typed " << c.typed << " over " << c.before;
+        EXPECT_EQ(t.changed, c.changed) << "typed " << c.typed << " over " << c.before;
+    }
+    // A paste of the selected text itself is taken alike; one the rules refuse is not.
+    TypingResult p = ApplyPaste(RulesOf(money), L"0", 0, 1, L"0");
+    EXPECT_TRUE(p.taken);
+    EXPECT_FALSE(p.changed);
+    EXPECT_EQ(p.caret, 1u);
+    p = ApplyPaste(RulesOf(money), L"0", 0, 1, L"0.345");
+    EXPECT_FALSE(p.taken);
+    EXPECT_EQ(p.text, L"0");
+}
+
 TEST(CalendarMath, MonthsLeapYearsAndGrids) {
     EXPECT_EQ(DaysInMonth(2012, 2), 29);
     EXPECT_EQ(DaysInMonth(2100, 2), 28);

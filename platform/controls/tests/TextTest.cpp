@@ -66,6 +66,37 @@ TEST_F(TextTest, LockedBoxTakesNoTypingAndMaskHidesTheText) {
     EXPECT_EQ(t.Text(), L"abc");
 }
 
+// Keys typed over a selection as a user types them: a first key that leaves
+// the text as it was ("0" over a selected "0") still ends the selection, so
+// the keys after it go in after it and none replaces it.
+TEST_F(TextTest, KeysTypedOverASelectionGoInOneAfterTheOtherWhenTheFirstLeavesTheTextAsItWas) {
+    const wchar_t* const money[] = {L"n.", L"n\\0", L"(.),n\\0,n\\0"};
+    const wchar_t* const count[] = {L"n", L"n\\0", L""};
+    const wchar_t* const date[] = {L"n", L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1", L""};
+    const struct {
+        const wchar_t* const* rules;
+        const wchar_t* before;
+        int selStart, selEnd;
+        const wchar_t* typed;
+        const wchar_t* after;
+    } cases[] = {
+        {money, L"0", 0, -1, L"0.35", L"0.35"}, {money, L"0", 0, -1, L"0.01", L"0.01"},
+        {money, L"0", 0, -1, L"0.5", L"0.5"},   {money, L"1", 0, -1, L"1.25", L"1.25"},
+        {money, L"5", 0, -1, L"5.5", L"5.5"},   {count, L"1", 0, -1, L"10", L"10"},
+        {date, L"2024-05-1", 8, 9, L"15", L"2024-05-15"},
+    };
+    for (const auto& c : cases) {
+        TavrinText& box = Box(c.rules[0], c.rules[1], c.rules[2]);
+        box.Text(c.before);
+        changes = 0;
+        SendMessageW(box.EditHwnd(), EM_SETSEL, c.selStart, c.selEnd);
+        TypeText(box.EditHwnd(), c.typed);
+        EXPECT_EQ(box.Text(), c.after) << "typed over " << c.before;
+        // The first key changed nothing, each of the others did.
+        EXPECT_EQ(changes, static_cast<int>(wcslen(c.typed)) - 1) << "typed over " << c.before;
+    }
+}
+
 bool Paste(TavrinText& box, const std::wstring& text) { return PasteText(box.EditHwnd(), text); }
 
 TEST_F(TextTest, ARefusedKeyBeepsAndIsNotInserted) {
