@@ -304,8 +304,10 @@ void BillFrm::Form_Load() {
     CreateStrip();
     const wchar_t* captions[] = {L"基本信息", L"裁纸", L"印刷", L"装订", L"成品"};
     for (int16_t i = 0; i < 5; ++i) TavrinFrmTab1.SetBarCaption(i, captions[i], true);
-    // The number is generated or loaded, never typed.
-    txtBillNo->Locked(true);
+    // The number is generated or loaded, never typed; the total and the
+    // receivable are computed, never typed, so the receivable saved is always
+    // the total less deposit and payment.
+    for (TavrinText* box : {txtBillNo, txtSumPrice, txtRecePay}) box->Locked(true);
     InitGrids();
     calendar_.Attach(*this);
     InitNewBill();
@@ -430,8 +432,8 @@ BillValues BillFrm::Values() const {
 }
 
 void BillFrm::ShowValues(const BillValues& v) {
-    // The stored amounts are shown as stored: a hand-typed total (a discount)
-    // is not recomputed by the boxes filling up.
+    // The stored amounts are shown as stored: a total an older version let be
+    // typed by hand (a discount) is not recomputed by the boxes filling up.
     const bool recalculating = recalculate_;
     recalculate_ = false;
     const BillHeader& h = v.header;

@@ -221,18 +221,51 @@ TEST_F(BillEditorTest, AmountsFollowEveryChangeOfTheFourBoxes) {
             Type(*f.txtPay, c.paid);
             shown.emplace_back(f.txtSumPrice->Text(), f.txtRecePay->Text());
         }
-        // The two computed boxes start nothing themselves.
-        Type(*f.txtSumPrice, L"1");
-        shown.emplace_back(f.txtSumPrice->Text(), f.txtRecePay->Text());
         Press(*f.MacButton2);
     }}});
     ASSERT_TRUE(missed.empty());
-    ASSERT_EQ(shown.size(), std::size(cases) + 1);
+    ASSERT_EQ(shown.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(shown[i].first, cases[i].total) << "case " << i;
         EXPECT_EQ(shown[i].second, cases[i].receivable) << "case " << i;
     }
-    EXPECT_EQ(shown.back(), (std::pair<std::wstring, std::wstring>{L"1", L"-1"}));
+}
+
+// The total and the receivable are computed, never typed: keys and a paste
+// into either change nothing, so the stored receivable is always the total
+// less deposit and payment.
+TEST_F(BillEditorTest, TheTotalAndTheReceivableTakeNoTypingAndTheStoredReceivableFollowsTheTotal) {
+    std::wstring computed, total, receivable;
+    bool locked = false, offered = false;
+    std::string why;
+    bool keyed = false;
+    auto missed = Open(0, {{"2 x 10 less 5 and 1, then keys and a paste into the computed boxes", Shown(editor()), [&] {
+        BillFrm& f = editor();
+        orders::testing::NameAndCustomer(f);
+        Type(*f.txtPrice, L"2");
+        Type(*f.txtCount, L"10");
+        Type(*f.txtPrePay, L"5");
+        Type(*f.txtPay, L"1");
+        computed = f.txtSumPrice->Text() + L"|" + f.txtRecePay->Text();
+        locked = f.txtSumPrice->Locked() && f.txtRecePay->Locked();
+        keyed = PressXKeys(f.txtSumPrice->EditHwnd(), "End shift+Home 2 5", &why) &&
+                PressXKeys(f.txtRecePay->EditHwnd(), "End BackSpace BackSpace 9", &why);
+        offered = controls::test::PasteText(f.txtSumPrice->EditHwnd(), L"30") &&
+                  controls::test::PasteText(f.txtRecePay->EditHwnd(), L"30");
+        total = f.txtSumPrice->Text();
+        receivable = f.txtRecePay->Text();
+        Press(*f.MacButton1);
+    }}});
+    ASSERT_TRUE(keyed) << why;
+    ASSERT_TRUE(offered);
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(computed, L"20|14");
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(total, L"20");
+    EXPECT_EQ(receivable, L"14");
+    EXPECT_EQ(Q(L"select f_sumprice || '|' || f_precash || '|' || f_pay || '|' || f_recepay from tbill"),
+              L"20.0|5.0|1.0|14.0");
+    EXPECT_EQ(Totals(jia), L"3/1/1220.5/14.0");
 }
 
 // Keys typed over a selected value in every kind of box that takes them: the
