@@ -23,7 +23,9 @@ struct StoreResult {
     int64_t id = 0;        // a movement save: the row written, for a new one its new id1
     std::wstring billNo;   // an order save: the order's number
     int64_t deleted = 0;   // a delete: the rows it deleted
-    int64_t unposted = 0;  // a movement save or delete: rows whose material is missing (no stock moved)
+    // A movement save or delete: rows whose material is missing (no stock moved);
+    // an order save: 1 when no customer has the order's customer name (no totals moved).
+    int64_t unposted = 0;
 
     StoreResult() = default;
     explicit StoreResult(Status s, std::wstring why = {}) : status(s), error(std::move(why)) {}

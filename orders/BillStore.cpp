@@ -110,17 +110,20 @@ std::optional<NumberState> ReadNumbers(IDataConnection* conn, HRESULT& hr) {
 }
 
 // Applies the changes to the customers they name (the first row of that exact
-// name); a name without a customer row changes nothing. Not ok when a
-// statement fails (the database's reason after `prefix`) or a count would
-// leave 32 bits.
+// name); a name without a customer row changes nothing, and is added to
+// `unknown` when given. Not ok when a statement fails (the database's reason
+// after `prefix`) or a count would leave 32 bits.
 core::StoreResult ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChange>& changes,
-                                       const std::wstring& prefix) {
+                                       const std::wstring& prefix, std::set<std::wstring>* unknown = nullptr) {
     for (const CustomerChange& change : changes) {
         HRESULT hr;
         auto rs = Select(conn, L"select id1, n_billcount, n_nobillcount, f_sumprice, f_nosumprice from tcustom where s_name=?",
                          {db::Var(change.name)}, hr);
         if (!rs) return core::StoreResult::Failure(prefix + db::ErrorText(hr));
-        if (db::Eof(rs.Get())) continue;
+        if (db::Eof(rs.Get())) {
+            if (unknown) unknown->insert(change.name);
+            continue;
+        }
         CustomerTotals t{db::GetInt(rs.Get(), L"n_billcount"), db::GetInt(rs.Get(), L"n_nobillcount"),
                          db::GetReal(rs.Get(), L"f_sumprice"), db::GetReal(rs.Get(), L"f_nosumprice")};
         std::wstring refusal;
@@ -191,9 +194,12 @@ core::StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, c
                                           {db::Var(long(claim.next))});
         if (SUCCEEDED(hr)) hr = InsertChildren(conn, plan, r.billNo);
         if (FAILED(hr)) return SaveFailure(hr);
+        std::set<std::wstring> unknown;
         core::StoreResult totals =
-            ApplyCustomerChanges(conn, ChangesForNew(values.header.corp, plan.share), kSaveFailed);
-        return totals.ok() ? r : totals;
+            ApplyCustomerChanges(conn, ChangesForNew(values.header.corp, plan.share), kSaveFailed, &unknown);
+        if (!totals.ok()) return totals;
+        r.unposted = unknown.count(values.header.corp) ? 1 : 0;
+        return r;
     });
 }
 
@@ -218,10 +224,12 @@ core::StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values
         // The customers' totals move by the share as stored, never as the boxes show it.
         const Share old{db::GetInt(stored.Get(), L"n_ynfinish") == 0, db::GetReal(stored.Get(), L"f_sumprice"),
                         db::GetReal(stored.Get(), L"f_recepay")};
+        std::set<std::wstring> unknown;
         core::StoreResult r = ApplyCustomerChanges(
             conn, ChangesForEdit(db::GetText(stored.Get(), L"s_corp"), old, values.header.corp, plan.share),
-            kSaveFailed);
+            kSaveFailed, &unknown);
         if (!r.ok()) return r;
+        r.unposted = unknown.count(values.header.corp) ? 1 : 0;
 
         std::wstring assignments;
         for (const ColumnValue& c : plan.header)

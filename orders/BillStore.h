@@ -37,8 +37,9 @@ std::optional<int64_t> PeekNextBillNo(IDataConnection* conn, std::wstring* error
 // finds it (the number peeked when the editor opened, unless another copy of
 // the program took it meanwhile), the order row, the counter, the binding, cutting, printing
 // and product rows, and the order's share added to its customer's totals.
-// The result's billNo is the number the order got. Counts are read with the
-// marks of `countFormat` (PlanSave).
+// The result's billNo is the number the order got, its `unposted` 1 when no
+// customer has the order's customer name (the order is saved, no totals
+// move). Counts are read with the marks of `countFormat` (PlanSave).
 core::StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
                               const NumberFormat& countFormat = {});
 
@@ -48,6 +49,7 @@ core::StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, c
 // refused; so is an order whose number another order holds, when child rows of
 // that number exist or would be written (whose they are cannot be told).
 // With no child rows on either side such an order's own row is still saved.
+// `unposted` is 1 when no customer has the customer name now given.
 core::StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values, const std::wstring& user,
                                  const NumberFormat& countFormat = {});
 

@@ -824,6 +824,42 @@ TEST_F(BillEditorTest, ACounterOutsideTheRangeIsPassedByTheStoredNumbersAndPutRi
     }
 }
 
+// An order saved under a name that is no customer (a trailing blank is
+// enough) is saved, and the user is told that no customer's totals moved.
+TEST_F(BillEditorTest, AnOrderUnderANameThatIsNoCustomerIsSavedAndToldSo) {
+    core::StoreResult stored = StoreOrder(db, L"华印包装", 0);
+    ASSERT_TRUE(stored.ok()) << ToUtf8(stored.error);
+    const long long storedId = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
+    const struct {
+        int mode;
+        long long id;
+        const wchar_t* corp;
+    } cases[] = {{0, -1, L"华印包装 "}, {1, storedId, L"无此客户"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        const std::wstring totals = Totals(jia) + L"," + Totals(yi);
+        const long long orders = db.Count(L"tbill");
+        StatusLog().clear();
+        std::wstring note;
+        auto missed = Open(c.mode, {{"save under the name", Shown(editor()), [&] {
+            orders::testing::NameAndCustomer(editor(), c.corp);
+            Press(*editor().MacButton1);
+        }},
+        AnswerMsgBox(&note, true)}, c.id);
+        ASSERT_TRUE(missed.empty());
+        EXPECT_FALSE(editor().Loaded());
+        EXPECT_EQ(note, L"客户「" + std::wstring(c.corp) + L"」不在客户记录中, 订单已保存, 客户的订单数和金额未变动.");
+        EXPECT_EQ(db.Count(L"tbill"), c.mode == 0 ? orders + 1 : orders);
+        EXPECT_EQ(Q(L"select count(*) from tbill where s_corp=?", {std::wstring(c.corp)}), L"1");
+        EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单保存并退出"});
+        if (c.mode == 0) {
+            EXPECT_EQ(Totals(jia) + L"," + Totals(yi), totals);
+        }
+    }
+    // The edit took the stored order's share from 华印包装 and gave it to no one.
+    EXPECT_EQ(Totals(jia), L"2/0/1200.5/0.0");
+}
+
 TEST_F(BillEditorTest, CloseBoxLeavesTheRecordAndTheCounterAlone) {
     const std::wstring counter = Counter();
     core::FormSlots()[core::SlotBillEditor].Result = L"before";
