@@ -386,6 +386,7 @@ TEST_F(BillStoreTest, AnUnknownCustomerOnEitherSideOfAnEditOrADeleteMovesOnlyThe
     const std::wstring jiaBefore = Totals(jia), yiBefore = Totals(yi);
     core::StoreResult r = New(Order(L"丁 不存在", L"100", L"60"));
     ASSERT_TRUE(r.ok()) << ToUtf8(r.error);
+    EXPECT_EQ(r.unposted, 1);  // the editor tells so
 
     // From an unknown customer to a known one: only the new share arrives.
     BillValues v = Order(L"甲印务", L"100", L"60");
@@ -393,12 +394,14 @@ TEST_F(BillStoreTest, AnUnknownCustomerOnEitherSideOfAnEditOrADeleteMovesOnlyThe
     v.recordId = IdOf(r.billNo);
     core::StoreResult e = Edit(v);
     ASSERT_TRUE(e.ok()) << ToUtf8(e.error);
+    EXPECT_EQ(e.unposted, 0);
     EXPECT_EQ(Totals(jia), L"3/1/1300.5/60.0");
 
     // From a known customer to an unknown one: only the stored share leaves.
     v.header.corp = L"戊 不存在";
     e = Edit(v);
     ASSERT_TRUE(e.ok()) << ToUtf8(e.error);
+    EXPECT_EQ(e.unposted, 1);
     EXPECT_EQ(Totals(jia), jiaBefore);
 
     // Deleting it touches nobody's totals.
