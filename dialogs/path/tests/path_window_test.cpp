@@ -1765,25 +1765,34 @@ TEST_F(PathTest, DeletingTheWindowsWayNeverReportsAFolderMovedAsItWouldGoDeleted
     std::filesystem::remove_all(std::filesystem::path(base), ec);
 }
 
-// The Windows way on drive T: (the shell deletes for good), with another program holding
-// the chosen folder open letting it be deleted, or for its attributes only (which no
-// sharing weighs): all the folder held goes, and the folder is marked and stays until that
-// program lets go of it. The report says so, not that it was not deleted; it is gone once
-// let go.
-TEST_F(PathTest, DeletingTheWindowsWayReportsAFolderAnotherProgramHasOpenMarked) {
-    dialogs::DeleteWayForTesting() = dialogs::DeleteWay::Windows;
+// The chosen folder open in another program that lets it be deleted: all it held goes, and
+// the report says it is marked for deletion, not that the delete failed; it goes when the
+// other program lets go of it. So with the program's own delete, and with the Windows way
+// on drive T: (another file system than the recycle bin: the shell deletes for good), there
+// also with the folder open for its attributes only, which no sharing weighs.
+TEST_F(PathTest, AFolderAnotherProgramHasOpenIsReportedMarkedAndGoesWhenLetGo) {
     ASSERT_NE(GetFileAttributesW(L"T:\\"), INVALID_FILE_ATTRIBUTES) << "drive T: is mapped by scripts/test";
     struct Case {
         const char* what;
+        dialogs::DeleteWay way;
         DWORD access;
-    } cases[] = {{"open letting it be deleted", FILE_LIST_DIRECTORY}, {"open for its attributes only", FILE_READ_ATTRIBUTES}};
+    } cases[] = {
+        {"the program's own delete", dialogs::DeleteWay::AsTheSystemSays, FILE_LIST_DIRECTORY},
+        {"the Windows way", dialogs::DeleteWay::Windows, FILE_LIST_DIRECTORY},
+        {"the Windows way, open for its attributes only", dialogs::DeleteWay::Windows, FILE_READ_ATTRIBUTES},
+    };
     const std::wstring base = L"T:\\tavrin-held-" + std::to_wstring(GetCurrentProcessId());
     ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::wstring box = base + L"\\" + std::to_wstring(++n), chosen = box + L"\\victim";
-        for (const std::wstring& folder : {box, chosen}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        dialogs::DeleteWayForTesting() = c.way;
+        const bool windowsWay = c.way == dialogs::DeleteWay::Windows;
+        const std::wstring box = windowsWay ? base + L"\\" + std::to_wstring(++n) : scratch;
+        const std::wstring chosen = box + L"\\gamma";
+        if (windowsWay) {
+            for (const std::wstring& folder : {box, chosen}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        }
         std::ofstream(std::filesystem::path(chosen + L"\\g.txt")) << "the folder's own";
         HANDLE other = CreateFileW(chosen.c_str(), c.access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -1801,27 +1810,6 @@ TEST_F(PathTest, DeletingTheWindowsWayReportsAFolderAnotherProgramHasOpenMarked)
     }
     std::error_code ec;
     std::filesystem::remove_all(std::filesystem::path(base), ec);
-}
-
-// The chosen folder open in another program that lets it be deleted: all it held goes, and
-// the report says it is marked for deletion, not that the delete failed; it goes when the
-// other program lets go of it.
-TEST_F(PathTest, AFolderAnotherProgramHasOpenIsReportedMarkedAndGoesWhenLetGo) {
-    const std::wstring chosen = scratch + L"\\gamma";
-    std::ofstream(std::filesystem::path(chosen + L"\\g.txt")) << "the folder's own";
-    HANDLE other =
-        CreateFileW(chosen.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    DeleteSeen seen = PlayDelete(chosen);
-    const bool thereWhileOpen = GetFileAttributesW(chosen.c_str()) != INVALID_FILE_ATTRIBUTES;
-    const bool fileThere = GetFileAttributesW((chosen + L"\\g.txt").c_str()) != INVALID_FILE_ATTRIBUTES;
-    CloseHandle(other);
-    EXPECT_TRUE(seen.missed.empty());
-    EXPECT_EQ(seen.report, L"文件夹已标记为删除, 但正被其他程序打开, 该程序关闭它后才会消失: " + chosen);
-    EXPECT_TRUE(thereWhileOpen);
-    EXPECT_FALSE(fileThere);
-    EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES) << "gone once let go";
 }
 
 // Another program puts a file into the chosen folder once the delete has begun: the delete
