@@ -111,7 +111,8 @@ std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, 
 // follows links and, for a path beyond 260 characters, deletes in the program's current
 // folder instead.
 // Marked: under Wine, all of it was deleted but the folder itself, which another program
-// has open; it goes when that program lets go of it.
+// has open; it goes when that program lets go of it. So either way a delete goes: on the
+// Windows way both the shell and the program marked it.
 // Moved: on the Windows way, another program moved the chosen folder away before the
 // shell acted on it (or while it did, or after); the shell acted on what stood at its
 // path then.
