@@ -685,32 +685,50 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
     return {true, {}, {}};
 }
 
-FolderEnd EndOfDeletedFolder(const PinnedAncestors& pins, const FileIdentity& was) {
+namespace {
+
+// True when the name leads to the folder of that identity.
+bool AtItsName(const std::wstring& name, const FileIdentity& was) {
+    UniqueHandle h;
+    return NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, h)) && IdentityOfHandle(h.get()) == was;
+}
+
+// Why a folder the program marked and let go of, seen at its name, stands there still:
+// another program has it open for its content (Marked); something was put in it since it
+// was marked; the folder it lies in cannot be written; otherwise `unknown`. Nothing when it
+// no longer stands there after all.
+std::optional<FolderEnd> WhyTheMarkedFolderStays(const PinnedAncestors& pins, const FileIdentity& was,
+                                                 FolderEnd unknown) {
     const std::wstring& name = pins.name();
-    auto stillThere = [&] {
-        UniqueHandle h;
-        return NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, h)) &&
-               IdentityOfHandle(h.get()) == was;
-    };
-    if (!stillThere()) return {FolderEnd::Gone, {}};
     {
         // Marked, it goes with the last handle on it: held by nobody else, it went when
         // this one was let go.
         UniqueHandle alone;
-        if (OpenIn(nullptr, name, kAloneAccess, 0, 0, alone) == kSharingViolation) return {FolderEnd::Marked, {}};
+        if (OpenIn(nullptr, name, kAloneAccess, 0, 0, alone) == kSharingViolation) return FolderEnd{FolderEnd::Marked, {}};
     }
-    if (!stillThere()) return {FolderEnd::Gone, {}};
+    if (!AtItsName(name, was)) return std::nullopt;
     std::vector<DirEntry> inside;
     std::vector<unsigned char> buffer;
     UniqueHandle listing;
     if (NT_SUCCESS(OpenIn(nullptr, name, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, listing)) &&
         IdentityOfHandle(listing.get()) == was && ListHeld(listing.get(), inside, buffer) && !inside.empty())
-        return {FolderEnd::Stayed, L"其中的 " + inside.front().name + L" 是在删除过程中被放入的 (删除开始时还不在)"};
+        return FolderEnd{FolderEnd::Stayed,
+                         L"其中的 " + inside.front().name + L" 是在删除过程中被放入的 (删除开始时还不在)"};
     if (pins.parent() && CannotWriteIn(pins.parent()))
-        return {FolderEnd::Stayed, L"它所在的文件夹无法写入 (可能没有写入权限, 或所在磁盘只读)"};
-    return {FolderEnd::Stayed,
-            L"原因无法确定: 可能正被其他程序打开 (那样它会在该程序关闭它后消失), 或它所在的文件夹无法写入 "
-            L"(例如没有权限)"};
+        return FolderEnd{FolderEnd::Stayed, L"它所在的文件夹无法写入 (可能没有写入权限, 或所在磁盘只读)"};
+    return unknown;
+}
+
+}  // namespace
+
+FolderEnd EndOfDeletedFolder(const PinnedAncestors& pins, const FileIdentity& was) {
+    if (!AtItsName(pins.name(), was)) return {FolderEnd::Gone, {}};
+    return WhyTheMarkedFolderStays(
+               pins, was,
+               {FolderEnd::Stayed,
+                L"原因无法确定: 可能正被其他程序打开 (那样它会在该程序关闭它后消失), 或它所在的文件夹无法写入 "
+                L"(例如没有权限)"})
+        .value_or(FolderEnd{FolderEnd::Gone, {}});
 }
 
 UniqueHandle WatchHeldFolder(HANDLE held, const std::wstring& name) {
@@ -774,15 +792,10 @@ bool LiesInUnderWine(HANDLE watch, HANDLE folder) {
 
 WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& pins, const std::wstring& path,
                                      const FileIdentity& was, const std::wstring& binName, bool shellDone,
-                                     const std::function<void()>& midway) {
+                                     const std::function<void()>& midway, const std::function<void()>& marked) {
     const std::wstring& name = pins.name();
     const long long number = static_cast<long long>((static_cast<unsigned long long>(was.high) << 32) | was.low);
     auto isIt = [&](HANDLE, HANDLE entry) { return IdentityOfHandle(entry) == was; };
-    auto atItsName = [&] {
-        UniqueHandle there;
-        return NT_SUCCESS(OpenIn(nullptr, name, FILE_READ_ATTRIBUTES, kShareAll, 0, there)) &&
-               IdentityOfHandle(there.get()) == was;
-    };
     if (!win::UnderWine()) {
         // Windows removes a deleted folder's name at once, or keeps it pending until the
         // last handle goes, and says so to the handles still open.
@@ -792,7 +805,7 @@ WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& 
             return {WatchedEnd::Gone, {}, {}};
         if (!binName.empty() && !FolderNumbered(binName, number, isIt).empty()) return {WatchedEnd::Gone, {}, {}};
         if (midway) midway();
-        if (atItsName()) return {WatchedEnd::StillThere, {}, {}};
+        if (AtItsName(name, was)) return {WatchedEnd::StillThere, {}, {}};
         std::wstring where = FinalPathOfHandle(watch.get());
         if (IdentityOf(where) != was) where.clear();
         return {WatchedEnd::MovedAway, where, {}};
@@ -800,6 +813,7 @@ WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& 
     const size_t cut = name.find_last_of(L'\\');
     std::wstring parent = name.substr(0, cut);
     if (parent.find(L'\\', parent.rfind(L"\\??\\", 0) == 0 ? 4 : 8) == std::wstring::npos) parent += L'\\';
+    const std::wstring parentPath = path.substr(0, path.find_last_of(L'\\'));
     auto liesIn = [&](const std::wstring& folderName) {
         UniqueHandle folder;
         return NT_SUCCESS(OpenIn(nullptr, folderName, FILE_READ_ATTRIBUTES, kShareAll, FILE_DIRECTORY_FILE, folder)) &&
@@ -807,9 +821,9 @@ WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& 
     };
     if (!binName.empty() && liesIn(binName)) return {WatchedEnd::Gone, {}, {}};
     if (midway) midway();
-    // Held alone, by its name: nobody else has it open for its content, nobody can move it
-    // from here on, and it is the watched folder. A program that has it open a moment (to
-    // move it, say) is waited for a little.
+    // Held alone, by its name: nobody else has it open for its content, no Windows program
+    // can move it from here on, and it is the watched folder. A program that has it open a
+    // moment (to move it, say) is waited for a little.
     UniqueHandle alone;
     NTSTATUS st = 0;
     for (const ULONGLONG until = GetTickCount64() + 3000;;) {
@@ -817,10 +831,15 @@ WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& 
         if (st != kSharingViolation || GetTickCount64() > until) break;
         Sleep(20);
     }
+    // Another program keeps it open, letting it be deleted (the shell marked it then): it is
+    // held with that program instead, which may move it meanwhile; where it then went is
+    // told once it is let go.
+    if (st == kSharingViolation && shellDone)
+        OpenIn(nullptr, name, DELETE | FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, alone);
     const std::optional<HandleFacts> facts = alone ? FactsOf(alone.get()) : std::nullopt;
     if (!facts || facts->number != number) {
         alone.reset();
-        if (atItsName())
+        if (AtItsName(name, was))
             return {WatchedEnd::StillThere, {},
                     st == kSharingViolation
                         ? L"它仍在原处, 正被其他程序打开: 若它已被标记为删除, 该程序关闭它后它才会消失, 否则它会留下"
@@ -828,7 +847,7 @@ WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& 
         // Moved away: in its own folder under another name, or elsewhere.
         if (liesIn(parent)) {
             if (const std::wstring now = FolderNumbered(parent, number, isIt); !now.empty())
-                return {WatchedEnd::MovedAway, WithBackslash(path.substr(0, path.find_last_of(L'\\')), now), {}};
+                return {WatchedEnd::MovedAway, WithBackslash(parentPath, now), {}};
         }
         return {WatchedEnd::MovedAway, {}, {}};
     }
@@ -837,16 +856,28 @@ WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& 
     std::vector<unsigned char> buffer;
     if (!ListHeld(alone.get(), inside, buffer)) return {WatchedEnd::StillThere, {}, L"无法读取该文件夹的内容"};
     if (!inside.empty()) return {WatchedEnd::StillThere, {}, L"其中仍有 " + inside.front().name};
-    if (const NTSTATUS marked = MarkForDelete(alone.get()); !NT_SUCCESS(marked))
-        return {WatchedEnd::StillThere, {}, StatusText(marked, path)};
-    // The hold goes last: Wine removes a marked folder by the name it was marked under once
-    // the last handle on it goes, and while the hold lasts nobody can open it to move it.
+    if (const NTSTATUS mark = MarkForDelete(alone.get()); !NT_SUCCESS(mark))
+        return {WatchedEnd::StillThere, {}, StatusText(mark, path)};
+    if (marked) marked();
+    // Wine removes a marked folder once the last handle on it goes, the watch's too, by the
+    // name it was marked under and only while that name leads to it: once let go it is
+    // gone, unless another program has it open (it goes when that one lets go) or moved it
+    // away in the moment before (a Linux program, which no hold binds). Nothing can tell
+    // afterwards that it went: whatever holds it keeps it, and Wine says nothing of a
+    // folder's names through a handle (one name, deleted or not). So only where it still
+    // stands is told; where it is nowhere to be seen, its end is unconfirmed.
     watch.reset();
     alone.reset();
-    const FolderEnd end = EndOfDeletedFolder(pins, was);
-    if (end.kind == FolderEnd::Gone) return {WatchedEnd::Gone, {}, {}};
-    if (end.kind == FolderEnd::Marked) return {WatchedEnd::Marked, {}, {}};
-    return {WatchedEnd::StillThere, {}, end.why};
+    if (AtItsName(name, was)) {
+        // Marked, empty, in a folder that can be written, it stays only while another
+        // program has it open, for its attributes only as well.
+        if (const std::optional<FolderEnd> end = WhyTheMarkedFolderStays(pins, was, {FolderEnd::Marked, {}}))
+            return end->kind == FolderEnd::Marked ? WatchedEnd{WatchedEnd::Marked, {}, {}}
+                                                  : WatchedEnd{WatchedEnd::StillThere, {}, end->why};
+    }
+    if (const std::wstring now = FolderNumbered(parent, number, isIt); !now.empty())
+        return {WatchedEnd::MovedAway, WithBackslash(parentPath, now), {}};
+    return {WatchedEnd::Unconfirmed, {}, {}};
 }
 
 }  // namespace tavrin::dialogs

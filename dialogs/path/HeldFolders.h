@@ -162,25 +162,34 @@ UniqueHandle WatchHeldFolder(HANDLE held, const std::wstring& name);
 // what the folder itself shows, never from where it is not: gone (the watch says it is
 // deleted, or it is in the recycle bin, the folder named `binName`, the system's full
 // name, none when empty); marked for deletion and waiting for another program that has it
-// open; still at its name (what was seen in `why`); or moved away by another program (its
-// path now in `nowAt`, empty when the system cannot tell). The watch follows the folder
-// wherever it goes: Windows keeps its name as the folder moves, and under Wine the folder
-// it lies in can be told through it (Wine keeps the name it was opened by).
-// Under Wine a handle never says that what it holds is marked for deletion, and a folder
-// marked goes only when the last handle on it is let go, so the watch keeps it at its name
-// either way: a folder the shell reported deleted that is still at its name, empty, is
-// held alone there (nobody can move it then) and marked by the program too, and is gone
-// once it is seen gone from its place after that (EndOfDeletedFolder). `pins`: the folders
-// above it, held; `path` its path as the user knows it, `was` its identity; `midway`,
-// when set, is called once the recycle bin has been looked in (tests reach that moment).
+// open; still at its name (what was seen in `why`); moved away by another program (its
+// path now in `nowAt`, empty when the system cannot tell); or, under Wine, unconfirmed.
+// The watch follows the folder wherever it goes: Windows keeps its name as the folder
+// moves, and under Wine the folder it lies in can be told through it (Wine keeps the name
+// it was opened by).
+// Under Wine a handle never says that what it holds is marked for deletion or deleted (a
+// folder has one name to it whatever became of it), and a folder marked goes only when the
+// last handle on it is let go, the watch's too, so the watch keeps it at its name either
+// way. A folder the shell reported deleted that is still at its name, empty, is held
+// alone there (or, when another program keeps it open letting it be deleted, with that
+// program), marked by the program too and let go: Wine then removes it by that name,
+// unless another program has it open (Marked: it goes when that one lets go) or moved it
+// away in the moment before (a Linux program, which no hold binds), and nothing that could
+// tell which is left. So once let go it is told by where it still stands: at its name,
+// its folder under another name (MovedAway), or nowhere to be seen (Unconfirmed: deleted,
+// or moved away unseen). `pins`: the folders above it, held; `path` its path as the user
+// knows it, `was` its identity; `midway`, when set, is called once the recycle bin has been
+// looked in, and `marked` once the program has marked the folder, before it lets go (tests
+// reach those moments).
 struct WatchedEnd {
-    enum Kind { Gone, Marked, StillThere, MovedAway } kind = StillThere;
+    enum Kind { Gone, Marked, StillThere, MovedAway, Unconfirmed } kind = StillThere;
     std::wstring nowAt;
     std::wstring why;
 };
 WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& pins, const std::wstring& path,
                                      const FileIdentity& was, const std::wstring& binName, bool shellDone,
-                                     const std::function<void()>& midway = {});
+                                     const std::function<void()>& midway = {},
+                                     const std::function<void()>& marked = {});
 
 // What became of the chosen folder once the delete marked it and let it go: gone; marked
 // and waiting for another program that has it open; or still there, with what was seen

@@ -1,8 +1,9 @@
 #include "dialogs/path/MountList.h"
 
 #include <algorithm>
-#include <map>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 
 namespace tavrin::dialogs {
 
@@ -31,24 +32,34 @@ std::string Joined(const std::vector<std::string>& names, size_t from, size_t to
     return out;
 }
 
-// Tells, for a path's names, how many of them lead to the folder when the path lies at
-// the folder or below it. Each parent's answer is kept: many mounts lie below the same
-// folders. Once a question is not answered, `unanswered` names that path and nothing
-// more is asked.
+// Asks whether a path is the folder's parent, each path once, and tells from the answers
+// how many of a path's names lead to the folder when the path lies at the folder or below
+// it. Once a question is not answered, `unanswered` names that path and nothing more is
+// asked.
 class FolderMatch {
 public:
     FolderMatch(const std::vector<std::string>& tail, const std::function<Answer(const std::string&)>& isParent)
         : tail_(tail), isParent_(isParent) {}
+    size_t TailSize() const { return tail_.size(); }
+    // Whether the names up to `end` end with the first `count` names of the folder's path.
+    bool EndsAs(const std::vector<std::string>& names, size_t end, size_t count) const {
+        return end >= count && std::equal(tail_.begin(), tail_.begin() + static_cast<std::ptrdiff_t>(count),
+                                          names.begin() + static_cast<std::ptrdiff_t>(end - count));
+    }
+    // Whether the path of the first `count` names is the folder's parent.
+    bool IsParent(const std::vector<std::string>& names, size_t count) {
+        if (!unanswered.empty()) return false;
+        std::string parent;
+        for (size_t i = 0; i < count; ++i) (parent += '/') += names[i];
+        if (count == 0) parent.push_back('/');
+        auto [it, fresh] = answers_.try_emplace(std::move(parent), Answer::No);
+        if (fresh) it->second = isParent_(it->first);
+        if (it->second == Answer::NoAnswer) unanswered = it->first;
+        return it->second == Answer::Yes;
+    }
     std::optional<size_t> Depth(const std::vector<std::string>& names) {
-        const size_t n = tail_.size();
-        for (size_t end = n; end <= names.size() && unanswered.empty(); ++end) {
-            if (!std::equal(tail_.begin(), tail_.end(), names.begin() + static_cast<std::ptrdiff_t>(end - n))) continue;
-            const std::string parent = "/" + Joined(names, 0, end - 1);
-            auto [it, fresh] = answers_.try_emplace(parent, Answer::No);
-            if (fresh) it->second = isParent_(parent);
-            if (it->second == Answer::Yes) return end;
-            if (it->second == Answer::NoAnswer) unanswered = parent;
-        }
+        for (size_t end = tail_.size(); end <= names.size() && unanswered.empty(); ++end)
+            if (EndsAs(names, end, tail_.size()) && IsParent(names, end - 1)) return end;
         return std::nullopt;
     }
 
@@ -57,7 +68,7 @@ public:
 private:
     const std::vector<std::string>& tail_;
     const std::function<Answer(const std::string&)>& isParent_;
-    std::map<std::string, Answer> answers_;
+    std::unordered_map<std::string, Answer> answers_;
 };
 
 // The names below `names`' first `prefix` ones, when those are `prefix`.
@@ -105,17 +116,47 @@ MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::
                               const std::function<Answer(const std::string& path)>& isParent) {
     if (tail.empty()) return {};
     FolderMatch match(tail, isParent);
+    const size_t n = tail.size();
     std::vector<std::vector<std::string>> points, roots;
-    // The mounts by their file system and the folder of it they show, and by their number.
-    std::map<std::string, std::vector<size_t>> showing;
-    std::map<std::string, size_t> byId;
+    points.reserve(mounts.size());
+    roots.reserve(mounts.size());
+    // Many mounts showing one folder (binds of it) are looked through once as a whole, not
+    // once for each folder asked about below them, or the look grows with the square of
+    // such mounts where folders below them are bound too. A path below a member's point
+    // reaches the chosen folder either through names lying wholly below the point, which
+    // lead to the same folder through each member, and the system names a path from the
+    // deepest drive root on it, which then lies there too, so that each member is answered
+    // alike; or through names reaching into the point, the member's own, which are the same
+    // whatever lies below it. So the first member is asked about the whole path, and the
+    // others are looked through for a match reaching into their points, each kind of such
+    // match once for the group, as far as a question needs (`Scan`).
+    struct Scan {
+        size_t next = 1;  // the first member not looked at yet
+        size_t found = std::numeric_limits<size_t>::max();
+    };
+    struct Group {
+        std::vector<size_t> members;
+        // [0]: the chosen folder at the point or above it; [j]: the point lying j - 1 names
+        // below the chosen folder's parent.
+        std::vector<Scan> scans;
+    };
+    // The mounts by the folder of a file system they show (its device and path there), in
+    // the list's order, and by their number.
+    std::unordered_map<std::string, size_t> groupOf;
+    std::vector<Group> groups;
+    std::unordered_map<std::string, size_t> byId;
     auto key = [](const std::string& device, const std::vector<std::string>& names, size_t count) {
-        return device + '\0' + Joined(names, 0, count);
+        std::string k = device;
+        k += '\0';
+        for (size_t i = 0; i < count; ++i) (k += '/') += names[i];
+        return k;
     };
     for (size_t i = 0; i < mounts.size(); ++i) {
         points.push_back(PathNames(mounts[i].point));
         roots.push_back(PathNames(mounts[i].root));
-        showing[key(mounts[i].device, roots.back(), roots.back().size())].push_back(i);
+        auto [it, fresh] = groupOf.try_emplace(key(mounts[i].device, roots.back(), roots.back().size()), groups.size());
+        if (fresh) groups.push_back({{}, std::vector<Scan>(n)});
+        groups[it->second].members.push_back(i);
         if (!mounts[i].id.empty()) byId[mounts[i].id] = i;
     }
     // The mount whose point lies nearest above a path: the one the path lies on.
@@ -126,34 +167,82 @@ MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::
         return best ? mounts[*best].point : std::string("/");
     };
     auto unanswered = [&] { return MountReach{MountReach::Unanswered, {}, holding(PathNames(match.unanswered))}; };
-    // Whether a folder of a file system, given by its path in that file system, lies at the
-    // folder or below it, as shown at any mount of that file system whose root holds it:
-    // the names that lead there from a mount point, and how many of them lead to the folder.
     struct Found {
         std::vector<std::string> there;
         size_t depth = 0;
     };
-    auto reaching = [&](const std::string& device, const std::vector<std::string>& at) -> std::optional<Found> {
-        for (size_t count = 0; count <= at.size(); ++count) {
-            const auto it = showing.find(key(device, at, count));
-            if (it == showing.end()) continue;
-            for (size_t k : it->second) {
-                std::vector<std::string> there = points[k];
-                there.insert(there.end(), at.begin() + static_cast<std::ptrdiff_t>(count), at.end());
-                if (const std::optional<size_t> depth = match.Depth(there)) return Found{std::move(there), *depth};
+    auto joined = [&](size_t k, const std::vector<std::string>& below) {
+        std::vector<std::string> there = points[k];
+        there.insert(there.end(), below.begin(), below.end());
+        return there;
+    };
+    // The first member whose point, with `below` after it, lies at the chosen folder or
+    // below it.
+    auto firstOf = [&](Group& group, const std::vector<std::string>& below) -> std::optional<Found> {
+        const std::vector<size_t>& members = group.members;
+        {
+            std::vector<std::string> there = joined(members[0], below);
+            if (const std::optional<size_t> depth = match.Depth(there)) return Found{std::move(there), *depth};
+            if (!match.unanswered.empty()) return std::nullopt;
+        }
+        // The kinds of match below could take: the folder at the point or above it, or the
+        // point j - 1 names below the folder's parent (`below` then begins as the folder's
+        // path ends, and the point ends as the rest of it).
+        std::vector<size_t> kinds{0};
+        for (size_t j = 1; j < n && j <= below.size(); ++j)
+            if (std::equal(below.begin(), below.begin() + static_cast<std::ptrdiff_t>(j),
+                           tail.begin() + static_cast<std::ptrdiff_t>(n - j)))
+                kinds.push_back(j);
+        size_t limit = members.size(), from = limit;
+        for (size_t kind : kinds) {
+            limit = std::min(limit, group.scans[kind].found);
+            from = std::min(from, group.scans[kind].next);
+        }
+        auto matches = [&](size_t kind, size_t k) {
+            if (kind == 0) return match.Depth(points[k]).has_value();
+            // The point ends as the folder's path does but for its last `kind` names.
+            std::vector<std::string>& p = points[k];
+            if (!match.EndsAs(p, p.size(), n - kind)) return false;
+            const size_t size = p.size();
+            p.insert(p.end(), tail.begin() + static_cast<std::ptrdiff_t>(n - kind), tail.end() - 1);
+            const bool yes = match.IsParent(p, p.size());
+            p.resize(size);
+            return yes;
+        };
+        for (size_t at = from; at < limit; ++at) {
+            for (size_t kind : kinds) {
+                Scan& scan = group.scans[kind];
+                if (scan.next != at) continue;
+                scan.next = at + 1;
+                if (matches(kind, members[at])) {
+                    scan.found = at;
+                    limit = at;
+                    break;
+                }
                 if (!match.unanswered.empty()) return std::nullopt;
             }
         }
-        return std::nullopt;
+        if (limit == members.size()) return std::nullopt;
+        std::vector<std::string> there = joined(members[limit], below);
+        const std::optional<size_t> depth = match.Depth(there);
+        if (!depth) return std::nullopt;
+        return Found{std::move(there), *depth};
     };
-    // Many mounts can ask the same: binds of one folder show it alike, and mounts made at
-    // the same place of those binds lie on it alike. Each folder of a file system is
-    // looked for once, or the search grows with the square of such mounts.
-    std::map<std::string, std::optional<Found>> looked;
-    auto reachingOnce = [&](const std::string& device, const std::vector<std::string>& at) {
-        const auto [it, fresh] = looked.try_emplace(key(device, at, at.size()));
-        if (fresh) it->second = reaching(device, at);
-        return it->second;
+    // Whether a folder of a file system, given by its path in that file system, lies at the
+    // folder or below it, as shown at any mount of that file system whose root holds it:
+    // the names that lead there from a mount point, and how many of them lead to the folder.
+    auto reaching = [&](const std::string& device, const std::vector<std::string>& at) -> std::optional<Found> {
+        std::string k = device;
+        k += '\0';
+        for (size_t count = 0; count <= at.size(); ++count) {
+            if (count > 0) (k += '/') += at[count - 1];
+            const auto it = groupOf.find(k);
+            if (it == groupOf.end()) continue;
+            const std::vector<std::string> below(at.begin() + static_cast<std::ptrdiff_t>(count), at.end());
+            if (std::optional<Found> found = firstOf(groups[it->second], below)) return found;
+            if (!match.unanswered.empty()) return std::nullopt;
+        }
+        return std::nullopt;
     };
     for (size_t i = 0; i < mounts.size(); ++i) {
         // A mount point is a folder of the file system of the mount it lies on.
@@ -164,7 +253,7 @@ MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::
         if (rest) {
             std::vector<std::string> at = roots[on->second];
             at.insert(at.end(), rest->begin(), rest->end());
-            found = reachingOnce(mounts[on->second].device, at);
+            found = reaching(mounts[on->second].device, at);
         } else if (const std::optional<size_t> depth = match.Depth(points[i])) {
             found = Found{points[i], *depth};
         }
@@ -174,7 +263,7 @@ MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::
     }
     // What a mount shows, where another mount of the same file system shows it too.
     for (size_t i = 0; i < mounts.size(); ++i) {
-        const std::optional<Found> found = reachingOnce(mounts[i].device, roots[i]);
+        const std::optional<Found> found = reaching(mounts[i].device, roots[i]);
         if (!match.unanswered.empty()) return unanswered();
         if (found)
             return {MountReach::MountedElsewhere, Joined(found->there, found->depth, found->there.size()),

@@ -410,12 +410,14 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
         const bool shellDone = RunShellDelete(path, flags);
         step(ShellStep::AfterTheShell);
         const WatchedEnd end = WhereTheWatchedFolderWent(std::move(watch), pins, path, *chosen.identity, bin, shellDone,
-                                                         [&] { step(ShellStep::WhileTheOutcomeIsRead); });
+                                                         [&] { step(ShellStep::WhileTheOutcomeIsRead); },
+                                                         [&] { step(ShellStep::AfterItsOwnMark); });
         switch (end.kind) {
             // A delete the shell did not report done is never told as done.
             case WatchedEnd::Gone: return Ended(shellDone ? DeleteOutcome::Deleted : DeleteOutcome::Failed);
             case WatchedEnd::Marked: return Ended(DeleteOutcome::Marked);
             case WatchedEnd::StillThere: return Ended(DeleteOutcome::Failed, end.why);
+            case WatchedEnd::Unconfirmed: return Ended(DeleteOutcome::Unconfirmed);
             case WatchedEnd::MovedAway: break;
         }
         DeleteOutcome away = Ended(DeleteOutcome::Moved);

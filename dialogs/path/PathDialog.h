@@ -111,12 +111,16 @@ std::wstring CheckFolderAction(const ChosenFolder& chosen, FolderAction action, 
 // follows links and, for a path beyond 260 characters, deletes in the program's current
 // folder instead.
 // Marked: under Wine, all of it was deleted but the folder itself, which another program
-// has open; it goes when that program lets go of it.
+// has open; it goes when that program lets go of it. So either way a delete goes: on the
+// Windows way both the shell and the program marked it.
 // Moved: on the Windows way, another program moved the chosen folder away before the
 // shell acted on it (or while it did, or after); the shell acted on what stood at its
 // path then.
+// Unconfirmed: on the Windows way under Wine, the folder was marked for deletion and is
+// no longer at its path, but nothing tells whether it was deleted or moved away unseen in
+// the moment before (WhereTheWatchedFolderWent).
 struct DeleteOutcome {
-    enum Kind { Refused, Deleted, Failed, Stopped, Marked, Moved } kind = Refused;
+    enum Kind { Refused, Deleted, Failed, Stopped, Marked, Moved, Unconfirmed } kind = Refused;
     std::wstring refusal;    // why, when refused
     std::wstring stoppedAt;  // when stopped part-way: the entry the delete could not remove
     std::wstring why;        // and why; when failed under Wine, what was seen
@@ -137,8 +141,9 @@ DeleteWay& DeleteWayForTesting();
 std::function<void()>& BeforeTheActForTesting();
 // Called, when a test sets it, at each of these moments of the Windows way: right before
 // the shell is called (the path seen to lead to the checked folder), once the shell is
-// done, and while what became of the folder is read (WhereTheWatchedFolderWent).
-enum class ShellStep { BeforeTheShell, AfterTheShell, WhileTheOutcomeIsRead };
+// done, while what became of the folder is read (WhereTheWatchedFolderWent), and, under
+// Wine, once the program has marked the emptied folder itself, before it lets go of it.
+enum class ShellStep { BeforeTheShell, AfterTheShell, WhileTheOutcomeIsRead, AfterItsOwnMark };
 std::function<void(ShellStep)>& ShellStepForTesting();
 
 // One shell delete operation of the folder with the flags given (FOF_ALLOWUNDO: to the

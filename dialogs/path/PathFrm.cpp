@@ -618,6 +618,12 @@ void PathFrm::DeleteSelectedFolder() {
                      3);
     } else if (outcome.kind == DeleteOutcome::Marked) {
         DialogNotice(L"文件夹已标记为删除, 但正被其他程序打开, 该程序关闭它后才会消失: " + path, 3);
+    } else if (outcome.kind == DeleteOutcome::Unconfirmed) {
+        // The system removes a marked folder by its name: a folder moved away in the moment
+        // before stays where it was moved, and nothing tells which of the two happened.
+        DialogNotice(L"文件夹已标记为删除, 现已不在原处, 但无法确认它已被删除: " + path +
+                         L"\n系统按原名称删除它; 若它在那一刻被其他程序移走, 它仍在移到的位置 (无法得知在何处)",
+                     3);
     } else if (outcome.kind == DeleteOutcome::Failed) {
         DialogNotice((gone ? L"删除文件夹时出错: " + path : L"文件夹未能删除, 其中的内容可能已删除一部分: " + path) +
                          (outcome.why.empty() ? L"" : L"\n" + outcome.why),

@@ -204,6 +204,14 @@ private:
     bool moved_ = false;
 };
 
+// What the Windows way reports under Wine of a folder the shell deleted for good, marked
+// by the program itself and let go: nothing is left that could tell whether it went (Wine
+// removes it by its name as it is let go, unless it was moved in the moment before).
+std::wstring UnconfirmedReport(const std::wstring& chosen) {
+    return L"文件夹已标记为删除, 现已不在原处, 但无法确认它已被删除: " + chosen +
+           L"\n系统按原名称删除它; 若它在那一刻被其他程序移走, 它仍在移到的位置 (无法得知在何处)";
+}
+
 // The two ways a delete goes under Wine: the program's own, and the Windows way (the hold
 // let go, then the shell), which a test asks for; with the suffix of the fixture's folders
 // for each.
@@ -1506,7 +1514,8 @@ TEST_F(PathTest, DeletingAFolderHoldingWhatWindowsCannotRemoveIsRefusedBeforeAny
 
 // The Windows way (the hold let go, then the shell with the recycle bin), reached under
 // Wine as a test asks: the question says the bin is used where there is one; in the run
-// with a bin the folder is in it, whole; in the run without one it is gone for good.
+// with a bin the folder is in it, whole; in the run without one it is gone for good, and
+// the report says its deletion cannot be confirmed (nothing under Wine can tell it went).
 TEST_F(PathTest, DeletingTheWindowsWayHandsTheFolderToTheShellsRecycleBin) {
     dialogs::DeleteWayForTesting() = dialogs::DeleteWay::Windows;
     EXPECT_FALSE(dialogs::DeletesForGood());
@@ -1519,7 +1528,6 @@ TEST_F(PathTest, DeletingTheWindowsWayHandsTheFolderToTheShellsRecycleBin) {
     std::ofstream(std::filesystem::path(chosen + L"\\sub\\b.txt")) << "deeper";
     const Picture before = Snapshot(chosen), scratchBefore = Snapshot(scratch);
     DeleteSeen seen = PlayDelete(chosen);
-    EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
     EXPECT_NE(seen.question.find(L"回收站不可用时将直接删除"), std::wstring::npos)
         << ::testing::PrintToString(seen.question);
     EXPECT_EQ(seen.shellAsked, 0);
@@ -1528,8 +1536,12 @@ TEST_F(PathTest, DeletingTheWindowsWayHandsTheFolderToTheShellsRecycleBin) {
     EXPECT_EQ(Snapshot(scratch), Without(scratchBefore, L"\\" + name));
     const std::wstring inBin = RecycleBinHome() + L"\\Trash\\files\\" + name;
     if (RunHasRecycleBin()) {
+        EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
         EXPECT_EQ(Snapshot(inBin), before) << "in the bin: " << ::testing::PrintToString(inBin);
     } else {
+        // Deleted for good: the program marked the emptied folder and let go of it.
+        EXPECT_TRUE(seen.missed.empty());
+        EXPECT_EQ(seen.report, UnconfirmedReport(chosen));
         EXPECT_EQ(GetFileAttributesW((RecycleBinHome() + L"\\Trash").c_str()), INVALID_FILE_ATTRIBUTES);
     }
 }
@@ -1540,8 +1552,9 @@ TEST_F(PathTest, DeletingTheWindowsWayHandsTheFolderToTheShellsRecycleBin) {
 // its own folder; it succeeds only once the hold is let go, and then moves a stand-in with
 // the same file names to its name. In each of 20 runs the report follows what happened:
 // the chosen folder moved away is never reported deleted, nor passed over in silence, but
-// said to be moved, and where it stands; when it was not moved it is gone (in the run with
-// a recycle bin, whole in the bin) with nothing reported.
+// said to be moved, and where it stands; when it was not moved it is gone: in the run with
+// a recycle bin whole in the bin, with nothing reported, in the run without one with the
+// report that its deletion cannot be confirmed.
 TEST_F(PathTest, DeletingTheWindowsWayNeverReportsTheChosenFolderDeletedWhileItStandsElsewhere) {
     dialogs::DeleteWayForTesting() = dialogs::DeleteWay::Windows;
     const bool bin = RunHasRecycleBin();
@@ -1600,7 +1613,13 @@ TEST_F(PathTest, DeletingTheWindowsWayNeverReportsTheChosenFolderDeletedWhileItS
             }
         } else {
             ++deleted;
-            EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
+            if (bin) {
+                EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
+            } else {
+                // Deleted for good: the program marked the emptied folder and let go of it.
+                EXPECT_TRUE(seen.missed.empty());
+                EXPECT_EQ(seen.report, UnconfirmedReport(chosen));
+            }
             EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
             EXPECT_EQ(seen.nodeAfter, -1);
             EXPECT_EQ(Snapshot(standIn), standInBefore);
@@ -1656,6 +1675,7 @@ TEST_F(PathTest, DeletingTheWindowsWayReportsTheChosenFolderDeletedOnlyOnEvidenc
                 case dialogs::ShellStep::WhileTheOutcomeIsRead:
                     moved = c.moveTo.empty() || MoveFileW(chosen.c_str(), (box + c.moveTo).c_str());
                     break;
+                case dialogs::ShellStep::AfterItsOwnMark: break;
             }
         };
         dialogs::StartPath() = box;
@@ -1673,25 +1693,123 @@ TEST_F(PathTest, DeletingTheWindowsWayReportsTheChosenFolderDeletedOnlyOnEvidenc
     }
 }
 
+// The Windows way on drive T: (another file system than the recycle bin: the shell deletes
+// for good). The shell empties the chosen folder and marks it, which under Wine leaves it
+// at its name while the program's watch holds it; the program marks it too, and right then,
+// before it lets go, another program moves it: from Linux (which no hold binds) aside in
+// its own folder or into another folder, or, having it open letting it be deleted, aside
+// itself. The folder then stands emptied where it was moved, and is never reported deleted:
+// the report names where it stands where its folder shows it, and otherwise says that it is
+// gone from its place but that its deletion cannot be confirmed.
+TEST_F(PathTest, DeletingTheWindowsWayNeverReportsAFolderMovedAsItWouldGoDeleted) {
+    dialogs::DeleteWayForTesting() = dialogs::DeleteWay::Windows;
+    ASSERT_NE(GetFileAttributesW(L"T:\\"), INVALID_FILE_ATTRIBUTES) << "drive T: is mapped by scripts/test";
+    const std::wstring moved = L"所选文件夹未被删除 (其中的内容可能已删除一部分): 删除时它已被其他程序移走, 现在位于: ";
+    struct Case {
+        const char* what;
+        std::wstring moveTo;  // below the box
+        bool fromLinux;
+        std::wstring report;  // how the report begins, the box written as %
+    } cases[] = {
+        {"renamed from Linux in its own folder", L"\\victim.aside", true, moved + L"%\\victim.aside\n"},
+        {"moved from Linux into another folder", L"\\elsewhere\\victim", true, UnconfirmedReport(L"%\\victim")},
+        {"renamed in its own folder by another program that has it open", L"\\victim.aside", false,
+         moved + L"%\\victim.aside\n"},
+    };
+    const std::wstring base = L"T:\\tavrin-marked-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring box = base + L"\\" + std::to_wstring(++n), chosen = box + L"\\victim",
+                           to = box + c.moveTo, done = box + L"\\moved.done";
+        for (const std::wstring& folder : {box, chosen, box + L"\\elsewhere"})
+            ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        for (int i = 0; i < 5; ++i)
+            std::ofstream(std::filesystem::path(chosen + L"\\f" + std::to_wstring(i) + L".txt")) << "the folder's own";
+        HANDLE other = INVALID_HANDLE_VALUE;
+        if (!c.fromLinux) {
+            other = CreateFileW(chosen.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        }
+        // Written as bytes: a stream in text mode ends its lines with CR.
+        WriteBytes(box + L"\\mover.sh", "mv '" + win::UnixFileName(chosen) + "' '" + win::UnixFileName(to) +
+                                             "'; touch '" + win::UnixFileName(done) + "'\n");
+        bool marked = false, movedThen = false;
+        dialogs::ShellStepForTesting() = [&](dialogs::ShellStep step) {
+            if (step != dialogs::ShellStep::AfterItsOwnMark) return;
+            marked = true;
+            if (c.fromLinux) {
+                RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(box + L"\\mover.sh") + "\"");
+                movedThen = AwaitPresence(done, true);
+            } else {
+                movedThen = MoveFileW(chosen.c_str(), to.c_str()) != FALSE;
+            }
+        };
+        dialogs::StartPath() = box;
+        DeleteSeen seen = PlayDelete(chosen);
+        dialogs::ShellStepForTesting() = nullptr;
+        if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+        ASSERT_TRUE(marked) << "the program never marked the folder itself: the shell did not delete it for good";
+        ASSERT_TRUE(movedThen);
+        EXPECT_NE(GetFileAttributesW(to.c_str()), INVALID_FILE_ATTRIBUTES) << "the moved folder does not stand";
+        EXPECT_EQ(Snapshot(to), Picture{}) << "the moved folder is not the emptied one";
+        EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_TRUE(seen.missed.empty()) << "nothing reported: told as deleted while it stands";
+        std::wstring expected = c.report;
+        if (const size_t at = expected.find(L'%'); at != std::wstring::npos) expected.replace(at, 1, box);
+        EXPECT_EQ(seen.report.rfind(expected, 0), 0u) << ::testing::PrintToString(seen.report);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(base), ec);
+}
+
 // The chosen folder open in another program that lets it be deleted: all it held goes, and
 // the report says it is marked for deletion, not that the delete failed; it goes when the
-// other program lets go of it.
+// other program lets go of it. So with the program's own delete, and with the Windows way
+// on drive T: (another file system than the recycle bin: the shell deletes for good), there
+// also with the folder open for its attributes only, which no sharing weighs.
 TEST_F(PathTest, AFolderAnotherProgramHasOpenIsReportedMarkedAndGoesWhenLetGo) {
-    const std::wstring chosen = scratch + L"\\gamma";
-    std::ofstream(std::filesystem::path(chosen + L"\\g.txt")) << "the folder's own";
-    HANDLE other =
-        CreateFileW(chosen.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    DeleteSeen seen = PlayDelete(chosen);
-    const bool thereWhileOpen = GetFileAttributesW(chosen.c_str()) != INVALID_FILE_ATTRIBUTES;
-    const bool fileThere = GetFileAttributesW((chosen + L"\\g.txt").c_str()) != INVALID_FILE_ATTRIBUTES;
-    CloseHandle(other);
-    EXPECT_TRUE(seen.missed.empty());
-    EXPECT_EQ(seen.report, L"文件夹已标记为删除, 但正被其他程序打开, 该程序关闭它后才会消失: " + chosen);
-    EXPECT_TRUE(thereWhileOpen);
-    EXPECT_FALSE(fileThere);
-    EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES) << "gone once let go";
+    ASSERT_NE(GetFileAttributesW(L"T:\\"), INVALID_FILE_ATTRIBUTES) << "drive T: is mapped by scripts/test";
+    struct Case {
+        const char* what;
+        dialogs::DeleteWay way;
+        DWORD access;
+    } cases[] = {
+        {"the program's own delete", dialogs::DeleteWay::AsTheSystemSays, FILE_LIST_DIRECTORY},
+        {"the Windows way", dialogs::DeleteWay::Windows, FILE_LIST_DIRECTORY},
+        {"the Windows way, open for its attributes only", dialogs::DeleteWay::Windows, FILE_READ_ATTRIBUTES},
+    };
+    const std::wstring base = L"T:\\tavrin-held-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs::DeleteWayForTesting() = c.way;
+        const bool windowsWay = c.way == dialogs::DeleteWay::Windows;
+        const std::wstring box = windowsWay ? base + L"\\" + std::to_wstring(++n) : scratch;
+        const std::wstring chosen = box + L"\\gamma";
+        if (windowsWay) {
+            for (const std::wstring& folder : {box, chosen}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        }
+        std::ofstream(std::filesystem::path(chosen + L"\\g.txt")) << "the folder's own";
+        HANDLE other = CreateFileW(chosen.c_str(), c.access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        dialogs::StartPath() = box;
+        DeleteSeen seen = PlayDelete(chosen);
+        const bool thereWhileOpen = GetFileAttributesW(chosen.c_str()) != INVALID_FILE_ATTRIBUTES;
+        const bool fileThere = GetFileAttributesW((chosen + L"\\g.txt").c_str()) != INVALID_FILE_ATTRIBUTES;
+        CloseHandle(other);
+        EXPECT_TRUE(seen.missed.empty());
+        EXPECT_EQ(seen.report, L"文件夹已标记为删除, 但正被其他程序打开, 该程序关闭它后才会消失: " + chosen);
+        EXPECT_TRUE(thereWhileOpen);
+        EXPECT_FALSE(fileThere);
+        EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES) << "gone once let go";
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(base), ec);
 }
 
 // Another program puts a file into the chosen folder once the delete has begun: the delete
