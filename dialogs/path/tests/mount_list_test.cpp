@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -253,43 +251,20 @@ TEST(MountList, AQuestionNotAnsweredEndsTheSearchNamingTheMountItWasAbout) {
 }
 
 // Many mounts of one folder (a folder bound at thousands of places, as containers and
-// sandboxes leave them) are looked at as a whole, not each against all the others: the
-// search takes about as long as over as many mounts of as many folders. The figures are
-// a ratio measured in the same run, the best of three each, so a busy machine slows both
-// alike; the bound is far below what pairing the mounts took (over a hundred times as long
-// at 6,000), and the result is the same as for few such mounts.
+// sandboxes leave them) are looked at as a whole, and answer as one such mount does; how
+// long the look takes beside mounts of as many folders is scripts/bench mounts' to say.
 TEST(MountList, MountsOfOneFolderAreLookedAtTogether) {
     constexpr int kMounts = 6000;
     const MountEntry root{"254:0", "/", "/", "ext4", "1", "0"};
     // ends: each point ends as the chosen folder's path does, so that each is asked about.
-    auto binds = [&](bool oneFolder, bool ends) {
-        std::vector<MountEntry> mounts{root};
-        for (int k = 0; k < kMounts; ++k) {
-            const std::string n = std::to_string(k);
-            mounts.push_back({"254:0", oneFolder ? "/srv/shared" : "/srv/s" + n,
-                              "/mnt/b" + n + (ends ? "/data/victim" : ""), "ext4", std::to_string(100 + k), "1"});
-        }
-        return mounts;
-    };
-    auto bestOfThree = [](const std::vector<MountEntry>& mounts) {
-        auto best = std::chrono::steady_clock::duration::max();
-        for (int run = 0; run < 3; ++run) {
-            Folder folder;
-            const auto began = std::chrono::steady_clock::now();
-            const MountReach reach = folder.Reach(mounts);
-            best = std::min(best, std::chrono::steady_clock::now() - began);
-            EXPECT_EQ(reach.kind, MountReach::None);
-        }
-        return std::chrono::duration<double, std::milli>(best).count();
-    };
     for (const bool ends : {false, true}) {
         SCOPED_TRACE(ends ? "each point ending as the chosen folder's path" : "points elsewhere");
-        const std::vector<MountEntry> distinct = binds(false, ends), same = binds(true, ends);
-        const double distinctMs = bestOfThree(distinct), sameMs = bestOfThree(same);
-        std::cout << kMounts << " mounts of one folder " << sameMs << " ms, of as many folders " << distinctMs
-                  << " ms\n";
-        EXPECT_LT(sameMs, 10 * distinctMs + 50) << "mounts of one folder took " << sameMs << " ms, of as many folders "
-                                                << distinctMs << " ms";
+        std::vector<MountEntry> mounts{root};
+        for (int k = 0; k < kMounts; ++k)
+            mounts.push_back({"254:0", "/srv/shared", "/mnt/b" + std::to_string(k) + (ends ? "/data/victim" : ""),
+                              "ext4", std::to_string(100 + k), "1"});
+        Folder folder;
+        EXPECT_EQ(folder.Reach(mounts).kind, MountReach::None);
     }
     // Found among them: the chosen folder's own folder src bound at each place; the first
     // of them named, as with one.
