@@ -42,6 +42,15 @@ std::wstring FreshDatedName(const std::wstring& path, const wchar_t* suffix) {
 // prefix is kept out by none of a run's holds.
 std::wstring TakenAway(const std::wstring& path) { return path + L" 已被其他程序删除或移走"; }
 
+// How the engine's failed copy into `copy`, the working file of `set`, is told once the
+// set's mark is seen taken. The engine removes what it wrote when it fails, so whether
+// another program took the copy or its journal cannot be seen; that it took the mark can,
+// and a sweep takes the mark last of a set's files. The message says what was seen.
+std::wstring MarkTakenAtCopy(const std::wstring& lead, const std::wstring& copy, const std::wstring& engineError,
+                             const wchar_t* run, const WorkingSet& set) {
+    return lead + copy + L" (" + engineError + L"); 本次" + run + L"的标记文件 " + TakenAway(set.Mark());
+}
+
 // Integrity, tables and columns of an open connection; empty when all hold.
 std::wstring CheckOpenDatabase(IDataConnection* conn) {
     auto rs = db::NewRecordset(Builder().Get());
@@ -223,15 +232,17 @@ BackupResult BackupDatabase(IDataConnection* conn, const std::wstring& folder, c
         return r;
     }
     const std::wstring temp = set.File();
+    // The older print.sh is untouched until the move succeeds.
+    const auto olderKept = [&] { return IsPlainFile(r.path) ? L", 原有的 print.sh 未改变" : L""; };
     if (!db::BackupTo(conn, temp)) {
-        r.error = L"无法写入备份文件: " + db::LastError(conn);
+        r.error = set.Taken()
+                      ? MarkTakenAtCopy(L"无法写入备份文件: ", temp, db::LastError(conn), L"备份", set) + olderKept()
+                      : L"无法写入备份文件: " + db::LastError(conn);
         return r;
     }
-    // The copy written, whichever step next finds it taken away says so: the older
-    // print.sh is untouched until the move succeeds.
+    // The copy written, whichever step next finds it taken away says so.
     auto takenAway = [&] {
-        r.error = L"无法写入 " + r.path + L": 备份的副本 " + TakenAway(temp) +
-                  (IsPlainFile(r.path) ? L", 原有的 print.sh 未改变" : L"");
+        r.error = L"无法写入 " + r.path + L": 备份的副本 " + TakenAway(temp) + olderKept();
         return r;
     };
     // The engine held the copy while it wrote it; the backup holds it until the move.
@@ -306,12 +317,9 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
             return r;
         }
         if (!db::BackupTo(source.Get(), name)) {
-            // The engine removes what it wrote when it fails, so whether another program
-            // took the copy cannot be seen; that it took the set's mark can, and a sweep
-            // takes the mark last of a set's files. The message says what was seen.
-            r.error = set.Taken() ? L"无法写入导入的副本: " + name + L" (" + db::LastError(source.Get()) +
-                                        L"); 本次导入的标记文件 " + TakenAway(set.Mark())
-                                  : L"无法读取所选数据文件: " + db::LastError(source.Get());
+            r.error = set.Taken()
+                          ? MarkTakenAtCopy(L"无法写入导入的副本: ", name, db::LastError(source.Get()), L"导入", set)
+                          : L"无法读取所选数据文件: " + db::LastError(source.Get());
             return r;
         }
         // The engine held the copy while it wrote it, the restore holds it from

@@ -421,8 +421,13 @@ TEST_F(OtherPrefix, ABackupWhoseCopyAnotherPrefixTookFailsAndLeavesTheOlderBacku
         const wchar_t* message;  // how the message begins (empty: backed up)
     } const cases[] = {
         {false, true, {}, L""},
-        // The engine's copy fails as it ends its transaction: its journal is gone.
-        {false, false, {L"", L"-journal", L"-lock"}, L"无法写入备份文件: the backup did not complete (disk I/O error)"},
+        // The engine's copy fails as it ends its transaction: its journal is gone. What the
+        // engine wrote it removes itself; the backup's mark is seen taken.
+        {false,
+         false,
+         {L"", L"-journal", L"-lock"},
+         L"无法写入备份文件: {set} (the backup did not complete (disk I/O error)); 本次备份的标记文件 {set}-lock "
+         L"已被其他程序删除或移走, 原有的 print.sh 未改变"},
         {true, true, {}, L""},
         // The copy is held, checked or moved into place: whichever step finds it gone
         // names it.
