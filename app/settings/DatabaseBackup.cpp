@@ -99,12 +99,18 @@ std::wstring CheckFile(const std::wstring& file, const std::wstring& key, FileUs
     return problem;
 }
 
+// What became of the cleaning of a staged copy: both empty when it is clean.
+struct Cleaning {
+    std::wstring problem;       // the copy did not open, or its passwords could not be hashed
+    std::wstring rebuildError;  // the engine's error when the rebuild failed
+};
+
 // Replaces every password `file` still keeps in the clear by its hash, then
 // rebuilds the file, so that a restored file leaves no clear password behind;
 // the login compares hashes the same way.
-std::wstring LeaveNoClearPassword(const std::wstring& file, const std::wstring& key) {
+Cleaning LeaveNoClearPassword(const std::wstring& file, const std::wstring& key) {
     db::Ptr<IDataConnection> conn = db::NewConnection(Builder().Get());
-    if (!conn || !db::OpenDatabase(conn.Get(), file, key)) return L"无法打开导入的副本";
+    if (!conn || !db::OpenDatabase(conn.Get(), file, key)) return {L"无法打开导入的副本", {}};
     // The clear texts must not stay in the file's free pages either.
     db::Execute(conn.Get(), L"pragma secure_delete=on");
     struct Clear {
@@ -124,19 +130,19 @@ std::wstring LeaveNoClearPassword(const std::wstring& file, const std::wstring& 
                 const std::wstring stored = db::GetText(rs.Get(), 1L);
                 if (core::IsPasswordHash(stored)) continue;
                 const std::wstring hash = core::HashPassword(stored);
-                if (hash.empty()) return L"口令无法加密";
+                if (hash.empty()) return {L"口令无法加密", {}};
                 hr = db::Execute(conn.Get(), place.update, {hash, db::GetInt(rs.Get(), 0L)});
             }
         }
         if (SUCCEEDED(hr)) hr = tx.Commit();
-        if (FAILED(hr)) return L"无法加密导入文件中的口令: " + db::ErrorText(hr);
+        if (FAILED(hr)) return {L"无法加密导入文件中的口令: " + db::ErrorText(hr), {}};
     }
     // The offered file keeps what was deleted or overwritten in it before,
     // earlier clear passwords among them, in its free pages and in the unused
     // room of its pages, and the engine's copy that staged it kept every page
     // as it was. Rebuilt, the file holds only its live rows.
     const HRESULT hr = db::Execute(conn.Get(), L"vacuum");
-    return FAILED(hr) ? L"无法重建导入的副本: " + db::ErrorText(hr) : std::wstring();
+    return FAILED(hr) ? Cleaning{{}, db::ErrorText(hr)} : Cleaning{};
 }
 
 // Gives the file the handle holds the name `path`, unless a file has it already.
@@ -330,7 +336,17 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
             return r;
         }
     }
-    problem = LeaveNoClearPassword(staged.path(), key);
+    const Cleaning cleaning = LeaveNoClearPassword(staged.path(), key);
+    if (!cleaning.rebuildError.empty()) {
+        // Told as the rebuild's failure, not the copy's check; that another program took
+        // the copy only where it is seen: its name leads to nothing, or to another file.
+        const bool taken = staged.Taken();
+        staged.Remove();
+        r.error = L"无法重建导入的副本: " +
+                  (taken ? TakenAway(staged.path()) + L" (" + cleaning.rebuildError + L")" : cleaning.rebuildError);
+        return r;
+    }
+    problem = cleaning.problem;
     if (problem.empty()) problem = CheckDatabaseFile(staged.path(), key);
     if (!problem.empty()) {
         staged.Remove();

@@ -289,6 +289,7 @@ enum class At {
     Nowhere,     // not stopped: no sweep
     StagedCopy,  // the engine writes the staged copy (of an offered file of 40 MB)
     Hashing,     // the clear passwords are hashed in the staged copy, one transaction for all
+    Rebuild,     // the staged copy (of an offered file of 40 MB) is rebuilt
     SafetyCopy,  // the safety copy's draft is written (of a database of 40 MB)
 };
 
@@ -303,6 +304,9 @@ bool RestoreIsAt(At at, const std::wstring& set, const std::wstring& offeredFile
         // a page of it, not its header alone (512 bytes here, all that the engine's copy
         // into a new file journals).
         case At::Hashing: return FileSize(set + L"-journal") > 4096 && FileSize(set) == FileSize(offeredFile);
+        // The rebuilt file is written back into the copy, in one transaction: its journal
+        // holds more than the few pages the hashing changes.
+        case At::Rebuild: return FileSize(set + L"-journal") > (1 << 20);
         case At::SafetyCopy: return WrittenFileStands(set + L"-safety");
         case At::Nowhere: break;
     }
@@ -340,6 +344,12 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
          false,
          {L"", L"-journal", L"-lock"},
          L"导入的副本校验未通过: 无法加密导入文件中的口令: disk I/O error"},
+        // The rebuild fails as it ends its transaction, and the copy is seen gone from its
+        // name: a failed rebuild, not a failed check.
+        {At::Rebuild,
+         false,
+         {L"", L"-journal", L"-lock"},
+         L"无法重建导入的副本: {set} 已被其他程序删除或移走 (disk I/O error)"},
         // The safety copy cannot take its name: its draft is gone.
         {At::SafetyCopy, false, {L"", L"-safety", L"-lock"}, L"无法保存当前数据库的安全副本: 找不到文件"},
         // The safety copy is made whole; the move into place finds no staged copy, and the
@@ -360,7 +370,8 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
         for (int attempt = 0; attempt < 5 && !o.stopped; ++attempt) {
             for (const std::wstring& name : FilesIn(live.path())) DeleteFileW(live.file(name).c_str());
             ASSERT_TRUE(MakeDatabase(database, L"当前的客户", 0, c.at == At::SafetyCopy ? 40 : 0));
-            ASSERT_TRUE(MakeDatabase(offeredFile, L"导入的客户", 30, c.at == At::StagedCopy ? 40 : 0));
+            ASSERT_TRUE(
+                MakeDatabase(offeredFile, L"导入的客户", 30, c.at == At::StagedCopy || c.at == At::Rebuild ? 40 : 0));
             before = FileBytes(database);
             std::function<bool(const std::wstring&)> stop;
             if (c.at != At::Nowhere)
