@@ -357,7 +357,7 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     // The current file is copied under a name no earlier copy has, before
     // anything replaces it. No failure below removes that copy: it may be the
     // only one left of the data.
-    r.status = RestoreStatus::Failed;
+    r.status = RestoreStatus::Unchanged;
     conn->CloseDatabase();
     auto reopen = [&] {
         VARIANT_BOOL opened = VARIANT_FALSE;
@@ -390,10 +390,24 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     }
     // Put the database back as it was, from a copy of the safety copy, which stays.
     conn->CloseDatabase();
-    if (!CopyFileW(r.safetyCopy.c_str(), current.c_str(), FALSE)) problem += L"; 原数据未能放回, 请从安全副本恢复";
+    r.status =
+        CopyFileW(r.safetyCopy.c_str(), current.c_str(), FALSE) ? RestoreStatus::Failed : RestoreStatus::NotPutBack;
     if (!reopen()) problem += L"; 数据库无法重新打开, 请重新启动程序";
     r.error = problem;
     return r;
+}
+
+std::wstring RestoreMessage(const RestoreResult& r) {
+    const std::wstring kept = r.safetyCopy.empty() ? std::wstring() : L"\r\n原有数据的安全副本: " + r.safetyCopy;
+    switch (r.status) {
+        case RestoreStatus::Restored: return L"已成功导入." + kept;
+        case RestoreStatus::NotFound: return r.error + L".";
+        case RestoreStatus::Refused:
+        case RestoreStatus::Unchanged: return L"导入不成功, 原有数据未改变. " + r.error + kept;
+        case RestoreStatus::Failed: return L"导入不成功, 已恢复原有数据. " + r.error + kept;
+        case RestoreStatus::NotPutBack: return L"导入不成功, 原有数据未能放回, 请从安全副本恢复. " + r.error + kept;
+    }
+    return r.error;
 }
 
 }  // namespace tavrin::app

@@ -145,7 +145,9 @@ TEST(OtherPrefixChild, DISABLED_RemovesTheFileItIsGiven) {
 
 // In this prefix: a restore into the database its environment names, from the folder it
 // names, or a backup of the database into the folder; what it ended with is written (a
-// first line "ok" or "failed", then the message) where the environment says.
+// first line "ok" or "failed", then the message; for a restore its safety copy and the
+// closing message the user reads, its line breaks shown as " / ") where the environment
+// says.
 TEST(OtherPrefixChild, DISABLED_RunsTheRunItIsGiven) {
     const std::wstring database = Env(L"TAVRIN_RUN_DATABASE"), folder = Env(L"TAVRIN_RUN_FOLDER"),
                        result = Env(L"TAVRIN_RUN_RESULT");
@@ -160,7 +162,10 @@ TEST(OtherPrefixChild, DISABLED_RunsTheRunItIsGiven) {
         said = {r.ok ? L"ok" : L"failed", r.error};
     } else {
         const app::RestoreResult r = app::RestoreDatabase(conn.Get(), folder, kKey);
-        said = {r.status == app::RestoreStatus::Restored ? L"ok" : L"failed", r.error, r.safetyCopy};
+        std::wstring closing = app::RestoreMessage(r);
+        for (size_t at = closing.find(L"\r\n"); at != std::wstring::npos; at = closing.find(L"\r\n", at))
+            closing.replace(at, 2, L" / ");
+        said = {r.status == app::RestoreStatus::Restored ? L"ok" : L"failed", r.error, r.safetyCopy, closing};
     }
     WriteBytes(result, Joined(said));
 }
@@ -207,7 +212,7 @@ struct Outcome {
     DWORD process = 0;  // the run's
     std::string why;
     std::vector<std::wstring> removed;  // by the other prefix's sweep
-    std::vector<std::wstring> said;     // "ok" or "failed", the message, a restore's safety copy
+    std::vector<std::wstring> said;     // "ok" or "failed", the message, a restore's safety copy and closing message
 };
 
 // Starts the run (`run` "restore" or "backup") in a process of its own; with `stop`, stops
@@ -245,7 +250,7 @@ Outcome RunStopped(const wchar_t* run, const std::wstring& database, const std::
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
     o.said = Lines(FileBytes(result));
-    o.said.resize(3);
+    o.said.resize(4);
     return o;
 }
 
@@ -398,6 +403,11 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
         } else {
             EXPECT_EQ(status, L"failed");
             EXPECT_TRUE(message.starts_with(Expected(c.message, set))) << win::ToUtf8(message);
+            // Every one of these failed before the database file changed, and the user is
+            // told so: nothing was put back.
+            const std::wstring& closing = o.said[3];
+            EXPECT_TRUE(closing.starts_with(L"导入不成功, 原有数据未改变. " + message)) << win::ToUtf8(closing);
+            EXPECT_EQ(closing.find(L"已恢复原有数据"), std::wstring::npos) << win::ToUtf8(closing);
             EXPECT_EQ(FileBytes(database), before) << "the database changed";
             EXPECT_EQ(Customers(database), L"当前的客户");
             // A run that failed after its safety copy was made keeps it: the database as it was.
