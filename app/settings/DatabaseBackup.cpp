@@ -42,6 +42,15 @@ std::wstring FreshDatedName(const std::wstring& path, const wchar_t* suffix) {
 // prefix is kept out by none of a run's holds.
 std::wstring TakenAway(const std::wstring& path) { return path + L" 已被其他程序删除或移走"; }
 
+// How the engine's failed copy into `copy`, the working file of `set`, is told once the
+// set's mark is seen taken. The engine removes what it wrote when it fails, so whether
+// another program took the copy or its journal cannot be seen; that it took the mark can,
+// and a sweep takes the mark last of a set's files. The message says what was seen.
+std::wstring MarkTakenAtCopy(const std::wstring& lead, const std::wstring& copy, const std::wstring& engineError,
+                             const wchar_t* run, const WorkingSet& set) {
+    return lead + copy + L" (" + engineError + L"); 本次" + run + L"的标记文件 " + TakenAway(set.Mark());
+}
+
 // Integrity, tables and columns of an open connection; empty when all hold.
 std::wstring CheckOpenDatabase(IDataConnection* conn) {
     auto rs = db::NewRecordset(Builder().Get());
@@ -90,12 +99,18 @@ std::wstring CheckFile(const std::wstring& file, const std::wstring& key, FileUs
     return problem;
 }
 
+// What became of the cleaning of a staged copy: both empty when it is clean.
+struct Cleaning {
+    std::wstring problem;       // the copy did not open, or its passwords could not be hashed
+    std::wstring rebuildError;  // the engine's error when the rebuild failed
+};
+
 // Replaces every password `file` still keeps in the clear by its hash, then
 // rebuilds the file, so that a restored file leaves no clear password behind;
 // the login compares hashes the same way.
-std::wstring LeaveNoClearPassword(const std::wstring& file, const std::wstring& key) {
+Cleaning LeaveNoClearPassword(const std::wstring& file, const std::wstring& key) {
     db::Ptr<IDataConnection> conn = db::NewConnection(Builder().Get());
-    if (!conn || !db::OpenDatabase(conn.Get(), file, key)) return L"无法打开导入的副本";
+    if (!conn || !db::OpenDatabase(conn.Get(), file, key)) return {L"无法打开导入的副本", {}};
     // The clear texts must not stay in the file's free pages either.
     db::Execute(conn.Get(), L"pragma secure_delete=on");
     struct Clear {
@@ -115,19 +130,19 @@ std::wstring LeaveNoClearPassword(const std::wstring& file, const std::wstring& 
                 const std::wstring stored = db::GetText(rs.Get(), 1L);
                 if (core::IsPasswordHash(stored)) continue;
                 const std::wstring hash = core::HashPassword(stored);
-                if (hash.empty()) return L"口令无法加密";
+                if (hash.empty()) return {L"口令无法加密", {}};
                 hr = db::Execute(conn.Get(), place.update, {hash, db::GetInt(rs.Get(), 0L)});
             }
         }
         if (SUCCEEDED(hr)) hr = tx.Commit();
-        if (FAILED(hr)) return L"无法加密导入文件中的口令: " + db::ErrorText(hr);
+        if (FAILED(hr)) return {L"无法加密导入文件中的口令: " + db::ErrorText(hr), {}};
     }
     // The offered file keeps what was deleted or overwritten in it before,
     // earlier clear passwords among them, in its free pages and in the unused
     // room of its pages, and the engine's copy that staged it kept every page
     // as it was. Rebuilt, the file holds only its live rows.
     const HRESULT hr = db::Execute(conn.Get(), L"vacuum");
-    return FAILED(hr) ? L"无法重建导入的副本: " + db::ErrorText(hr) : std::wstring();
+    return FAILED(hr) ? Cleaning{{}, db::ErrorText(hr)} : Cleaning{};
 }
 
 // Gives the file the handle holds the name `path`, unless a file has it already.
@@ -223,15 +238,17 @@ BackupResult BackupDatabase(IDataConnection* conn, const std::wstring& folder, c
         return r;
     }
     const std::wstring temp = set.File();
+    // The older print.sh is untouched until the move succeeds.
+    const auto olderKept = [&] { return IsPlainFile(r.path) ? L", 原有的 print.sh 未改变" : L""; };
     if (!db::BackupTo(conn, temp)) {
-        r.error = L"无法写入备份文件: " + db::LastError(conn);
+        r.error = set.Taken()
+                      ? MarkTakenAtCopy(L"无法写入备份文件: ", temp, db::LastError(conn), L"备份", set) + olderKept()
+                      : L"无法写入备份文件: " + db::LastError(conn);
         return r;
     }
-    // The copy written, whichever step next finds it taken away says so: the older
-    // print.sh is untouched until the move succeeds.
+    // The copy written, whichever step next finds it taken away says so.
     auto takenAway = [&] {
-        r.error = L"无法写入 " + r.path + L": 备份的副本 " + TakenAway(temp) +
-                  (IsPlainFile(r.path) ? L", 原有的 print.sh 未改变" : L"");
+        r.error = L"无法写入 " + r.path + L": 备份的副本 " + TakenAway(temp) + olderKept();
         return r;
     };
     // The engine held the copy while it wrote it; the backup holds it until the move.
@@ -306,12 +323,9 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
             return r;
         }
         if (!db::BackupTo(source.Get(), name)) {
-            // The engine removes what it wrote when it fails, so whether another program
-            // took the copy cannot be seen; that it took the set's mark can, and a sweep
-            // takes the mark last of a set's files. The message says what was seen.
-            r.error = set.Taken() ? L"无法写入导入的副本: " + name + L" (" + db::LastError(source.Get()) +
-                                        L"); 本次导入的标记文件 " + TakenAway(set.Mark())
-                                  : L"无法读取所选数据文件: " + db::LastError(source.Get());
+            r.error = set.Taken()
+                          ? MarkTakenAtCopy(L"无法写入导入的副本: ", name, db::LastError(source.Get()), L"导入", set)
+                          : L"无法读取所选数据文件: " + db::LastError(source.Get());
             return r;
         }
         // The engine held the copy while it wrote it, the restore holds it from
@@ -322,7 +336,17 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
             return r;
         }
     }
-    problem = LeaveNoClearPassword(staged.path(), key);
+    const Cleaning cleaning = LeaveNoClearPassword(staged.path(), key);
+    if (!cleaning.rebuildError.empty()) {
+        // Told as the rebuild's failure, not the copy's check; that another program took
+        // the copy only where it is seen: its name leads to nothing, or to another file.
+        const bool taken = staged.Taken();
+        staged.Remove();
+        r.error = L"无法重建导入的副本: " +
+                  (taken ? TakenAway(staged.path()) + L" (" + cleaning.rebuildError + L")" : cleaning.rebuildError);
+        return r;
+    }
+    problem = cleaning.problem;
     if (problem.empty()) problem = CheckDatabaseFile(staged.path(), key);
     if (!problem.empty()) {
         staged.Remove();
@@ -333,7 +357,7 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     // The current file is copied under a name no earlier copy has, before
     // anything replaces it. No failure below removes that copy: it may be the
     // only one left of the data.
-    r.status = RestoreStatus::Failed;
+    r.status = RestoreStatus::Unchanged;
     conn->CloseDatabase();
     auto reopen = [&] {
         VARIANT_BOOL opened = VARIANT_FALSE;
@@ -366,10 +390,24 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     }
     // Put the database back as it was, from a copy of the safety copy, which stays.
     conn->CloseDatabase();
-    if (!CopyFileW(r.safetyCopy.c_str(), current.c_str(), FALSE)) problem += L"; 原数据未能放回, 请从安全副本恢复";
+    r.status =
+        CopyFileW(r.safetyCopy.c_str(), current.c_str(), FALSE) ? RestoreStatus::Failed : RestoreStatus::NotPutBack;
     if (!reopen()) problem += L"; 数据库无法重新打开, 请重新启动程序";
     r.error = problem;
     return r;
+}
+
+std::wstring RestoreMessage(const RestoreResult& r) {
+    const std::wstring kept = r.safetyCopy.empty() ? std::wstring() : L"\r\n原有数据的安全副本: " + r.safetyCopy;
+    switch (r.status) {
+        case RestoreStatus::Restored: return L"已成功导入." + kept;
+        case RestoreStatus::NotFound: return r.error + L".";
+        case RestoreStatus::Refused:
+        case RestoreStatus::Unchanged: return L"导入不成功, 原有数据未改变. " + r.error + kept;
+        case RestoreStatus::Failed: return L"导入不成功, 已恢复原有数据. " + r.error + kept;
+        case RestoreStatus::NotPutBack: return L"导入不成功, 原有数据未能放回, 请从安全副本恢复. " + r.error + kept;
+    }
+    return r.error;
 }
 
 }  // namespace tavrin::app

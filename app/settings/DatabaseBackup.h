@@ -10,7 +10,7 @@
 // nothing deleted from it before is carried over, copies the current file
 // under a fresh name (a name it takes only once the copy is whole), swaps the
 // files while the shared connection is closed,
-// opens it again and puts the data back if anything on the way fails. The
+// opens it again and puts the data back if anything after the swap fails. The
 // safety copy stays in every case: it may be the only one of the old data.
 #include <windows.h>
 
@@ -36,10 +36,12 @@ struct BackupResult {
 BackupResult BackupDatabase(IDataConnection* conn, const std::wstring& folder, const std::wstring& key);
 
 enum class RestoreStatus {
-    Restored,  // the chosen file is the database now; the connection is open on it
-    NotFound,  // no print.sh in the folder
-    Refused,   // the chosen file is not fit; nothing was touched
-    Failed,    // a later step failed; the current database was put back
+    Restored,    // the chosen file is the database now; the connection is open on it
+    NotFound,    // no print.sh in the folder
+    Refused,     // the chosen file is not fit, or its copy could not be made ready; nothing was touched
+    Unchanged,   // a step of the swap failed before the database file changed: it is as it was
+    Failed,      // a step after the swap failed; the database was put back as it was
+    NotPutBack,  // a step after the swap failed and the database could not be put back
 };
 
 struct RestoreResult {
@@ -54,6 +56,10 @@ struct RestoreResult {
 // Replaces the file the shared connection `conn` works on by `folder`\print.sh
 // and reopens `conn` on it; every holder of the connection keeps working.
 RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder, const std::wstring& key);
+
+// The closing message of a restore for the user: what became of the data, why, and where
+// the safety copy is (on a line of its own).
+std::wstring RestoreMessage(const RestoreResult& r);
 
 // An absolute path for `path` (relative ones against the current folder).
 std::wstring FullPath(const std::wstring& path);

@@ -351,28 +351,24 @@ void Setting::Restore_Click() {
     if (!Ask(L"导入覆盖原有文件, 是否继续？")) return;
     const std::wstring folder = ChooseFolder ? ChooseFolder(L"请选择需导入的备份数据文件 *.sh") : L"-1";
     if (folder.empty() || folder == L"-1") return;
-    RestoreResult r = RestoreDatabase(DbConnection().Get(), folder, DatabaseKey(Module().AppPath));
-    // Where the data as it was before is kept, for the user to find it again;
-    // a path needs a wider box than the usual one.
-    const std::wstring kept = r.safetyCopy.empty() ? std::wstring() : L"\r\n原有数据的安全副本: " + r.safetyCopy;
-    switch (r.status) {
-        case RestoreStatus::NotFound:
-            Notice(r.error + L".", kIconInput);
-            return;
-        case RestoreStatus::Refused:
-            Notice(L"导入不成功, 原有数据未改变. " + r.error, kIconInput);
-            return;
-        case RestoreStatus::Failed:
-            Notice(L"导入不成功, 已恢复原有数据. " + r.error + kept, kIconInput, 480, 180);
-            return;
-        case RestoreStatus::Restored:
-            break;
+    const RestoreResult r = RestoreDatabase(DbConnection().Get(), folder, DatabaseKey(Module().AppPath));
+    const std::wstring message = RestoreMessage(r);
+    // Past the checks of the chosen file the message may name the safety copy, where the
+    // data as it was before is kept for the user to find it again: a path needs a wider
+    // box than the usual one.
+    if (r.status == RestoreStatus::NotFound || r.status == RestoreStatus::Refused) {
+        Notice(message, kIconInput);
+        return;
+    }
+    if (r.status != RestoreStatus::Restored) {
+        Notice(message, kIconInput, 480, 180);
+        return;
     }
     // The program goes on with the restored data: pages and this window read it again.
     ReloadOpenPages();
     LoadLoginType();
     LoadDictionary(OptBookType[0].Value() ? 0 : 1);
-    Notice(L"已成功导入." + kept, kIconInfo, 480, 180);
+    Notice(message, kIconInfo, 480, 180);
 }
 
 // ------------------------------------------------------------ administrator password

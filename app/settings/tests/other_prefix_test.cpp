@@ -145,7 +145,9 @@ TEST(OtherPrefixChild, DISABLED_RemovesTheFileItIsGiven) {
 
 // In this prefix: a restore into the database its environment names, from the folder it
 // names, or a backup of the database into the folder; what it ended with is written (a
-// first line "ok" or "failed", then the message) where the environment says.
+// first line "ok" or "failed", then the message; for a restore its safety copy and the
+// closing message the user reads, its line breaks shown as " / ") where the environment
+// says.
 TEST(OtherPrefixChild, DISABLED_RunsTheRunItIsGiven) {
     const std::wstring database = Env(L"TAVRIN_RUN_DATABASE"), folder = Env(L"TAVRIN_RUN_FOLDER"),
                        result = Env(L"TAVRIN_RUN_RESULT");
@@ -160,7 +162,10 @@ TEST(OtherPrefixChild, DISABLED_RunsTheRunItIsGiven) {
         said = {r.ok ? L"ok" : L"failed", r.error};
     } else {
         const app::RestoreResult r = app::RestoreDatabase(conn.Get(), folder, kKey);
-        said = {r.status == app::RestoreStatus::Restored ? L"ok" : L"failed", r.error, r.safetyCopy};
+        std::wstring closing = app::RestoreMessage(r);
+        for (size_t at = closing.find(L"\r\n"); at != std::wstring::npos; at = closing.find(L"\r\n", at))
+            closing.replace(at, 2, L" / ");
+        said = {r.status == app::RestoreStatus::Restored ? L"ok" : L"failed", r.error, r.safetyCopy, closing};
     }
     WriteBytes(result, Joined(said));
 }
@@ -207,7 +212,7 @@ struct Outcome {
     DWORD process = 0;  // the run's
     std::string why;
     std::vector<std::wstring> removed;  // by the other prefix's sweep
-    std::vector<std::wstring> said;     // "ok" or "failed", the message, a restore's safety copy
+    std::vector<std::wstring> said;     // "ok" or "failed", the message, a restore's safety copy and closing message
 };
 
 // Starts the run (`run` "restore" or "backup") in a process of its own; with `stop`, stops
@@ -245,7 +250,7 @@ Outcome RunStopped(const wchar_t* run, const std::wstring& database, const std::
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
     o.said = Lines(FileBytes(result));
-    o.said.resize(3);
+    o.said.resize(4);
     return o;
 }
 
@@ -289,6 +294,7 @@ enum class At {
     Nowhere,     // not stopped: no sweep
     StagedCopy,  // the engine writes the staged copy (of an offered file of 40 MB)
     Hashing,     // the clear passwords are hashed in the staged copy, one transaction for all
+    Rebuild,     // the staged copy (of an offered file of 40 MB) is rebuilt
     SafetyCopy,  // the safety copy's draft is written (of a database of 40 MB)
 };
 
@@ -303,6 +309,9 @@ bool RestoreIsAt(At at, const std::wstring& set, const std::wstring& offeredFile
         // a page of it, not its header alone (512 bytes here, all that the engine's copy
         // into a new file journals).
         case At::Hashing: return FileSize(set + L"-journal") > 4096 && FileSize(set) == FileSize(offeredFile);
+        // The rebuilt file is written back into the copy, in one transaction: its journal
+        // holds more than the few pages the hashing changes.
+        case At::Rebuild: return FileSize(set + L"-journal") > (1 << 20);
         case At::SafetyCopy: return WrittenFileStands(set + L"-safety");
         case At::Nowhere: break;
     }
@@ -340,6 +349,12 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
          false,
          {L"", L"-journal", L"-lock"},
          L"导入的副本校验未通过: 无法加密导入文件中的口令: disk I/O error"},
+        // The rebuild fails as it ends its transaction, and the copy is seen gone from its
+        // name: a failed rebuild, not a failed check.
+        {At::Rebuild,
+         false,
+         {L"", L"-journal", L"-lock"},
+         L"无法重建导入的副本: {set} 已被其他程序删除或移走 (disk I/O error)"},
         // The safety copy cannot take its name: its draft is gone.
         {At::SafetyCopy, false, {L"", L"-safety", L"-lock"}, L"无法保存当前数据库的安全副本: 找不到文件"},
         // The safety copy is made whole; the move into place finds no staged copy, and the
@@ -360,7 +375,8 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
         for (int attempt = 0; attempt < 5 && !o.stopped; ++attempt) {
             for (const std::wstring& name : FilesIn(live.path())) DeleteFileW(live.file(name).c_str());
             ASSERT_TRUE(MakeDatabase(database, L"当前的客户", 0, c.at == At::SafetyCopy ? 40 : 0));
-            ASSERT_TRUE(MakeDatabase(offeredFile, L"导入的客户", 30, c.at == At::StagedCopy ? 40 : 0));
+            ASSERT_TRUE(
+                MakeDatabase(offeredFile, L"导入的客户", 30, c.at == At::StagedCopy || c.at == At::Rebuild ? 40 : 0));
             before = FileBytes(database);
             std::function<bool(const std::wstring&)> stop;
             if (c.at != At::Nowhere)
@@ -387,6 +403,11 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
         } else {
             EXPECT_EQ(status, L"failed");
             EXPECT_TRUE(message.starts_with(Expected(c.message, set))) << win::ToUtf8(message);
+            // Every one of these failed before the database file changed, and the user is
+            // told so: nothing was put back.
+            const std::wstring& closing = o.said[3];
+            EXPECT_TRUE(closing.starts_with(L"导入不成功, 原有数据未改变. " + message)) << win::ToUtf8(closing);
+            EXPECT_EQ(closing.find(L"已恢复原有数据"), std::wstring::npos) << win::ToUtf8(closing);
             EXPECT_EQ(FileBytes(database), before) << "the database changed";
             EXPECT_EQ(Customers(database), L"当前的客户");
             // A run that failed after its safety copy was made keeps it: the database as it was.
@@ -421,8 +442,13 @@ TEST_F(OtherPrefix, ABackupWhoseCopyAnotherPrefixTookFailsAndLeavesTheOlderBacku
         const wchar_t* message;  // how the message begins (empty: backed up)
     } const cases[] = {
         {false, true, {}, L""},
-        // The engine's copy fails as it ends its transaction: its journal is gone.
-        {false, false, {L"", L"-journal", L"-lock"}, L"无法写入备份文件: the backup did not complete (disk I/O error)"},
+        // The engine's copy fails as it ends its transaction: its journal is gone. What the
+        // engine wrote it removes itself; the backup's mark is seen taken.
+        {false,
+         false,
+         {L"", L"-journal", L"-lock"},
+         L"无法写入备份文件: {set} (the backup did not complete (disk I/O error)); 本次备份的标记文件 {set}-lock "
+         L"已被其他程序删除或移走, 原有的 print.sh 未改变"},
         {true, true, {}, L""},
         // The copy is held, checked or moved into place: whichever step finds it gone
         // names it.

@@ -1070,7 +1070,9 @@ TEST_F(BackupTest, AFailedRestoreKeepsTheSafetyCopyOfAnEarlierOne) {
     CloseHandle(holder);
     ASSERT_TRUE(missed.empty());
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].text.rfind(L"导入不成功, 已恢复原有数据. ", 0), 0u) << win::ToUtf8(seen[1].text);
+    // It failed before the database file changed: nothing was put back, and the user is told so.
+    EXPECT_EQ(seen[1].text.rfind(L"导入不成功, 原有数据未改变. ", 0), 0u) << win::ToUtf8(seen[1].text);
+    EXPECT_EQ(seen[1].text.find(L"已恢复原有数据"), std::wstring::npos) << win::ToUtf8(seen[1].text);
     EXPECT_EQ(FileBytes(current()), before);
     EXPECT_EQ(Db(L"select count(*) from tcustom where s_name='第二次导入前的客户'"), L"1");
 
@@ -1091,7 +1093,7 @@ TEST_F(BackupTest, AFailedRestoreKeepsTheSafetyCopyOfAnEarlierOne) {
     EXPECT_EQ(FileBytes(second), before);
 }
 
-TEST_F(BackupTest, ASwapThatCannotHappenPutsEverythingBack) {
+TEST_F(BackupTest, ASwapThatCannotHappenLeavesEverythingAsItWas) {
     ASSERT_TRUE(app::BackupDatabase(db.conn(), folder.path(), key()).ok);
     db.AddCustomer(L"当前的客户", L"钱七", L"1");
     const std::string before = FileBytes(current());
@@ -1101,7 +1103,7 @@ TEST_F(BackupTest, ASwapThatCannotHappenPutsEverythingBack) {
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     app::RestoreResult r = app::RestoreDatabase(db.conn(), folder.path(), key());
     CloseHandle(holder);
-    EXPECT_EQ(r.status, app::RestoreStatus::Failed);
+    EXPECT_EQ(r.status, app::RestoreStatus::Unchanged);
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(FileBytes(current()), before);
     EXPECT_EQ(Db(L"select group_concat(s_name) from tcustom"), L"当前的客户");
