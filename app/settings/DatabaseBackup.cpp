@@ -99,10 +99,11 @@ std::wstring CheckFile(const std::wstring& file, const std::wstring& key, FileUs
     return problem;
 }
 
-// What became of the cleaning of a staged copy: both empty when it is clean.
+// What became of the cleaning of a staged copy: all empty when it is clean.
 struct Cleaning {
-    std::wstring problem;       // the copy did not open, or its passwords could not be hashed
-    std::wstring rebuildError;  // the engine's error when the rebuild failed
+    std::wstring problem;      // the copy did not open, or a password could not be hashed
+    std::wstring failedStep;   // the step whose writing the engine refused: hashing or rebuilding
+    std::wstring engineError;  // and the engine's error
 };
 
 // Replaces every password `file` still keeps in the clear by its hash, then
@@ -135,14 +136,14 @@ Cleaning LeaveNoClearPassword(const std::wstring& file, const std::wstring& key)
             }
         }
         if (SUCCEEDED(hr)) hr = tx.Commit();
-        if (FAILED(hr)) return {L"无法加密导入文件中的口令: " + db::ErrorText(hr), {}};
+        if (FAILED(hr)) return {{}, L"无法加密导入文件中的口令: ", db::ErrorText(hr)};
     }
     // The offered file keeps what was deleted or overwritten in it before,
     // earlier clear passwords among them, in its free pages and in the unused
     // room of its pages, and the engine's copy that staged it kept every page
     // as it was. Rebuilt, the file holds only its live rows.
     const HRESULT hr = db::Execute(conn.Get(), L"vacuum");
-    return FAILED(hr) ? Cleaning{{}, db::ErrorText(hr)} : Cleaning{};
+    return FAILED(hr) ? Cleaning{{}, L"无法重建导入的副本: ", db::ErrorText(hr)} : Cleaning{};
 }
 
 // Gives the file the handle holds the name `path`, unless a file has it already.
@@ -337,13 +338,14 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
         }
     }
     const Cleaning cleaning = LeaveNoClearPassword(staged.path(), key);
-    if (!cleaning.rebuildError.empty()) {
-        // Told as the rebuild's failure, not the copy's check; that another program took
-        // the copy only where it is seen: its name leads to nothing, or to another file.
+    if (!cleaning.failedStep.empty()) {
+        // Told as the hashing's or the rebuild's failure, not the copy's check; that another
+        // program took the copy only where it is seen: its name leads to nothing, or to
+        // another file.
         const bool taken = staged.Taken();
         staged.Remove();
-        r.error = L"无法重建导入的副本: " +
-                  (taken ? TakenAway(staged.path()) + L" (" + cleaning.rebuildError + L")" : cleaning.rebuildError);
+        r.error = cleaning.failedStep +
+                  (taken ? TakenAway(staged.path()) + L" (" + cleaning.engineError + L")" : cleaning.engineError);
         return r;
     }
     problem = cleaning.problem;

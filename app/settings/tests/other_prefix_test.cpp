@@ -345,12 +345,12 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
          {L"", L"-journal", L"-lock"},
          L"无法写入导入的副本: {set} (the backup did not complete (disk I/O error)); 本次导入的标记文件 {set}-lock "
          L"已被其他程序删除或移走"},
+        // The hashing, and the rebuild, fail as they end their transaction, and the copy is
+        // seen gone from its name: a failed step, not a failed check.
         {At::Hashing,
          false,
          {L"", L"-journal", L"-lock"},
-         L"导入的副本校验未通过: 无法加密导入文件中的口令: disk I/O error"},
-        // The rebuild fails as it ends its transaction, and the copy is seen gone from its
-        // name: a failed rebuild, not a failed check.
+         L"无法加密导入文件中的口令: {set} 已被其他程序删除或移走 (disk I/O error)"},
         {At::Rebuild,
          false,
          {L"", L"-journal", L"-lock"},
