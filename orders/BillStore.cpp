@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/Connection.h"
+#include "core/OrderShares.h"
 #include "core/SqlBind.h"
 #include "core/Transaction.h"
 
@@ -222,8 +223,7 @@ core::StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values
             return core::StoreResult::Refusal(SharedNumberText(no) + L", 未保存.");
         if (FAILED(hr)) return SaveFailure(hr);
         // The customers' totals move by the share as stored, never as the boxes show it.
-        const Share old{db::GetInt(stored.Get(), L"n_ynfinish") == 0, db::GetReal(stored.Get(), L"f_sumprice"),
-                        db::GetReal(stored.Get(), L"f_recepay")};
+        const Share old = core::ShareOfOrderRow(stored.Get());
         std::set<std::wstring> unknown;
         core::StoreResult r = ApplyCustomerChanges(
             conn, ChangesForEdit(db::GetText(stored.Get(), L"s_corp"), old, values.header.corp, plan.share),
@@ -346,10 +346,7 @@ core::StoreResult DeleteBillsIn(IDataConnection* conn, const std::vector<int64_t
                          slice, hr);
         for (; rs && !db::Eof(rs.Get()); db::Next(rs.Get()))
             stored[db::GetInt(rs.Get(), L"id1")] = {
-                db::GetText(rs.Get(), L"s_no"),
-                {db::GetText(rs.Get(), L"s_corp"),
-                 {db::GetInt(rs.Get(), L"n_ynfinish") == 0, db::GetReal(rs.Get(), L"f_sumprice"),
-                  db::GetReal(rs.Get(), L"f_recepay")}}};
+                db::GetText(rs.Get(), L"s_no"), {db::GetText(rs.Get(), L"s_corp"), core::ShareOfOrderRow(rs.Get())}};
     }
     db::ValueList idValues;
     for (int64_t id : ids) {

@@ -154,29 +154,6 @@ std::vector<CustomerChange> ChangesForDelete(const std::vector<StoredShare>& del
     return changes;
 }
 
-std::optional<CustomerTotals> ApplyChange(CustomerTotals t, const CustomerChange& change, std::wstring* refusal) {
-    for (const ShareStep& s : change.steps) {
-        t.billCount += s.sign;
-        if (s.share.unsettled) t.noBillCount += s.sign;
-        if (s.sign > 0) {
-            t.sum += s.share.total;
-            t.noSum += s.share.receivable;
-        } else {
-            t.sum -= s.share.total;
-            t.noSum -= s.share.receivable;
-        }
-    }
-    // Kept in cents, so that shares added and taken again leave no binary tail.
-    t.sum = core::RoundValue(t.sum, 2);
-    t.noSum = core::RoundValue(t.noSum, 2);
-    auto fits = [](int64_t n) { return n >= kMin32 && n <= kMax32; };
-    if (!fits(t.billCount) || !fits(t.noBillCount)) {
-        if (refusal) *refusal = L"客户「" + change.name + L"」的订单数超出范围, 未保存.";
-        return std::nullopt;
-    }
-    return t;
-}
-
 int64_t NextBillNo(std::optional<int64_t> counter, std::optional<int64_t> largestStored) {
     const bool counts = largestStored && *largestStored >= 0 && *largestStored <= kLastBillNo;
     const int64_t pastLargest = counts ? *largestStored + 1 : 1;

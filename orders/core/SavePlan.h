@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CustomerTotals.h"
 #include "core/Sql.h"
 #include "orders/core/Amounts.h"
 #include "orders/core/OrderValues.h"
@@ -27,14 +28,14 @@ struct ColumnValue {
 };
 using RowValues = std::vector<ColumnValue>;
 
-// An order's share of its customer's totals: one order, one unsettled order
-// while it is not settled, its total and its receivable.
-struct Share {
-    bool unsettled = false;
-    double total = 0;
-    double receivable = 0;
-    bool operator==(const Share&) const = default;
-};
+// An order's share of its customer's totals, and the steps and totals it
+// moves (core/CustomerTotals.h: the customer editor starts a new customer
+// from the same shares).
+using core::ApplyChange;
+using core::CustomerChange;
+using core::CustomerTotals;
+using core::Share;
+using core::ShareStep;
 
 struct SavePlan {
     // Not empty: a value cannot be stored as typed and nothing may be written.
@@ -59,17 +60,6 @@ SavePlan PlanSave(const BillValues& values, const NumberFormat& countFormat = {}
 enum class OrderGrid { Cut, Print };
 std::wstring CellPlace(OrderGrid grid, size_t row, size_t column);
 
-// Steps on one customer's totals, applied in order.
-struct ShareStep {
-    int sign = 1;  // +1 adds the share, -1 takes it away
-    Share share;
-    bool operator==(const ShareStep&) const = default;
-};
-struct CustomerChange {
-    std::wstring name;  // tcustom.s_name, compared exactly
-    std::vector<ShareStep> steps;
-    bool operator==(const CustomerChange&) const = default;
-};
 // One change per customer name, in the order the names first appear.
 std::vector<CustomerChange> ChangesForNew(const std::wstring& corp, const Share& share);
 // The stored order's share leaves its customer, the edited order's share goes
@@ -81,18 +71,6 @@ struct StoredShare {
     Share share;
 };
 std::vector<CustomerChange> ChangesForDelete(const std::vector<StoredShare>& deleted);
-
-// A customer row's four running totals.
-struct CustomerTotals {
-    int64_t billCount = 0;
-    int64_t noBillCount = 0;
-    double sum = 0;
-    double noSum = 0;
-    bool operator==(const CustomerTotals&) const = default;
-};
-// The totals after the change, the sums in cents; nothing (and a reason) when a count would
-// leave the 32-bit range.
-std::optional<CustomerTotals> ApplyChange(CustomerTotals totals, const CustomerChange& change, std::wstring* refusal);
 
 // The last order number handed out; the counter then holds the one after it,
 // the largest 32-bit number.

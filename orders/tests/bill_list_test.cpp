@@ -24,6 +24,7 @@
 #include "platform/sheet/ExportName.h"
 #include "platform/sheet/Workbook.h"
 #include "stock/customers/CustomFrm.h"
+#include "stock/customers/CustomMsFrm.h"
 #include "stock/customers/CustomerForms.h"
 
 namespace {
@@ -318,6 +319,53 @@ TEST_F(BillListTest, AnUnchangedEditKeepsACustomerNameWithBlanksSoItsOrderStillC
     ASSERT_TRUE(d.ok()) << ToUtf8(d.error);
     EXPECT_EQ(d.deleted, 1);
     EXPECT_EQ(Totals(id), none);
+}
+
+// Orders name their customer by its name alone: a customer deleted from the
+// customer list and added again under its name starts from the orders that
+// name it, so that deleting one of them afterwards leaves the customer the
+// sums of the others, never below nothing.
+TEST_F(BillListTest, ACustomerMadeAgainUnderItsNameStartsFromItsOrdersSoDeletingOneKeepsItTheirSum) {
+    // A settled order of its: counted, but not as unsettled.
+    Order(L"华印包装", L"信封", L"2010-05-05", true, L"30", L"0");
+    const std::wstring sums = L"select count(*) || '/' || sum(n_ynfinish=0) || '/' || sum(f_sumprice) || '/' || "
+                              L"sum(f_recepay) from tbill where s_corp=?";
+    PageHost customersHost;
+    auto& customers = Instance<stock::CustomMsFrm>();
+    auto& custom = Instance<stock::CustomFrm>();
+    customersHost.Embed(customers);
+    std::vector<std::string> missed = {"the customer's row"};
+    for (long r = 0; r < customers.TavrinListA1->RowCount(); ++r) {
+        if (customers.TavrinListA1->CellText(r, 1) != L"华印包装") continue;
+        TickRow(*customers.TavrinListA1, r);
+        missed = Play([&] { Press(*customers.Button(L"TavrinButton2")); }, {AnswerMsgBox(nullptr, true)});
+        break;
+    }
+    std::wstring gone;
+    if (missed.empty()) {
+        gone = Q(L"select count(*) from tcustom where s_name=?", {L"华印包装"});
+        // Added again, typed with blanks round it as a user may.
+        missed = Play([&] { Press(*customers.Button(L"TavrinButton1")); },
+                      {{"the name again", Shown(custom), [&] {
+                            Type(*custom.CorpName, L" 华印包装 ");
+                            Press(*custom.BtnSave);
+                        }}});
+    }
+    customers.Unload();
+    customersHost.Unload();
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(gone, L"0");
+    const std::wstring id = Q(L"select id1 from tcustom where s_name=?", {L"华印包装"});
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(Totals(std::stoll(id)), L"3/2/380.0/240.0");
+    EXPECT_EQ(Totals(std::stoll(id)), Q(sums, {L"华印包装"}));
+
+    // Its first order deleted from the order list.
+    TickRow(grid(), RowOf(no[0]));
+    missed = Play([&] { Press(button(L"TavrinButton2")); }, {AnswerMsgBox(nullptr, true)});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(Totals(std::stoll(id)), L"2/1/280.0/180.0");
+    EXPECT_EQ(Totals(std::stoll(id)), Q(sums, {L"华印包装"}));
 }
 
 TEST_F(BillListTest, ExportOfTheSelectedRowsWithTheUnitNote) {

@@ -1,6 +1,8 @@
 #include "stock/customers/CustomFrm.h"
 
+#include "core/Connection.h"
 #include "core/FormSlots.h"
+#include "core/OrderShares.h"
 
 namespace tavrin::stock {
 
@@ -58,6 +60,25 @@ void CustomFrm::DesignExtras() {
     auto& star = Add<Label>(L"LabelStar", CorpName->Left() + CorpName->Width() + 60, 645, 240, 240);
     star.Caption(L"*");
     star.foreColor = RGB(0xD0, 0x30, 0x30);
+}
+
+pages::HookResult CustomFrm::WriteExtras(IDataRecordset* rs, bool isNew) {
+    if (!isNew) return pages::HookResult::Ok();  // the totals belong to the orders once the row exists
+    // Orders name their customer by the name alone: a customer added under a
+    // name that orders already carry (one deleted and made again) starts from
+    // their shares, so that editing or deleting them afterwards keeps it their
+    // sums. Read inside the save's transaction.
+    HRESULT hr = S_OK;
+    std::wstring refusal;
+    const auto totals = core::TotalsOfOrders(core::DbConnection().Get(), db::GetText(rs, L"s_name"), hr, &refusal);
+    if (FAILED(hr)) return pages::HookResult::Refuse(L"保存失败: " + db::ErrorText(hr));
+    if (!totals) return pages::HookResult::Refuse(refusal);
+    hr = db::Set(rs, L"n_billcount", totals->billCount);
+    if (SUCCEEDED(hr)) hr = db::Set(rs, L"n_nobillcount", totals->noBillCount);
+    if (SUCCEEDED(hr)) hr = db::Set(rs, L"f_sumprice", totals->sum);
+    if (SUCCEEDED(hr)) hr = db::Set(rs, L"f_nosumprice", totals->noSum);
+    if (FAILED(hr)) return pages::HookResult::Refuse(L"保存失败: " + db::ErrorText(hr));
+    return pages::HookResult::Ok();
 }
 
 }  // namespace tavrin::stock

@@ -1,6 +1,8 @@
 #include "stock/materials/WareHouseFrm.h"
 
+#include "core/Connection.h"
 #include "core/FormSlots.h"
+#include "stock/movements/MovementStore.h"
 
 namespace tavrin::stock {
 
@@ -85,10 +87,20 @@ void WareHouseFrm::LoadExtras(IDataRecordset* rs) {
 
 pages::HookResult WareHouseFrm::WriteExtras(IDataRecordset* rs, bool isNew) {
     if (!isNew) return pages::HookResult::Ok();  // stock, value and price belong to the postings once the row exists
-    for (const wchar_t* column : {L"n_stock", L"f_price", L"f_sumprice"}) {
-        const HRESULT hr = db::Set(rs, column, column[0] == L'n' ? db::Var(0L) : db::Var(0.0));
-        if (FAILED(hr)) return pages::HookResult::Refuse(L"保存失败: " + db::ErrorText(hr));
-    }
+    // Movements name their material by the name alone: a material added under
+    // a name that movements already carry (one deleted and made again) starts
+    // from their postings, so that editing or deleting them afterwards keeps
+    // it their sums. Read inside the save's transaction.
+    const std::wstring name = db::GetText(rs, L"s_name");
+    HRESULT hr = S_OK;
+    const Posted posted = PostedMovementsOf(core::DbConnection().Get(), name, &hr);
+    if (FAILED(hr)) return pages::HookResult::Refuse(L"保存失败: " + db::ErrorText(hr));
+    if (!posted.ok()) return pages::HookResult::Refuse(MaterialRangeText(name, posted.check) + L", 未保存.");
+    const StockFigures& f = posted.figures;
+    hr = db::Set(rs, L"n_stock", static_cast<long long>(f.stock));
+    if (SUCCEEDED(hr)) hr = db::Set(rs, L"f_price", f.price);
+    if (SUCCEEDED(hr)) hr = db::Set(rs, L"f_sumprice", f.value);
+    if (FAILED(hr)) return pages::HookResult::Refuse(L"保存失败: " + db::ErrorText(hr));
     return pages::HookResult::Ok();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // WareHouseFrm: the modal editor of one material of tstuff (FormSlots record
 // 13): its name, paper size or type and memo. Stock, stock value and average price
-// are shown read-only; only receipts and issues move them. The name is fixed
-// once the material exists: movements refer to a material by its name.
+// are shown read-only; only receipts and issues move them, and a new material
+// starts from those that already carry its name. The name is fixed once the
+// material exists: movements refer to a material by its name.
 #include "pages/RecordEditor.h"
 
 namespace tavrin::stock {

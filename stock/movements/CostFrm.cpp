@@ -164,6 +164,7 @@ void CostFrm::DesignExtras() {
     for (TavrinText* box : {txtInPrice, txtInCount, txtInSumPrice, txtInDate, txtOutCount, txtOutMan, txtOutDate, BillNo})
         box->ApplySettings();
 
+    txtInName->Change = [this] { txtInName_Change(); };
     txtInPrice->Change = [this] { txtInPrice_Change(); };
     txtInCount->Change = [this] { txtInPrice_Change(); };
     txtOutCount->Change = [this] { txtOutCount_Change(); };
@@ -208,9 +209,12 @@ void CostFrm::LoadExtras(IDataRecordset* rs) {
         txtInDate->Text(db::GetText(rs, L"s_date"));
         txtInMan->Text(db::GetText(rs, L"s_man"));
     } else {
+        // The stored price and amount come after the name and the count, which
+        // reprice the issue as they fill: an issue keeps the price it was saved
+        // at, whatever its material's average is now.
         txtOutCount->Text(db::GetText(rs, L"n_count"));
         txtOutMan->Text(db::GetText(rs, L"s_man"));
-        capPrice->Caption(db::GetText(rs, L"f_price"));  // the unit price stored with the movement
+        capPrice->Caption(db::GetText(rs, L"f_price"));
         capSumPrice->Caption(db::GetText(rs, L"f_sumprice"));
         txtOutDate->Text(db::GetText(rs, L"s_date"));
     }
@@ -218,6 +222,18 @@ void CostFrm::LoadExtras(IDataRecordset* rs) {
 
 void CostFrm::txtInPrice_Change() {
     txtInSumPrice->Text(MovementAmountText(txtInPrice->Text(), txtInCount->Text(), core::UserNumberFormat()));
+}
+
+void CostFrm::txtInName_Change() {
+    // The issue is priced at the average price of the material the box names,
+    // however the name came there (typed, pasted or picked), found as the
+    // posting finds it: by the exact text. A name that is no material prices
+    // it at 0, as no stock moves for it.
+    const std::wstring name = txtInName->Text();
+    std::optional<MaterialRow> m;
+    if (!name.empty()) m = FindMaterial(core::DbConnection().Get(), name);
+    capPrice->Caption(m ? db::Var(m->figures.price).Text() : std::wstring(L"0.00"));
+    txtOutCount_Change();
 }
 
 void CostFrm::txtOutCount_Change() {
@@ -230,11 +246,8 @@ void CostFrm::txtOutCount_Change() {
 void CostFrm::PickMaterial_Click() {
     Status(L"耗材名称选取, 若为新耗材请先在库存材料中新增");
     core::ResetFormSlot(core::SlotItemPicker);
-    const std::wstring name = dialogs::PickItem(dialogs::kMaterialPick);
-    txtInName->Text(name);  // a cancelled pick empties the box
-    if (name.empty()) return;
-    // The price is looked up the way the posting finds the material.
-    if (auto m = FindMaterial(core::DbConnection().Get(), name)) capPrice->Caption(db::Var(m->figures.price).Text());
+    // The box's change prices the issue; a cancelled pick empties the box.
+    txtInName->Text(dialogs::PickItem(dialogs::kMaterialPick));
 }
 
 void CostFrm::PickOrder_Click() { BillNo->Text(dialogs::PickItem(dialogs::kOrderPick)); }
@@ -243,6 +256,8 @@ void CostFrm::NewMaterial_Click() {
     core::ResetFormSlot(core::SlotStuffEditor);
     core::FormSlots()[core::SlotStuffEditor].Mode = core::ModeNew;
     Instance<WareHouseFrm>().ShowModal();
+    // The name in the box may be the material just made.
+    txtInName_Change();
 }
 
 std::optional<MovementEntry> CostFrm::PageEntry(std::wstring* refusal, TavrinText** box) const {

@@ -48,6 +48,7 @@ public:
     controls::TavrinMacButton* MacButton2 = nullptr;  // 放弃退出
     controls::TavrinCalendar* TavrinCalendar1 = nullptr;
 
+    void txtInName_Change();
     void txtInPrice_Change();
     void txtOutCount_Change();
     void PickMaterial_Click();

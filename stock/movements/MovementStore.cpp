@@ -24,6 +24,11 @@ constexpr const wchar_t* kWriteFailed = L"数据库写入失败, 未保存: ";
 StoreResult DbFailure(HRESULT hr) { return StoreResult::Failure(kWriteFailed + db::ErrorText(hr)); }
 StoreResult StockRefusal(StockCheck check) { return StoreResult::Refusal(StockCheckMessage(check)); }
 
+// What the movement row the recordset stands on does to its material's stock.
+MovementEffect EffectOf(IDataRecordset* rs) {
+    return {TypeOfStored(db::GetInt(rs, L"n_type")), db::GetInt(rs, L"n_count"), db::GetReal(rs, L"f_sumprice")};
+}
+
 HRESULT WriteFigures(IDataConnection* conn, const MaterialRow& m, const StockFigures& f) {
     return db::Execute(conn, L"update tstuff set n_stock=?, f_sumprice=?, f_price=? where id1=?",
                        {static_cast<long long>(f.stock), f.value, f.price, static_cast<long long>(m.id)});
@@ -34,9 +39,7 @@ std::optional<StoredMovement> ReadMovement(IDataConnection* conn, int64_t id, HR
     hr = db::Open(rs.Get(), L"select id1, n_type, s_name, n_count, f_sumprice from tcost where id1=?", conn,
                   {static_cast<long long>(id)}, true);
     if (FAILED(hr) || db::Eof(rs.Get())) return std::nullopt;
-    return StoredMovement{id, db::GetText(rs.Get(), L"s_name"),
-                          {TypeOfStored(db::GetInt(rs.Get(), L"n_type")), db::GetInt(rs.Get(), L"n_count"),
-                           db::GetReal(rs.Get(), L"f_sumprice")}};
+    return StoredMovement{id, db::GetText(rs.Get(), L"s_name"), EffectOf(rs.Get())};
 }
 
 // The columns a save writes, in the order of the statements below.
@@ -68,6 +71,12 @@ std::wstring StockCheckMessage(StockCheck check) {
     return {};
 }
 
+std::wstring MaterialRangeText(const std::wstring& name, StockCheck check) {
+    return L"材料「" + name + L"」" +
+           (check == StockCheck::CountOutOfRange ? L"有记录的数量超出范围" : L"的库存量将超出范围") +
+           L" (-2147483648 至 2147483647)";
+}
+
 std::wstring DateRefusalMessage(MovementType type) {
     return std::wstring(type == MovementType::Receipt ? L"「进货时间」" : L"「支出时间」") + core::DateRefusalText() +
            L", 未保存.";
@@ -83,6 +92,19 @@ std::optional<MaterialRow> FindMaterial(IDataConnection* conn, const std::wstrin
     return MaterialRow{db::GetInt(rs.Get(), L"id1"),
                        {db::GetInt(rs.Get(), L"n_stock"), db::GetReal(rs.Get(), L"f_sumprice"),
                         db::GetReal(rs.Get(), L"f_price")}};
+}
+
+Posted PostedMovementsOf(IDataConnection* conn, const std::wstring& name, HRESULT* hrOut) {
+    auto rs = db::NewRecordset(core::Builder().Get());
+    const HRESULT hr = db::Open(rs.Get(), L"select n_type, n_count, f_sumprice from tcost where s_name=? order by id1",
+                                conn, {name}, true);
+    if (hrOut) *hrOut = hr;
+    Posted posted;
+    for (; SUCCEEDED(hr) && !db::Eof(rs.Get()); db::Next(rs.Get())) {
+        posted = PostMovement(posted.figures, EffectOf(rs.Get()));
+        if (!posted.ok()) break;
+    }
+    return posted;
 }
 
 StoreResult SaveNewMovement(IDataConnection* conn, const MovementEntry& e, const std::wstring& user,
@@ -200,9 +222,7 @@ StoreResult DeleteMovementsIn(IDataConnection* conn, const std::vector<int64_t>&
         if (FAILED(hr)) return fail(db::ErrorText(hr));
         const size_t before = gone.size();
         for (; !db::Eof(rs.Get()); db::Next(rs.Get()))
-            gone.push_back({db::GetInt(rs.Get(), L"id1"), db::GetText(rs.Get(), L"s_name"),
-                            {TypeOfStored(db::GetInt(rs.Get(), L"n_type")), db::GetInt(rs.Get(), L"n_count"),
-                             db::GetReal(rs.Get(), L"f_sumprice")}});
+            gone.push_back({db::GetInt(rs.Get(), L"id1"), db::GetText(rs.Get(), L"s_name"), EffectOf(rs.Get())});
         long deleted = 0;
         hr = db::Execute(conn, L"delete from tcost" + in, values, &deleted);
         if (FAILED(hr)) return fail(db::ErrorText(hr));
@@ -232,11 +252,7 @@ StoreResult DeleteMovementsIn(IDataConnection* conn, const std::vector<int64_t>&
         StockFigures figures = material->figures;
         for (const StoredMovement* m : list) {
             Posted p = ReverseMovement(figures, m->effect);
-            if (!p.ok())
-                return refuse(
-                    L"材料「" + name + L"」" +
-                    (p.check == StockCheck::CountOutOfRange ? L"有记录的数量超出范围" : L"的库存量将超出范围") +
-                    L" (-2147483648 至 2147483647).");
+            if (!p.ok()) return refuse(MaterialRangeText(name, p.check) + L".");
             figures = p.figures;
         }
         hr = WriteFigures(conn, *material, figures);

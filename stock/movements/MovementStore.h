@@ -63,8 +63,20 @@ struct MaterialRow {
 };
 std::optional<MaterialRow> FindMaterial(IDataConnection* conn, const std::wstring& name, HRESULT* hr = nullptr);
 
+// The figures a material named `name` has when each movement carrying that
+// name (tcost.s_name, the exact text) was posted onto stock 0 and value 0 in
+// turn, oldest first, and nothing else: what a material added under a name
+// that movements already carry starts from, so that editing or deleting them
+// afterwards keeps it their sums. Not ok when a count or the stock would
+// leave 32 bits (the figures then stand where that movement came); `hr` says
+// whether the movements could be read (all 0 when not).
+Posted PostedMovementsOf(IDataConnection* conn, const std::wstring& name, HRESULT* hr = nullptr);
+
 // The user's text for a refused count or stock.
 std::wstring StockCheckMessage(StockCheck check);
+// Why a material's movements cannot be posted: one of their counts, or the
+// stock they make, lies beyond 32 bits ("材料「…」的库存量将超出范围 (…)").
+std::wstring MaterialRangeText(const std::wstring& name, StockCheck check);
 // The user's text for a date that is no date, naming the page's date box.
 std::wstring DateRefusalMessage(MovementType type);
 

@@ -18,6 +18,7 @@
 #include "stock/StockForms.h"
 #include "stock/materials/WareHouseFrm.h"
 #include "stock/materials/WareHouseMsFrm.h"
+#include "stock/movements/CostMsFrm.h"
 #include "stock/tests/StockTesting.h"
 
 namespace {
@@ -223,6 +224,56 @@ TEST_F(MaterialsTest, DeleteRemovesOnlyTheMaterialRowsAndWritesItsStatusAfterwar
     EXPECT_EQ(db.Count(L"tcost"), 1);  // its receipts and issues stay
     EXPECT_EQ(Column(grid(), 1), std::vector<std::wstring>{L"铜版纸157g"});
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"库存耗材删除"});
+}
+
+// Movements name their material by its name alone: a material deleted and
+// made again under its name finds its old movements listed under it. It
+// starts from them, as their postings make the figures, so that deleting one
+// of them afterwards leaves the material the sums of the others.
+TEST_F(MaterialsTest, AMaterialMadeAgainUnderItsNameStartsFromItsMovementsSoDeletingOneKeepsItTheirSum) {
+    const std::wstring name = L"哑粉纸128g";
+    AddMaterial(db, name, L"大度", 5, 3.25, L"");
+    const long long first = AddMovement(db, L"", name, 1, 1, 3, 3, L"东方纸业", L"张三", L"2024-05-03");
+    AddMovement(db, L"", name, 1, 0.31, 4, 1.25, L"东方纸业", L"张三", L"2024-05-04");
+    AddMovement(db, L"", name, 0, 0.5, 2, 1, L"", L"李四", L"2024-05-05");
+    page().LoadAllRecords();
+    ASSERT_EQ(grid().CellText(3, 1), name);
+    const std::wstring figures = L"select n_stock || '/' || f_sumprice || '/' || f_price from tstuff where s_name=?";
+    const std::wstring sums = L"select sum(case n_type when 1 then n_count else -n_count end) || '/' || "
+                              L"round(sum(case n_type when 1 then f_sumprice else -f_sumprice end), 2) "
+                              L"from tcost where s_name=?";
+
+    TickRow(grid(), 3);
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); }, {AnswerMsgBox(nullptr, true)});
+    ASSERT_TRUE(missed.empty());
+    ASSERT_EQ(Db(figures, {name}), L"");
+    missed = Play([&] { Press(button(L"TavrinButton2")); }, {{"the name again", Shown(editor()), [&] {
+                                                                    Type(*editor().Stuffname, name);
+                                                                    Press(*editor().Save);
+                                                                }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(Db(figures, {name}), L"5/3.25/0.65");
+    ASSERT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(grid().CellText(3, 3) + L"/" + grid().CellText(3, 4) + L"/" + grid().CellText(3, 5), L"0.65/5/3.25");
+
+    // The receipt of 3 deleted from the movement list.
+    PageHost movementsHost;
+    auto& movements = Instance<stock::CostMsFrm>();
+    movementsHost.Embed(movements);
+    long row = -1;
+    for (long r = 0; r < movements.TavrinListA1->RowCount(); ++r)
+        if (movements.TavrinListA1->CellText(r, 10) == std::to_wstring(first)) row = r;
+    if (row >= 0) {
+        TickRow(*movements.TavrinListA1, row);
+        missed = Play([&] { Press(*movements.Button(L"TavrinButton2")); }, {AnswerMsgBox(nullptr, true)});
+    }
+    movements.Unload();
+    movementsHost.Unload();
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(Db(L"select count(*) from tcost where id1=?", {first}), L"0");
+    EXPECT_EQ(Db(sums, {name}), L"2/0.25");
+    EXPECT_EQ(Db(figures, {name}), L"2/0.25/0.13");
 }
 
 TEST_F(MaterialsTest, TheNameFilterListsTheNamesContainingTheTextLiterally) {

@@ -16,6 +16,7 @@
 #include "dialogs/picker/AskSeleBoxFrm.h"
 #include "dialogs/query/AskSqlFrm.h"
 #include "pages/testing/PageChecks.h"
+#include "platform/controls/tests/TestSupport.h"
 #include "platform/sheet/ExportName.h"
 #include "stock/StockForms.h"
 #include "stock/materials/WareHouseFrm.h"
@@ -185,8 +186,8 @@ TEST_F(MovementsTest, TheIssuePageShowsItsControlsInPlaceAndSavesAnIssue) {
                              countLeft = StripLeft(*editor().txtOutCount);
                              priceLeft = StripLeft(*editor().txtInPrice);
                              nameLeft = StripLeft(*editor().txtInName);
+                             // A typed name prices the issue as a picked one does.
                              Type(*editor().txtInName, L"铜版纸157g");
-                             // No material picked yet: the price reads 0.00, so does the amount.
                              Type(*editor().txtOutCount, L"4");
                              amount = editor().capSumPrice->Caption();
                              Type(*editor().txtOutMan, L"李四");
@@ -196,15 +197,17 @@ TEST_F(MovementsTest, TheIssuePageShowsItsControlsInPlaceAndSavesAnIssue) {
     EXPECT_EQ(countLeft, 4440);
     EXPECT_EQ(priceLeft, 1560 + 10000);
     EXPECT_EQ(nameLeft, 1560);
-    EXPECT_EQ(amount, L"0");
+    EXPECT_EQ(amount, L"20");
     EXPECT_EQ(Db(L"select n_type || '/' || n_count || '/' || f_sumprice || '/' || ifnull(s_supplier, 'none') || '/' || "
                  L"s_man from tcost where id1=(select max(id1) from tcost)"),
-              L"0/4/0.0/none/李四");
-    EXPECT_EQ(Stock(L"铜版纸157g"), L"26/150.0/5.77");
+              L"0/4/20.0/none/李四");
+    EXPECT_EQ(Stock(L"铜版纸157g"), L"26/130.0/5.0");
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"新增耗材进出料记录", L"耗材出料保存并退出"}));
 }
 
 TEST_F(MovementsTest, AnEditedIssueStaysOnItsPageKeepsItsMaterialAndMovesTheStockByTheDifference) {
+    // Received since at a higher price: the issue keeps the price it was saved at.
+    db::Execute(db.conn(), L"update tstuff set n_stock=40, f_sumprice=220, f_price=5.5 where s_name='铜版纸157g'");
     int16_t tabBefore = -1, tabAfterClick = -1;
     bool locked = false, pickerEnabled = true;
     std::wstring loaded, amount;
@@ -229,7 +232,7 @@ TEST_F(MovementsTest, AnEditedIssueStaysOnItsPageKeepsItsMaterialAndMovesTheStoc
     EXPECT_FALSE(pickerEnabled);
     EXPECT_EQ(loaded, L"铜版纸157g|4|5|20|李四|2024-05-10");
     EXPECT_EQ(amount, L"15");
-    EXPECT_EQ(Stock(L"铜版纸157g"), L"31/155.0/5.0");
+    EXPECT_EQ(Stock(L"铜版纸157g"), L"41/225.0/5.49");
     // The same row, re-read, with the same columns as at load.
     ASSERT_EQ(grid().RowCount(), 4);
     EXPECT_EQ(RowText(grid(), 1), (std::vector<std::wstring>{L"", L"铜版纸157g", L"出", L"5", L"3", L"15", L"", L"李四",
@@ -338,6 +341,78 @@ TEST_F(MovementsTest, ThePickersFillTheBoxesFromTheItemPicker) {
     EXPECT_EQ(Db(L"select s_billno || '/' || n_type || '/' || f_price || '/' || f_sumprice from tcost "
                  L"where id1=(select max(id1) from tcost)"),
               L"13/0/5.0/20.0");
+}
+
+// An issue is priced at the average price of the material its name box names,
+// however the name came there, and its amount is that price times the count,
+// whichever of the two came last: the issue stores what the page showed, and
+// the material's value falls by it.
+TEST_F(MovementsTest, AnIssueTakesTheAveragePriceOfTheMaterialNamedHoweverTheNameCame) {
+    using namespace dialogs::testing;
+    auto& picker = Instance<dialogs::AskSeleBoxFrm>();
+    struct Case {
+        const char* how;
+        const wchar_t* name;
+        long long stock;
+        double value;
+        const wchar_t* count;
+        const wchar_t *price, *amount, *stored, *after;
+    } cases[] = {
+        // Received 40 at 2.35; an issue of 15.
+        {"name keyed, then the count", L"kraft80", 40, 94, L"15", L"2.35", L"35.25", L"2.35/15/35.25", L"25/58.75/2.35"},
+        {"name typed, then the count", L"牛皮纸", 12, 30, L"4", L"2.5", L"10", L"2.5/4/10.0", L"8/20.0/2.5"},
+        {"name pasted, then the count", L"白卡纸", 100, 42, L"30", L"0.42", L"12.6", L"0.42/30/12.6",
+         L"70/29.4/0.42"},
+        {"the count, then the name picked", L"哑粉纸", 20, 130, L"3", L"6.5", L"19.5", L"6.5/3/19.5",
+         L"17/110.5/6.5"},
+    };
+    for (const Case& c : cases) AddMaterial(db, c.name, L"", c.stock, c.value, L"");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.how);
+        const bool picked = i == 3;
+        std::wstring price, amount;
+        std::string why;
+        bool keyed = true;
+        auto enter = [&] {
+            CostFrm& f = editor();
+            ClickTab(1);
+            switch (i) {
+                case 0: keyed = PressXKeys(f.txtInName->EditHwnd(), "k r a f t 8 0", &why); break;
+                case 1: Type(*f.txtInName, c.name); break;
+                case 2: keyed = controls::test::PasteText(f.txtInName->EditHwnd(), c.name); break;
+                default: break;
+            }
+            Type(*f.txtOutCount, c.count);
+            if (picked) Press(*f.TavrinButton1);
+        };
+        auto save = [&] {
+            price = editor().capPrice->Caption();
+            amount = editor().capSumPrice->Caption();
+            Press(*editor().MacButton1);
+        };
+        std::vector<Step> steps = {{"the issue page: the name and the count", Shown(editor()), [&] {
+                                        enter();
+                                        if (!picked) save();
+                                    }}};
+        if (picked) {
+            // The picker lists the materials in table order: the fixture's two, then these.
+            steps.push_back({"the material, then 确定", Shown(picker), [&] {
+                                 ClickAt(picker.TavrinListView1->ControlWindow(), PickerRow(*picker.TavrinListView1, 2 + i));
+                                 Press(*picker.BtnEnter);
+                             }});
+            steps.push_back({"save", [&] { return !picker.Loaded() && editor().Loaded(); }, save});
+        }
+        auto missed = Play([&] { Press(button(L"TavrinButton1")); }, steps);
+        ASSERT_TRUE(keyed) << why;
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(price, c.price);
+        EXPECT_EQ(amount, c.amount);
+        EXPECT_EQ(Db(L"select s_name || '|' || f_price || '/' || n_count || '/' || f_sumprice from tcost "
+                     L"where id1=(select max(id1) from tcost) and n_type=0"),
+                  c.name + std::wstring(L"|") + c.stored);
+        EXPECT_EQ(Stock(c.name), c.after);
+    }
 }
 
 TEST_F(MovementsTest, AnUnknownMaterialIsSavedWithANoteACountPastThirtyTwoBitsIsRefused) {

@@ -1,0 +1,28 @@
+#include "core/OrderShares.h"
+
+#include "core/Connection.h"
+
+namespace tavrin::core {
+
+Share ShareOfOrderRow(IDataRecordset* rs) {
+    return {db::GetInt(rs, L"n_ynfinish") == 0, db::GetReal(rs, L"f_sumprice"), db::GetReal(rs, L"f_recepay")};
+}
+
+std::optional<CustomerTotals> TotalsOfOrders(IDataConnection* conn, const std::wstring& name, HRESULT& hr,
+                                             std::wstring* refusal) {
+    auto rs = db::NewRecordset(Builder().Get());
+    hr = rs ? db::Open(rs.Get(), L"select n_ynfinish, f_sumprice, f_recepay from tbill where s_corp=? order by id1", conn,
+                       {name}, true)
+            : E_POINTER;
+    if (FAILED(hr)) return std::nullopt;
+    // Each order as its save would have added it, had the customer been there.
+    CustomerTotals totals;
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
+        auto after = ApplyChange(totals, {name, {{+1, ShareOfOrderRow(rs.Get())}}}, refusal);
+        if (!after) return std::nullopt;
+        totals = *after;
+    }
+    return totals;
+}
+
+}  // namespace tavrin::core
