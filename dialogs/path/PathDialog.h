@@ -135,6 +135,9 @@ DeleteWay& DeleteWayForTesting();
 // Called, when a test sets it, once a delete's last check is done and right before the
 // act, with the folders above held: tests reach the moment the act begins through it.
 std::function<void()>& BeforeTheActForTesting();
+// Called, when a test sets it, under Wine's own delete as soon as each file it removes is
+// let go, with the file's path: tests reach the moments between removals through it.
+std::function<void(const std::wstring&)>& AfterEachRemovalForTesting();
 // Called, when a test sets it, at each of these moments of the Windows way: right before
 // the shell is called (the path seen to lead to the checked folder), once the shell is
 // done, and while what became of the folder is read (WhereTheWatchedFolderWent).

@@ -1808,12 +1808,13 @@ TEST_F(PathTest, DeletingGoesOnlyIntoWhatTheCheckSawWhenAFolderIsRenamedOrReplac
 }
 
 // Between the last check and the act another program deletes an entry of the chosen folder
-// and makes one anew under its name, or moves in under that name a file made beside it, or
-// adds a second name (a link) to a file. On ext4 (a file system of the fixture's own) the
-// file made anew is given the number of the one deleted at once, so the number alone would
-// take it for the one the check saw; each change is made again until that was seen. The
-// delete stops at the entry, telling it as replaced (or, for the link, as a new link to a
-// file that still stands), and every entry made anew stays.
+// and makes one anew under its name (and may give the new file a second name), or moves in
+// under that name a file made beside it, or adds a second name (a link) to a file. On ext4
+// (a file system of the fixture's own) the file made anew is given the number of the one
+// deleted at once, so the number alone would take it for the one the check saw; each
+// change is made again until that was seen. The delete stops at the entry, telling it as
+// replaced (or, for the link, as a new link to a file that still stands: never a file
+// made anew and then linked), and every entry made anew stays.
 TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderTheNumberItSaw) {
     if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
     const std::wstring ext4 = L"C:\\tavrin-reuse";
@@ -1846,6 +1847,16 @@ TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderThe
              return was && dialogs::IdentityOf(chosen + L"\\a.txt") == was;
          },
          {L"\\a.txt"}, replaced, {{L"\\a.txt", "made anew"}}, true},
+        {"a file deleted and made anew under its name, then given a second name", ext4,
+         [&](const std::wstring& chosen, const std::wstring&) {
+             const auto was = dialogs::IdentityOf(chosen + L"\\a.txt");
+             DeleteFileW((chosen + L"\\a.txt").c_str());
+             write(chosen + L"\\a.txt", "made anew");
+             const bool reused = was && dialogs::IdentityOf(chosen + L"\\a.txt") == was;
+             CreateHardLinkW((chosen + L"\\c.txt").c_str(), (chosen + L"\\a.txt").c_str(), nullptr);
+             return reused;
+         },
+         {L"\\a.txt"}, replaced, {{L"\\a.txt", "made anew"}, {L"\\c.txt", "made anew"}}, true},
         {"a subfolder deleted and made again with a file", ext4,
          [&](const std::wstring& chosen, const std::wstring&) {
              const auto sub = dialogs::IdentityOf(chosen + L"\\sub");
@@ -1914,6 +1925,151 @@ TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderThe
         }
         std::cout << c.what << ": " << tries << (tries == 1 ? " try" : " tries") << "\n";
     }
+}
+
+// Two names of one file in two folders inside the chosen one (as a folder of hard-link
+// snapshots holds them): once the delete has removed one, another program writes to the
+// other, or deletes it and makes a file anew there (on ext4 under the number the two names
+// had, made again until that was seen). The delete's own removal moved the file's change
+// time on, and the delete still tells it from a change made after: it stops at the other
+// name, telling it as changed or replaced, and what was written there stays. With nothing
+// changed, a read-only file under three such names (two in one folder) is deleted with the
+// rest.
+TEST_F(PathTest, DeletingStopsAtAnotherNameOfAFileChangedAfterTheDeleteRemovedOne) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    const std::wstring ext4 = L"C:\\tavrin-reuse";
+    if (const std::optional<std::string> why = WhyNotMounted(ext4))
+        GTEST_SKIP() << "no ext4 file system could be mounted here (" << *why << "): the cases were not tested";
+    ASSERT_NE(GetFileAttributesW((ext4 + L"\\on-ext4.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the ext4 file system is mounted by the CTest entry path_hostile_folders";
+    struct Case {
+        const char* what;
+        // The change made at the other name, if any; true when a file made anew there has
+        // the number the two names had (`was`).
+        std::function<bool(const std::wstring& other, const std::optional<dialogs::FileIdentity>& was)> change;
+        std::string text;  // what the other name holds afterwards
+        bool reuses;
+    } cases[] = {
+        {"nothing changed, the file read-only, a third name beside the first", nullptr, "", false},
+        {"the other name written to",
+         [](const std::wstring& other, const std::optional<dialogs::FileIdentity>&) {
+             std::ofstream(std::filesystem::path(other), std::ios::app) << ", written after";
+             return false;
+         },
+         "both names' own, written after", false},
+        {"the other name deleted and made anew",
+         [](const std::wstring& other, const std::optional<dialogs::FileIdentity>& was) {
+             DeleteFileW(other.c_str());
+             WriteBytes(other, "made anew");
+             return was && dialogs::IdentityOf(other) == was;
+         },
+         "made anew", true},
+    };
+    constexpr int kTries = 40;
+    static int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool reused = false;
+        int tries = 0;
+        while (tries < (c.reuses ? kTries : 1) && !reused) {
+            ++tries;
+            const std::wstring box = ext4 + L"\\names" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                     std::to_wstring(++n),
+                               chosen = box + L"\\victim", first = chosen + L"\\a\\a0", second = chosen + L"\\b\\a2";
+            for (const std::wstring& folder : {box, chosen, chosen + L"\\a", chosen + L"\\b"})
+                ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+            WriteBytes(first, "both names' own");
+            ASSERT_TRUE(CreateHardLinkW(second.c_str(), first.c_str(), nullptr));
+            if (!c.change) {
+                ASSERT_TRUE(CreateHardLinkW((chosen + L"\\a\\a1").c_str(), first.c_str(), nullptr));
+                ASSERT_TRUE(SetFileAttributesW(first.c_str(), FILE_ATTRIBUTE_READONLY));
+            }
+            for (const wchar_t* file : {L"\\f.txt", L"\\a\\f.txt", L"\\b\\f.txt"})
+                WriteBytes(chosen + file, "a file of its own");
+            const std::optional<dialogs::FileIdentity> was = dialogs::IdentityOf(first);
+            // Whichever name the delete removes first, the change is made at the other.
+            std::wstring other;
+            dialogs::AfterEachRemovalForTesting() = [&](const std::wstring& file) {
+                if (!other.empty() || (file != first && file != second)) return;
+                other = file == first ? second : first;
+                if (c.change) reused = c.change(other, was);
+            };
+            const dialogs::DeleteOutcome outcome = dialogs::deletetest::Delete(chosen);
+            dialogs::AfterEachRemovalForTesting() = nullptr;
+            ASSERT_FALSE(other.empty()) << "neither name was removed: "
+                                        << ::testing::PrintToString(outcome.refusal + outcome.why);
+            if (!c.change) {
+                EXPECT_EQ(outcome.kind, dialogs::DeleteOutcome::Deleted)
+                    << ::testing::PrintToString(outcome.stoppedAt + L": " + outcome.why);
+                EXPECT_FALSE(dialogs::deletetest::Exists(chosen));
+            } else {
+                EXPECT_EQ(outcome.kind, dialogs::DeleteOutcome::Stopped) << ::testing::PrintToString(outcome.why);
+                EXPECT_EQ(outcome.stoppedAt, other);
+                EXPECT_NE(outcome.why.find(L"替换"), std::wstring::npos) << ::testing::PrintToString(outcome.why);
+                EXPECT_EQ(FileBytes(other), c.text) << "lost: what was written at the other name";
+            }
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::path(box), ec);
+        }
+        if (c.reuses) {
+            EXPECT_TRUE(reused) << "in " << kTries << " tries the file system never gave the file made anew the "
+                                << "number the two names had";
+        }
+        std::cout << c.what << ": " << tries << (tries == 1 ? " try" : " tries") << "\n";
+    }
+}
+
+// A read-only file the delete removed, and at once a file made anew at its name (on ext4
+// under the number it had, made again until that was seen): the delete gives the read-only
+// mark back only to the file it took it from, so the file made anew keeps its attributes
+// and its content, and the delete stops there telling it as put in, not as a file it
+// removed that stayed for a cause it cannot tell.
+TEST_F(PathTest, AFileMadeAnewWhereTheDeleteRemovedAReadOnlyOneIsLeftAsItIsAndToldSo) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    const std::wstring ext4 = L"C:\\tavrin-reuse";
+    if (const std::optional<std::string> why = WhyNotMounted(ext4))
+        GTEST_SKIP() << "no ext4 file system could be mounted here (" << *why << "): the cases were not tested";
+    ASSERT_NE(GetFileAttributesW((ext4 + L"\\on-ext4.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the ext4 file system is mounted by the CTest entry path_hostile_folders";
+    constexpr int kTries = 40;
+    bool reused = false;
+    int tries = 0;
+    while (tries < kTries && !reused) {
+        ++tries;
+        const std::wstring box = ext4 + L"\\readonly" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                 std::to_wstring(tries),
+                           chosen = box + L"\\victim", file = chosen + L"\\ro.txt";
+        for (const std::wstring& folder : {box, chosen}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        WriteBytes(file, "read-only");
+        ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+        for (const wchar_t* other : {L"\\f0.txt", L"\\f1.txt"}) WriteBytes(chosen + other, "a file of its own");
+        const std::optional<dialogs::FileIdentity> was = dialogs::IdentityOf(file);
+        DWORD made = INVALID_FILE_ATTRIBUTES;
+        dialogs::AfterEachRemovalForTesting() = [&](const std::wstring& removed) {
+            if (removed != file || made != INVALID_FILE_ATTRIBUTES) return;
+            WriteBytes(file, "made anew");
+            made = GetFileAttributesW(file.c_str());
+            reused = was && dialogs::IdentityOf(file) == was;
+        };
+        const dialogs::DeleteOutcome outcome = dialogs::deletetest::Delete(chosen);
+        dialogs::AfterEachRemovalForTesting() = nullptr;
+        const DWORD attributes = GetFileAttributesW(file.c_str());
+        ASSERT_NE(made, INVALID_FILE_ATTRIBUTES)
+            << "no file was made anew: " << ::testing::PrintToString(outcome.refusal + outcome.why);
+        EXPECT_EQ(made & FILE_ATTRIBUTE_READONLY, 0u);
+        EXPECT_EQ(attributes, made) << "the attributes of the file made anew were changed";
+        EXPECT_EQ(FileBytes(file), "made anew");
+        EXPECT_EQ(outcome.kind, dialogs::DeleteOutcome::Stopped) << ::testing::PrintToString(outcome.why);
+        EXPECT_EQ(outcome.stoppedAt, file);
+        EXPECT_TRUE(outcome.why.find(L"放入") != std::wstring::npos || outcome.why.find(L"替换") != std::wstring::npos)
+            << ::testing::PrintToString(outcome.why);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(box), ec);
+    }
+    EXPECT_TRUE(reused) << "in " << kTries << " tries the file system never gave the file made anew the number "
+                        << "of the one removed";
+    std::cout << "a read-only file made anew: " << tries << (tries == 1 ? " try" : " tries") << "\n";
 }
 
 // A second thread (another Windows program to the system) tries to rename the folders
