@@ -963,4 +963,25 @@ WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& 
     return {WatchedEnd::StillThere, {}, end.why};
 }
 
+std::wstring WhereTheHeldFolderIs(HANDLE held, const PinnedAncestors& pins, const std::wstring& path) {
+    const std::optional<FileIdentity> was = IdentityOfHandle(held);
+    if (!was) return {};
+    if (IdentityOf(path) == was) return path;
+    if (!win::UnderWine()) {
+        // Windows keeps a handle's name as what it holds moves.
+        const std::wstring where = FinalPathOfHandle(held);
+        return IdentityOf(where) == was ? where : std::wstring();
+    }
+    // Wine keeps the name the handle was opened by: the folder is looked for among those
+    // its own folder holds now.
+    const std::wstring& name = pins.name();
+    const std::optional<HandleFacts> facts = FactsOf(held);
+    if (!facts || name.empty()) return {};
+    std::wstring parent = name.substr(0, name.find_last_of(L'\\'));
+    if (parent.find(L'\\', parent.rfind(L"\\??\\", 0) == 0 ? 4 : 8) == std::wstring::npos) parent += L'\\';
+    const std::wstring now =
+        FolderNumbered(parent, facts->number, [&](HANDLE, HANDLE entry) { return IdentityOfHandle(entry) == was; });
+    return now.empty() ? std::wstring() : WithBackslash(path.substr(0, path.find_last_of(L'\\')), now);
+}
+
 }  // namespace tavrin::dialogs

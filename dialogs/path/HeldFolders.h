@@ -161,6 +161,11 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
                           const CheckedTree& checked,
                           const std::function<void(const std::wstring&)>& removed = {});
 
+// Where the held folder lies now, as the user knows paths: `path` while it leads to the
+// folder; under the name it was given in its own folder when another program renamed it
+// there (the folders above are pinned); empty when it cannot be told. `pins`: the folders
+// above it, held.
+std::wstring WhereTheHeldFolderIs(HANDLE held, const PinnedAncestors& pins, const std::wstring& path);
 
 // A watch on a held folder, taken before the hold is let go for an act by its path (the
 // shell's): opened by the folder's name on disk with the right to read its attributes

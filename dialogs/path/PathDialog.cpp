@@ -431,6 +431,8 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
     if (!done.done) {
         DeleteOutcome stopped = Ended(DeleteOutcome::Stopped, std::move(done.why));
         stopped.stoppedAt = std::move(done.stoppedAt);
+        // What was left lies in the folder held, which a Linux program may have moved away.
+        stopped.nowAt = WhereTheHeldFolderIs(held.get(), pins, path);
         return stopped;
     }
     // The folder itself goes with the last handle on it; the folders above stay held

@@ -120,7 +120,9 @@ struct DeleteOutcome {
     std::wstring refusal;    // why, when refused
     std::wstring stoppedAt;  // when stopped part-way: the entry the delete could not remove
     std::wstring why;        // and why; when failed under Wine, what was seen
-    std::wstring nowAt;      // when moved: the chosen folder's path now, empty when unknown
+    std::wstring nowAt;      // when moved: the chosen folder's path now, empty when unknown; when
+                             // stopped: where what was left lies (the chosen path while it
+                             // leads to the folder), empty when unknown
 };
 DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring& programFolder,
                                  const std::vector<GuardedFolder>& guarded, int16_t flags);

@@ -2072,6 +2072,63 @@ TEST_F(PathTest, AFileMadeAnewWhereTheDeleteRemovedAReadOnlyOneIsLeftAsItIsAndTo
     std::cout << "a read-only file made anew: " << tries << (tries == 1 ? " try" : " tries") << "\n";
 }
 
+// As the act begins a Linux program (not bound by the program's holds) moves the chosen
+// folder away and puts something else at its name: a folder, or a link to a folder
+// outside; or moves it into another folder. The delete stops, and its report says where
+// what it left lies: under the folder's new name where it still lies in its own folder,
+// else that the chosen path no longer leads to it; never that it still lies at the
+// chosen path.
+TEST_F(PathTest, AStopNamesWhereTheRestLiesWhenTheChosenPathNoLongerLeadsToTheFolder) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    const wchar_t* const closing = L"\n停下前已删除的内容无法恢复, ";
+    struct Case {
+        const char* what;
+        std::string move;  // a shell command: $v the chosen folder, $b the folder it lies in
+        std::wstring at;   // below the folder it lay in: where it lies now, empty when the report cannot tell
+    } cases[] = {
+        {"renamed, a folder made at its name", "mv \"$v\" \"$b/away\" && mkdir \"$v\"", L"\\away"},
+        {"renamed, a link to a folder outside put at its name",
+         "mv \"$v\" \"$b/away\" && ln -s \"$b/outside\" \"$v\"", L"\\away"},
+        {"moved into another folder, a folder made at its name",
+         "mv \"$v\" \"$b/elsewhere/victim\" && mkdir \"$v\"", L""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring box = scratch + L"\\lies" + std::to_wstring(++n), chosen = box + L"\\victim",
+                           done = box + L"\\moved.done";
+        for (const std::wstring& folder : {box, chosen, chosen + L"\\sub", box + L"\\outside", box + L"\\elsewhere"})
+            ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        WriteBytes(chosen + L"\\own.txt", "the folder's own");
+        WriteBytes(chosen + L"\\sub\\own.txt", "the folder's own");
+        const std::string b = win::UnixFileName(box);
+        ASSERT_FALSE(b.empty());
+        // Written as bytes: a stream in text mode ends its lines with CR.
+        WriteBytes(box + L"\\mover.sh", "b='" + b + "'; v=\"$b/victim\"; " + c.move + "; touch \"$b/moved.done\"\n");
+        dialogs::BeforeTheActForTesting() = [&] {
+            RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(box + L"\\mover.sh") + "\"");
+            EXPECT_TRUE(AwaitPresence(done, true)) << "the move did not end";
+        };
+        dialogs::StartPath() = box;
+        DeleteSeen seen = PlayDelete(chosen);
+        dialogs::BeforeTheActForTesting() = nullptr;
+        const std::wstring lies = c.at.empty() ? box + L"\\elsewhere\\victim" : box + c.at;
+        const std::string own = FileBytes(lies + L"\\sub\\own.txt");
+        RunUnix(L"Z:\\bin\\rm", "-rf \"" + b + "\"");
+        EXPECT_TRUE(AwaitPresence(box, false)) << "the scratch folder was not taken away";
+        EXPECT_TRUE(seen.missed.empty()) << "no report: the delete was told done";
+        EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + chosen + L"\n", 0), 0u)
+            << ::testing::PrintToString(seen.report);
+        const std::wstring rest =
+            c.at.empty() ? L"其余内容已不在 " + chosen + L" (所选文件夹已被移走, 该路径处已不是它), 现在位于何处无法得知"
+                         : L"其余内容仍在: " + box + c.at + L" (所选文件夹已被移到这里, " + chosen + L" 处已不是它)";
+        EXPECT_TRUE(seen.report.ends_with(closing + rest)) << ::testing::PrintToString(seen.report);
+        EXPECT_EQ(seen.report.find(L"其余内容仍在: " + chosen), std::wstring::npos)
+            << ::testing::PrintToString(seen.report);
+        EXPECT_EQ(own, "the folder's own") << "what was left is not where the report says";
+    }
+}
+
 // A second thread (another Windows program to the system) tries to rename the folders
 // above the chosen one: once as the act begins, with the last check done, and once more
 // while the act runs, after the chosen folder has lost an entry. Each way a delete
@@ -2251,6 +2308,8 @@ TEST_F(PathTest, AChosenFolderMovedAwayAndReplacedFromLinuxIsToldSo) {
             EXPECT_NE(seen.report.find(L"被移到别处, 或被另一文件夹替换"), std::wstring::npos)
                 << ::testing::PrintToString(seen.report);
             EXPECT_EQ(seen.report.find(L"放入"), std::wstring::npos) << ::testing::PrintToString(seen.report);
+            EXPECT_NE(seen.report.find(L"其余内容仍在: " + away + L" ("), std::wstring::npos)
+                << "the rest is not named where it lies: " << ::testing::PrintToString(seen.report);
             EXPECT_EQ(standIn, "stand-in") << "the stand-in lost its file";
         }
         EXPECT_TRUE(raced) << "the folder was never moved while the act ran";
