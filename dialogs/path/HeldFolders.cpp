@@ -965,22 +965,24 @@ WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& 
 
 std::wstring WhereTheHeldFolderIs(HANDLE held, const PinnedAncestors& pins, const std::wstring& path) {
     const std::optional<FileIdentity> was = IdentityOfHandle(held);
-    if (!was) return {};
-    if (IdentityOf(path) == was) return path;
+    if (was && IdentityOf(path) == was) return path;
     if (!win::UnderWine()) {
         // Windows keeps a handle's name as what it holds moves.
         const std::wstring where = FinalPathOfHandle(held);
-        return IdentityOf(where) == was ? where : std::wstring();
+        return was && IdentityOf(where) == was ? where : std::wstring();
     }
-    // Wine keeps the name the handle was opened by: the folder is looked for among those
-    // its own folder holds now.
+    // Wine keeps the name the handle was opened by, and names the handle's volume after
+    // the drive of that name, which may lead nowhere now: the folder is looked for by its
+    // number among the folders its own folder (held, on its file system) holds now.
     const std::wstring& name = pins.name();
     const std::optional<HandleFacts> facts = FactsOf(held);
     if (!facts || name.empty()) return {};
     std::wstring parent = name.substr(0, name.find_last_of(L'\\'));
     if (parent.find(L'\\', parent.rfind(L"\\??\\", 0) == 0 ? 4 : 8) == std::wstring::npos) parent += L'\\';
-    const std::wstring now =
-        FolderNumbered(parent, facts->number, [&](HANDLE, HANDLE entry) { return IdentityOfHandle(entry) == was; });
+    const std::wstring now = FolderNumbered(parent, facts->number, [&](HANDLE, HANDLE entry) {
+        const std::optional<HandleFacts> there = FactsOf(entry);
+        return there && there->number == facts->number;
+    });
     return now.empty() ? std::wstring() : WithBackslash(path.substr(0, path.find_last_of(L'\\')), now);
 }
 
