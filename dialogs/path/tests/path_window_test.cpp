@@ -1312,6 +1312,35 @@ std::optional<std::string> WhyNotMounted(const std::wstring& folder) {
     return reason;
 }
 
+// The ext4 file system the fixture mounts: ext4 gives a file made anew the number of one
+// deleted just before, at once.
+constexpr const wchar_t* kExt4 = L"C:\\tavrin-reuse";
+// Why the program's own delete cannot be tried there in this run, if it cannot.
+std::optional<std::string> WhyNotOnExt4() {
+    if (!dialogs::DeletesForGood()) return "the program deletes the tree itself under Wine only";
+    if (const std::optional<std::string> why = WhyNotMounted(kExt4))
+        return "no ext4 file system could be mounted here (" + *why + "): the cases were not tested";
+    return std::nullopt;
+}
+
+// One try of a case (`attempt`, which sets `reused` when the file system gave an entry made
+// anew the number it looked for), or, where the case `reuses` a number, tries until it
+// did, 40 at the most; says how many it took.
+void TryUntilReused(const char* what, bool reuses, const std::function<void(bool& reused)>& attempt) {
+    constexpr int kTries = 40;
+    bool reused = false;
+    int tries = 0;
+    while (tries < (reuses ? kTries : 1) && !reused && !::testing::Test::HasFatalFailure()) {
+        ++tries;
+        attempt(reused);
+    }
+    if (reuses) {
+        EXPECT_TRUE(reused) << "in " << kTries << " tries the file system never gave an entry made anew the number "
+                            << "looked for";
+    }
+    std::cout << what << ": " << tries << (tries == 1 ? " try" : " tries") << "\n";
+}
+
 // A folder holding a bind mount from the same disk (which Wine shows as a plain folder):
 // of a folder outside, and of the program folder (a stand-in, made the program's for the
 // test); a folder holding a file system of its own (which Wine shows as a link); and a
@@ -1816,10 +1845,8 @@ TEST_F(PathTest, DeletingGoesOnlyIntoWhatTheCheckSawWhenAFolderIsRenamedOrReplac
 // replaced (or, for the link, as a new link to a file that still stands: never a file
 // made anew and then linked), and every entry made anew stays.
 TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderTheNumberItSaw) {
-    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
-    const std::wstring ext4 = L"C:\\tavrin-reuse";
-    if (const std::optional<std::string> why = WhyNotMounted(ext4))
-        GTEST_SKIP() << "no ext4 file system could be mounted here (" << *why << "): the cases were not tested";
+    if (const std::optional<std::string> why = WhyNotOnExt4()) GTEST_SKIP() << *why;
+    const std::wstring ext4 = kExt4;
     ASSERT_NE(GetFileAttributesW((ext4 + L"\\on-ext4.txt").c_str()), INVALID_FILE_ATTRIBUTES)
         << "the ext4 file system is mounted by the CTest entry path_hostile_folders";
     auto write = [](const std::wstring& file, const char* text) { std::ofstream(std::filesystem::path(file)) << text; };
@@ -1886,14 +1913,10 @@ TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderThe
          {L"\\c.txt"}, L"在删除开始后被加入: 它是 a.txt 的新链接 (a.txt 仍在, 两个名称是同一个文件), 未删除",
          {{L"\\a.txt", "the chosen folder's own"}, {L"\\c.txt", "the chosen folder's own"}}, false},
     };
-    constexpr int kTries = 40;
     static int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        bool reused = false;
-        int tries = 0;
-        while (tries < (c.reuses ? kTries : 1) && !reused) {
-            ++tries;
+        TryUntilReused(c.what, c.reuses, [&](bool& reused) {
             const std::wstring box = c.root + L"\\anew" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                      std::to_wstring(++n),
                                chosen = box + L"\\victim", beside = box + L"\\beside";
@@ -1918,12 +1941,7 @@ TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderThe
             for (const auto& [entry, text] : c.made) EXPECT_EQ(read(chosen + entry), text) << "lost: " << entry;
             std::error_code ec;
             std::filesystem::remove_all(std::filesystem::path(box), ec);
-        }
-        if (c.reuses) {
-            EXPECT_TRUE(reused) << "in " << kTries << " tries the file system never gave an entry made anew a number "
-                                << "the check saw";
-        }
-        std::cout << c.what << ": " << tries << (tries == 1 ? " try" : " tries") << "\n";
+        });
     }
 }
 
@@ -1936,10 +1954,8 @@ TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderThe
 // changed, a read-only file under three such names (two in one folder) is deleted with the
 // rest.
 TEST_F(PathTest, DeletingStopsAtAnotherNameOfAFileChangedAfterTheDeleteRemovedOne) {
-    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
-    const std::wstring ext4 = L"C:\\tavrin-reuse";
-    if (const std::optional<std::string> why = WhyNotMounted(ext4))
-        GTEST_SKIP() << "no ext4 file system could be mounted here (" << *why << "): the cases were not tested";
+    if (const std::optional<std::string> why = WhyNotOnExt4()) GTEST_SKIP() << *why;
+    const std::wstring ext4 = kExt4;
     ASSERT_NE(GetFileAttributesW((ext4 + L"\\on-ext4.txt").c_str()), INVALID_FILE_ATTRIBUTES)
         << "the ext4 file system is mounted by the CTest entry path_hostile_folders";
     struct Case {
@@ -1965,14 +1981,10 @@ TEST_F(PathTest, DeletingStopsAtAnotherNameOfAFileChangedAfterTheDeleteRemovedOn
          },
          "made anew", true},
     };
-    constexpr int kTries = 40;
     static int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        bool reused = false;
-        int tries = 0;
-        while (tries < (c.reuses ? kTries : 1) && !reused) {
-            ++tries;
+        TryUntilReused(c.what, c.reuses, [&](bool& reused) {
             const std::wstring box = ext4 + L"\\names" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                      std::to_wstring(++n),
                                chosen = box + L"\\victim", first = chosen + L"\\a\\a0", second = chosen + L"\\b\\a2";
@@ -2010,12 +2022,7 @@ TEST_F(PathTest, DeletingStopsAtAnotherNameOfAFileChangedAfterTheDeleteRemovedOn
             }
             std::error_code ec;
             std::filesystem::remove_all(std::filesystem::path(box), ec);
-        }
-        if (c.reuses) {
-            EXPECT_TRUE(reused) << "in " << kTries << " tries the file system never gave the file made anew the "
-                                << "number the two names had";
-        }
-        std::cout << c.what << ": " << tries << (tries == 1 ? " try" : " tries") << "\n";
+        });
     }
 }
 
@@ -2025,19 +2032,14 @@ TEST_F(PathTest, DeletingStopsAtAnotherNameOfAFileChangedAfterTheDeleteRemovedOn
 // and its content, and the delete stops there telling it as put in, not as a file it
 // removed that stayed for a cause it cannot tell.
 TEST_F(PathTest, AFileMadeAnewWhereTheDeleteRemovedAReadOnlyOneIsLeftAsItIsAndToldSo) {
-    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
-    const std::wstring ext4 = L"C:\\tavrin-reuse";
-    if (const std::optional<std::string> why = WhyNotMounted(ext4))
-        GTEST_SKIP() << "no ext4 file system could be mounted here (" << *why << "): the cases were not tested";
+    if (const std::optional<std::string> why = WhyNotOnExt4()) GTEST_SKIP() << *why;
+    const std::wstring ext4 = kExt4;
     ASSERT_NE(GetFileAttributesW((ext4 + L"\\on-ext4.txt").c_str()), INVALID_FILE_ATTRIBUTES)
         << "the ext4 file system is mounted by the CTest entry path_hostile_folders";
-    constexpr int kTries = 40;
-    bool reused = false;
-    int tries = 0;
-    while (tries < kTries && !reused) {
-        ++tries;
+    int n = 0;
+    TryUntilReused("a read-only file made anew", true, [&](bool& reused) {
         const std::wstring box = ext4 + L"\\readonly" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                 std::to_wstring(tries),
+                                 std::to_wstring(++n),
                            chosen = box + L"\\victim", file = chosen + L"\\ro.txt";
         for (const std::wstring& folder : {box, chosen}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
         WriteBytes(file, "read-only");
@@ -2066,10 +2068,7 @@ TEST_F(PathTest, AFileMadeAnewWhereTheDeleteRemovedAReadOnlyOneIsLeftAsItIsAndTo
         SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
         std::error_code ec;
         std::filesystem::remove_all(std::filesystem::path(box), ec);
-    }
-    EXPECT_TRUE(reused) << "in " << kTries << " tries the file system never gave the file made anew the number "
-                        << "of the one removed";
-    std::cout << "a read-only file made anew: " << tries << (tries == 1 ? " try" : " tries") << "\n";
+    });
 }
 
 // As the act begins a Linux program (not bound by the program's holds) moves the chosen
