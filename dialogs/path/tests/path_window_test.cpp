@@ -240,6 +240,7 @@ protected:
     void TearDown() override {
         dialogs::DeleteWayForTesting() = dialogs::DeleteWay::AsTheSystemSays;
         dialogs::BeforeTheActForTesting() = nullptr;
+        dialogs::AfterEachRemovalForTesting() = nullptr;
         dialogs::ShellStepForTesting() = nullptr;
         browser().Unload();
         browser().ShowFiles(0);
