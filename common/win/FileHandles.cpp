@@ -23,6 +23,19 @@ NTSTATUS SetAttributes(HANDLE h, DWORD attributes) {
     return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof(basic)) ? 0 : kCannotDelete;
 }
 
+// What a handle's basic information tells of what it holds: its change time, last write
+// and attributes.
+struct BasicFacts {
+    long long changed = 0, written = 0;
+    DWORD attributes = 0;
+};
+std::optional<BasicFacts> BasicFactsOf(HANDLE h) {
+    IO_STATUS_BLOCK io{};
+    FILE_BASIC_INFO basic{};
+    if (!NT_SUCCESS(NtQueryInformationFile(h, &io, &basic, sizeof(basic), FileBasicInformation))) return std::nullopt;
+    return BasicFacts{basic.ChangeTime.QuadPart, basic.LastWriteTime.QuadPart, basic.FileAttributes};
+}
+
 // Whether `full` names `leaf` inside the folder named `folder`, exactly, letter case
 // included (both are the system's names of what was opened). Under Wine a name that
 // differs from another only in case may be a link made on the Linux side to that other
@@ -62,10 +75,9 @@ std::optional<HandleFacts> FactsOf(HANDLE h) {
 }
 
 std::optional<long long> ChangeTimeOf(HANDLE h) {
-    IO_STATUS_BLOCK io{};
-    FILE_BASIC_INFO basic{};
-    if (!NT_SUCCESS(NtQueryInformationFile(h, &io, &basic, sizeof(basic), FileBasicInformation))) return std::nullopt;
-    return basic.ChangeTime.QuadPart;
+    const std::optional<BasicFacts> basic = BasicFactsOf(h);
+    if (!basic) return std::nullopt;
+    return basic->changed;
 }
 
 std::wstring ObjectNameOf(HANDLE h) {
@@ -90,7 +102,8 @@ NTSTATUS MarkForDelete(HANDLE h) {
 }
 
 FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName, const std::wstring& name,
-                                   std::optional<long long> number, std::optional<long long> changed) {
+                                   std::optional<long long> number, std::optional<long long> changed,
+                                   const std::function<UniqueHandle()>& another) {
     UniqueHandle h;
     const NTSTATUS opened = OpenIn(folder, name, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kHeldSharing,
                                    FILE_NON_DIRECTORY_FILE, h);
@@ -103,31 +116,41 @@ FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName
     if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) || (number && facts->number != *number) ||
         !NamesLeafIn(named, folderName, name))
         return {FoundFileRemoval::Elsewhere, 0};
-    if (number && changed && ChangeTimeOf(h.get()) != changed) return {FoundFileRemoval::Changed, 0};
+    std::optional<BasicFacts> before = BasicFactsOf(h.get());
+    if (number && changed && (!before || before->changed != *changed)) return {FoundFileRemoval::Changed, 0};
     FILE_STANDARD_INFO standard{};
-    const unsigned links =
-        GetFileInformationByHandleEx(h.get(), FileStandardInfo, &standard, sizeof(standard)) ? standard.NumberOfLinks : 1;
+    const bool counted = GetFileInformationByHandleEx(h.get(), FileStandardInfo, &standard, sizeof(standard));
+    const unsigned links = counted ? standard.NumberOfLinks : 1;
     NTSTATUS st = MarkForDelete(h.get());
     const bool unmarked = st == kCannotDelete && (facts->attributes & FILE_ATTRIBUTE_READONLY) &&
                           NT_SUCCESS(SetAttributes(h.get(), facts->attributes & ~FILE_ATTRIBUTE_READONLY));
-    if (unmarked) st = MarkForDelete(h.get());
-    if (!NT_SUCCESS(st)) {
-        if (unmarked) SetAttributes(h.get(), facts->attributes);
-        return {FoundFileRemoval::Failed, st};
-    }
     if (unmarked) {
-        // It goes as it is let go, unless its folder cannot be written (under Wine the
-        // removal itself happens only then, and fails unseen); a file that stays keeps
-        // the mark it had.
-        h.reset();
-        UniqueHandle again;
-        if (NT_SUCCESS(OpenIn(folder, name, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kHeldSharing,
-                              FILE_NON_DIRECTORY_FILE, again))) {
-            const std::optional<HandleFacts> still = FactsOf(again.get());
-            if (still && still->number == facts->number) SetAttributes(again.get(), facts->attributes);
-        }
+        st = MarkForDelete(h.get());
+        // Given back before the name is let go, to this file alone: a file marked for
+        // deletion goes with its last handle whatever its mark, and one that stays keeps it.
+        SetAttributes(h.get(), facts->attributes);
+        before = BasicFactsOf(h.get());
     }
-    return {FoundFileRemoval::Removed, 0, links};
+    if (!NT_SUCCESS(st)) return {FoundFileRemoval::Failed, st};
+    FoundFileRemoval removed{FoundFileRemoval::Removed, 0, links, before ? before->changed : 0, std::nullopt};
+    h.reset();
+    UniqueHandle other = another ? another() : UniqueHandle();
+    if (other && links > 1 && before && counted) {
+        // Seen through another name only as this removal left it: a change made there
+        // meanwhile (a write, a file made anew under the freed number) shows in what the
+        // removal does not touch, and its time is never taken for the removal's.
+        const std::optional<HandleFacts> now = FactsOf(other.get());
+        const std::optional<BasicFacts> after = BasicFactsOf(other.get());
+        FILE_STANDARD_INFO left{};
+        if (now && after && now->number == facts->number &&
+            GetFileInformationByHandleEx(other.get(), FileStandardInfo, &left, sizeof(left)) &&
+            left.NumberOfLinks + 1 == links && left.EndOfFile.QuadPart == standard.EndOfFile.QuadPart &&
+            after->written == before->written &&
+            // Wine tells a file hidden by the name it is opened by (a dot first).
+            ((after->attributes ^ before->attributes) & ~FILE_ATTRIBUTE_HIDDEN) == 0)
+            removed.changedAfter = after->changed;
+    }
+    return removed;
 }
 
 bool RemoveFoundFile(const std::wstring& path) {

@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,15 @@ struct FoundFileRemoval {
     // When removed: how many names the file had, this one included (a file with more
     // stays under the others, its change time moved on by this removal).
     unsigned links = 0;
+    // When removed: the file's change time as the program let go of it, the name not yet
+    // gone; a name that stays (its folder cannot be written, or another program has the
+    // file open) keeps it.
+    long long leftAt = 0;
+    // When removed from a file with more names, one of which `another` opened: its change
+    // time once this name was gone, as seen through that one; nothing unless the file shows
+    // there as this removal left it (one name fewer, its content, last write and
+    // attributes as they were).
+    std::optional<long long> changedAfter = std::nullopt;
 };
 
 // Removes the file `name` inside the folder `folder` holds, `folderName` being that
@@ -83,10 +93,15 @@ struct FoundFileRemoval {
 // and, when `number` is given, it is the file a listing gave that number, and, when
 // `changed` is given too, it has that listing's change time (Linux gives a new file the
 // number of one deleted before at once). A read-only file loses the mark first, as the
-// shell deletes one, and has it again when it stays (its folder cannot be written).
+// shell deletes one, and is given it back through the same handle before the name is let
+// go: the file keeps it under its other names, or at this one where it stays (its folder
+// cannot be written), and nothing made at the name afterwards is touched. `another`, when
+// given, is called once the name is let go, whatever the file's names: it opens the file
+// by another of its names (for reading its attributes), or gives null.
 FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName, const std::wstring& name,
                                    std::optional<long long> number = std::nullopt,
-                                   std::optional<long long> changed = std::nullopt);
+                                   std::optional<long long> changed = std::nullopt,
+                                   const std::function<UniqueHandle()>& another = {});
 
 // The same for a file named by its path, its folder held while the file is checked and
 // removed. True when it was removed; false when nothing was there, what was there was a

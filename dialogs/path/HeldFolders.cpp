@@ -50,6 +50,7 @@ struct DirEntry {
     long long number = 0;
     long long size = 0;
     long long changed = 0;  // the change time
+    long long written = 0;  // the last write
 };
 // Every entry of the held folder, "." and ".." left out; false when it cannot be listed.
 // buffer: room for the listing, reused from folder to folder.
@@ -64,7 +65,7 @@ bool ListHeld(HANDLE folder, std::vector<DirEntry>& out, std::vector<unsigned ch
             std::wstring name(e->FileName, e->FileNameLength / sizeof(wchar_t));
             if (name != L"." && name != L"..")
                 out.push_back({std::move(name), e->FileAttributes, e->FileId.QuadPart, e->EndOfFile.QuadPart,
-                               e->ChangeTime.QuadPart});
+                               e->ChangeTime.QuadPart, e->LastWriteTime.QuadPart});
             if (e->NextEntryOffset == 0) break;
             at += e->NextEntryOffset;
         }
@@ -125,36 +126,46 @@ constexpr ACCESS_MASK kAloneAccess = FILE_READ_DATA;
 
 constexpr const wchar_t* kPutIn = L"在删除过程中被放入 (删除开始时还不在), 未删除";
 
+// The change time each file the delete removed a name of had as the delete last left it,
+// by file number (see DeleteHeldTree).
+using LeftTimes = std::unordered_map<long long, long long>;
+
 // Why an entry the delete removed from the held folder is still there, as far as can be
-// told: it was not there when the folder was listed; another program has it open (it was
-// marked, and goes when that program lets go); the folder cannot be written; or, when
-// none of that is seen, what was seen and what may have caused it. `listed`: the folder's
-// listing the delete worked through; `bytes`: the Linux path's length of the entry.
+// told: it was not there when the folder was listed, or a file stands at its name that
+// the delete did not leave there (made anew under its name and number: its change time is
+// another); another program has it open (it was marked, and goes when that program lets
+// go); the folder cannot be written; or, when none of that is seen, what was seen and what
+// may have caused it. `listed`: the folder's listing the delete worked through; `left`:
+// the change times the delete left files at; `bytes`: the Linux path's length of the entry.
 struct Stop {
     std::wstring at, why;
 };
-Stop WhyStillThere(HANDLE folder, const std::wstring& shown, const DirEntry& left, const std::vector<DirEntry>& listed,
-                   size_t bytes) {
-    const std::wstring at = WithBackslash(shown, left.name);
+Stop WhyStillThere(HANDLE folder, const std::wstring& shown, const DirEntry& still, const std::vector<DirEntry>& listed,
+                   const LeftTimes& left, size_t bytes) {
+    const std::wstring at = WithBackslash(shown, still.name);
     if (bytes >= kLinuxPathMax) return {at, kTooLong};
-    if (std::none_of(listed.begin(), listed.end(),
-                     [&](const DirEntry& e) { return e.name == left.name && e.number == left.number; }))
-        return {at, kPutIn};
+    const auto was = std::find_if(listed.begin(), listed.end(),
+                                  [&](const DirEntry& e) { return e.name == still.name && e.number == still.number; });
+    if (was == listed.end()) return {at, kPutIn};
+    if (!(still.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        const auto known = left.find(still.number);
+        if (still.changed != (known != left.end() ? known->second : was->changed)) return {at, kPutIn};
+    }
     UniqueHandle alone;
-    if (OpenIn(folder, left.name, kAloneAccess, 0, 0, alone) == kSharingViolation)
+    if (OpenIn(folder, still.name, kAloneAccess, 0, 0, alone) == kSharingViolation)
         return {at, L"已标记为删除, 但正被其他程序打开, 该程序关闭它后才会消失"};
-    if (left.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (still.attributes & FILE_ATTRIBUTE_DIRECTORY) {
         // It was empty when it was marked: what it holds now came later.
         UniqueHandle listing;
         std::vector<DirEntry> inside;
         std::vector<unsigned char> buffer;
-        if (NT_SUCCESS(OpenIn(folder, left.name, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, listing)) &&
+        if (NT_SUCCESS(OpenIn(folder, still.name, FILE_LIST_DIRECTORY, kShareAll, FILE_DIRECTORY_FILE, listing)) &&
             ListHeld(listing.get(), inside, buffer) && !inside.empty())
             return {WithBackslash(at, inside.front().name), kPutIn};
     }
     alone.reset();
     if (CannotWriteIn(folder))
-        return {shown, L"该文件夹无法写入 (可能没有写入权限, 或所在磁盘只读), 其中的 " + left.name + L" 删除后仍在"};
+        return {shown, L"该文件夹无法写入 (可能没有写入权限, 或所在磁盘只读), 其中的 " + still.name + L" 删除后仍在"};
     return {at, L"删除后仍在, 原因无法确定: 可能正被其他程序使用, 或所在文件夹无法写入 (例如没有权限)"};
 }
 
@@ -265,13 +276,15 @@ constexpr const wchar_t* kFolderChangedOrNew =
 // still leads to it (a new link to it) or no longer does (renamed); one it did not see at
 // all (put in). A replacement is told first: the delete would go into what took the
 // checked entry's place; a change that a new link to the entry explains (a link moves its
-// change time on) is told as the link. An entry the check saw that is gone now is none of
+// change time on, and nothing else of it: not its last write, not its size) is told as
+// the link. An entry the check saw that is gone now is none of
 // these: there is nothing of it left to delete. A folder's change time moves on with what
 // it holds: one whose time did is not told here but named in `changedFolders`, and
-// entered and compared in turn. `relinked`: files whose other names the delete removed,
-// which moved their change time on. `shown`: the folder's path as the user knows it.
+// entered and compared in turn. `left`: the change times the delete itself left files at
+// whose names it removed, which such a file's other names must show instead of the
+// check's. `shown`: the folder's path as the user knows it.
 Stop ChangedSinceTheCheck(const std::vector<DirEntry>& now, const std::vector<CheckedEntry>& then,
-                          const std::wstring& shown, const std::unordered_set<long long>& relinked,
+                          const std::wstring& shown, const LeftTimes& left,
                           std::unordered_set<std::wstring>& changedFolders) {
     std::unordered_map<std::wstring, const CheckedEntry*> checkedAs;
     std::unordered_map<long long, const std::wstring*> nameOf;
@@ -289,12 +302,14 @@ Stop ChangedSinceTheCheck(const std::vector<DirEntry>& now, const std::vector<Ch
     for (const DirEntry& e : now) {
         const auto named = checkedAs.find(e.name);
         if (named != checkedAs.end() && named->second->number == e.number) {
-            if (named->second->changed == e.changed || relinked.count(e.number)) continue;
+            const CheckedEntry& was = *named->second;
+            const auto known = left.find(e.number);
+            if (e.changed == (known != left.end() ? known->second : was.changed)) continue;
             if (e.attributes & FILE_ATTRIBUTE_DIRECTORY) {
                 changedFolders.insert(e.name);
                 continue;
             }
-            if (underNewNames.count(e.number)) continue;
+            if (underNewNames.count(e.number) && e.written == was.written && e.size == was.size) continue;
             return {WithBackslash(shown, e.name), kChangedOrNew};
         }
         if (named != checkedAs.end()) {
@@ -326,6 +341,90 @@ Stop ChangedSinceTheCheck(const std::vector<DirEntry>& now, const std::vector<Ch
                 L"在删除开始后被改名 (检查时名为 " + *nameOf.at(renamed->number) + L"), 未删除"};
     return {};
 }
+
+// The names the check saw of each file it saw under more than one inside the held
+// folder, each by the number of the folder it lies in, so that such a file can be looked
+// at through another of them once the delete removed one. A folder is reached by its
+// names from the nearest folder the delete holds, each the folder the check saw there;
+// those opened so stay open until Forget, which the delete calls as it enters or leaves a
+// folder: under Wine a folder open anywhere is not removed when the delete lets go of it.
+class OtherNames {
+public:
+    // `held`: the handle the delete holds on the folder of that number, null for none.
+    OtherNames(const CheckedTree& checked, std::function<HANDLE(long long)> held) : held_(std::move(held)) {
+        std::unordered_map<long long, unsigned> count;
+        for (const auto& [folder, entries] : checked)
+            for (const CheckedEntry& e : entries) {
+                if (checked.count(e.number))
+                    placeOf_.emplace(e.number, Place{folder, &e.name});
+                else
+                    ++count[e.number];
+            }
+        for (const auto& [folder, entries] : checked)
+            for (const CheckedEntry& e : entries)
+                if (const auto n = count.find(e.number); n != count.end() && n->second > 1)
+                    namesOf_[e.number].push_back({folder, &e.name});
+    }
+    // The file `number` once its name `name` in the folder numbered `folder` was removed,
+    // opened by another name the check saw, to read its attributes; null when none opens.
+    UniqueHandle OpenAfterRemoving(long long number, long long folder, const std::wstring& name) {
+        const auto names = namesOf_.find(number);
+        if (names == namesOf_.end()) return {};
+        std::vector<Place>& places = names->second;
+        std::erase_if(places, [&](const Place& p) { return p.folder == folder && *p.name == name; });
+        for (const Place& p : places) {
+            UniqueHandle h;
+            if (const HANDLE in = Folder(p.folder);
+                in && NT_SUCCESS(OpenIn(in, *p.name, FILE_READ_ATTRIBUTES, kShareAll, FILE_NON_DIRECTORY_FILE, h)))
+                return h;
+        }
+        return {};
+    }
+    void Forget() { opened_.clear(); }
+
+private:
+    struct Place {
+        long long folder;
+        const std::wstring* name;
+    };
+    HANDLE Known(long long number) const {
+        if (const HANDLE h = held_(number)) return h;
+        for (const auto& [n, h] : opened_)
+            if (n == number) return h.get();
+        return nullptr;
+    }
+    // The folder the check saw under the number; null where it cannot be reached so.
+    HANDLE Folder(long long number) {
+        std::vector<std::pair<long long, const std::wstring*>> down;
+        HANDLE at = Known(number);
+        for (long long n = number; !at;) {
+            const auto up = placeOf_.find(n);
+            if (up == placeOf_.end() || down.size() > placeOf_.size()) return nullptr;
+            down.emplace_back(n, up->second.name);
+            n = up->second.folder;
+            at = Known(n);
+        }
+        for (auto it = down.rbegin(); it != down.rend(); ++it) {
+            UniqueHandle h;
+            if (!NT_SUCCESS(OpenIn(at, *it->second, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll,
+                                   FILE_DIRECTORY_FILE, h)))
+                return nullptr;
+            const std::optional<HandleFacts> facts = FactsOf(h.get());
+            if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) || facts->number != it->first)
+                return nullptr;
+            at = h.get();
+            opened_.emplace_back(it->first, std::move(h));
+        }
+        return at;
+    }
+    std::function<HANDLE(long long)> held_;
+    // Each folder's parent and its name there, by the folder's number.
+    std::unordered_map<long long, Place> placeOf_;
+    // The names of each file seen under more than one, by its number; a name leaves as the
+    // delete removes it.
+    std::unordered_map<long long, std::vector<Place>> namesOf_;
+    std::vector<std::pair<long long, UniqueHandle>> opened_;
+};
 
 bool ReadWhole(const std::wstring& name, std::string& out) {
     UniqueHandle h;
@@ -468,7 +567,7 @@ Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstr
             std::vector<CheckedEntry>& listed = (*seen)[number];
             listed.clear();
             listed.reserve(entries.size());
-            for (const DirEntry& e : entries) listed.push_back({e.name, e.number, e.changed});
+            for (const DirEntry& e : entries) listed.push_back({e.name, e.number, e.changed, e.written, e.size});
         }
         Level level{std::move(owned), at, {}};
         for (DirEntry& e : entries) {
@@ -553,10 +652,11 @@ PinnedAncestors::PinnedAncestors(HANDLE folder) {
 }
 
 TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path,
-                          const CheckedTree& checked) {
+                          const CheckedTree& checked, const std::function<void(const std::wstring&)>& removed) {
     struct Level {
         UniqueHandle owned;  // null for the chosen folder, which the caller holds
         HANDLE handle;
+        long long number;    // its file number
         std::wstring name;   // on disk, as the system names it
         std::wstring shown;  // as the user knows it
         size_t bytes;        // the Linux path's length, 0 when unknown
@@ -566,8 +666,18 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
     };
     std::vector<unsigned char> buffer;
     std::vector<Level> levels;
-    // Files whose other names the delete removed: their change time moved on with that.
-    std::unordered_set<long long> relinked;
+    // Each removal moves the file's change time on, and the file stays under any other name
+    // it has. What the delete itself left each file at, by number: once a name went, as
+    // another of its names inside showed the file right after (RemoveFoundFileIn), else as
+    // the delete let go of the name. Another name of the file, or that name where it stays,
+    // must show that time rather than the check's: a later write, or a file made anew under
+    // the number, stops the delete.
+    LeftTimes left;
+    OtherNames others(checked, [&](long long number) -> HANDLE {
+        for (const Level& l : levels)
+            if (l.number == number) return l.handle;
+        return nullptr;
+    });
     auto stop = [](std::wstring at, std::wstring why) { return TreeDelete{false, std::move(at), std::move(why)}; };
     auto below = [](size_t bytes, const std::wstring& entry) { return bytes ? bytes + 1 + Utf8Bytes(entry) : 0; };
     // A folder is entered with its entries as they are now, each of them as the check
@@ -579,7 +689,8 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
     const std::vector<CheckedEntry> none;
     auto enter = [&](UniqueHandle owned, HANDLE h, long long number, std::wstring onDisk, std::wstring shown,
                      size_t bytes, bool changed) -> std::optional<TreeDelete> {
-        Level level{std::move(owned), h, std::move(onDisk), std::move(shown), bytes, {}, {}};
+        others.Forget();
+        Level level{std::move(owned), h, number, std::move(onDisk), std::move(shown), bytes, {}, {}};
         const Listing listed = levels.empty() ? ListNow(h, level.name, level.entries, buffer)
                                : ListHeld(h, level.entries, buffer) ? Listing::Listed
                                                                      : Listing::Unlisted;
@@ -587,7 +698,7 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
         if (listed == Listing::Unlisted) return stop(level.shown, L"无法读取该文件夹的内容");
         const auto then = checked.find(number);
         if (Stop s = ChangedSinceTheCheck(level.entries, then == checked.end() ? none : then->second, level.shown,
-                                          relinked, level.changedFolders);
+                                          left, level.changedFolders);
             !s.at.empty())
             return stop(std::move(s.at), std::move(s.why));
         if (changed && level.entries.empty()) return stop(level.shown, kFolderChangedOrNew);
@@ -630,18 +741,19 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
             if (const NTSTATUS st = MarkForDelete(level.handle); !NT_SUCCESS(st)) {
                 if (st != kDirectoryNotEmpty) return stop(level.shown, StatusText(st, level.shown));
                 if (const Level* moved = misplaced()) return stop(moved->shown, kFolderMoved);
-                std::vector<DirEntry> left;
-                const Listing now = ListNow(level.handle, level.name, left, buffer);
+                std::vector<DirEntry> still;
+                const Listing now = ListNow(level.handle, level.name, still, buffer);
                 if (now == Listing::Replaced) return stop(level.shown, kFolderMoved);
-                if (now == Listing::Listed && !left.empty()) {
-                    Stop s = WhyStillThere(level.handle, level.shown, left.front(), level.entries,
-                                           below(level.bytes, left.front().name));
+                if (now == Listing::Listed && !still.empty()) {
+                    Stop s = WhyStillThere(level.handle, level.shown, still.front(), level.entries, left,
+                                           below(level.bytes, still.front().name));
                     return stop(std::move(s.at), std::move(s.why));
                 }
                 if (level.bytes >= kLinuxPathMax) return stop(level.shown, kTooLong);
                 return stop(level.shown,
                             L"其中有本程序看不到的内容 (例如目标已不存在的链接), 无法清空; 请在其他程序中查看");
             }
+            others.Forget();
             levels.pop_back();
             continue;
         }
@@ -656,13 +768,15 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
             // A file must stand where the listing named it: a link to a file elsewhere is
             // opened as that file, and a delete would remove it there.
             // And it must be the one listed, not one made anew since under the number.
-            const bool linkRemoved = relinked.count(e.number) > 0;
-            const win::FoundFileRemoval r =
-                win::RemoveFoundFileIn(level.handle, level.name, e.name, e.number,
-                                       linkRemoved ? std::nullopt : std::optional<long long>(e.changed));
+            const auto known = left.find(e.number);
+            const win::FoundFileRemoval r = win::RemoveFoundFileIn(
+                level.handle, level.name, e.name, e.number, known != left.end() ? known->second : e.changed, [&] {
+                    if (removed) removed(shown);
+                    return others.OpenAfterRemoving(e.number, level.number, e.name);
+                });
             switch (r.outcome) {
                 case win::FoundFileRemoval::Removed:
-                    if (r.links > 1) relinked.insert(e.number);
+                    left[e.number] = r.changedAfter ? *r.changedAfter : r.leftAt;
                     continue;
                 case win::FoundFileRemoval::TooLong: return stopUnlessMoved(shown, nameless(bytes));
                 case win::FoundFileRemoval::Elsewhere: return stopUnlessMoved(shown, kMovedOrLink);
@@ -878,6 +992,29 @@ WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& 
     if (const std::wstring now = FolderNumbered(parent, number, isIt); !now.empty())
         return {WatchedEnd::MovedAway, WithBackslash(parentPath, now), {}};
     return {WatchedEnd::Unconfirmed, {}, {}};
+}
+
+std::wstring WhereTheHeldFolderIs(HANDLE held, const PinnedAncestors& pins, const std::wstring& path) {
+    const std::optional<FileIdentity> was = IdentityOfHandle(held);
+    if (was && IdentityOf(path) == was) return path;
+    if (!win::UnderWine()) {
+        // Windows keeps a handle's name as what it holds moves.
+        const std::wstring where = FinalPathOfHandle(held);
+        return was && IdentityOf(where) == was ? where : std::wstring();
+    }
+    // Wine keeps the name the handle was opened by, and names the handle's volume after
+    // the drive of that name, which may lead nowhere now: the folder is looked for by its
+    // number among the folders its own folder (held, on its file system) holds now.
+    const std::wstring& name = pins.name();
+    const std::optional<HandleFacts> facts = FactsOf(held);
+    if (!facts || name.empty()) return {};
+    std::wstring parent = name.substr(0, name.find_last_of(L'\\'));
+    if (parent.find(L'\\', parent.rfind(L"\\??\\", 0) == 0 ? 4 : 8) == std::wstring::npos) parent += L'\\';
+    const std::wstring now = FolderNumbered(parent, facts->number, [&](HANDLE, HANDLE entry) {
+        const std::optional<HandleFacts> there = FactsOf(entry);
+        return there && there->number == facts->number;
+    });
+    return now.empty() ? std::wstring() : WithBackslash(path.substr(0, path.find_last_of(L'\\')), now);
 }
 
 }  // namespace tavrin::dialogs

@@ -91,11 +91,14 @@ struct Hazard {
 // disk is refused before anything is deleted), its entries by name, file number and
 // change time. A number alone does not tell an entry: Linux gives a file made anew the
 // number of one deleted just before; the change time, which no program can set, is the
-// new file's own.
+// new file's own. Its last write and size tell a file that was only given another name
+// since (which moves its change time on) from one written or made anew.
 struct CheckedEntry {
     std::wstring name;
     long long number = 0;
     long long changed = 0;
+    long long written = 0;
+    long long size = 0;
 };
 using CheckedTree = std::unordered_map<long long, std::vector<CheckedEntry>>;
 Hazard FirstHazardBelow(HANDLE folder, const std::wstring& path, const std::wstring& nameOnDisk = {},
@@ -140,17 +143,29 @@ private:
 // number and change time (put in, linked, renamed, replaced or changed since) stops the
 // delete, naming it. A folder is changed when what it holds is: one whose change time
 // moved on is entered and compared all the same, and stops the delete only when it is
-// empty now (a folder made anew has nothing the check saw). Used under
+// empty now (a folder made anew has nothing the check saw). A file with more names
+// inside stays compared after the delete removed one of them: the delete reads, through
+// another of them, the change time its own removal gave the file, and compares the
+// others with that. Used under
 // Wine, whose shell follows links and, for a path beyond 260 characters, deletes in the
 // current folder; the ancestors must be pinned. `name` is the held folder's name on disk,
-// `path` its path as the user knows it, for the texts.
+// `path` its path as the user knows it, for the texts. `removed`, when set, is called
+// with the path of each file the delete removes, as soon as its name is let go (tests
+// reach that moment).
 struct TreeDelete {
     bool done = false;
     std::wstring stoppedAt;  // when not done: the entry the delete could not remove
     std::wstring why;        // and why
 };
 TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path,
-                          const CheckedTree& checked);
+                          const CheckedTree& checked,
+                          const std::function<void(const std::wstring&)>& removed = {});
+
+// Where the held folder lies now, as the user knows paths: `path` while it leads to the
+// folder; under the name it was given in its own folder when another program renamed it
+// there (the folders above are pinned); empty when it cannot be told. `pins`: the folders
+// above it, held.
+std::wstring WhereTheHeldFolderIs(HANDLE held, const PinnedAncestors& pins, const std::wstring& path);
 
 // A watch on a held folder, taken before the hold is let go for an act by its path (the
 // shell's): opened by the folder's name on disk with the right to read its attributes

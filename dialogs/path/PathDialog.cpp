@@ -241,6 +241,11 @@ std::function<void()>& BeforeTheActForTesting() {
     return hook;
 }
 
+std::function<void(const std::wstring&)>& AfterEachRemovalForTesting() {
+    static std::function<void(const std::wstring&)> hook;
+    return hook;
+}
+
 std::function<void(ShellStep)>& ShellStepForTesting() {
     static std::function<void(ShellStep)> step;
     return step;
@@ -424,15 +429,17 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
         away.nowAt = end.nowAt;
         return away;
     }
-    TreeDelete done = DeleteHeldTree(held.get(), name, path, checked);
-    // The folder itself goes with the last handle on it; the folders above stay held
-    // until it is seen gone from its place.
-    held.reset();
+    TreeDelete done = DeleteHeldTree(held.get(), name, path, checked, AfterEachRemovalForTesting());
     if (!done.done) {
         DeleteOutcome stopped = Ended(DeleteOutcome::Stopped, std::move(done.why));
         stopped.stoppedAt = std::move(done.stoppedAt);
+        // What was left lies in the folder held, which a Linux program may have moved away.
+        stopped.nowAt = WhereTheHeldFolderIs(held.get(), pins, path);
         return stopped;
     }
+    // The folder itself goes with the last handle on it; the folders above stay held
+    // until it is seen gone from its place.
+    held.reset();
     FolderEnd end = EndOfDeletedFolder(pins, *chosen.identity);
     if (end.kind == FolderEnd::Gone) return Ended(DeleteOutcome::Deleted);
     return Ended(end.kind == FolderEnd::Marked ? DeleteOutcome::Marked : DeleteOutcome::Failed, std::move(end.why));

@@ -124,7 +124,9 @@ struct DeleteOutcome {
     std::wstring refusal;    // why, when refused
     std::wstring stoppedAt;  // when stopped part-way: the entry the delete could not remove
     std::wstring why;        // and why; when failed under Wine, what was seen
-    std::wstring nowAt;      // when moved: the chosen folder's path now, empty when unknown
+    std::wstring nowAt;      // when moved: the chosen folder's path now, empty when unknown; when
+                             // stopped: where what was left lies (the chosen path while it
+                             // leads to the folder), empty when unknown
 };
 DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring& programFolder,
                                  const std::vector<GuardedFolder>& guarded, int16_t flags);
@@ -139,6 +141,9 @@ DeleteWay& DeleteWayForTesting();
 // Called, when a test sets it, once a delete's last check is done and right before the
 // act, with the folders above held: tests reach the moment the act begins through it.
 std::function<void()>& BeforeTheActForTesting();
+// Called, when a test sets it, under Wine's own delete as soon as each file it removes is
+// let go, with the file's path: tests reach the moments between removals through it.
+std::function<void(const std::wstring&)>& AfterEachRemovalForTesting();
 // Called, when a test sets it, at each of these moments of the Windows way: right before
 // the shell is called (the path seen to lead to the checked folder), once the shell is
 // done, while what became of the folder is read (WhereTheWatchedFolderWent), and, under

@@ -607,8 +607,14 @@ void PathFrm::DeleteSelectedFolder() {
     if (outcome.kind == DeleteOutcome::Stopped) {
         // What is left is shown as it now is.
         if (!gone && PathTree->GetSelectedNode() == node) RefreshSelected();
+        // The rest is named where it lies: a Linux program may have moved the folder away.
+        const std::wstring rest =
+            outcome.nowAt == path ? L"其余内容仍在: " + path
+            : outcome.nowAt.empty()
+                ? L"其余内容已不在 " + path + L" (所选文件夹已被移走, 该路径处已不是它), 现在位于何处无法得知"
+                : L"其余内容仍在: " + outcome.nowAt + L" (所选文件夹已被移到这里, " + path + L" 处已不是它)";
         DialogNotice(L"文件夹未能全部删除, 删除停在: " + outcome.stoppedAt + L"\n" + outcome.why +
-                         L"\n停下前已删除的内容无法恢复, 其余内容仍在: " + path,
+                         L"\n停下前已删除的内容无法恢复, " + rest,
                      3);
     } else if (outcome.kind == DeleteOutcome::Moved) {
         // The shell acts on the name: what it deleted was what stood there then.

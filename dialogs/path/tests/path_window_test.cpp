@@ -248,6 +248,7 @@ protected:
     void TearDown() override {
         dialogs::DeleteWayForTesting() = dialogs::DeleteWay::AsTheSystemSays;
         dialogs::BeforeTheActForTesting() = nullptr;
+        dialogs::AfterEachRemovalForTesting() = nullptr;
         dialogs::ShellStepForTesting() = nullptr;
         browser().Unload();
         browser().ShowFiles(0);
@@ -1320,6 +1321,35 @@ std::optional<std::string> WhyNotMounted(const std::wstring& folder) {
     return reason;
 }
 
+// The ext4 file system the fixture mounts: ext4 gives a file made anew the number of one
+// deleted just before, at once.
+constexpr const wchar_t* kExt4 = L"C:\\tavrin-reuse";
+// Why the program's own delete cannot be tried there in this run, if it cannot.
+std::optional<std::string> WhyNotOnExt4() {
+    if (!dialogs::DeletesForGood()) return "the program deletes the tree itself under Wine only";
+    if (const std::optional<std::string> why = WhyNotMounted(kExt4))
+        return "no ext4 file system could be mounted here (" + *why + "): the cases were not tested";
+    return std::nullopt;
+}
+
+// One try of a case (`attempt`, which sets `reused` when the file system gave an entry made
+// anew the number it looked for), or, where the case `reuses` a number, tries until it
+// did, 40 at the most; says how many it took.
+void TryUntilReused(const char* what, bool reuses, const std::function<void(bool& reused)>& attempt) {
+    constexpr int kTries = 40;
+    bool reused = false;
+    int tries = 0;
+    while (tries < (reuses ? kTries : 1) && !reused && !::testing::Test::HasFatalFailure()) {
+        ++tries;
+        attempt(reused);
+    }
+    if (reuses) {
+        EXPECT_TRUE(reused) << "in " << kTries << " tries the file system never gave an entry made anew the number "
+                            << "looked for";
+    }
+    std::cout << what << ": " << tries << (tries == 1 ? " try" : " tries") << "\n";
+}
+
 // A folder holding a bind mount from the same disk (which Wine shows as a plain folder):
 // of a folder outside, and of the program folder (a stand-in, made the program's for the
 // test); a folder holding a file system of its own (which Wine shows as a link); and a
@@ -1926,17 +1956,16 @@ TEST_F(PathTest, DeletingGoesOnlyIntoWhatTheCheckSawWhenAFolderIsRenamedOrReplac
 }
 
 // Between the last check and the act another program deletes an entry of the chosen folder
-// and makes one anew under its name, or moves in under that name a file made beside it, or
-// adds a second name (a link) to a file. On ext4 (a file system of the fixture's own) the
-// file made anew is given the number of the one deleted at once, so the number alone would
-// take it for the one the check saw; each change is made again until that was seen. The
-// delete stops at the entry, telling it as replaced (or, for the link, as a new link to a
-// file that still stands), and every entry made anew stays.
+// and makes one anew under its name (and may give the new file a second name), or moves in
+// under that name a file made beside it, or adds a second name (a link) to a file. On ext4
+// (a file system of the fixture's own) the file made anew is given the number of the one
+// deleted at once, so the number alone would take it for the one the check saw; each
+// change is made again until that was seen. The delete stops at the entry, telling it as
+// replaced (or, for the link, as a new link to a file that still stands: never a file
+// made anew and then linked), and every entry made anew stays.
 TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderTheNumberItSaw) {
-    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
-    const std::wstring ext4 = L"C:\\tavrin-reuse";
-    if (const std::optional<std::string> why = WhyNotMounted(ext4))
-        GTEST_SKIP() << "no ext4 file system could be mounted here (" << *why << "): the cases were not tested";
+    if (const std::optional<std::string> why = WhyNotOnExt4()) GTEST_SKIP() << *why;
+    const std::wstring ext4 = kExt4;
     ASSERT_NE(GetFileAttributesW((ext4 + L"\\on-ext4.txt").c_str()), INVALID_FILE_ATTRIBUTES)
         << "the ext4 file system is mounted by the CTest entry path_hostile_folders";
     auto write = [](const std::wstring& file, const char* text) { std::ofstream(std::filesystem::path(file)) << text; };
@@ -1964,6 +1993,16 @@ TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderThe
              return was && dialogs::IdentityOf(chosen + L"\\a.txt") == was;
          },
          {L"\\a.txt"}, replaced, {{L"\\a.txt", "made anew"}}, true},
+        {"a file deleted and made anew under its name, then given a second name", ext4,
+         [&](const std::wstring& chosen, const std::wstring&) {
+             const auto was = dialogs::IdentityOf(chosen + L"\\a.txt");
+             DeleteFileW((chosen + L"\\a.txt").c_str());
+             write(chosen + L"\\a.txt", "made anew");
+             const bool reused = was && dialogs::IdentityOf(chosen + L"\\a.txt") == was;
+             CreateHardLinkW((chosen + L"\\c.txt").c_str(), (chosen + L"\\a.txt").c_str(), nullptr);
+             return reused;
+         },
+         {L"\\a.txt"}, replaced, {{L"\\a.txt", "made anew"}, {L"\\c.txt", "made anew"}}, true},
         {"a subfolder deleted and made again with a file", ext4,
          [&](const std::wstring& chosen, const std::wstring&) {
              const auto sub = dialogs::IdentityOf(chosen + L"\\sub");
@@ -1993,14 +2032,10 @@ TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderThe
          {L"\\c.txt"}, L"在删除开始后被加入: 它是 a.txt 的新链接 (a.txt 仍在, 两个名称是同一个文件), 未删除",
          {{L"\\a.txt", "the chosen folder's own"}, {L"\\c.txt", "the chosen folder's own"}}, false},
     };
-    constexpr int kTries = 40;
     static int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        bool reused = false;
-        int tries = 0;
-        while (tries < (c.reuses ? kTries : 1) && !reused) {
-            ++tries;
+        TryUntilReused(c.what, c.reuses, [&](bool& reused) {
             const std::wstring box = c.root + L"\\anew" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                      std::to_wstring(++n),
                                chosen = box + L"\\victim", beside = box + L"\\beside";
@@ -2025,12 +2060,190 @@ TEST_F(PathTest, DeletingStopsAtAnEntryMadeAnewOrLinkedAfterTheCheckEvenUnderThe
             for (const auto& [entry, text] : c.made) EXPECT_EQ(read(chosen + entry), text) << "lost: " << entry;
             std::error_code ec;
             std::filesystem::remove_all(std::filesystem::path(box), ec);
-        }
-        if (c.reuses) {
-            EXPECT_TRUE(reused) << "in " << kTries << " tries the file system never gave an entry made anew a number "
-                                << "the check saw";
-        }
-        std::cout << c.what << ": " << tries << (tries == 1 ? " try" : " tries") << "\n";
+        });
+    }
+}
+
+// Two names of one file in two folders inside the chosen one (as a folder of hard-link
+// snapshots holds them): once the delete has removed one, another program writes to the
+// other, or deletes it and makes a file anew there (on ext4 under the number the two names
+// had, made again until that was seen). The delete's own removal moved the file's change
+// time on, and the delete still tells it from a change made after: it stops at the other
+// name, telling it as changed or replaced, and what was written there stays. With nothing
+// changed, a read-only file under three such names (two in one folder) is deleted with the
+// rest.
+TEST_F(PathTest, DeletingStopsAtAnotherNameOfAFileChangedAfterTheDeleteRemovedOne) {
+    if (const std::optional<std::string> why = WhyNotOnExt4()) GTEST_SKIP() << *why;
+    const std::wstring ext4 = kExt4;
+    ASSERT_NE(GetFileAttributesW((ext4 + L"\\on-ext4.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the ext4 file system is mounted by the CTest entry path_hostile_folders";
+    struct Case {
+        const char* what;
+        // The change made at the other name, if any; true when a file made anew there has
+        // the number the two names had (`was`).
+        std::function<bool(const std::wstring& other, const std::optional<dialogs::FileIdentity>& was)> change;
+        std::string text;  // what the other name holds afterwards
+        bool reuses;
+    } cases[] = {
+        {"nothing changed, the file read-only, a third name beside the first", nullptr, "", false},
+        {"the other name written to",
+         [](const std::wstring& other, const std::optional<dialogs::FileIdentity>&) {
+             std::ofstream(std::filesystem::path(other), std::ios::app) << ", written after";
+             return false;
+         },
+         "both names' own, written after", false},
+        {"the other name deleted and made anew",
+         [](const std::wstring& other, const std::optional<dialogs::FileIdentity>& was) {
+             DeleteFileW(other.c_str());
+             WriteBytes(other, "made anew");
+             return was && dialogs::IdentityOf(other) == was;
+         },
+         "made anew", true},
+    };
+    static int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TryUntilReused(c.what, c.reuses, [&](bool& reused) {
+            const std::wstring box = ext4 + L"\\names" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                     std::to_wstring(++n),
+                               chosen = box + L"\\victim", first = chosen + L"\\a\\a0", second = chosen + L"\\b\\a2";
+            for (const std::wstring& folder : {box, chosen, chosen + L"\\a", chosen + L"\\b"})
+                ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+            WriteBytes(first, "both names' own");
+            ASSERT_TRUE(CreateHardLinkW(second.c_str(), first.c_str(), nullptr));
+            if (!c.change) {
+                ASSERT_TRUE(CreateHardLinkW((chosen + L"\\a\\a1").c_str(), first.c_str(), nullptr));
+                ASSERT_TRUE(SetFileAttributesW(first.c_str(), FILE_ATTRIBUTE_READONLY));
+            }
+            for (const wchar_t* file : {L"\\f.txt", L"\\a\\f.txt", L"\\b\\f.txt"})
+                WriteBytes(chosen + file, "a file of its own");
+            const std::optional<dialogs::FileIdentity> was = dialogs::IdentityOf(first);
+            // Whichever name the delete removes first, the change is made at the other.
+            std::wstring other;
+            dialogs::AfterEachRemovalForTesting() = [&](const std::wstring& file) {
+                if (!other.empty() || (file != first && file != second)) return;
+                other = file == first ? second : first;
+                if (c.change) reused = c.change(other, was);
+            };
+            const dialogs::DeleteOutcome outcome = dialogs::deletetest::Delete(chosen);
+            dialogs::AfterEachRemovalForTesting() = nullptr;
+            ASSERT_FALSE(other.empty()) << "neither name was removed: "
+                                        << ::testing::PrintToString(outcome.refusal + outcome.why);
+            if (!c.change) {
+                EXPECT_EQ(outcome.kind, dialogs::DeleteOutcome::Deleted)
+                    << ::testing::PrintToString(outcome.stoppedAt + L": " + outcome.why);
+                EXPECT_FALSE(dialogs::deletetest::Exists(chosen));
+            } else {
+                EXPECT_EQ(outcome.kind, dialogs::DeleteOutcome::Stopped) << ::testing::PrintToString(outcome.why);
+                EXPECT_EQ(outcome.stoppedAt, other);
+                EXPECT_NE(outcome.why.find(L"替换"), std::wstring::npos) << ::testing::PrintToString(outcome.why);
+                EXPECT_EQ(FileBytes(other), c.text) << "lost: what was written at the other name";
+            }
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::path(box), ec);
+        });
+    }
+}
+
+// A read-only file the delete removed, and at once a file made anew at its name (on ext4
+// under the number it had, made again until that was seen): the delete gives the read-only
+// mark back only to the file it took it from, so the file made anew keeps its attributes
+// and its content, and the delete stops there telling it as put in, not as a file it
+// removed that stayed for a cause it cannot tell.
+TEST_F(PathTest, AFileMadeAnewWhereTheDeleteRemovedAReadOnlyOneIsLeftAsItIsAndToldSo) {
+    if (const std::optional<std::string> why = WhyNotOnExt4()) GTEST_SKIP() << *why;
+    const std::wstring ext4 = kExt4;
+    ASSERT_NE(GetFileAttributesW((ext4 + L"\\on-ext4.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the ext4 file system is mounted by the CTest entry path_hostile_folders";
+    int n = 0;
+    TryUntilReused("a read-only file made anew", true, [&](bool& reused) {
+        const std::wstring box = ext4 + L"\\readonly" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                 std::to_wstring(++n),
+                           chosen = box + L"\\victim", file = chosen + L"\\ro.txt";
+        for (const std::wstring& folder : {box, chosen}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        WriteBytes(file, "read-only");
+        ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+        for (const wchar_t* other : {L"\\f0.txt", L"\\f1.txt"}) WriteBytes(chosen + other, "a file of its own");
+        const std::optional<dialogs::FileIdentity> was = dialogs::IdentityOf(file);
+        DWORD made = INVALID_FILE_ATTRIBUTES;
+        dialogs::AfterEachRemovalForTesting() = [&](const std::wstring& removed) {
+            if (removed != file || made != INVALID_FILE_ATTRIBUTES) return;
+            WriteBytes(file, "made anew");
+            made = GetFileAttributesW(file.c_str());
+            reused = was && dialogs::IdentityOf(file) == was;
+        };
+        const dialogs::DeleteOutcome outcome = dialogs::deletetest::Delete(chosen);
+        dialogs::AfterEachRemovalForTesting() = nullptr;
+        const DWORD attributes = GetFileAttributesW(file.c_str());
+        ASSERT_NE(made, INVALID_FILE_ATTRIBUTES)
+            << "no file was made anew: " << ::testing::PrintToString(outcome.refusal + outcome.why);
+        EXPECT_EQ(made & FILE_ATTRIBUTE_READONLY, 0u);
+        EXPECT_EQ(attributes, made) << "the attributes of the file made anew were changed";
+        EXPECT_EQ(FileBytes(file), "made anew");
+        EXPECT_EQ(outcome.kind, dialogs::DeleteOutcome::Stopped) << ::testing::PrintToString(outcome.why);
+        EXPECT_EQ(outcome.stoppedAt, file);
+        EXPECT_TRUE(outcome.why.find(L"放入") != std::wstring::npos || outcome.why.find(L"替换") != std::wstring::npos)
+            << ::testing::PrintToString(outcome.why);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(box), ec);
+    });
+}
+
+// As the act begins a Linux program (not bound by the program's holds) moves the chosen
+// folder away and puts something else at its name: a folder, or a link to a folder
+// outside; or moves it into another folder. The delete stops, and its report says where
+// what it left lies: under the folder's new name where it still lies in its own folder,
+// else that the chosen path no longer leads to it; never that it still lies at the
+// chosen path.
+TEST_F(PathTest, AStopNamesWhereTheRestLiesWhenTheChosenPathNoLongerLeadsToTheFolder) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    const wchar_t* const closing = L"\n停下前已删除的内容无法恢复, ";
+    struct Case {
+        const char* what;
+        std::string move;  // a shell command: $v the chosen folder, $b the folder it lies in
+        std::wstring at;   // below the folder it lay in: where it lies now, empty when the report cannot tell
+    } cases[] = {
+        {"renamed, a folder made at its name", "mv \"$v\" \"$b/away\" && mkdir \"$v\"", L"\\away"},
+        {"renamed, a link to a folder outside put at its name",
+         "mv \"$v\" \"$b/away\" && ln -s \"$b/outside\" \"$v\"", L"\\away"},
+        {"moved into another folder, a folder made at its name",
+         "mv \"$v\" \"$b/elsewhere/victim\" && mkdir \"$v\"", L""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring box = scratch + L"\\lies" + std::to_wstring(++n), chosen = box + L"\\victim",
+                           done = box + L"\\moved.done";
+        for (const std::wstring& folder : {box, chosen, chosen + L"\\sub", box + L"\\outside", box + L"\\elsewhere"})
+            ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        WriteBytes(chosen + L"\\own.txt", "the folder's own");
+        WriteBytes(chosen + L"\\sub\\own.txt", "the folder's own");
+        const std::string b = win::UnixFileName(box);
+        ASSERT_FALSE(b.empty());
+        // Written as bytes: a stream in text mode ends its lines with CR.
+        WriteBytes(box + L"\\mover.sh", "b='" + b + "'; v=\"$b/victim\"; " + c.move + "; touch \"$b/moved.done\"\n");
+        dialogs::BeforeTheActForTesting() = [&] {
+            RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(box + L"\\mover.sh") + "\"");
+            EXPECT_TRUE(AwaitPresence(done, true)) << "the move did not end";
+        };
+        dialogs::StartPath() = box;
+        DeleteSeen seen = PlayDelete(chosen);
+        dialogs::BeforeTheActForTesting() = nullptr;
+        const std::wstring lies = c.at.empty() ? box + L"\\elsewhere\\victim" : box + c.at;
+        const std::string own = FileBytes(lies + L"\\sub\\own.txt");
+        RunUnix(L"Z:\\bin\\rm", "-rf \"" + b + "\"");
+        EXPECT_TRUE(AwaitPresence(box, false)) << "the scratch folder was not taken away";
+        EXPECT_TRUE(seen.missed.empty()) << "no report: the delete was told done";
+        EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + chosen + L"\n", 0), 0u)
+            << ::testing::PrintToString(seen.report);
+        const std::wstring rest =
+            c.at.empty() ? L"其余内容已不在 " + chosen + L" (所选文件夹已被移走, 该路径处已不是它), 现在位于何处无法得知"
+                         : L"其余内容仍在: " + box + c.at + L" (所选文件夹已被移到这里, " + chosen + L" 处已不是它)";
+        EXPECT_TRUE(seen.report.ends_with(closing + rest)) << ::testing::PrintToString(seen.report);
+        EXPECT_EQ(seen.report.find(L"其余内容仍在: " + chosen), std::wstring::npos)
+            << ::testing::PrintToString(seen.report);
+        EXPECT_EQ(own, "the folder's own") << "what was left is not where the report says";
     }
 }
 
@@ -2213,6 +2426,8 @@ TEST_F(PathTest, AChosenFolderMovedAwayAndReplacedFromLinuxIsToldSo) {
             EXPECT_NE(seen.report.find(L"被移到别处, 或被另一文件夹替换"), std::wstring::npos)
                 << ::testing::PrintToString(seen.report);
             EXPECT_EQ(seen.report.find(L"放入"), std::wstring::npos) << ::testing::PrintToString(seen.report);
+            EXPECT_NE(seen.report.find(L"其余内容仍在: " + away + L" ("), std::wstring::npos)
+                << "the rest is not named where it lies: " << ::testing::PrintToString(seen.report);
             EXPECT_EQ(standIn, "stand-in") << "the stand-in lost its file";
         }
         EXPECT_TRUE(raced) << "the folder was never moved while the act ran";
