@@ -111,7 +111,7 @@ struct Cleaning {
 // the login compares hashes the same way.
 Cleaning LeaveNoClearPassword(const std::wstring& file, const std::wstring& key) {
     db::Ptr<IDataConnection> conn = db::NewConnection(Builder().Get());
-    if (!conn || !db::OpenDatabase(conn.Get(), file, key)) return {L"无法打开导入的副本", {}};
+    if (!conn || !db::OpenDatabase(conn.Get(), file, key)) return {L"无法打开导入的副本", {}, {}};
     // The clear texts must not stay in the file's free pages either.
     db::Execute(conn.Get(), L"pragma secure_delete=on");
     struct Clear {
@@ -131,7 +131,7 @@ Cleaning LeaveNoClearPassword(const std::wstring& file, const std::wstring& key)
                 const std::wstring stored = db::GetText(rs.Get(), 1L);
                 if (core::IsPasswordHash(stored)) continue;
                 const std::wstring hash = core::HashPassword(stored);
-                if (hash.empty()) return {L"口令无法加密", {}};
+                if (hash.empty()) return {L"口令无法加密", {}, {}};
                 hr = db::Execute(conn.Get(), place.update, {hash, db::GetInt(rs.Get(), 0L)});
             }
         }

@@ -869,6 +869,14 @@ namespace {
 // The name of the folder in the folder named `folderName` (opened anew, so that Wine lists
 // it as it is now) that has the file number given and that `isIt` accepts, given the
 // folder and the entry opened by its name there; empty when there is none.
+// The system's full name of the folder that holds the one named (a drive's root keeps its
+// backslash: "\\??\\C:\\").
+std::wstring ParentName(const std::wstring& name) {
+    std::wstring parent = name.substr(0, name.find_last_of(L'\\'));
+    if (parent.find(L'\\', parent.rfind(L"\\??\\", 0) == 0 ? 4 : 8) == std::wstring::npos) parent += L'\\';
+    return parent;
+}
+
 template <class Accept>
 std::wstring FolderNumbered(const std::wstring& folderName, long long number, Accept isIt) {
     UniqueHandle folder;
@@ -924,9 +932,7 @@ WatchedEnd WhereTheWatchedFolderWent(UniqueHandle watch, const PinnedAncestors& 
         if (IdentityOf(where) != was) where.clear();
         return {WatchedEnd::MovedAway, where, {}};
     }
-    const size_t cut = name.find_last_of(L'\\');
-    std::wstring parent = name.substr(0, cut);
-    if (parent.find(L'\\', parent.rfind(L"\\??\\", 0) == 0 ? 4 : 8) == std::wstring::npos) parent += L'\\';
+    const std::wstring parent = ParentName(name);
     const std::wstring parentPath = path.substr(0, path.find_last_of(L'\\'));
     auto liesIn = [&](const std::wstring& folderName) {
         UniqueHandle folder;
@@ -1008,9 +1014,7 @@ std::wstring WhereTheHeldFolderIs(HANDLE held, const PinnedAncestors& pins, cons
     const std::wstring& name = pins.name();
     const std::optional<HandleFacts> facts = FactsOf(held);
     if (!facts || name.empty()) return {};
-    std::wstring parent = name.substr(0, name.find_last_of(L'\\'));
-    if (parent.find(L'\\', parent.rfind(L"\\??\\", 0) == 0 ? 4 : 8) == std::wstring::npos) parent += L'\\';
-    const std::wstring now = FolderNumbered(parent, facts->number, [&](HANDLE, HANDLE entry) {
+    const std::wstring now = FolderNumbered(ParentName(name), facts->number, [&](HANDLE, HANDLE entry) {
         const std::optional<HandleFacts> there = FactsOf(entry);
         return there && there->number == facts->number;
     });
