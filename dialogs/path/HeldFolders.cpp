@@ -130,6 +130,13 @@ constexpr const wchar_t* kPutIn = L"在删除过程中被放入 (删除开始时
 // by file number (see DeleteHeldTree).
 using LeftTimes = std::unordered_map<long long, long long>;
 
+// The change time the file numbered `number` must show now: the one the delete left it at
+// where it removed a name of it, else the one the check saw (`checked`).
+long long ExpectedChange(const LeftTimes& left, long long number, long long checked) {
+    const auto known = left.find(number);
+    return known != left.end() ? known->second : checked;
+}
+
 // Why an entry the delete removed from the held folder is still there, as far as can be
 // told: it was not there when the folder was listed, or a file stands at its name that
 // the delete did not leave there (made anew under its name and number: its change time is
@@ -148,8 +155,7 @@ Stop WhyStillThere(HANDLE folder, const std::wstring& shown, const DirEntry& sti
                                   [&](const DirEntry& e) { return e.name == still.name && e.number == still.number; });
     if (was == listed.end()) return {at, kPutIn};
     if (!(still.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        const auto known = left.find(still.number);
-        if (still.changed != (known != left.end() ? known->second : was->changed)) return {at, kPutIn};
+        if (still.changed != ExpectedChange(left, still.number, was->changed)) return {at, kPutIn};
     }
     UniqueHandle alone;
     if (OpenIn(folder, still.name, kAloneAccess, 0, 0, alone) == kSharingViolation)
@@ -303,8 +309,7 @@ Stop ChangedSinceTheCheck(const std::vector<DirEntry>& now, const std::vector<Ch
         const auto named = checkedAs.find(e.name);
         if (named != checkedAs.end() && named->second->number == e.number) {
             const CheckedEntry& was = *named->second;
-            const auto known = left.find(e.number);
-            if (e.changed == (known != left.end() ? known->second : was.changed)) continue;
+            if (e.changed == ExpectedChange(left, e.number, was.changed)) continue;
             if (e.attributes & FILE_ATTRIBUTE_DIRECTORY) {
                 changedFolders.insert(e.name);
                 continue;
@@ -768,9 +773,8 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
             // A file must stand where the listing named it: a link to a file elsewhere is
             // opened as that file, and a delete would remove it there.
             // And it must be the one listed, not one made anew since under the number.
-            const auto known = left.find(e.number);
             const win::FoundFileRemoval r = win::RemoveFoundFileIn(
-                level.handle, level.name, e.name, e.number, known != left.end() ? known->second : e.changed, [&] {
+                level.handle, level.name, e.name, e.number, ExpectedChange(left, e.number, e.changed), [&] {
                     if (removed) removed(shown);
                     return others.OpenAfterRemoving(e.number, level.number, e.name);
                 });
@@ -866,9 +870,6 @@ std::wstring FinalPathOfHandle(HANDLE h) {
 
 namespace {
 
-// The name of the folder in the folder named `folderName` (opened anew, so that Wine lists
-// it as it is now) that has the file number given and that `isIt` accepts, given the
-// folder and the entry opened by its name there; empty when there is none.
 // The system's full name of the folder that holds the one named (a drive's root keeps its
 // backslash: "\\??\\C:\\").
 std::wstring ParentName(const std::wstring& name) {
@@ -877,6 +878,9 @@ std::wstring ParentName(const std::wstring& name) {
     return parent;
 }
 
+// The name of the folder in the folder named `folderName` (opened anew, so that Wine lists
+// it as it is now) that has the file number given and that `isIt` accepts, given the
+// folder and the entry opened by its name there; empty when there is none.
 template <class Accept>
 std::wstring FolderNumbered(const std::wstring& folderName, long long number, Accept isIt) {
     UniqueHandle folder;

@@ -92,8 +92,9 @@ struct Hazard {
 // change time. A number alone does not tell an entry: Linux gives a file made anew the
 // number of one deleted just before; the change time, which no program can set, is the
 // new file's own unless it was made within the same step of the file system's clock
-// (about 4 ms on ext4, a whole second where the inodes keep no finer time). Its last write and size tell a file that was only given another name
-// since (which moves its change time on) from one written or made anew.
+// (about 4 ms on ext4, a whole second where the inodes keep no finer time). Its last
+// write and size tell a file that was only given another name since (which moves its
+// change time on) from one written or made anew.
 struct CheckedEntry {
     std::wstring name;
     long long number = 0;

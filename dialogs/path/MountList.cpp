@@ -49,10 +49,7 @@ public:
     // Whether the path of the first `count` names is the folder's parent.
     bool IsParent(const std::vector<std::string>& names, size_t count) {
         if (!unanswered.empty()) return false;
-        std::string parent;
-        for (size_t i = 0; i < count; ++i) (parent += '/') += names[i];
-        if (count == 0) parent.push_back('/');
-        auto [it, fresh] = answers_.try_emplace(std::move(parent), Answer::No);
+        auto [it, fresh] = answers_.try_emplace("/" + Joined(names, 0, count), Answer::No);
         if (fresh) it->second = isParent_(it->first);
         if (it->second == Answer::NoAnswer) unanswered = it->first;
         return it->second == Answer::Yes;
