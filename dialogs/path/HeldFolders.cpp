@@ -140,8 +140,9 @@ long long ExpectedChange(const LeftTimes& left, long long number, long long chec
 // Why an entry the delete removed from the held folder is still there, as far as can be
 // told: it was not there when the folder was listed, or a file stands at its name that
 // the delete did not leave there (made anew under its name and number: its change time is
-// another); another program has it open (it was marked, and goes when that program lets
-// go); the folder cannot be written; or, when none of that is seen, what was seen and what
+// another; where another program has it open, it may as well be the file the delete
+// marked, written to since); another program has it open (it was marked, and goes when
+// that program lets go); the folder cannot be written; or, when none of that is seen, what was seen and what
 // may have caused it. `listed`: the folder's listing the delete worked through; `left`:
 // the change times the delete left files at; `bytes`: the Linux path's length of the entry.
 struct Stop {
@@ -154,12 +155,18 @@ Stop WhyStillThere(HANDLE folder, const std::wstring& shown, const DirEntry& sti
     const auto was = std::find_if(listed.begin(), listed.end(),
                                   [&](const DirEntry& e) { return e.name == still.name && e.number == still.number; });
     if (was == listed.end()) return {at, kPutIn};
-    if (!(still.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        if (still.changed != ExpectedChange(left, still.number, was->changed)) return {at, kPutIn};
-    }
     UniqueHandle alone;
-    if (OpenIn(folder, still.name, kAloneAccess, 0, 0, alone) == kSharingViolation)
-        return {at, L"已标记为删除, 但正被其他程序打开, 该程序关闭它后才会消失"};
+    const bool inUse = OpenIn(folder, still.name, kAloneAccess, 0, 0, alone) == kSharingViolation;
+    if (!(still.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        still.changed != ExpectedChange(left, still.number, was->changed)) {
+        // Not as the delete left it. Held by nobody, the file the delete marked went as it
+        // was let go: this one was made anew. Held open, it may be that file, written to
+        // since by the program that holds it, or one made anew: which cannot be told.
+        if (!inUse) return {at, kPutIn};
+        return {at, L"删除后被改动或替换, 正被其他程序打开: 若它仍是删除的那一个, 该程序关闭它后它才会消失, "
+                    L"否则它会留下"};
+    }
+    if (inUse) return {at, L"已标记为删除, 但正被其他程序打开, 该程序关闭它后才会消失"};
     if (still.attributes & FILE_ATTRIBUTE_DIRECTORY) {
         // It was empty when it was marked: what it holds now came later.
         UniqueHandle listing;

@@ -2190,6 +2190,66 @@ TEST_F(PathTest, AFileMadeAnewWhereTheDeleteRemovedAReadOnlyOneIsLeftAsItIsAndTo
     });
 }
 
+// A file another program holds open, letting it be deleted: the delete marks it and goes
+// on, and it stays until that program lets go. Written to by that program once the delete
+// has let go of it, it is not as the delete left it, and nothing tells whether it is that
+// file or one made anew at its name: the stop says what was seen, that it was changed or
+// replaced and is held open, never that it was put in after the delete began. Unchanged,
+// it is told as marked. Either way it goes once that program lets go.
+TEST_F(PathTest, AFileHeldOpenAndWrittenToAfterTheDeleteMarkedItIsToldAsSeen) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    const struct {
+        const char* what;
+        bool written;
+        const wchar_t* why;  // how the stop's reason begins
+    } cases[] = {
+        {"left as it was", false, L"已标记为删除, 但正被其他程序打开"},
+        {"written to", true, L"删除后被改动或替换, 正被其他程序打开"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring chosen = scratch + L"\\held" + std::to_wstring(++n), file = chosen + L"\\held.txt";
+        ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
+        WriteBytes(file, "its own");
+        for (const wchar_t* other : {L"\\f0.txt", L"\\f1.txt"}) WriteBytes(chosen + other, "a file of its own");
+        HANDLE held = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        auto changeTime = [&] {
+            FILE_BASIC_INFO basic{};
+            return GetFileInformationByHandleEx(held, FileBasicInfo, &basic, sizeof(basic)) ? basic.ChangeTime.QuadPart
+                                                                                             : -1;
+        };
+        bool changed = false;
+        dialogs::AfterEachRemovalForTesting() = [&](const std::wstring& removed) {
+            if (removed != file || !c.written) return;
+            // Written until its change time moves on: the file system stamps it by steps of
+            // its clock, a whole second on some.
+            const long long before = changeTime();
+            for (const ULONGLONG until = GetTickCount64() + 30000; !changed && GetTickCount64() < until;) {
+                DWORD wrote = 0;
+                SetFilePointer(held, 0, nullptr, FILE_END);
+                WriteFile(held, ", written after", 15, &wrote, nullptr);
+                changed = changeTime() != before;
+                if (!changed) Sleep(20);
+            }
+        };
+        const dialogs::DeleteOutcome outcome = dialogs::deletetest::Delete(chosen);
+        dialogs::AfterEachRemovalForTesting() = nullptr;
+        const bool thereWhileHeld = GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+        CloseHandle(held);
+        if (c.written) ASSERT_TRUE(changed) << "the file's change time never moved on";
+        EXPECT_EQ(outcome.kind, dialogs::DeleteOutcome::Stopped) << ::testing::PrintToString(outcome.why);
+        EXPECT_EQ(outcome.stoppedAt, file);
+        EXPECT_EQ(outcome.why.rfind(c.why, 0), 0u) << ::testing::PrintToString(outcome.why);
+        EXPECT_EQ(outcome.why.find(L"删除开始时还不在"), std::wstring::npos) << ::testing::PrintToString(outcome.why);
+        EXPECT_TRUE(thereWhileHeld);
+        EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << "not gone once let go";
+    }
+}
+
 // As the act begins a Linux program (not bound by the program's holds) moves the chosen
 // folder away and puts something else at its name: a folder, or a link to a folder
 // outside; or moves it into another folder. The delete stops, and its report says where
