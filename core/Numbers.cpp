@@ -240,6 +240,14 @@ std::wstring CountRefusalText(CountText kind) {
     return {};
 }
 
+bool AmountInRange(double value) {
+    return value >= -kMaxAmount && value <= kMaxAmount;
+}
+
+std::wstring AmountRangeText() {
+    return L"超出范围 (-999999999999.99 至 999999999999.99)";
+}
+
 double ParseDouble(std::wstring_view text, const NumberFormat& fmt) {
     return NumericValue(text, fmt).value_or(0.0);
 }

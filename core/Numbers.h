@@ -62,6 +62,18 @@ CountReading ReadCount(std::wstring_view text, const NumberFormat& fmt);
 std::wstring CountRefusalText(CountText kind);
 double ParseDouble(std::wstring_view text, const NumberFormat& fmt = {});
 
+// Money is held in doubles rounded to cents. Every amount up to this bound,
+// and every sum of two such, is a whole number of cents that a double holds
+// exactly (far below 2^53 cents), so rounding after each step loses nothing.
+// An amount stored, and every customer's or material's sum it goes into,
+// stays within it; what would leave it is refused, naming the box.
+constexpr double kMaxAmount = 999'999'999'999.99;
+// The value lies within [-kMaxAmount, kMaxAmount] (NaN does not).
+bool AmountInRange(double value);
+// Why an amount beyond the bound is refused, for a message that names its
+// place first: "超出范围 (-999999999999.99 至 999999999999.99)".
+std::wstring AmountRangeText();
+
 // Half up: floor(v * 10^n + 0.5) / 10^n, on the double as it is.
 double RoundValue(double value, int16_t decimals);
 

@@ -240,6 +240,19 @@ TEST(Numbers, ARefusedCountSaysWhy) {
     EXPECT_EQ(CountRefusalText(CountText::NotANumber), L"不是有效的数字");
 }
 
+TEST(Numbers, AmountsStayWhereCentsAreExact) {
+    EXPECT_TRUE(AmountInRange(0));
+    EXPECT_TRUE(AmountInRange(kMaxAmount));
+    EXPECT_TRUE(AmountInRange(-kMaxAmount));
+    EXPECT_FALSE(AmountInRange(1e12));
+    EXPECT_FALSE(AmountInRange(-1e12));
+    EXPECT_FALSE(AmountInRange(9999999.99 * 2147483647.0));
+    EXPECT_FALSE(AmountInRange(std::nan("")));
+    // A sum of two amounts within the bound is still a whole number of cents below 2^53.
+    EXPECT_LT(2 * kMaxAmount * 100, 9007199254740992.0);
+    EXPECT_EQ(AmountRangeText(), L"超出范围 (-999999999999.99 至 999999999999.99)");
+}
+
 TEST(Numbers, DoubleParsing) {
     EXPECT_DOUBLE_EQ(ParseDouble(L"1e3"), 1000.0);
     EXPECT_DOUBLE_EQ(ParseDouble(L""), 0.0);
