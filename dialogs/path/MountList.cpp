@@ -155,6 +155,7 @@ MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::
     // the list's order, and by their number.
     std::unordered_map<std::string, size_t> groupOf;
     std::vector<Group> groups;
+    groups.reserve(mounts.size());
     std::unordered_map<std::string, size_t> byId;
     auto key = [](const std::string& device, const std::vector<std::string>& names, size_t count) {
         std::string k = device;
@@ -175,50 +176,67 @@ MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::
         groups[it->second].members.push_back(i);
         if (!mounts[i].id.empty()) byId[mounts[i].id] = i;
     }
-    // Where mounts cover one another: the last mount listed at each point, and the points
-    // lying below each point, by their path below it. Made when first needed.
+    // Where mounts cover one another: the last mount listed at each point, and the points in
+    // order, so that those below a point lie together. Made when first needed.
     std::unordered_map<std::string, size_t> lastAt;
-    std::unordered_map<std::string, std::vector<std::string>> pointsBelow;
+    std::vector<const std::string*> ordered;
+    auto findPoints = [&] {
+        if (!lastAt.empty()) return;
+        for (size_t i = 0; i < mounts.size(); ++i) lastAt[path(points[i], 0, points[i].size())] = i;
+        for (const auto& [point, last] : lastAt) ordered.push_back(&point);
+        std::sort(ordered.begin(), ordered.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    };
+    // Whether a mount listed after the mount lies on its point or over it.
+    auto hiddenAt = [&](size_t k) {
+        std::string above;
+        for (size_t count = 0; count <= points[k].size(); ++count) {
+            if (count > 0) (above += '/') += points[k][count - 1];
+            if (const auto it = lastAt.find(above); it != lastAt.end() && it->second > k) return true;
+        }
+        return false;
+    };
     auto findCovers = [&](Group& group) {
         if (group.covers) return;
         group.covers = true;
-        if (lastAt.empty()) {
-            for (size_t i = 0; i < mounts.size(); ++i) lastAt[path(points[i], 0, points[i].size())] = i;
-            for (size_t i = 0; i < mounts.size(); ++i) {
-                std::string above;
-                for (size_t count = 0; count < points[i].size(); (above += '/') += points[i][count++])
-                    if (lastAt.count(above)) pointsBelow[above].push_back(path(points[i], count, points[i].size()));
-            }
-        }
         for (size_t at = 0; at < group.members.size(); ++at) {
             const size_t k = group.members[at];
-            std::string above;
-            bool hidden = false;
-            for (size_t count = 0; count <= points[k].size() && !hidden; ++count) {
-                if (count > 0) (above += '/') += points[k][count - 1];
-                const auto it = lastAt.find(above);
-                hidden = it != lastAt.end() && it->second > k;
-            }
-            if (hidden) group.hidden.push_back(at);
-            if (const auto it = pointsBelow.find(path(points[k], 0, points[k].size())); it != pointsBelow.end())
-                for (const std::string& rel : it->second) group.coveredAt[rel].push_back(at);
+            if (hiddenAt(k)) group.hidden.push_back(at);
+            const std::string below = path(points[k], 0, points[k].size()) + '/';
+            auto it = std::lower_bound(ordered.begin(), ordered.end(), below,
+                                       [](const std::string* a, const std::string& b) { return *a < b; });
+            for (; it != ordered.end() && (*it)->starts_with(below); ++it)
+                group.coveredAt[(*it)->substr(below.size() - 1)].push_back(at);
         }
     };
     // The members a question about the names `names[0, count)` below the point is asked of.
+    // A group of a few members is looked at member by member, one of many through where the
+    // mounts cover its members.
+    constexpr size_t kFew = 2;
     auto whollyOf = [&](Group& group, const std::vector<std::string>& names, size_t count) -> Wholly& {
         auto [it, fresh] = group.wholly.try_emplace(path(names, 0, count));
         if (!fresh) return it->second;
-        findCovers(group);
+        findPoints();
         std::vector<size_t>& ask = it->second.ask;
-        ask = group.hidden;
-        std::string part;
-        for (size_t i = 0; i < count; ++i) {
-            (part += '/') += names[i];
-            if (const auto covered = group.coveredAt.find(part); covered != group.coveredAt.end())
-                ask.insert(ask.end(), covered->second.begin(), covered->second.end());
+        if (group.members.size() <= kFew) {
+            for (size_t at = 0; at < group.members.size(); ++at) {
+                const size_t k = group.members[at];
+                bool covered = hiddenAt(k);
+                std::string part = path(points[k], 0, points[k].size());
+                for (size_t i = 0; i < count && !covered; ++i) covered = lastAt.count((part += '/') += names[i]) > 0;
+                if (covered) ask.push_back(at);
+            }
+        } else {
+            findCovers(group);
+            ask = group.hidden;
+            std::string part;
+            for (size_t i = 0; i < count; ++i) {
+                (part += '/') += names[i];
+                if (const auto covered = group.coveredAt.find(part); covered != group.coveredAt.end())
+                    ask.insert(ask.end(), covered->second.begin(), covered->second.end());
+            }
+            std::sort(ask.begin(), ask.end());
+            ask.erase(std::unique(ask.begin(), ask.end()), ask.end());
         }
-        std::sort(ask.begin(), ask.end());
-        ask.erase(std::unique(ask.begin(), ask.end()), ask.end());
         size_t first = 0;
         while (first < ask.size() && ask[first] == first) ++first;
         if (first < group.members.size()) ask.insert(ask.begin() + static_cast<std::ptrdiff_t>(first), first);
