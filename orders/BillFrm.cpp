@@ -183,7 +183,11 @@ void BillFrm::Design() {
     txtPay = money(L"txtPay", B1, 2520);
     PageLabel(L"￥应收款：", L2, 2520, LW);
     txtRecePay = money(L"txtRecePay", B2, 2520);
-    for (TavrinText* amount : {txtPrice, txtCount, txtPrePay, txtPay}) amount->Change = [this] { RecalcAmounts(); };
+    // The total follows the price and the count alone: a deposit or a payment
+    // changes the receivable only, so a stored total (a discount an earlier
+    // version let be typed) stays until its price or count changes.
+    for (TavrinText* amount : {txtPrice, txtCount}) amount->Change = [this] { RecalcAmounts(); };
+    for (TavrinText* amount : {txtPrePay, txtPay}) amount->Change = [this] { RecalcReceivable(); };
     PageLabel(L"要求：", L1, 3000, LW);
     txtCondition = &Box(L"txtCondition", B1, 3000, WW, 300, L"*", L"memo");
     PageLabel(L"是否结单：", L1, 3360, LW);
@@ -482,6 +486,11 @@ void BillFrm::RecalcAmounts() {
                                       core::UserNumberFormat());
     txtSumPrice->Text(a.sumText);
     txtRecePay->Text(a.receivableText);
+}
+
+void BillFrm::RecalcReceivable() {
+    if (!txtSumPrice || !txtRecePay || !recalculate_) return;
+    txtRecePay->Text(orders::RecalcReceivable(txtSumPrice->Text(), txtPrePay->Text(), txtPay->Text()).receivableText);
 }
 
 void BillFrm::SaveRecord_Click() {

@@ -395,6 +395,22 @@ TEST(CustomerShares, NewEditAndDeleteMoveExactlyTheShares) {
     EXPECT_TRUE(ApplyChange(CustomerTotals{INT32_MAX - 1, INT32_MAX - 1, 0, 0}, added[0], nullptr).has_value());
 }
 
+TEST(RecalcAmounts, ADepositOrPaymentMovesTheReceivableAloneFromTheTotalShown) {
+    const struct {
+        const wchar_t *total, *deposit, *paid, *receivable;
+    } cases[] = {
+        {L"580", L"60", L"40", L"480"},  // a discount on 1.5 x 400 kept
+        {L"580", L"", L"abc", L"580"},
+        {L"0.3", L"0.1", L"0.2", L"0"},
+        {L"999999999999.99", L"0.01", L"-0.01", L"999999999999.99"},
+    };
+    for (const auto& c : cases) {
+        const Amounts a = RecalcReceivable(c.total, c.deposit, c.paid);
+        EXPECT_EQ(a.sumText, c.total);
+        EXPECT_EQ(a.receivableText, c.receivable) << Narrow(c.total);
+    }
+}
+
 TEST(OrderNumbers, ClaimedFromTheCounterWithinThirtyTwoBits) {
     NumberClaim c = ClaimBillNo(1);
     EXPECT_EQ(c.number, 1);
