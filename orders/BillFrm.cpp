@@ -525,8 +525,9 @@ void BillFrm::SaveRecord_Click() {
         // Another copy of the program may have taken the number shown meanwhile.
         if (r.billNo != txtBillNo->Text()) txtBillNo->Text(r.billNo);
         if (r.unposted > 0)
-            pages::ShowNotice(L"客户「" + v.header.corp + L"」不在客户记录中, 订单已保存, 客户的订单数和金额未变动.",
-                              pages::IconInfo);
+            pages::ShowNotice(
+                L"客户「" + CustomerName(v.header) + L"」不在客户记录中, 订单已保存, 客户的订单数和金额未变动.",
+                pages::IconInfo);
     }
     slot.Result = txtBillNo->Text();
     core::SetStatusText(Module().StatusPanelInfo, L"订单保存并退出");

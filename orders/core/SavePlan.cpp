@@ -61,13 +61,18 @@ void AddSteps(std::vector<CustomerChange>& changes, const std::wstring& name, Sh
 
 }  // namespace
 
+std::wstring CustomerName(const BillHeader& header) {
+    return std::wstring(text::Trim(header.corp, text::kTypedBlanks));
+}
+
 SavePlan PlanSave(const BillValues& v, const NumberFormat& countFormat) {
     SavePlan p;
     Counts count(countFormat, p.refusal);
     Dates date(p.refusal);
     const BillHeader& h = v.header;
+    p.corp = CustomerName(h);
     p.header = {
-        {L"s_corp", Text(h.corp)},
+        {L"s_corp", Text(p.corp)},
         {L"s_cargoname", Text(h.name)},
         {L"f_price", Real(core::ParseDouble(h.price))},
         {L"n_count", count(h.count, L"「Ω数量」")},

@@ -190,6 +190,22 @@ TEST(PlanSave, ACountBeyond32BitsRefusesTheWholeSaveAndNamesIt) {
     EXPECT_EQ(PlanSave(v).refusal, L"");
 }
 
+TEST(PlanSave, TheCustomerNameIsStoredWithoutTheBlanksTypedAroundIt) {
+    const struct {
+        const wchar_t *typed, *stored;
+    } cases[] = {
+        {L"丙公司C ", L"丙公司C"},
+        {L"\u3000\t丙公司C\u3000", L"丙公司C"},
+        {L"丙 公司C", L"丙 公司C"},
+        {L"丙公司C", L"丙公司C"},
+    };
+    for (const auto& c : cases) {
+        BillValues v = FilledOrder();
+        v.header.corp = c.typed;
+        EXPECT_EQ(ByColumn(PlanSave(v).header)[L"s_corp"], BoundValue::Text(c.stored)) << Narrow(c.typed);
+    }
+}
+
 TEST(PlanSave, ACountThatIsNotWholeRefusesTheWholeSaveAndNamesIt) {
     struct Case {
         void (*spoil)(BillValues&);
@@ -393,6 +409,22 @@ TEST(CustomerShares, NewEditAndDeleteMoveExactlyTheShares) {
     EXPECT_FALSE(ApplyChange(CustomerTotals{INT32_MAX, 0, 0, 0}, added[0], &refusal).has_value());
     EXPECT_NE(refusal.find(L"甲"), std::wstring::npos);
     EXPECT_TRUE(ApplyChange(CustomerTotals{INT32_MAX - 1, INT32_MAX - 1, 0, 0}, added[0], nullptr).has_value());
+}
+
+TEST(RecalcAmounts, ADepositOrPaymentMovesTheReceivableAloneFromTheTotalShown) {
+    const struct {
+        const wchar_t *total, *deposit, *paid, *receivable;
+    } cases[] = {
+        {L"580", L"60", L"40", L"480"},  // a discount on 1.5 x 400 kept
+        {L"580", L"", L"abc", L"580"},
+        {L"0.3", L"0.1", L"0.2", L"0"},
+        {L"999999999999.99", L"0.01", L"-0.01", L"999999999999.99"},
+    };
+    for (const auto& c : cases) {
+        const Amounts a = RecalcReceivable(c.total, c.deposit, c.paid);
+        EXPECT_EQ(a.sumText, c.total);
+        EXPECT_EQ(a.receivableText, c.receivable) << Narrow(c.total);
+    }
 }
 
 TEST(RecalcAmounts, ADepositOrPaymentMovesTheReceivableAloneFromTheTotalShown) {
