@@ -113,7 +113,7 @@ std::optional<NumberState> ReadNumbers(IDataConnection* conn, HRESULT& hr) {
 // Applies the changes to the customers they name (the first row of that exact
 // name); a name without a customer row changes nothing, and is added to
 // `unknown` when given. Not ok when a statement fails (the database's reason
-// after `prefix`) or a count would leave 32 bits.
+// after `prefix`) or a count or a sum would leave its range (core::ApplyChange).
 core::StoreResult ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChange>& changes,
                                        const std::wstring& prefix, std::set<std::wstring>* unknown = nullptr) {
     for (const CustomerChange& change : changes) {

@@ -57,7 +57,8 @@ struct SavePlan {
 // "丙公司C " is the customer 丙公司C.
 std::wstring CustomerName(const BillHeader& header);
 
-// Amounts are read as the boxes store them ("." the decimal point); counts
+// Amounts are read as the boxes store them ("." the decimal point), and an
+// amount outside core::kMaxAmount refuses the save, naming its box; counts
 // as the user typed them, with the marks of `countFormat` (the user's region,
 // core::UserNumberFormat, where the editor saves).
 SavePlan PlanSave(const BillValues& values, const NumberFormat& countFormat = {});
