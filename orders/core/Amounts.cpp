@@ -17,20 +17,30 @@ std::wstring GeneralNumberText(double value, wchar_t decimal) {
     return text;
 }
 
-Amounts RecalcAmounts(std::wstring_view price, std::wstring_view count, std::wstring_view deposit,
-                      std::wstring_view paid, const NumberFormat& countFormat) {
+namespace {
+
+Amounts WithTotal(double total, std::wstring_view deposit, std::wstring_view paid) {
     Amounts a;
-    const double p = core::ParseDouble(price);
-    // A count the save would refuse counts 0 here; the save says why.
-    const double n = core::ReadCount(count, countFormat).value;
-    const double d = core::ParseDouble(deposit);
-    const double g = core::ParseDouble(paid);
-    // Derived money is kept in cents; the typed amounts stay as typed.
-    a.sum = core::RoundValue(n * p, 2);
-    a.receivable = core::RoundValue(n * p - d - g, 2);
+    a.sum = total;
+    a.receivable = core::RoundValue(total - core::ParseDouble(deposit) - core::ParseDouble(paid), 2);
     a.sumText = GeneralNumberText(a.sum);
     a.receivableText = GeneralNumberText(a.receivable);
     return a;
+}
+
+}  // namespace
+
+Amounts RecalcAmounts(std::wstring_view price, std::wstring_view count, std::wstring_view deposit,
+                      std::wstring_view paid, const NumberFormat& countFormat) {
+    const double p = core::ParseDouble(price);
+    // A count the save would refuse counts 0 here; the save says why.
+    const double n = core::ReadCount(count, countFormat).value;
+    // Derived money is kept in cents; the typed amounts stay as typed.
+    return WithTotal(core::RoundValue(n * p, 2), deposit, paid);
+}
+
+Amounts RecalcReceivable(std::wstring_view total, std::wstring_view deposit, std::wstring_view paid) {
+    return WithTotal(core::ParseDouble(total), deposit, paid);
 }
 
 }  // namespace tavrin::orders

@@ -291,8 +291,17 @@ TEST_F(BillListTest, AnUnchangedEditKeepsACustomerNameWithBlanksSoItsOrderStillC
     ASSERT_EQ(db::Execute(db.conn(), L"insert into tcustom (s_name) values (?)", {spaced}), S_OK);
     const long long id = db::LastInsertId(db.conn());
     const std::wstring none = Totals(id);
-    const std::wstring billNo = Order(spaced, L"信封", L"2010-05-04", false, L"30", L"30");
-    ASSERT_NE(Totals(id), none) << "the order's share went to no customer";
+    // Its order as an earlier version stored it, under the name with the blanks
+    // and counted against it (a save today takes the name as the customer
+    // editor takes one, without them).
+    const std::wstring billNo = Order(L"信封单", L"信封", L"2010-05-04", false, L"30", L"30");
+    ASSERT_EQ(db::Execute(db.conn(), L"update tbill set s_corp=? where s_no=?", {spaced, billNo}), S_OK);
+    ASSERT_EQ(db::Execute(db.conn(),
+                          L"update tcustom set n_billcount=1, n_nobillcount=1, f_sumprice=30, f_nosumprice=30 "
+                          L"where id1=?",
+                          {id}),
+              S_OK);
+    ASSERT_NE(Totals(id), none);
 
     auto& custom = Instance<stock::CustomFrm>();
     auto& slot = core::FormSlots()[core::SlotCustomEditor];
