@@ -2369,6 +2369,61 @@ TEST_F(PathTest, TheFoldersAboveCannotBeMovedWhileTheChosenOneIsDeleted) {
     }
 }
 
+// A read-only file written to while the delete has its mark off: through a handle another
+// program opened before the file was made read-only, or by root from Linux, whom no mark
+// stops. The delete stops there, telling it as changed; the file keeps what was written,
+// and its mark.
+TEST_F(PathTest, AReadOnlyFileWrittenWhileItsMarkIsOffStopsTheDeleteAndKeepsTheWrite) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    struct Case {
+        const char* what;
+        bool fromLinux;
+    } cases[] = {{"through a handle opened before", false}, {"by root from Linux", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring box = scratch + L"\\marks" + std::to_wstring(++n), chosen = box + L"\\victim",
+                           file = chosen + L"\\ro.txt", done = box + L"\\written";
+        for (const std::wstring& folder : {box, chosen}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        WriteBytes(file, "read-only");
+        WriteBytes(chosen + L"\\f0.txt", "a file of its own");
+        HANDLE writer =
+            CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+        WriteBytes(box + L"\\writer.sh", "printf ', written' >> '" + win::UnixFileName(file) + "' && : > '" +
+                                             win::UnixFileName(done) + "'\n");
+        int gated = 0;
+        bool written = false;
+        dialogs::WhileAMarkIsOffForTesting() = [&](const std::wstring& at) {
+            if (at != file || gated++) return;
+            if (c.fromLinux) {
+                RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(box + L"\\writer.sh") + "\"");
+                written = AwaitPresence(done, true);
+            } else {
+                DWORD wrote = 0;
+                written = WriteFile(writer, ", written", 9, &wrote, nullptr) && wrote == 9;
+            }
+        };
+        dialogs::StartPath() = box;
+        DeleteSeen seen = PlayDelete(chosen);
+        dialogs::WhileAMarkIsOffForTesting() = nullptr;
+        CloseHandle(writer);
+        EXPECT_EQ(gated, 1) << "the delete never took the file's mark off";
+        EXPECT_TRUE(written);
+        EXPECT_TRUE(seen.missed.empty()) << "nothing reported: told as deleted";
+        EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + file + L"\n", 0), 0u)
+            << ::testing::PrintToString(seen.report);
+        EXPECT_NE(seen.report.find(L"改动"), std::wstring::npos) << ::testing::PrintToString(seen.report);
+        EXPECT_EQ(FileBytes(file), "read-only, written") << "lost: what was written while the mark was off";
+        const DWORD attributes = GetFileAttributesW(file.c_str());
+        EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+        EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u) << "the file that stayed lost its read-only mark";
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
 // A read-only file in a folder that cannot be written (made so from Linux: the folder is
 // immutable, which stops even root), on drive T:: the delete stops there, naming the
 // folder as one that cannot be written, and the file that stays is still read-only.
