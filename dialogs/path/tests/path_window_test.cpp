@@ -2516,6 +2516,51 @@ TEST_F(PathTest, AReadOnlyFileWrittenWhileItsMarkIsOffStopsTheDeleteAndKeepsTheW
     }
 }
 
+// A file its owner has no right to read (mode 000, 100 or 111), with another name outside
+// the chosen folder, deleted as root: under Wine the read-only mark is the file's write
+// rights on Linux, and taking it off gives the owner the rights to read and write, while
+// giving it back takes the write rights away only. The name outside keeps the file with its
+// content, its mark and its rights, the owner's right to read added.
+TEST_F(PathTest, AFileWithNoReadRightKeepsItsOtherNamesWithTheOwnersReadRightAdded) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    struct Case {
+        const char* mode;
+        std::string before, after;  // as stat prints them
+    } cases[] = {{"000", "0", "400"}, {"100", "100", "500"}, {"111", "111", "511"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::wstring box = scratch + L"\\modes" + std::to_wstring(++n), chosen = box + L"\\victim",
+                           file = chosen + L"\\no-read.txt", outside = box + L"\\outside.txt";
+        for (const std::wstring& folder : {box, chosen}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        WriteBytes(file, "no read right");
+        WriteBytes(chosen + L"\\f0.txt", "a file of its own");
+        ASSERT_TRUE(CreateHardLinkW(outside.c_str(), file.c_str(), nullptr));
+        // The mode as stat prints it, written to `to` once it is read.
+        auto modeOf = [&](const std::wstring& of, const std::wstring& to, const std::string& before) {
+            const std::wstring script = to + L".sh";
+            WriteBytes(script, before + "stat -c %a '" + win::UnixFileName(of) + "' > '" + win::UnixFileName(to) +
+                                   ".part' && mv '" + win::UnixFileName(to) + ".part' '" + win::UnixFileName(to) +
+                                   "'\n");
+            RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(script) + "\"");
+            EXPECT_TRUE(AwaitPresence(to, true)) << "the mode was never read";
+            std::string mode = FileBytes(to);
+            while (!mode.empty() && mode.back() == '\n') mode.pop_back();
+            return mode;
+        };
+        ASSERT_EQ(modeOf(outside, box + L"\\before",
+                         "chmod " + std::string(c.mode) + " '" + win::UnixFileName(file) + "' && "),
+                  c.before);
+        dialogs::StartPath() = box;
+        DeleteSeen seen = PlayDelete(chosen);
+        EXPECT_EQ(seen.report, L"") << "not deleted";
+        EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(modeOf(outside, box + L"\\after", ""), c.after);
+        EXPECT_EQ(FileBytes(outside), "no read right");
+        SetFileAttributesW(outside.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
 // A read-only file in a folder that cannot be written (made so from Linux: the folder is
 // immutable, which stops even root), on drive T:: the delete stops there, naming the
 // folder as one that cannot be written, and the file that stays is still read-only.
