@@ -337,6 +337,7 @@ protected:
         dialogs::DeleteWayForTesting() = dialogs::DeleteWay::AsTheSystemSays;
         dialogs::BeforeTheActForTesting() = nullptr;
         dialogs::AfterEachRemovalForTesting() = nullptr;
+        dialogs::WhileAMarkIsOffForTesting() = nullptr;
         dialogs::ShellStepForTesting() = nullptr;
         browser().Unload();
         browser().ShowFiles(0);
