@@ -66,8 +66,8 @@ StockFigures RecomputeFigures(const std::vector<MovementEffect>& movements);
 
 // The figures of a material made again under a name its movements carry:
 // the sums of all of them, refused only where a count, or the stock or value
-// they end at, lies out of range; a sum on the way may pass it, as the
-// movements were once saved in another order than their ids.
+// they end at, lies out of range. A sum on the way, in the order of their ids,
+// may pass it: an edit changes a record after later ones were saved.
 Posted FiguresOfAll(const std::vector<MovementEffect>& movements);
 
 // A saved issue whose count is edited. What it issues beyond its stored count
