@@ -227,17 +227,17 @@ struct Outcome {
 };
 
 // Starts the run (`run` "restore" or "backup") in a process of its own; with `stop`, stops
-// it once `stop` holds of the name of its set of working files (with `pauseAt`, once it
-// has paused at that step of a restore: "hashing" or "check"), lets a program of the
-// other prefix (or of this one) sweep beside `target` (or, with `only`, remove the one
-// file of the set whose name ends so), and lets it go on. Its outcome once it has ended.
+// it once `stop` holds of the name of its set of working files (with `pauseAt`, waits
+// until it has paused itself at that step of a restore: "hashing" or "check"), lets a
+// program of the other prefix (or of this one) sweep beside `target` (or, with `only`,
+// remove the one file of the set whose name ends so), and lets it go on. Its outcome once
+// it has ended.
 Outcome RunStopped(const wchar_t* run, const std::wstring& database, const std::wstring& folder,
-                   const std::wstring& target, std::function<bool(const std::wstring&)> stop, bool samePrefix = false,
-                   const wchar_t* only = nullptr, const wchar_t* pauseAt = nullptr) {
+                   const std::wstring& target, const std::function<bool(const std::wstring&)>& stop,
+                   bool samePrefix = false, const wchar_t* only = nullptr, const wchar_t* pauseAt = nullptr) {
     Outcome o;
     Place place(L"result");
     const std::wstring result = place.file(L"result"), paused = result + L".paused";
-    if (pauseAt) stop = [&](const std::wstring&) { return Exists(paused); };
     SetEnvironmentVariableW(L"TAVRIN_RUN_PAUSE", pauseAt);
     SetEnvironmentVariableW(L"TAVRIN_RUN", run);
     SetEnvironmentVariableW(L"TAVRIN_RUN_DATABASE", database.c_str());
@@ -252,13 +252,23 @@ Outcome RunStopped(const wchar_t* run, const std::wstring& database, const std::
     o.process = child.dwProcessId;
     const bool backup = std::wstring(run) == L"backup";
     const std::wstring set = target + (backup ? L".part-" : L".restore-") + std::to_wstring(child.dwProcessId) + L"-0";
-    if (stop) {
+    auto sweep = [&] {
+        o.swept = SweepFrom(samePrefix ? L"TAVRIN_OWN_PREFIX" : L"TAVRIN_OTHER_PREFIX", target,
+                            backup ? L"backup" : L"restore", only ? set + only : std::wstring(), o.removed, o.why);
+    };
+    if (pauseAt) {
+        // The run waits by itself: no thread of it is suspended. Bounded only against a hang.
+        for (const ULONGLONG end = GetTickCount64() + 900000; !o.stopped && GetTickCount64() < end;) {
+            o.stopped = Exists(paused);
+            if (!o.stopped && WaitForSingleObject(child.hProcess, 20) == WAIT_OBJECT_0) break;
+        }
+        if (o.stopped) sweep();
+        DeleteFileW(paused.c_str());
+    } else if (stop) {
         o.stopped = StopWhen(child, [&] { return stop(set); });
         if (o.stopped) {
-            o.swept = SweepFrom(samePrefix ? L"TAVRIN_OWN_PREFIX" : L"TAVRIN_OTHER_PREFIX", target,
-                                backup ? L"backup" : L"restore", only ? set + only : std::wstring(), o.removed, o.why);
+            sweep();
             ResumeThread(child.hThread);
-            DeleteFileW(paused.c_str());
         }
     }
     o.ended = WaitForSingleObject(child.hProcess, 900000) == WAIT_OBJECT_0;
@@ -410,7 +420,7 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
                 MakeDatabase(offeredFile, L"导入的客户", 30, c.at == At::StagedCopy || c.at == At::Rebuild ? 40 : 0));
             before = FileBytes(database);
             std::function<bool(const std::wstring&)> stop;
-            if (c.at != At::Nowhere)
+            if (c.at != At::Nowhere && !PauseFor(c.at))
                 stop = [&](const std::wstring& set) { return RestoreIsAt(c.at, set, offeredFile); };
             o = RunStopped(L"restore", database, offered.path(), database, stop, c.samePrefix,
                            c.stagedCopyOnly ? L"" : nullptr, PauseFor(c.at));
