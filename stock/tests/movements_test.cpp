@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/win/Win32.h"
+#include "core/Dates.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
@@ -659,6 +660,41 @@ TEST_F(MovementsTest, TheSimpleSearchTakesTheDateRangeAndTheName) {
     }
     // A searched row shows the same handler as at load.
     EXPECT_EQ(grid().CellText(1, 8), L"李四");
+}
+
+// A date typed with the keys as eight digits is the day they write; eight digits that
+// are no day are refused, naming the box, and the grid keeps what it listed.
+TEST_F(MovementsTest, EightDigitsTypedIntoADateBoxAreTheirDayOrRefusedNamingTheBox) {
+    std::string why;
+    auto typeKeys = [&](controls::TavrinText& box, const std::string& keys) {
+        Type(box, L"");
+        return keys.empty() || PressXKeys(box.EditHwnd(), keys, &why);
+    };
+    ASSERT_TRUE(typeKeys(*page().StartDate, "2 0 2 4 0 5 0 4")) << why;
+    ASSERT_TRUE(typeKeys(*page().EndDate, "2 0 2 4 0 5 2 0")) << why;
+    EXPECT_EQ(page().StartDate->Text(), L"20240504");
+    Press(button(L"TavrinButton3"));
+    EXPECT_EQ(Column(grid(), 9), std::vector<std::wstring>{L"2024-05-10"});
+
+    struct Case {
+        const char *start, *end;
+        const wchar_t* box;
+    } const cases[] = {
+        {"2 0 2 4 1 3 0 1", "", L"「起始日期」"},
+        {"", "2 0 2 4 0 2 3 0", L"「终止日期」"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " .. " + c.end);
+        ASSERT_TRUE(typeKeys(*page().StartDate, c.start)) << why;
+        ASSERT_TRUE(typeKeys(*page().EndDate, c.end)) << why;
+        StatusLog().clear();
+        std::wstring message;
+        auto missed = Play([&] { Press(button(L"TavrinButton3")); }, {AnswerMsgBox(&message, true)});
+        EXPECT_TRUE(missed.empty());
+        EXPECT_EQ(message, c.box + core::DateRefusalText() + L", 未查询.");
+        EXPECT_EQ(Column(grid(), 9), std::vector<std::wstring>{L"2024-05-10"});
+        EXPECT_TRUE(StatusLog().empty());
+    }
 }
 
 TEST_F(MovementsTest, TheCompoundSearchOffersOrderKindAndHandler) {
