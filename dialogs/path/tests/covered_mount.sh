@@ -10,24 +10,15 @@
 # starts. Where no such mount can be made, it says why and skips (77).
 set -eu
 source "$(dirname "$0")/../../../scripts/env.sh"
+source "$(dirname "$0")/own_namespace.sh"
 exe=$(realpath "$1") area=$(realpath -m "$2")
 skip() {
   echo "SKIPPED: $*: the delete beside a covered path was not tested"
   exit 77
 }
 if [ "${3:-}" != inside ]; then
-  [ "$(id -u)" = 0 ] || skip "not run as root, so no mount can be made"
-  command -v unshare >/dev/null || skip "unshare is not there"
-  unshare --mount --propagation private true 2>/dev/null || skip "no mount namespace of its own can be made"
-  mkdir -p "$area"
-  export WINEPREFIX="$area/prefix"
-  if [ ! -f "$WINEPREFIX/.tavrin-ready" ]; then
-    rm -rf "$WINEPREFIX"
-    wineboot -i </dev/null >/dev/null 2>&1 || true
-    timeout 60 wineserver -w || true
-    [ -d "$WINEPREFIX/drive_c" ] || skip "Wine could not make a prefix"
-    touch "$WINEPREFIX/.tavrin-ready"
-  fi
+  check_own_mount_namespace
+  own_wine_prefix "$area"
   exec unshare --mount --propagation private bash "$0" "$1" "$2" inside
 fi
 

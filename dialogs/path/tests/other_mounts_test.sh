@@ -7,14 +7,13 @@
 set -u
 area=$1
 fixture="$(dirname "$0")/make_hostile_folders.sh"
+source "$(dirname "$0")/own_namespace.sh"
 skip() {
   echo "SKIPPED: $*: the fixture was not tried beside other mounts"
   exit 77
 }
 if [ "${2:-}" != inside ]; then
-  [ "$(id -u)" = 0 ] || skip "not run as root, so no mount can be made"
-  command -v unshare >/dev/null || skip "unshare is not there"
-  unshare --mount --propagation private true 2>/dev/null || skip "no mount namespace of its own can be made"
+  check_own_mount_namespace
   exec unshare --mount --propagation private bash "$0" "$area" inside
 fi
 
