@@ -20,11 +20,12 @@ std::wstring GeneralNumberText(double value, wchar_t decimal) {
 Amounts RecalcAmounts(std::wstring_view price, std::wstring_view count, std::wstring_view deposit,
                       std::wstring_view paid, const NumberFormat& countFormat) {
     Amounts a;
-    const double p = core::ParseDouble(price);
-    // A count the save would refuse counts 0 here; the save says why.
+    // A count or an amount the save would refuse counts 0 here; the save says why.
+    const NumberFormat boxes = core::AmountBoxFormat(countFormat);
+    const double p = core::ReadAmount(price, boxes).value;
     const double n = core::ReadCount(count, countFormat).value;
-    const double d = core::ParseDouble(deposit);
-    const double g = core::ParseDouble(paid);
+    const double d = core::ReadAmount(deposit, boxes).value;
+    const double g = core::ReadAmount(paid, boxes).value;
     // Derived money is kept in cents; the typed amounts stay as typed.
     a.sum = core::RoundValue(n * p, 2);
     a.receivable = core::RoundValue(n * p - d - g, 2);

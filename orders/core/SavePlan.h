@@ -50,9 +50,11 @@ struct SavePlan {
     std::vector<RowValues> prints;
     Share share;
 };
-// Amounts are read as the boxes store them ("." the decimal point); counts
-// as the user typed them, with the marks of `countFormat` (the user's region,
-// core::UserNumberFormat, where the editor saves).
+// The typed amounts (单价, 订金, 付款) are read as their boxes hold them
+// (core::ReadAmount: "." the decimal point, the region's group mark) and one
+// that is no number refuses the save; counts as the user typed them, with
+// the marks of `countFormat` (the user's region, core::UserNumberFormat,
+// where the editor saves).
 SavePlan PlanSave(const BillValues& values, const NumberFormat& countFormat = {});
 
 // Where a grid cell stands, for a message: its page, its row counted from 1
