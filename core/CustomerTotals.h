@@ -40,8 +40,13 @@ struct CustomerTotals {
     double noSum = 0;
     bool operator==(const CustomerTotals&) const = default;
 };
-// The totals after the change, the sums in cents; nothing (and a reason) when a count would
-// leave the 32-bit range.
+// The totals after the change, the sums in cents. Nothing (and a reason) when
+// a count would end outside the 32-bit range, or a sum would end outside the
+// amounts' range (core::kMaxAmount) and farther from 0 than it started: the
+// steps are added exactly, in whole cents, and only where they end is judged,
+// so a sum that passes the range on the way (a customer's orders replayed
+// oldest first) is no refusal, and a change that brings a sum from beyond
+// the range towards it is none either.
 std::optional<CustomerTotals> ApplyChange(CustomerTotals totals, const CustomerChange& change, std::wstring* refusal);
 
 }  // namespace tavrin::core

@@ -15,14 +15,11 @@ std::optional<CustomerTotals> TotalsOfOrders(IDataConnection* conn, const std::w
                        {name}, true)
             : E_POINTER;
     if (FAILED(hr)) return std::nullopt;
-    // Each order as its save would have added it, had the customer been there.
-    CustomerTotals totals;
-    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) {
-        auto after = ApplyChange(totals, {name, {{+1, ShareOfOrderRow(rs.Get())}}}, refusal);
-        if (!after) return std::nullopt;
-        totals = *after;
-    }
-    return totals;
+    // Every order as its save would have added it, had the customer been
+    // there; judged where all of them end, not at a sum on the way.
+    CustomerChange all{name, {}};
+    for (; !db::Eof(rs.Get()); db::Next(rs.Get())) all.steps.push_back({+1, ShareOfOrderRow(rs.Get())});
+    return ApplyChange(CustomerTotals{}, all, refusal);
 }
 
 }  // namespace tavrin::core

@@ -18,9 +18,10 @@ namespace tavrin::core {
 Share ShareOfOrderRow(IDataRecordset* rs);
 
 // The totals of a customer named `name` when the share of every order that
-// names it (tbill.s_corp, the exact text) was added to it in turn, oldest
-// first, and nothing else: all 0 when none does. Nothing when the orders
-// cannot be read (`hr`) or a count would leave 32 bits (`refusal`).
+// names it (tbill.s_corp, the exact text) was added to it, and nothing else:
+// all 0 when none does. Nothing when the orders cannot be read (`hr`), or
+// when the totals after all of them would lie outside their range (a count
+// beyond 32 bits, a sum beyond core::kMaxAmount: `refusal`).
 std::optional<CustomerTotals> TotalsOfOrders(IDataConnection* conn, const std::wstring& name, HRESULT& hr,
                                              std::wstring* refusal);
 

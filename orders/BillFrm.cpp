@@ -183,7 +183,11 @@ void BillFrm::Design() {
     txtPay = money(L"txtPay", B1, 2520);
     PageLabel(L"￥应收款：", L2, 2520, LW);
     txtRecePay = money(L"txtRecePay", B2, 2520);
-    for (TavrinText* amount : {txtPrice, txtCount, txtPrePay, txtPay}) amount->Change = [this] { RecalcAmounts(); };
+    // The total follows the price and the count alone: a deposit or a payment
+    // changes the receivable only, so a stored total (a discount an earlier
+    // version let be typed) stays until its price or count changes.
+    for (TavrinText* amount : {txtPrice, txtCount}) amount->Change = [this] { RecalcAmounts(); };
+    for (TavrinText* amount : {txtPrePay, txtPay}) amount->Change = [this] { RecalcReceivable(); };
     PageLabel(L"要求：", L1, 3000, LW);
     txtCondition = &Box(L"txtCondition", B1, 3000, WW, 300, L"*", L"memo");
     PageLabel(L"是否结单：", L1, 3360, LW);
@@ -484,6 +488,13 @@ void BillFrm::RecalcAmounts() {
     txtRecePay->Text(a.receivableText);
 }
 
+void BillFrm::RecalcReceivable() {
+    if (!txtSumPrice || !txtRecePay || !recalculate_) return;
+    txtRecePay->Text(
+        orders::RecalcReceivable(txtSumPrice->Text(), txtPrePay->Text(), txtPay->Text(), core::UserNumberFormat())
+            .receivableText);
+}
+
 void BillFrm::SaveRecord_Click() {
     if (text::Trim(txtName->Text(), text::kTypedBlanks).empty()) {
         pages::ShowNotice(L"品名为必填", pages::IconInput);
@@ -516,8 +527,9 @@ void BillFrm::SaveRecord_Click() {
         // Another copy of the program may have taken the number shown meanwhile.
         if (r.billNo != txtBillNo->Text()) txtBillNo->Text(r.billNo);
         if (r.unposted > 0)
-            pages::ShowNotice(L"客户「" + v.header.corp + L"」不在客户记录中, 订单已保存, 客户的订单数和金额未变动.",
-                              pages::IconInfo);
+            pages::ShowNotice(
+                L"客户「" + CustomerName(v.header) + L"」不在客户记录中, 订单已保存, 客户的订单数和金额未变动.",
+                pages::IconInfo);
     }
     slot.Result = txtBillNo->Text();
     core::SetStatusText(Module().StatusPanelInfo, L"订单保存并退出");

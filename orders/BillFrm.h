@@ -66,7 +66,10 @@ public:
     // Handlers, as the controls run them (and tests drive them).
     void SaveRecord_Click();
     void CancelEdit_Click();
+    // The total and the receivable after the price or the count changed;
+    // the receivable alone after the deposit or the payment changed.
     void RecalcAmounts();
+    void RecalcReceivable();
     void PickCustomer_Click();
     void ViewCustomer_Click();
     void DateButton_Click(controls::TavrinText& box, controls::TavrinButton& button, bool firstOfYear);

@@ -113,7 +113,7 @@ std::optional<NumberState> ReadNumbers(IDataConnection* conn, HRESULT& hr) {
 // Applies the changes to the customers they name (the first row of that exact
 // name); a name without a customer row changes nothing, and is added to
 // `unknown` when given. Not ok when a statement fails (the database's reason
-// after `prefix`) or a count would leave 32 bits.
+// after `prefix`) or a count or a sum would leave its range (core::ApplyChange).
 core::StoreResult ApplyCustomerChanges(IDataConnection* conn, const std::vector<CustomerChange>& changes,
                                        const std::wstring& prefix, std::set<std::wstring>* unknown = nullptr) {
     for (const CustomerChange& change : changes) {
@@ -197,9 +197,9 @@ core::StoreResult SaveNewBill(IDataConnection* conn, const BillValues& values, c
         if (FAILED(hr)) return SaveFailure(hr);
         std::set<std::wstring> unknown;
         core::StoreResult totals =
-            ApplyCustomerChanges(conn, ChangesForNew(values.header.corp, plan.share), kSaveFailed, &unknown);
+            ApplyCustomerChanges(conn, ChangesForNew(plan.corp, plan.share), kSaveFailed, &unknown);
         if (!totals.ok()) return totals;
-        r.unposted = unknown.count(values.header.corp) ? 1 : 0;
+        r.unposted = unknown.count(plan.corp) ? 1 : 0;
         return r;
     });
 }
@@ -225,11 +225,11 @@ core::StoreResult SaveEditedBill(IDataConnection* conn, const BillValues& values
         // The customers' totals move by the share as stored, never as the boxes show it.
         const Share old = core::ShareOfOrderRow(stored.Get());
         std::set<std::wstring> unknown;
-        core::StoreResult r = ApplyCustomerChanges(
-            conn, ChangesForEdit(db::GetText(stored.Get(), L"s_corp"), old, values.header.corp, plan.share),
-            kSaveFailed, &unknown);
+        core::StoreResult r =
+            ApplyCustomerChanges(conn, ChangesForEdit(db::GetText(stored.Get(), L"s_corp"), old, plan.corp, plan.share),
+                                 kSaveFailed, &unknown);
         if (!r.ok()) return r;
-        r.unposted = unknown.count(values.header.corp) ? 1 : 0;
+        r.unposted = unknown.count(plan.corp) ? 1 : 0;
 
         std::wstring assignments;
         for (const ColumnValue& c : plan.header)

@@ -5,6 +5,7 @@
 
 #include "common/win/Win32.h"
 #include "core/Connection.h"
+#include "core/Dates.h"
 #include "core/Launcher.h"
 #include "core/ModuleState.h"
 #include "core/MsgBox.h"
@@ -110,8 +111,10 @@ void ListPage::Design() {
             }
             case ToolKind::DateBox: {
                 auto& box = Add<TavrinText>(item.name, item.left, item.top, item.width, item.height, holder);
-                box.srulea = L"n";
-                box.sruleb = L"n\\2,n\\0,n\\1,n\\0,(-),n\\0,n\\1,(-),n\\0,n\\1";
+                // A date is typed as the editors read it: "2026/1/1", "2026-3-31" or
+                // "20260331". A layout of fixed places would take the digit after a
+                // one-digit month into the month ("2026/1/1" would read "2026-11").
+                box.srulea = L"n-/";
                 box.textmaxcount = 11;
                 box.tipicokey = L"Date0";
                 box.ApplySettings();
@@ -370,12 +373,28 @@ HookResult ListPage::DeleteRows(IDataConnection* conn, const std::vector<int32_t
     return FAILED(hr) ? HookResult::Refuse(db::ErrorText(hr)) : HookResult::Ok();
 }
 
+std::optional<sql::SqlText> ListPage::DateBoxesCondition(const std::wstring& column, sql::DateRange kind) {
+    if (column.empty() || !StartDate || !EndDate) return sql::SqlText();
+    std::wstring bounds[2];
+    const std::pair<TavrinText*, const wchar_t*> boxes[2] = {{StartDate, L"「起始日期」"}, {EndDate, L"「终止日期」"}};
+    for (int i = 0; i < 2; ++i) {
+        std::optional<std::wstring> bound = DateBound(boxes[i].first->Text());
+        if (!bound) {
+            // A search without the box, or on another day, would list rows the user did not ask for.
+            ShowNotice(boxes[i].second + core::DateRefusalText() + L", 未查询.", IconRefused);
+            boxes[i].first->SetFocus();
+            return std::nullopt;
+        }
+        bounds[i] = std::move(*bound);
+    }
+    return sql::DateCondition(column, bounds[0], bounds[1], kind);
+}
+
 void ListPage::SearchRecords_Click() {
-    sql::SqlText conditions;
+    std::optional<sql::SqlText> dates = DateBoxesCondition(def_.dateColumn, sql::DateRange::Search);
+    if (!dates) return;
+    sql::SqlText conditions = std::move(*dates);
     const std::wstring typed = AskTxt ? AskTxt->Text() : std::wstring();
-    if (!def_.dateColumn.empty() && StartDate && EndDate)
-        conditions = sql::DateCondition(def_.dateColumn, DateBound(StartDate->Text()), DateBound(EndDate->Text()),
-                                        sql::DateRange::Search);
     // An empty box matches every row, those without a name included.
     if (!def_.nameColumn.empty() && !typed.empty()) conditions.Append(sql::ContainsCondition(def_.nameColumn, typed));
     if (FillListBySql(sql::SelectWhere(def_.table, conditions)))
@@ -384,6 +403,9 @@ void ListPage::SearchRecords_Click() {
 
 void ListPage::QueryRecords_Click() {
     if (def_.querySpec.empty()) return;
+    // The boxes are read before the builder asks anything: a refused date costs no conditions ticked.
+    std::optional<sql::SqlText> dates = DateBoxesCondition(def_.compoundDateColumn, sql::DateRange::Compound);
+    if (!dates) return;
     core::FormSlot& q = FormSlots()[core::SlotQueryBuilder];
     core::ResetFormSlot(q);
     q.Param = def_.querySpec;
@@ -399,10 +421,7 @@ void ListPage::QueryRecords_Click() {
         ShowNotice(built.error, IconRefused);
         return;
     }
-    sql::SqlText conditions;
-    if (!def_.compoundDateColumn.empty() && StartDate && EndDate)
-        conditions = sql::DateCondition(def_.compoundDateColumn, DateBound(StartDate->Text()),
-                                        DateBound(EndDate->Text()), sql::DateRange::Compound);
+    sql::SqlText conditions = std::move(*dates);
     conditions.Append(built.condition);
     if (FillListBySql(sql::SelectWhere(def_.table, conditions)) && !def_.compoundStatusPrefix.empty())
         Status(def_.compoundStatusPrefix + std::to_wstring(TavrinListA1->RowCount()));

@@ -190,6 +190,10 @@ private:
     using StoredCells = std::unordered_map<long, std::vector<std::optional<double>>>;
     HRESULT ReadStoredNumbers(const std::vector<long>& rows, StoredCells& stored) const;
     void Status(const std::wstring& text) const;
+    // The date condition of the page's date boxes on `column` (none without
+    // them); nothing, once the box that holds no date is named to the user and
+    // given the focus, when one of them cannot be read.
+    std::optional<sql::SqlText> DateBoxesCondition(const std::wstring& column, sql::DateRange kind);
     ListPageDef def_;
     DateCalendar calendar_;
 };

@@ -25,9 +25,16 @@ std::optional<int64_t> Digits(std::wstring_view s, size_t maxDigits) {
 
 }  // namespace
 
-std::wstring DateBound(std::wstring_view box) {
-    std::wstring date = core::NormalizeDate(box);
-    return date == L"-1" ? std::wstring() : date;
+std::optional<std::wstring> DateBound(std::wstring_view box) {
+    if (std::optional<std::wstring> day = core::StoredDate(box)) return day;
+    // A year, or a year and its month, stands for its first day; a third part
+    // makes it a day, which StoredDate alone judges.
+    std::wstring text(text::Trim(box, text::kTypedBlanks));
+    std::replace(text.begin(), text.end(), L'/', L'-');
+    if (std::count(text.begin(), text.end(), L'-') > 1) return std::nullopt;
+    std::wstring first = core::NormalizeDate(text);
+    if (first == L"-1") return std::nullopt;
+    return first;
 }
 
 std::optional<int64_t> RowIdOf(std::wstring_view cell) {

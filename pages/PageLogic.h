@@ -27,9 +27,13 @@ private:
     bool refused_ = false;
 };
 
-// A date box's text as a bound of a date condition (sql::DateCondition): the
-// padded date, or empty (no bound) when the box holds no date.
-std::wstring DateBound(std::wstring_view box);
+// A date box's text as a bound of a date condition (sql::DateCondition): empty
+// (no bound) for a box of blanks only; the padded day for a date as the editors
+// read it (core::StoredDate: "2026/1/1", "2026-3-31", "20260331"); the first
+// day of a year or a month typed alone ("2026", "2026-3"). Nothing for any
+// other text, which the search refuses rather than run without the box or on
+// another day.
+std::optional<std::wstring> DateBound(std::wstring_view box);
 
 // Record ids as the editors' records carry them: a whole number from 0 to
 // 2147483647 written in plain digits; nothing for anything else.

@@ -551,8 +551,9 @@ int Pages(const std::wstring& folder, const std::wstring& factsFile) {
             if (page->StartDate && page->EndDate) {
                 page->StartDate->Text(w.start);
                 page->EndDate->Text(w.end);
-                cond = sql::DateCondition(def.dateColumn, pages::DateBound(w.start), pages::DateBound(w.end),
-                                          sql::DateRange::Search);
+                // The windows are days the page reads: a box it refused would search nothing.
+                cond = sql::DateCondition(def.dateColumn, pages::DateBound(w.start).value_or(L""),
+                                          pages::DateBound(w.end).value_or(L""), sql::DateRange::Search);
             }
             if (page->AskTxt) {
                 page->AskTxt->Text(w.text);

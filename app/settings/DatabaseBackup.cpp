@@ -337,6 +337,17 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
             return r;
         }
     }
+    auto step = [&](RestoreStep s) {
+        if (RestoreStepForTesting()) RestoreStepForTesting()(s, staged.path());
+    };
+    // A copy that another program took is told as taken, naming it, wherever a step finds
+    // it gone: its check would read as a copy that is not fit, or not ours.
+    auto tellTaken = [&](const std::wstring& failedStep) {
+        staged.Remove();
+        r.error = failedStep + L": " + TakenAway(staged.path());
+        return r;
+    };
+    step(RestoreStep::BeforeTheHashing);
     const Cleaning cleaning = LeaveNoClearPassword(staged.path(), key);
     if (!cleaning.failedStep.empty()) {
         // Told as the hashing's or the rebuild's failure, not the copy's check; that another
@@ -348,8 +359,13 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
                   (taken ? TakenAway(staged.path()) + L" (" + cleaning.engineError + L")" : cleaning.engineError);
         return r;
     }
+    if (!cleaning.problem.empty() && staged.Taken()) return tellTaken(cleaning.problem);
     problem = cleaning.problem;
-    if (problem.empty()) problem = CheckDatabaseFile(staged.path(), key);
+    if (problem.empty()) {
+        step(RestoreStep::BeforeTheCheck);
+        problem = CheckDatabaseFile(staged.path(), key);
+        if (!problem.empty() && staged.Taken()) return tellTaken(L"无法校验导入的副本");
+    }
     if (!problem.empty()) {
         staged.Remove();
         r.error = L"导入的副本校验未通过: " + problem;
@@ -397,6 +413,11 @@ RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder,
     if (!reopen()) problem += L"; 数据库无法重新打开, 请重新启动程序";
     r.error = problem;
     return r;
+}
+
+std::function<void(RestoreStep, const std::wstring&)>& RestoreStepForTesting() {
+    static std::function<void(RestoreStep, const std::wstring&)> step;
+    return step;
 }
 
 std::wstring RestoreMessage(const RestoreResult& r) {

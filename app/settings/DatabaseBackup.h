@@ -14,6 +14,7 @@
 // safety copy stays in every case: it may be the only one of the old data.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/datalib/db.h"
@@ -56,6 +57,12 @@ struct RestoreResult {
 // Replaces the file the shared connection `conn` works on by `folder`\print.sh
 // and reopens `conn` on it; every holder of the connection keeps working.
 RestoreResult RestoreDatabase(IDataConnection* conn, const std::wstring& folder, const std::wstring& key);
+
+// Called, when a test sets it, at these moments of a restore, with the path of its staged
+// copy: right before the copy is opened to hash its passwords, and right before its check
+// opens it. Tests reach those moments through it, as another program may.
+enum class RestoreStep { BeforeTheHashing, BeforeTheCheck };
+std::function<void(RestoreStep, const std::wstring&)>& RestoreStepForTesting();
 
 // The closing message of a restore for the user: what became of the data, why, and where
 // the safety copy is (on a line of its own).

@@ -290,8 +290,12 @@ void Setting::SaveDictionary() {
     const std::optional<std::wstring> text = DictionaryText(items);
     if (!text) return;
     // A missing row stores nothing and, as the save announces nothing, says nothing.
-    const std::wstring problem = StoreSetting(DictionaryKeyword(OptBookType[0].Value() ? 0 : 1), *text);
+    const int kind = OptBookType[0].Value() ? 0 : 1;
+    bool changed = false;
+    const std::wstring problem = StoreSetting(DictionaryKeyword(kind), *text, &changed);
     if (!problem.empty()) Notice(L"字典未保存: " + problem, kIconRefused);
+    // The grid shows the names as they are stored now: no blank row, no blanks round a name.
+    if (changed) LoadDictionary(kind);
 }
 
 // ------------------------------------------------------------ clearing

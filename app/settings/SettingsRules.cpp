@@ -19,21 +19,29 @@ std::vector<std::wstring> DictionaryItems(std::wstring_view memo1) {
     return items;
 }
 
-std::optional<std::wstring> DictionaryText(const std::vector<std::wstring>& items) {
-    if (items.empty()) return std::nullopt;
+std::vector<std::wstring> DictionaryNames(const std::vector<std::wstring>& rows) {
+    std::vector<std::wstring> names;
+    for (const std::wstring& row : rows) {
+        const std::wstring_view name = text::Trim(row, text::kTypedBlanks);
+        if (!name.empty()) names.emplace_back(name);
+    }
+    return names;
+}
+
+std::optional<std::wstring> DictionaryText(const std::vector<std::wstring>& rows) {
+    if (rows.empty()) return std::nullopt;
     std::wstring text;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) text += L'/';
-        text += items[i];
+    for (const std::wstring& name : DictionaryNames(rows)) {
+        if (!text.empty()) text += L'/';
+        text += name;
     }
     return text;
 }
 
-std::wstring DictionaryProblem(const std::vector<std::wstring>& items) {
-    for (size_t i = 0; i < items.size(); ++i) {
-        const std::wstring row = L"第 " + std::to_wstring(i + 1) + L" 行";
-        if (items[i].find(L'/') != std::wstring::npos) return row + L"名称含有 \"/\", 而 \"/\" 用于分隔各项";
-        if (!items[i].empty() && text::Trim(items[i], text::kTypedBlanks).empty()) return row + L"名称只有空格";
+std::wstring DictionaryProblem(const std::vector<std::wstring>& rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].find(L'/') != std::wstring::npos)
+            return L"第 " + std::to_wstring(i + 1) + L" 行名称含有 \"/\", 而 \"/\" 用于分隔各项";
     }
     return {};
 }

@@ -15,13 +15,18 @@ const wchar_t* DictionaryKeyword(int kind);
 // The items of a dictionary's memo1, in order: split at every "/", nothing
 // trimmed (an empty item is an empty row). A text of blanks only has none.
 std::vector<std::wstring> DictionaryItems(std::wstring_view memo1);
-// The text to store for the rows of the grid: the items joined by "/". None
-// for an empty grid, so a dictionary is never emptied by removing its rows.
-std::optional<std::wstring> DictionaryText(const std::vector<std::wstring>& items);
-// Why the rows of the grid cannot be stored, else empty: an item holding the
-// separator "/" would come back as two items, and one of blanks only would
-// come back as an empty row or none. An empty item is an empty row and stays.
-std::wstring DictionaryProblem(const std::vector<std::wstring>& items);
+// The names the rows of the grid stand for, as the grid shows them: each
+// without the blanks before and after it (a choice stored with them would
+// carry them into every order that picks it), a row left blank dropped (it
+// would be an empty choice).
+std::vector<std::wstring> DictionaryNames(const std::vector<std::wstring>& rows);
+// The text to store for the rows of the grid: their names joined by "/". None
+// for an empty grid, so a dictionary is never emptied by removing its rows;
+// rows that are all blank store the empty text, a dictionary of no names.
+std::optional<std::wstring> DictionaryText(const std::vector<std::wstring>& rows);
+// Why the rows of the grid cannot be stored, else empty: a name holding the
+// separator "/" would come back as two names.
+std::wstring DictionaryProblem(const std::vector<std::wstring>& rows);
 
 // LogType values of the two login options.
 inline constexpr const wchar_t* kLoginOn = L"1";

@@ -94,16 +94,23 @@ std::wstring ObjectNameOf(HANDLE h) {
     return std::wstring(info->Name.Buffer ? info->Name.Buffer : L"", info->Name.Length / sizeof(wchar_t));
 }
 
-NTSTATUS MarkForDelete(HANDLE h) {
+namespace {
+// FILE_DISPOSITION_INFORMATION, whose one member the headers' DeleteFile macro renames.
+NTSTATUS SetDisposition(HANDLE h, bool deleteFile) {
     IO_STATUS_BLOCK io{};
-    // FILE_DISPOSITION_INFORMATION, whose one member the headers' DeleteFile macro renames.
-    BOOLEAN deleteFile = TRUE;
-    return NtSetInformationFile(h, &io, &deleteFile, sizeof(deleteFile), FileDispositionInformation);
+    BOOLEAN flag = deleteFile ? TRUE : FALSE;
+    return NtSetInformationFile(h, &io, &flag, sizeof(flag), FileDispositionInformation);
 }
+// Takes back a handle's mark for deletion: the file stays when the handle goes.
+void KeepFile(HANDLE h) { SetDisposition(h, false); }
+}  // namespace
+
+NTSTATUS MarkForDelete(HANDLE h) { return SetDisposition(h, true); }
 
 FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName, const std::wstring& name,
                                    std::optional<long long> number, std::optional<long long> changed,
-                                   const std::function<UniqueHandle()>& another) {
+                                   const std::function<UniqueHandle()>& another,
+                                   const std::function<void()>& whileUnmarked) {
     UniqueHandle h;
     const NTSTATUS opened = OpenIn(folder, name, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kHeldSharing,
                                    FILE_NON_DIRECTORY_FILE, h);
@@ -116,26 +123,41 @@ FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName
     if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) || (number && facts->number != *number) ||
         !NamesLeafIn(named, folderName, name))
         return {FoundFileRemoval::Elsewhere, 0};
-    std::optional<BasicFacts> before = BasicFactsOf(h.get());
+    const std::optional<BasicFacts> before = BasicFactsOf(h.get());
     if (number && changed && (!before || before->changed != *changed)) return {FoundFileRemoval::Changed, 0};
     FILE_STANDARD_INFO standard{};
     const bool counted = GetFileInformationByHandleEx(h.get(), FileStandardInfo, &standard, sizeof(standard));
     const unsigned links = counted ? standard.NumberOfLinks : 1;
+    // The file as the removal leaves it: as it was, or with the change time the mark's
+    // coming off and back gave it.
+    std::optional<BasicFacts> given = before;
     NTSTATUS st = MarkForDelete(h.get());
     const bool unmarked = st == kCannotDelete && (facts->attributes & FILE_ATTRIBUTE_READONLY) &&
                           NT_SUCCESS(SetAttributes(h.get(), facts->attributes & ~FILE_ATTRIBUTE_READONLY));
     if (unmarked) {
         st = MarkForDelete(h.get());
+        if (whileUnmarked) whileUnmarked();
         // Given back before the name is let go, to this file alone: a file marked for
         // deletion goes with its last handle whatever its mark, and one that stays keeps it.
         SetAttributes(h.get(), facts->attributes);
-        before = BasicFactsOf(h.get());
+        // Without its mark the file could be written by a program that had it open already,
+        // or by root. Its last write and size are held against what they were before the
+        // mark came off: read again now, they would take such a write for the file's own.
+        given = BasicFactsOf(h.get());
+        FILE_STANDARD_INFO now{};
+        const bool written = !given || !before || given->written != before->written ||
+                             (counted && (!GetFileInformationByHandleEx(h.get(), FileStandardInfo, &now, sizeof(now)) ||
+                                          now.EndOfFile.QuadPart != standard.EndOfFile.QuadPart));
+        if (written) {
+            if (NT_SUCCESS(st)) KeepFile(h.get());
+            return {FoundFileRemoval::Changed, 0};
+        }
     }
     if (!NT_SUCCESS(st)) return {FoundFileRemoval::Failed, st};
-    FoundFileRemoval removed{FoundFileRemoval::Removed, 0, links, before ? before->changed : 0, std::nullopt};
+    FoundFileRemoval removed{FoundFileRemoval::Removed, 0, links, given ? given->changed : 0, std::nullopt};
     h.reset();
     UniqueHandle other = another ? another() : UniqueHandle();
-    if (other && links > 1 && before && counted) {
+    if (other && links > 1 && before && given && counted) {
         // Seen through another name only as this removal left it: a change made there
         // meanwhile (a write, a file made anew under the freed number) shows in what the
         // removal does not touch, and its time is never taken for the removal's.
@@ -147,7 +169,7 @@ FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName
             left.NumberOfLinks + 1 == links && left.EndOfFile.QuadPart == standard.EndOfFile.QuadPart &&
             after->written == before->written &&
             // Wine tells a file hidden by the name it is opened by (a dot first).
-            ((after->attributes ^ before->attributes) & ~FILE_ATTRIBUTE_HIDDEN) == 0)
+            ((after->attributes ^ given->attributes) & ~FILE_ATTRIBUTE_HIDDEN) == 0)
             removed.changedAfter = after->changed;
     }
     return removed;

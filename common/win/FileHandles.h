@@ -95,13 +95,18 @@ struct FoundFileRemoval {
 // number of one deleted before at once). A read-only file loses the mark first, as the
 // shell deletes one, and is given it back through the same handle before the name is let
 // go: the file keeps it under its other names, or at this one where it stays (its folder
-// cannot be written), and nothing made at the name afterwards is touched. `another`, when
-// given, is called once the name is let go, whatever the file's names: it opens the file
-// by another of its names (for reading its attributes), or gives null.
+// cannot be written), and nothing made at the name afterwards is touched. A file written
+// while it was without its mark (its last write or size no longer what they were before
+// the mark came off) is Changed and stays, its mark given back. `another`, when given, is
+// called once the name is let go, whatever the file's names: it opens the file by another
+// of its names (for reading its attributes), or gives null. `whileUnmarked`, when given, is
+// called while a read-only file is without its mark, marked for deletion (tests reach
+// that moment).
 FoundFileRemoval RemoveFoundFileIn(HANDLE folder, const std::wstring& folderName, const std::wstring& name,
                                    std::optional<long long> number = std::nullopt,
                                    std::optional<long long> changed = std::nullopt,
-                                   const std::function<UniqueHandle()>& another = {});
+                                   const std::function<UniqueHandle()>& another = {},
+                                   const std::function<void()>& whileUnmarked = {});
 
 // The same for a file named by its path, its folder held while the file is checked and
 // removed. True when it was removed; false when nothing was there, what was there was a

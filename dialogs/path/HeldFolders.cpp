@@ -663,8 +663,9 @@ PinnedAncestors::PinnedAncestors(HANDLE folder) {
     pinned_ = there && there->number == self->number;
 }
 
-TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path,
-                          const CheckedTree& checked, const std::function<void(const std::wstring&)>& removed) {
+TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path, const CheckedTree& checked,
+                          const std::function<void(const std::wstring&)>& removed,
+                          const std::function<void(const std::wstring&)>& unmarked) {
     struct Level {
         UniqueHandle owned;  // null for the chosen folder, which the caller holds
         HANDLE handle;
@@ -781,9 +782,13 @@ TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::ws
             // opened as that file, and a delete would remove it there.
             // And it must be the one listed, not one made anew since under the number.
             const win::FoundFileRemoval r = win::RemoveFoundFileIn(
-                level.handle, level.name, e.name, e.number, ExpectedChange(left, e.number, e.changed), [&] {
+                level.handle, level.name, e.name, e.number, ExpectedChange(left, e.number, e.changed),
+                [&] {
                     if (removed) removed(shown);
                     return others.OpenAfterRemoving(e.number, level.number, e.name);
+                },
+                [&] {
+                    if (unmarked) unmarked(shown);
                 });
             switch (r.outcome) {
                 case win::FoundFileRemoval::Removed:

@@ -152,16 +152,17 @@ private:
 // Wine, whose shell follows links and, for a path beyond 260 characters, deletes in the
 // current folder; the ancestors must be pinned. `name` is the held folder's name on disk,
 // `path` its path as the user knows it, for the texts. `removed`, when set, is called
-// with the path of each file the delete removes, as soon as its name is let go (tests
-// reach that moment).
+// with the path of each file the delete removes, as soon as its name is let go, and
+// `unmarked` with the path of each read-only file while it is without its mark (tests
+// reach those moments).
 struct TreeDelete {
     bool done = false;
     std::wstring stoppedAt;  // when not done: the entry the delete could not remove
     std::wstring why;        // and why
 };
-TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path,
-                          const CheckedTree& checked,
-                          const std::function<void(const std::wstring&)>& removed = {});
+TreeDelete DeleteHeldTree(HANDLE folder, const std::wstring& name, const std::wstring& path, const CheckedTree& checked,
+                          const std::function<void(const std::wstring&)>& removed = {},
+                          const std::function<void(const std::wstring&)>& unmarked = {});
 
 // Where the held folder lies now, as the user knows paths: `path` while it leads to the
 // folder; under the name it was given in its own folder when another program renamed it

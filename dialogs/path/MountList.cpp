@@ -119,28 +119,43 @@ MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::
     roots.reserve(mounts.size());
     // Many mounts showing one folder (binds of it) are looked through once as a whole, not
     // once for each folder asked about below them, or the look grows with the square of
-    // such mounts where folders below them are bound too. A path below a member's point
-    // reaches the chosen folder either through names lying wholly below the point, which
-    // lead to the same folder through each member, and the system names a path from the
-    // deepest drive root on it, which then lies there too, so that each member is answered
-    // alike; or through names reaching into the point, the member's own, which are the same
-    // whatever lies below it. So the first member is asked about the whole path, and the
-    // others are looked through for a match reaching into their points, each kind of such
-    // match once for the group, as far as a question needs (`Scan`).
+    // such mounts where folders below them are bound too. The questions about a path below
+    // a member's point, in the order each member is asked them, are of three kinds: about
+    // the point's own names (the chosen folder at the point or above it, `Scan` [0]); about
+    // names reaching into the point (the point lying j - 1 names below the chosen folder's
+    // parent, [j]), which are the same whatever lies below the point; and about names lying
+    // wholly below the point (a `Wholly`, by those names). The system names a path from the
+    // mounts on it, so that names wholly below the point lead to the same folder through
+    // every member on which nothing else is mounted along them, and which no mount listed
+    // later lies on or over: such members are answered alike, the first of them asked for
+    // all. A member where another mount covers part of the path (a mount on top of a folder
+    // on it, the member itself under another) is asked for itself. Each kind of question
+    // goes through the members once for the group, as far as a question needs, a member's
+    // questions asked in the order of the names they end at, the members in the list's.
     struct Scan {
-        size_t next = 1;  // the first member not looked at yet
+        size_t next = 0;  // the first member not looked at yet
+        size_t found = std::numeric_limits<size_t>::max();
+    };
+    struct Wholly {
+        std::vector<size_t> ask;  // the members asked for themselves, and the first of the others
+        size_t next = 0;          // the first of `ask` not asked yet
         size_t found = std::numeric_limits<size_t>::max();
     };
     struct Group {
         std::vector<size_t> members;
-        // [0]: the chosen folder at the point or above it; [j]: the point lying j - 1 names
-        // below the chosen folder's parent.
         std::vector<Scan> scans;
+        std::unordered_map<std::string, Wholly> wholly;
+        // The members a mount covers a folder below, by the path of that folder below the
+        // point; the members another mount lies on or over. Made when first needed.
+        bool covers = false;
+        std::unordered_map<std::string, std::vector<size_t>> coveredAt;
+        std::vector<size_t> hidden;
     };
     // The mounts by the folder of a file system they show (its device and path there), in
     // the list's order, and by their number.
     std::unordered_map<std::string, size_t> groupOf;
     std::vector<Group> groups;
+    groups.reserve(mounts.size());
     std::unordered_map<std::string, size_t> byId;
     auto key = [](const std::string& device, const std::vector<std::string>& names, size_t count) {
         std::string k = device;
@@ -148,14 +163,85 @@ MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::
         for (size_t i = 0; i < count; ++i) (k += '/') += names[i];
         return k;
     };
+    auto path = [](const std::vector<std::string>& names, size_t from, size_t to) {
+        std::string k;
+        for (size_t i = from; i < to; ++i) (k += '/') += names[i];
+        return k;
+    };
     for (size_t i = 0; i < mounts.size(); ++i) {
         points.push_back(PathNames(mounts[i].point));
         roots.push_back(PathNames(mounts[i].root));
         auto [it, fresh] = groupOf.try_emplace(key(mounts[i].device, roots.back(), roots.back().size()), groups.size());
-        if (fresh) groups.push_back({{}, std::vector<Scan>(n)});
+        if (fresh) groups.push_back({{}, std::vector<Scan>(n), {}, false, {}, {}});
         groups[it->second].members.push_back(i);
         if (!mounts[i].id.empty()) byId[mounts[i].id] = i;
     }
+    // Where mounts cover one another: the last mount listed at each point, and the points in
+    // order, so that those below a point lie together. Made when first needed.
+    std::unordered_map<std::string, size_t> lastAt;
+    std::vector<const std::string*> ordered;
+    auto findPoints = [&] {
+        if (!lastAt.empty()) return;
+        for (size_t i = 0; i < mounts.size(); ++i) lastAt[path(points[i], 0, points[i].size())] = i;
+        for (const auto& [point, last] : lastAt) ordered.push_back(&point);
+        std::sort(ordered.begin(), ordered.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    };
+    // Whether a mount listed after the mount lies on its point or over it.
+    auto hiddenAt = [&](size_t k) {
+        std::string above;
+        for (size_t count = 0; count <= points[k].size(); ++count) {
+            if (count > 0) (above += '/') += points[k][count - 1];
+            if (const auto it = lastAt.find(above); it != lastAt.end() && it->second > k) return true;
+        }
+        return false;
+    };
+    auto findCovers = [&](Group& group) {
+        if (group.covers) return;
+        group.covers = true;
+        for (size_t at = 0; at < group.members.size(); ++at) {
+            const size_t k = group.members[at];
+            if (hiddenAt(k)) group.hidden.push_back(at);
+            const std::string below = path(points[k], 0, points[k].size()) + '/';
+            auto it = std::lower_bound(ordered.begin(), ordered.end(), below,
+                                       [](const std::string* a, const std::string& b) { return *a < b; });
+            for (; it != ordered.end() && (*it)->starts_with(below); ++it)
+                group.coveredAt[(*it)->substr(below.size() - 1)].push_back(at);
+        }
+    };
+    // The members a question about the names `names[0, count)` below the point is asked of.
+    // A group of a few members is looked at member by member, one of many through where the
+    // mounts cover its members.
+    constexpr size_t kFew = 2;
+    auto whollyOf = [&](Group& group, const std::vector<std::string>& names, size_t count) -> Wholly& {
+        auto [it, fresh] = group.wholly.try_emplace(path(names, 0, count));
+        if (!fresh) return it->second;
+        findPoints();
+        std::vector<size_t>& ask = it->second.ask;
+        if (group.members.size() <= kFew) {
+            for (size_t at = 0; at < group.members.size(); ++at) {
+                const size_t k = group.members[at];
+                bool covered = hiddenAt(k);
+                std::string part = path(points[k], 0, points[k].size());
+                for (size_t i = 0; i < count && !covered; ++i) covered = lastAt.count((part += '/') += names[i]) > 0;
+                if (covered) ask.push_back(at);
+            }
+        } else {
+            findCovers(group);
+            ask = group.hidden;
+            std::string part;
+            for (size_t i = 0; i < count; ++i) {
+                (part += '/') += names[i];
+                if (const auto covered = group.coveredAt.find(part); covered != group.coveredAt.end())
+                    ask.insert(ask.end(), covered->second.begin(), covered->second.end());
+            }
+            std::sort(ask.begin(), ask.end());
+            ask.erase(std::unique(ask.begin(), ask.end()), ask.end());
+        }
+        size_t first = 0;
+        while (first < ask.size() && ask[first] == first) ++first;
+        if (first < group.members.size()) ask.insert(ask.begin() + static_cast<std::ptrdiff_t>(first), first);
+        return it->second;
+    };
     // The mount whose point lies nearest above a path: the one the path lies on.
     auto holding = [&](const std::vector<std::string>& names) {
         std::optional<size_t> best;
@@ -176,50 +262,68 @@ MountReach FirstMountReaching(const std::vector<MountEntry>& mounts, const std::
     // The first member whose point, with `below` after it, lies at the chosen folder or
     // below it.
     auto firstOf = [&](Group& group, const std::vector<std::string>& below) -> std::optional<Found> {
+        constexpr size_t kNone = std::numeric_limits<size_t>::max();
         const std::vector<size_t>& members = group.members;
-        {
-            std::vector<std::string> there = joined(members[0], below);
-            if (const std::optional<size_t> depth = match.Depth(there)) return Found{std::move(there), *depth};
-            if (!match.unanswered.empty()) return std::nullopt;
-        }
-        // The kinds of match below could take: the folder at the point or above it, or the
-        // point j - 1 names below the folder's parent (`below` then begins as the folder's
-        // path ends, and the point ends as the rest of it).
-        std::vector<size_t> kinds{0};
+        // The kinds of question `below` gives, in the order a member is asked them: the
+        // point's own names; the point lying j - 1 names below the folder's parent (`below`
+        // then begins as the folder's path ends, the point ends as the rest of it); the
+        // folder's path ending j names into `below`.
+        struct Kind {
+            size_t j;
+            Scan* scan;
+            Wholly* wholly;
+            size_t Next(const std::vector<size_t>& all) const {
+                if (scan) return scan->next < all.size() ? scan->next : kNone;
+                return wholly->next < wholly->ask.size() ? wholly->ask[wholly->next] : kNone;
+            }
+            size_t FoundAt() const { return scan ? scan->found : wholly->found; }
+        };
+        std::vector<Kind> kinds{{0, &group.scans[0], nullptr}};
         for (size_t j = 1; j < n && j <= below.size(); ++j)
             if (std::equal(below.begin(), below.begin() + static_cast<std::ptrdiff_t>(j),
                            tail.begin() + static_cast<std::ptrdiff_t>(n - j)))
-                kinds.push_back(j);
-        size_t limit = members.size(), from = limit;
-        for (size_t kind : kinds) {
-            limit = std::min(limit, group.scans[kind].found);
-            from = std::min(from, group.scans[kind].next);
-        }
-        auto matches = [&](size_t kind, size_t k) {
-            if (kind == 0) return match.Depth(points[k]).has_value();
-            // The point ends as the folder's path does but for its last `kind` names.
+                kinds.push_back({j, &group.scans[j], nullptr});
+        for (size_t j = n; j <= below.size(); ++j)
+            if (match.EndsAs(below, j, n)) kinds.push_back({j, nullptr, &whollyOf(group, below, j - 1)});
+        size_t limit = kNone;
+        for (const Kind& kind : kinds) limit = std::min(limit, kind.FoundAt());
+        auto asks = [&](const Kind& kind, size_t k) {
             std::vector<std::string>& p = points[k];
-            if (!match.EndsAs(p, p.size(), n - kind)) return false;
+            if (kind.j == 0) return match.Depth(p).has_value();
             const size_t size = p.size();
-            p.insert(p.end(), tail.begin() + static_cast<std::ptrdiff_t>(n - kind), tail.end() - 1);
+            if (kind.scan) {
+                // The point ends as the folder's path does but for its last `j` names.
+                if (!match.EndsAs(p, p.size(), n - kind.j)) return false;
+                p.insert(p.end(), tail.begin() + static_cast<std::ptrdiff_t>(n - kind.j), tail.end() - 1);
+            } else {
+                p.insert(p.end(), below.begin(), below.begin() + static_cast<std::ptrdiff_t>(kind.j - 1));
+            }
             const bool yes = match.IsParent(p, p.size());
             p.resize(size);
             return yes;
         };
-        for (size_t at = from; at < limit; ++at) {
-            for (size_t kind : kinds) {
-                Scan& scan = group.scans[kind];
-                if (scan.next != at) continue;
-                scan.next = at + 1;
-                if (matches(kind, members[at])) {
-                    scan.found = at;
+        for (;;) {
+            size_t at = limit;
+            for (const Kind& kind : kinds) at = std::min(at, kind.Next(members));
+            if (at >= limit) break;
+            for (const Kind& kind : kinds) {
+                if (kind.Next(members) != at) continue;
+                const bool yes = asks(kind, members[at]);
+                if (kind.scan) {
+                    kind.scan->next = at + 1;
+                    if (yes) kind.scan->found = at;
+                } else {
+                    ++kind.wholly->next;
+                    if (yes) kind.wholly->found = at;
+                }
+                if (!match.unanswered.empty()) return std::nullopt;
+                if (yes) {
                     limit = at;
                     break;
                 }
-                if (!match.unanswered.empty()) return std::nullopt;
             }
         }
-        if (limit == members.size()) return std::nullopt;
+        if (limit == kNone) return std::nullopt;
         std::vector<std::string> there = joined(members[limit], below);
         const std::optional<size_t> depth = match.Depth(there);
         if (!depth) return std::nullopt;

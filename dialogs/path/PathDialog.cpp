@@ -246,6 +246,11 @@ std::function<void(const std::wstring&)>& AfterEachRemovalForTesting() {
     return hook;
 }
 
+std::function<void(const std::wstring&)>& WhileAMarkIsOffForTesting() {
+    static std::function<void(const std::wstring&)> hook;
+    return hook;
+}
+
 std::function<void(ShellStep)>& ShellStepForTesting() {
     static std::function<void(ShellStep)> step;
     return step;
@@ -429,7 +434,8 @@ DeleteOutcome DeleteChosenFolder(const ChosenFolder& chosen, const std::wstring&
         away.nowAt = end.nowAt;
         return away;
     }
-    TreeDelete done = DeleteHeldTree(held.get(), name, path, checked, AfterEachRemovalForTesting());
+    TreeDelete done =
+        DeleteHeldTree(held.get(), name, path, checked, AfterEachRemovalForTesting(), WhileAMarkIsOffForTesting());
     if (!done.done) {
         DeleteOutcome stopped = Ended(DeleteOutcome::Stopped, std::move(done.why));
         stopped.stoppedAt = std::move(done.stoppedAt);

@@ -144,6 +144,9 @@ std::function<void()>& BeforeTheActForTesting();
 // Called, when a test sets it, under Wine's own delete as soon as each file it removes is
 // let go, with the file's path: tests reach the moments between removals through it.
 std::function<void(const std::wstring&)>& AfterEachRemovalForTesting();
+// Called, when a test sets it, under Wine's own delete while a read-only file it removes
+// is without its mark, with the file's path: tests reach that moment through it.
+std::function<void(const std::wstring&)>& WhileAMarkIsOffForTesting();
 // Called, when a test sets it, at each of these moments of the Windows way: right before
 // the shell is called (the path seen to lead to the checked folder), once the shell is
 // done, while what became of the folder is read (WhereTheWatchedFolderWent), and, under

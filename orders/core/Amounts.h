@@ -1,6 +1,6 @@
 #pragma once
-// The order header's arithmetic: the total and the receivable recomputed
-// from the four amount boxes (the count a 32-bit whole number), and the
+// The order header's arithmetic: the total recomputed from the price and the
+// count, the receivable from the total and the other two amount boxes (the count a 32-bit whole number), and the
 // general decimal text the boxes show.
 #include <cstdint>
 #include <string>
@@ -27,5 +27,13 @@ struct Amounts {
 };
 Amounts RecalcAmounts(std::wstring_view price, std::wstring_view count, std::wstring_view deposit,
                       std::wstring_view paid, const NumberFormat& countFormat = {});
+
+// The same when only the deposit or the payment changed: the total stays what
+// its box shows (an order stored with a total other than count x price, a
+// discount an earlier version let be typed, keeps it), and the receivable is
+// that total - deposit - paid, in cents (deposit and payment read as their
+// boxes hold them under the region of `countFormat`).
+Amounts RecalcReceivable(std::wstring_view total, std::wstring_view deposit, std::wstring_view paid,
+                         const NumberFormat& countFormat = {});
 
 }  // namespace tavrin::orders

@@ -1,6 +1,7 @@
 #include "orders/core/SavePlan.h"
 
 #include <limits>
+#include <utility>
 
 #include "common/text/Trim.h"
 #include "core/Dates.h"
@@ -67,6 +68,18 @@ private:
     std::wstring& refusal_;
 };
 
+// The header's amounts and the boxes they come from, for a refusal.
+constexpr std::pair<std::wstring_view, std::wstring_view> kAmountBoxes[] = {
+    {L"f_price", L"「￥单价」"}, {L"f_sumprice", L"「∑￥总价」"}, {L"f_precash", L"「￥订金」"},
+    {L"f_pay", L"「￥付款」"},   {L"f_recepay", L"「￥应收款」"},
+};
+
+const ColumnValue* FindColumn(const RowValues& row, std::wstring_view column) {
+    for (const ColumnValue& c : row)
+        if (c.column == column) return &c;
+    return nullptr;
+}
+
 void AddSteps(std::vector<CustomerChange>& changes, const std::wstring& name, ShareStep step) {
     for (CustomerChange& c : changes) {
         if (c.name == name) {
@@ -79,14 +92,19 @@ void AddSteps(std::vector<CustomerChange>& changes, const std::wstring& name, Sh
 
 }  // namespace
 
+std::wstring CustomerName(const BillHeader& header) {
+    return std::wstring(text::Trim(header.corp, text::kTypedBlanks));
+}
+
 SavePlan PlanSave(const BillValues& v, const NumberFormat& countFormat) {
     SavePlan p;
     Counts count(countFormat, p.refusal);
     Money money(core::AmountBoxFormat(countFormat), p.refusal);
     Dates date(p.refusal);
     const BillHeader& h = v.header;
+    p.corp = CustomerName(h);
     p.header = {
-        {L"s_corp", Text(h.corp)},
+        {L"s_corp", Text(p.corp)},
         {L"s_cargoname", Text(h.name)},
         {L"f_price", money(h.price, L"「￥单价」")},
         {L"n_count", count(h.count, L"「Ω数量」")},
@@ -101,6 +119,13 @@ SavePlan PlanSave(const BillValues& v, const NumberFormat& countFormat) {
         {L"s_memo", Text(h.memo)},
     };
     p.share = {!h.settled, core::ParseDouble(h.sumPrice), core::ParseDouble(h.recePay)};
+    // Cents stay exact only within the amounts' range; the sums they go into
+    // are judged where the store adds them.
+    for (const auto& [column, where] : kAmountBoxes) {
+        const ColumnValue* amount = FindColumn(p.header, column);
+        if (amount && !core::AmountInRange(amount->value.real) && p.refusal.empty())
+            p.refusal = std::wstring(where) + core::AmountRangeText() + L", 订单未保存.";
+    }
 
     if (!v.bind.counters[0].empty()) {
         RowValues row;

@@ -43,6 +43,8 @@ struct SavePlan {
     // tbill from s_corp to s_memo, in the table's order; the store adds the
     // number and the creator and updater columns.
     RowValues header;
+    // The customer name as stored and counted (CustomerName).
+    std::wstring corp;
     // Child rows without s_billno, which the store adds.
     std::optional<RowValues> bind;
     std::optional<RowValues> product;
@@ -50,11 +52,17 @@ struct SavePlan {
     std::vector<RowValues> prints;
     Share share;
 };
+// The customer name an order stores and is counted under: the typed name as
+// the customer editor takes a name, without the blanks around it, so that
+// "丙公司C " is the customer 丙公司C.
+std::wstring CustomerName(const BillHeader& header);
+
 // The typed amounts (单价, 订金, 付款) are read as their boxes hold them
 // (core::ReadAmount: "." the decimal point, the region's group mark) and one
-// that is no number refuses the save; counts as the user typed them, with
-// the marks of `countFormat` (the user's region, core::UserNumberFormat,
-// where the editor saves).
+// that is no number refuses the save; an amount outside core::kMaxAmount
+// refuses it too, naming its box; counts as the user typed them, with the
+// marks of `countFormat` (the user's region, core::UserNumberFormat, where
+// the editor saves).
 SavePlan PlanSave(const BillValues& values, const NumberFormat& countFormat = {});
 
 // Where a grid cell stands, for a message: its page, its row counted from 1

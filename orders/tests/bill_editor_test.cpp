@@ -509,6 +509,130 @@ TEST_F(BillEditorTest, AnOrderOpenedAndSavedUnchangedStaysByteIdenticalWithItsTo
     EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单保存并退出"});
 }
 
+// An order kept from an earlier version that let the total be typed (a
+// discount: 580 over 1.5 x 400, receivable 490): a payment changed moves the
+// receivable from that total; only a changed price or count computes it again.
+TEST_F(BillEditorTest, AStoredTotalOtherThanPriceTimesCountStaysUntilThePriceOrTheCountChanges) {
+    const struct {
+        const char* what;
+        const wchar_t *count, *total, *receivable, *stored, *customer;  // count empty: left as loaded
+    } cases[] = {
+        {"the payment 30 -> 40", L"", L"580", L"480", L"580.0|60.0|40.0|480.0", L"3/1/1780.5/480.0"},
+        {"the payment, then the count 400 -> 401", L"401", L"601.5", L"501.5", L"601.5|60.0|40.0|501.5",
+         L"3/1/1802.0/501.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        orders::BillValues v;
+        v.header.billNo = std::to_wstring(orders::PeekNextBillNo(db.conn()).value_or(0));
+        v.header.corp = L"华印包装";
+        v.header.name = L"台历";
+        v.header.price = L"1.5";
+        v.header.count = L"400";
+        v.header.sumPrice = L"580";
+        v.header.prePay = L"60";
+        v.header.pay = L"30";
+        v.header.recePay = L"490";
+        v.header.billDate = L"2024-05-09";
+        v.header.outDate = L"2024-05-20";
+        core::StoreResult stored = orders::SaveNewBill(db.conn(), v, L"admin");
+        ASSERT_TRUE(stored.ok()) << ToUtf8(stored.error);
+        const long long id = std::stoll(Q(L"select id1 from tbill where s_no=?", {stored.billNo}));
+        std::wstring afterPay, total, receivable;
+        auto missed = Open(1, {{"change the payment, maybe the count, and save", Shown(editor()), [&] {
+            BillFrm& f = editor();
+            Type(*f.txtPay, L"40");
+            afterPay = f.txtSumPrice->Text() + L"|" + f.txtRecePay->Text();
+            if (*c.count) Type(*f.txtCount, c.count);
+            total = f.txtSumPrice->Text();
+            receivable = f.txtRecePay->Text();
+            Press(*f.MacButton1);
+        }}}, id);
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(afterPay, L"580|480");
+        EXPECT_EQ(total, c.total);
+        EXPECT_EQ(receivable, c.receivable);
+        EXPECT_EQ(Q(L"select f_sumprice || '|' || f_precash || '|' || f_pay || '|' || f_recepay from tbill where id1=?",
+                    {id}),
+                  c.stored);
+        EXPECT_EQ(Totals(jia), c.customer);
+        ASSERT_TRUE(orders::DeleteBills(db.conn(), {id}, {stored.billNo}).ok());
+        ASSERT_EQ(Totals(jia), L"2/0/1200.5/0.0");
+    }
+}
+
+// Price x count beyond the amounts whose cents are exact: the save names the
+// total's box and writes nothing; the window keeps what was typed.
+TEST_F(BillEditorTest, AnAmountBeyondTheExactCentsIsRefusedNamingItsBoxAndNothingIsWritten) {
+    const std::wstring counter = Counter(), totals = Totals(jia);
+    std::wstring message, price;
+    bool stillOpen = false;
+    auto missed = Open(0, {
+        {"9999999.99 x 2147483647 and save", Shown(editor()), [&] {
+             BillFrm& f = editor();
+             orders::testing::NameAndCustomer(f);
+             Type(*f.txtPrice, L"9999999.99");
+             Type(*f.txtCount, L"2147483647");
+             Press(*f.MacButton1);
+         }},
+        AnswerMsgBox(&message, true),
+        {"still open", Shown(editor()), [&] {
+             stillOpen = editor().Loaded();
+             price = editor().txtPrice->Text();
+             Press(*editor().MacButton2);
+         }},
+    });
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(message, L"「∑￥总价」超出范围 (-999999999999.99 至 999999999999.99), 订单未保存.");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(price, L"9999999.99");
+    EXPECT_EQ(db.Count(L"tbill"), 0);
+    EXPECT_EQ(Counter(), counter);
+    EXPECT_EQ(Totals(jia), totals);
+}
+
+// The customer name is taken as the customer editor takes a name: a blank
+// typed after it is no part of it. An order stored with such a blank keeps
+// it until it is edited.
+TEST_F(BillEditorTest, ACustomerNameTypedWithABlankAfterItIsStoredAndCountedWithoutIt) {
+    const long long bing = db.AddCustomer(L"丙公司C", L"王五", L"0571-1");
+    // A notice that the name is no customer's, should one come, is answered
+    // so that the window closes either way; none may come.
+    std::wstring notice;
+    auto missed = Open(0, {{"丙公司C with a blank, 2 x 10", Shown(editor()), [&] {
+        BillFrm& f = editor();
+        orders::testing::NameAndCustomer(f, L"丙公司C ");
+        Type(*f.txtPrice, L"2");
+        Type(*f.txtCount, L"10");
+        Press(*f.MacButton1);
+    }}, AnswerMsgBox(&notice, true)});
+    EXPECT_EQ(missed, std::vector<std::string>{"message box OK"});
+    EXPECT_EQ(notice, L"");
+    EXPECT_FALSE(editor().Loaded());
+    EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"订单保存并退出"});
+    EXPECT_EQ(Q(L"select s_corp from tbill"), L"丙公司C");
+    EXPECT_EQ(Totals(bing), L"3/1/1220.5/20.0");
+
+    // One stored with the blank, as an earlier version saved it, under no
+    // customer's name: kept when saved unchanged, taken off when edited.
+    ASSERT_EQ(db::Execute(db.conn(), L"update tbill set s_corp='丙公司C '"), S_OK);
+    ASSERT_EQ(db::Execute(db.conn(), L"update tcustom set n_billcount=2, n_nobillcount=0, f_sumprice=1200.5, "
+                                     L"f_nosumprice=0 where id1=?", db::Values{bing}), S_OK);
+    const long long id = std::stoll(Q(L"select id1 from tbill"));
+    const std::wstring row = orders::testing::TableRows(db, L"tbill");
+    missed = Open(1, {{"open and save", Shown(editor()), [&] { Press(*editor().MacButton1); }}}, id);
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(orders::testing::TableRows(db, L"tbill"), row);
+    missed = Open(1, {{"pay 5 and save", Shown(editor()), [&] {
+        Type(*editor().txtPay, L"5");
+        Press(*editor().MacButton1);
+    }}, AnswerMsgBox(&notice, true)}, id);
+    EXPECT_EQ(missed, std::vector<std::string>{"message box OK"});
+    EXPECT_EQ(notice, L"");
+    EXPECT_EQ(Q(L"select s_corp || '|' || f_recepay from tbill"), L"丙公司C|15.0");
+    EXPECT_EQ(Totals(bing), L"3/1/1220.5/15.0");
+}
+
 TEST_F(BillEditorTest, CustomerPickAndViewAndACancelledPickEmptiesTheBox) {
     auto& picker = Instance<stock::CustomAsk>();
     auto& viewer = Instance<stock::CustomFrm>();
@@ -834,7 +958,7 @@ TEST_F(BillEditorTest, AnOrderUnderANameThatIsNoCustomerIsSavedAndToldSo) {
         int mode;
         long long id;
         const wchar_t* corp;
-    } cases[] = {{0, -1, L"华印包装 "}, {1, storedId, L"无此客户"}};
+    } cases[] = {{0, -1, L"华印 包装"}, {1, storedId, L"无此客户"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
         const std::wstring totals = Totals(jia) + L"," + Totals(yi);

@@ -4,10 +4,12 @@
 // back from the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/win/Win32.h"
+#include "core/Dates.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
@@ -126,7 +128,6 @@ TEST_F(BillListTest, DateRangeSearchesCompareTheStoredTextsWithTheNormalisedBoun
         {L"", L"2010-05-03", {0, 1, 2}},         // end only: the end day is in
         {L"2010-5-2", L"", {1, 2, 3}},           // an unpadded bound is padded first
         {L"", L"", {0, 1, 2, 3}},
-        {L"2010-13-1", L"abc", {0, 1, 2, 3}},    // invalid boxes are no bound
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8(c.start) + " .. " + ToUtf8(c.end));
@@ -139,6 +140,79 @@ TEST_F(BillListTest, DateRangeSearchesCompareTheStoredTextsWithTheNormalisedBoun
         for (int i : c.orders) want.push_back(no[static_cast<size_t>(i)]);
         EXPECT_EQ(Column(grid(), 1), want);
         EXPECT_EQ(StatusLog(), std::vector<std::wstring>{L"简单查询, 结果:" + std::to_wstring(want.size())});
+    }
+}
+
+// Dates typed with the keys into the date boxes, in the forms the order editor reads,
+// bound the search to those days; a date that cannot be is refused, naming its box, and
+// the grid stays as it was.
+TEST_F(BillListTest, DatesTypedAsTheEditorReadsThemBoundTheSearchAndAnImpossibleOneIsRefused) {
+    const std::vector<std::wstring> later = {
+        Order(L"华印包装", L"挂历", L"2025-12-31", false, L"10", L"0"),
+        Order(L"华印包装", L"台历", L"2026-01-01", false, L"10", L"0"),
+        Order(L"新华书店", L"书签", L"2026-01-10", false, L"10", L"0"),
+        Order(L"新华书店", L"封套", L"2026-03-30", false, L"10", L"0"),
+        Order(L"华印包装", L"贺卡", L"2026-04-01", false, L"10", L"0"),
+        Order(L"华印包装", L"请柬", L"2026-12-01", false, L"10", L"0"),
+    };
+    std::string why;
+    auto typeKeys = [&](controls::TavrinText& box, const std::string& keys) {
+        Type(box, L"");
+        return keys.empty() || PressXKeys(box.EditHwnd(), keys, &why);
+    };
+    struct Range {
+        const char *start, *end;  // X key names
+        const wchar_t *shownStart, *shownEnd;
+        std::vector<int> orders;  // indexes into later, in table order
+    } const ranges[] = {
+        {"2 0 2 6 slash 1 slash 1", "2 0 2 6 minus 3 minus 3 1", L"2026/1/1", L"2026-3-31", {1, 2, 3}},
+        {"2 0 2 6 0 1 0 1", "2 0 2 6 0 4 0 1", L"20260101", L"20260401", {1, 2, 3}},
+        {"", "2 0 2 6 slash 1 slash 1", L"", L"2026/1/1", {0, 1}},  // alone, the end day counts
+    };
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(ToUtf8(r.shownStart) + " .. " + ToUtf8(r.shownEnd));
+        ASSERT_TRUE(typeKeys(*page().StartDate, r.start)) << why;
+        ASSERT_TRUE(typeKeys(*page().EndDate, r.end)) << why;
+        EXPECT_EQ(page().StartDate->Text(), r.shownStart);
+        EXPECT_EQ(page().EndDate->Text(), r.shownEnd);
+        StatusLog().clear();
+        Press(button(L"TavrinButton3"));
+        std::vector<std::wstring> want;
+        for (int i : r.orders) want.push_back(later[static_cast<size_t>(i)]);
+        std::vector<std::wstring> listed = Column(grid(), 1);
+        std::erase_if(listed, [&](const std::wstring& n) { return std::find(no.begin(), no.end(), n) != no.end(); });
+        EXPECT_EQ(listed, want);
+        EXPECT_EQ(StatusLog(),
+                  std::vector<std::wstring>{L"简单查询, 结果:" + std::to_wstring(Column(grid(), 1).size())});
+    }
+
+    // The grid keeps what the last search listed when a box holds no date.
+    const std::vector<std::wstring> shown = Column(grid(), 1);
+    auto& builder = Instance<dialogs::AskSqlFrm>();
+    struct Refused {
+        const char *start, *end;
+        const wchar_t* box;
+        bool compound;
+    } const refused[] = {
+        {"2 0 2 4 minus 1 3 minus 0 1", "", L"「起始日期」", false},
+        {"", "2 0 2 6 minus 2 minus 3 0", L"「终止日期」", false},
+        {"2 0 2 6 slash 1 slash 1", "2 0 2 4 1 3 0 1", L"「终止日期」", false},
+        {"2 0 2 4 minus 1 3 minus 0 1", "", L"「起始日期」", true},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(std::string(r.start) + " .. " + r.end + (r.compound ? " (compound)" : ""));
+        ASSERT_TRUE(typeKeys(*page().StartDate, r.start)) << why;
+        ASSERT_TRUE(typeKeys(*page().EndDate, r.end)) << why;
+        StatusLog().clear();
+        std::wstring message;
+        // The builder is not shown first: the refusal is the one window the search opens.
+        auto missed = Play([&] { Press(button(r.compound ? L"TavrinButton6" : L"TavrinButton3")); },
+                           {AnswerMsgBox(&message, true)});
+        EXPECT_TRUE(missed.empty());
+        EXPECT_FALSE(builder.Loaded());
+        EXPECT_EQ(message, r.box + core::DateRefusalText() + L", 未查询.");
+        EXPECT_EQ(Column(grid(), 1), shown);
+        EXPECT_TRUE(StatusLog().empty());
     }
 }
 
@@ -291,8 +365,17 @@ TEST_F(BillListTest, AnUnchangedEditKeepsACustomerNameWithBlanksSoItsOrderStillC
     ASSERT_EQ(db::Execute(db.conn(), L"insert into tcustom (s_name) values (?)", {spaced}), S_OK);
     const long long id = db::LastInsertId(db.conn());
     const std::wstring none = Totals(id);
-    const std::wstring billNo = Order(spaced, L"信封", L"2010-05-04", false, L"30", L"30");
-    ASSERT_NE(Totals(id), none) << "the order's share went to no customer";
+    // Its order as an earlier version stored it, under the name with the blanks
+    // and counted against it (a save today takes the name as the customer
+    // editor takes one, without them).
+    const std::wstring billNo = Order(L"信封单", L"信封", L"2010-05-04", false, L"30", L"30");
+    ASSERT_EQ(db::Execute(db.conn(), L"update tbill set s_corp=? where s_no=?", {spaced, billNo}), S_OK);
+    ASSERT_EQ(db::Execute(db.conn(),
+                          L"update tcustom set n_billcount=1, n_nobillcount=1, f_sumprice=30, f_nosumprice=30 "
+                          L"where id1=?",
+                          {id}),
+              S_OK);
+    ASSERT_NE(Totals(id), none);
 
     auto& custom = Instance<stock::CustomFrm>();
     auto& slot = core::FormSlots()[core::SlotCustomEditor];

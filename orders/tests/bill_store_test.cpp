@@ -292,6 +292,45 @@ TEST_F(BillStoreTest, CentsAddedAndTakenAgainLeaveTheSumsAtExactlyZero) {
     EXPECT_EQ(N(L"select count(*) from tcustom where id1=? and f_sumprice=0 and f_nosumprice=0", {jia}), 1);
 }
 
+// Sums stay within the range where every cent is exact: the largest order a
+// customer's sums allow comes and goes leaving them exactly as they were, and
+// a cent more, or an amount beyond the range, is refused with nothing written.
+TEST_F(BillStoreTest, ACustomersLargestAllowedOrderComesAndGoesExactlyAndACentMoreIsRefused) {
+    const std::wstring largest = L"999999998799.49";  // 1200.5 of 甲印务's sum below the bound
+    const std::wstring before = Totals(jia);
+    ASSERT_EQ(before, L"2/0/1200.5/0.0");
+    auto exactly = [&](double sum, double noSum) {
+        return N(L"select count(*) from tcustom where id1=? and f_sumprice=? and f_nosumprice=?",
+                 {jia, db::Real(sum), db::Real(noSum)});
+    };
+    core::StoreResult big = New(Order(L"甲印务", largest, largest));
+    ASSERT_TRUE(big.ok()) << ToUtf8(big.error);
+    EXPECT_EQ(exactly(999999999999.99, 999999998799.49), 1) << ToUtf8(Totals(jia));
+
+    const struct {
+        const char* what;
+        const wchar_t *total, *receivable, *named;
+    } refused[] = {
+        {"a cent past the customer's sum", L"0.01", L"0", L"客户「甲印务」的「∑￥总价」合计将超出范围"},
+        {"a receivable past the customer's sum", L"0", L"1200.51", L"客户「甲印务」的「￥应收款」合计将超出范围"},
+        {"an order's own total", L"2.14748364485252E+16", L"0", L"「∑￥总价」超出范围"},
+    };
+    for (const auto& c : refused) {
+        const long long bills = db.Count(L"tbill");
+        const std::wstring counter = Counter(), totals = Totals(jia);
+        core::StoreResult r = New(Order(L"甲印务", c.total, c.receivable));
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_EQ(r.error.find(c.named), 0u) << c.what << ": " << ToUtf8(r.error);
+        EXPECT_EQ(db.Count(L"tbill"), bills) << c.what;
+        EXPECT_EQ(Counter(), counter) << c.what;
+        EXPECT_EQ(Totals(jia), totals) << c.what;
+    }
+
+    ASSERT_TRUE(DeleteBills(db.conn(), {IdOf(big.billNo)}, {big.billNo}).ok());
+    EXPECT_EQ(Totals(jia), before);
+    EXPECT_EQ(exactly(1200.5, 0), 1);
+}
+
 TEST_F(BillStoreTest, TypedDatesAreStoredPaddedAndFoundByAMonthSearch) {
     const struct {
         const wchar_t *typed, *stored;

@@ -186,12 +186,11 @@ TEST_F(ListPageTest, DateRangeSearchesAndTheCompoundSearchTakeTheEndDayDifferent
         bool compound;
         std::vector<std::wstring> billnos;
     } cases[] = {
-        {L"2010-5-1", L"2010-5-30", L"", false, {L"1", L"2", L"3"}},        // the end day left out
-        {L"2010-5-1", L"2010-5-30", L"", true, {L"1", L"2", L"3", L"4"}},   // ... and taken in
-        {L"", L"2010-5-30", L"", false, {L"1", L"2", L"3", L"4"}},          // alone, the end day counts
+        {L"2010-5-1", L"2010-5-30", L"", false, {L"1", L"2", L"3"}},       // the end day left out
+        {L"2010-5-1", L"2010-5-30", L"", true, {L"1", L"2", L"3", L"4"}},  // ... and taken in
+        {L"", L"2010-5-30", L"", false, {L"1", L"2", L"3", L"4"}},         // alone, the end day counts
         {L"2010-5-2", L"", L"", false, {L"2", L"3", L"4", L"5"}},
         {L"2010-5-1", L"2010-6-30", L"胶版", false, {L"3", L"5"}},
-        {L"2010-13-1", L"abc", L"", false, {L"1", L"2", L"3", L"4", L"5"}}, // not dates: no bounds
         {L"", L"", L"", false, {L"1", L"2", L"3", L"4", L"5"}},
     };
     for (const auto& c : cases) {

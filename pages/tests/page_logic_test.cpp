@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <optional>
 #include <string>
 
 #include "common/com/Variant.h"
@@ -12,13 +13,37 @@ namespace {
 
 using namespace tavrin::pages;
 
-TEST(DateBound, ADateBoxGivesAPaddedBoundOrNone) {
+TEST(DateBound, ADateBoxGivesTheDayAsTheEditorsReadItNoBoundWhenEmptyAndNothingForAnImpossibleDate) {
     struct Case {
         const wchar_t* box;
-        const wchar_t* bound;
+        std::optional<std::wstring> bound;
     } cases[] = {
-        {L"", L""}, {L"x", L""}, {L"2010-13-1", L""}, {L"bad", L""}, {L"-1", L""},
-        {L"2010-5-1", L"2010-05-01"}, {L" 2024-5-3 ", L"2024-05-03"}, {L"2010", L"2010-01-01"},
+        {L"", L""},
+        {L" \u3000", L""},
+        {L"2010-5-1", L"2010-05-01"},
+        {L" 2024-5-3 ", L"2024-05-03"},
+        {L"2026/1/1", L"2026-01-01"},
+        {L"2026-3-31", L"2026-03-31"},
+        {L"20260331", L"2026-03-31"},
+        {L"2024-02-29", L"2024-02-29"},
+        // A year, or a year and month, alone stands for its first day.
+        {L"2010", L"2010-01-01"},
+        {L"2026-3", L"2026-03-01"},
+        {L"2026/12", L"2026-12-01"},
+        {L"x", std::nullopt},
+        {L"bad", std::nullopt},
+        {L"-1", std::nullopt},
+        {L"2010-13-1", std::nullopt},
+        {L"2024-13-01", std::nullopt},
+        {L"20241301", std::nullopt},
+        {L"2026-2-30", std::nullopt},
+        {L"2025-02-29", std::nullopt},
+        {L"2026-33-1", std::nullopt},
+        {L"2026-11-", std::nullopt},
+        {L"2026-1-1-1", std::nullopt},
+        {L"202603", std::nullopt},
+        {L"2026-0", std::nullopt},
+        {L"1899-12-31", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(DateBound(c.box), c.bound) << "box \"" << testing::PrintToString(c.box) << "\"";
 }

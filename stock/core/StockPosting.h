@@ -8,7 +8,8 @@
 //
 // Counts and stock are whole numbers of 32 bits: a paper stock of tens of
 // thousands of sheets is ordinary, and a count or stock beyond 32 bits is
-// refused before anything is written.
+// refused before anything is written. The value stays within the range where
+// every cent is exact (core::kMaxAmount) the same way.
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,7 @@ enum class StockCheck {
     Ok,
     CountOutOfRange,  // a movement's count lies beyond 32 bits
     StockOutOfRange,  // the stock before or after lies beyond 32 bits
+    ValueOutOfRange,  // the value after lies beyond the range of exact cents
 };
 
 struct Posted {
@@ -61,5 +63,32 @@ Posted RepostMovement(const StockFigures& before, const MovementEffect& old, con
 // The figures a material has when every one of these movements, and nothing
 // else, was posted onto a stock of 0 and value 0.
 StockFigures RecomputeFigures(const std::vector<MovementEffect>& movements);
+
+// The figures of a material made again under a name its movements carry:
+// the sums of all of them, refused only where a count, or the stock or value
+// they end at, lies out of range. A sum on the way, in the order of their ids,
+// may pass it: an edit changes a record after later ones were saved.
+Posted FiguresOfAll(const std::vector<MovementEffect>& movements);
+
+// A saved issue whose count is edited. What it issues beyond its stored count
+// is priced at the material's average at the edit; what it gives back goes
+// back at the issue's own price (its amount over its count), so an issue
+// priced before a cheaper receipt cannot take more than the stock is worth.
+// An unchanged count keeps the stored price and amount. The price stored is
+// the new amount over the new count, rounded half up to cents (the stored
+// price for a count of 0). Where the extra takes the material's stock to 0 it
+// takes its whole value, and the value never ends of the other sign than the
+// stock for the rounding of the average. With no material the extra is
+// priced at the issue's own price.
+struct StoredIssue {
+    int64_t count = 0;
+    double price = 0;
+    double amount = 0;
+};
+struct IssuePricing {
+    double price = 0;
+    double amount = 0;
+};
+IssuePricing EditedIssue(const StoredIssue& stored, int64_t count, const StockFigures* material);
 
 }  // namespace tavrin::stock

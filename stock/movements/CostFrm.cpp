@@ -182,6 +182,7 @@ void CostFrm::DesignExtras() {
 }
 
 void CostFrm::Form_Load() {
+    storedIssue_.reset();
     RecordEditor::Form_Load();
     if (Slot().Mode == core::ModeNew) return;
     // An edited movement stays on the page of its kind; the other cannot be opened.
@@ -209,9 +210,12 @@ void CostFrm::LoadExtras(IDataRecordset* rs) {
         txtInDate->Text(db::GetText(rs, L"s_date"));
         txtInMan->Text(db::GetText(rs, L"s_man"));
     } else {
-        // The stored price and amount come after the name and the count, which
-        // reprice the issue as they fill: an issue keeps the price it was saved
-        // at, whatever its material's average is now.
+        // An issue keeps the price and amount it was saved at, whatever its
+        // material's average is now, until its count is changed.
+        storedIssue_ =
+            StoredIssue{db::GetInt(rs, L"n_count"), db::GetReal(rs, L"f_price"), db::GetReal(rs, L"f_sumprice")};
+        storedPriceText_ = db::GetText(rs, L"f_price");
+        storedAmountText_ = db::GetText(rs, L"f_sumprice");
         txtOutCount->Text(db::GetText(rs, L"n_count"));
         txtOutMan->Text(db::GetText(rs, L"s_man"));
         capPrice->Caption(db::GetText(rs, L"f_price"));
@@ -228,7 +232,9 @@ void CostFrm::txtInName_Change() {
     // The issue is priced at the average price of the material the box names,
     // however the name came there (typed, pasted or picked), found as the
     // posting finds it: by the exact text. A name that is no material prices
-    // it at 0, as no stock moves for it.
+    // it at 0, as no stock moves for it. An edited issue keeps its material
+    // and is priced from what it stored.
+    if (storedIssue_) return txtOutCount_Change();
     const std::wstring name = txtInName->Text();
     std::optional<MaterialRow> m;
     if (!name.empty()) m = FindMaterial(core::DbConnection().Get(), name);
@@ -240,6 +246,22 @@ void CostFrm::txtOutCount_Change() {
     // The amount saved with the issue is the one shown: it follows every
     // change of the count, to 0 for an empty box or a count the save refuses,
     // so the stock and its value always move together.
+    if (storedIssue_) {
+        // An edited issue shows what the save will store (SaveMovementEdit
+        // prices it the same way, from the material's figures at the save).
+        const core::CountReading count = core::ReadCount(txtOutCount->Text(), core::UserNumberFormat());
+        const int64_t n = count.whole() ? count.value : 0;
+        if (n == storedIssue_->count) {
+            capPrice->Caption(storedPriceText_);
+            capSumPrice->Caption(storedAmountText_);
+            return;
+        }
+        const std::optional<MaterialRow> m = FindMaterial(core::DbConnection().Get(), txtInName->Text());
+        const IssuePricing priced = EditedIssue(*storedIssue_, n, m ? &m->figures : nullptr);
+        capPrice->Caption(MoneyText(priced.price));
+        capSumPrice->Caption(MoneyText(priced.amount));
+        return;
+    }
     capSumPrice->Caption(MovementAmountText(capPrice->Caption(), txtOutCount->Text(), core::UserNumberFormat()));
 }
 
@@ -256,8 +278,9 @@ void CostFrm::NewMaterial_Click() {
     core::ResetFormSlot(core::SlotStuffEditor);
     core::FormSlots()[core::SlotStuffEditor].Mode = core::ModeNew;
     Instance<WareHouseFrm>().ShowModal();
-    // The name in the box may be the material just made.
-    txtInName_Change();
+    // The name in the box may be the material just made; the name of a saved
+    // movement cannot change, and neither does its price.
+    if (!txtInName->Locked()) txtInName_Change();
 }
 
 std::optional<MovementEntry> CostFrm::PageEntry(std::wstring* refusal, TavrinText** box) const {
@@ -282,9 +305,10 @@ std::optional<MovementEntry> CostFrm::PageEntry(std::wstring* refusal, TavrinTex
     if (receipt) {
         const core::NumberFormat boxes = core::AmountBoxFormat(core::UserNumberFormat());
         price = core::ReadAmount(txtInPrice->Text(), boxes);
-        if (!price.ok()) return refuse(L"单价" + core::AmountRefusalText(price.kind) + L", 未保存.", txtInPrice);
+        if (!price.ok()) return refuse(L"「单价」" + core::AmountRefusalText(price.kind) + L", 未保存.", txtInPrice);
         amount = core::ReadAmount(txtInSumPrice->Text(), boxes);
-        if (!amount.ok()) return refuse(L"总价" + core::AmountRefusalText(amount.kind) + L", 未保存.", txtInSumPrice);
+        if (!amount.ok())
+            return refuse(L"「总价」" + core::AmountRefusalText(amount.kind) + L", 未保存.", txtInSumPrice);
     }
     MovementEntry e;
     e.type = type;

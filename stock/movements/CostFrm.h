@@ -76,6 +76,10 @@ private:
     controls::Label& StripLabel(const wchar_t* name, const wchar_t* caption, double left, double top, double width);
     controls::TavrinButton& StripButton(const wchar_t* name, double left, double top);
     pages::DateCalendar calendar_;
+    // The issue loaded for editing, as stored (its price and amount also as
+    // the texts it loaded with): what its count is edited from.
+    std::optional<StoredIssue> storedIssue_;
+    std::wstring storedPriceText_, storedAmountText_;
 };
 
 pages::EditorDef MovementEditorDef();

@@ -5,6 +5,7 @@
 
 #include "core/Connection.h"
 #include "core/Dates.h"
+#include "core/Numbers.h"
 #include "core/Sql.h"
 #include "core/Transaction.h"
 
@@ -15,6 +16,7 @@ struct StoredMovement {
     int64_t id = 0;
     std::wstring name;
     MovementEffect effect;
+    double price = 0;
 };
 
 using core::StoreResult;
@@ -22,7 +24,11 @@ using core::StoreResult;
 // What a save that the database refused leaves the user with.
 constexpr const wchar_t* kWriteFailed = L"数据库写入失败, 未保存: ";
 StoreResult DbFailure(HRESULT hr) { return StoreResult::Failure(kWriteFailed + db::ErrorText(hr)); }
-StoreResult StockRefusal(StockCheck check) { return StoreResult::Refusal(StockCheckMessage(check)); }
+// A value out of range is told with the material it belongs to.
+StoreResult StockRefusal(StockCheck check, const std::wstring& name) {
+    return StoreResult::Refusal(check == StockCheck::ValueOutOfRange ? MaterialRangeText(name, check) + L", 未保存."
+                                                                     : StockCheckMessage(check));
+}
 
 // What the movement row the recordset stands on does to its material's stock.
 MovementEffect EffectOf(IDataRecordset* rs) {
@@ -36,10 +42,10 @@ HRESULT WriteFigures(IDataConnection* conn, const MaterialRow& m, const StockFig
 
 std::optional<StoredMovement> ReadMovement(IDataConnection* conn, int64_t id, HRESULT& hr) {
     auto rs = db::NewRecordset(core::Builder().Get());
-    hr = db::Open(rs.Get(), L"select id1, n_type, s_name, n_count, f_sumprice from tcost where id1=?", conn,
+    hr = db::Open(rs.Get(), L"select id1, n_type, s_name, n_count, f_price, f_sumprice from tcost where id1=?", conn,
                   {static_cast<long long>(id)}, true);
     if (FAILED(hr) || db::Eof(rs.Get())) return std::nullopt;
-    return StoredMovement{id, db::GetText(rs.Get(), L"s_name"), EffectOf(rs.Get())};
+    return StoredMovement{id, db::GetText(rs.Get(), L"s_name"), EffectOf(rs.Get()), db::GetReal(rs.Get(), L"f_price")};
 }
 
 // The columns a save writes, in the order of the statements below.
@@ -55,8 +61,16 @@ db::ValueList EntryValues(const MovementEntry& e) {
 
 // Counts beyond 32 bits never reach a row, nor does a date that is no date.
 std::optional<StoreResult> RefuseEntry(const MovementEntry& e) {
-    if (e.count < kCountMin || e.count > kCountMax) return StockRefusal(StockCheck::CountOutOfRange);
+    if (e.count < kCountMin || e.count > kCountMax) return StockRefusal(StockCheck::CountOutOfRange, e.name);
     if (!core::StoredDate(e.date)) return StoreResult::Refusal(DateRefusalMessage(e.type));
+    return std::nullopt;
+}
+
+// Nor a price or an amount whose cents are not exact, as the row would store them.
+std::optional<StoreResult> RefuseAmounts(const MovementEntry& row) {
+    if (!core::AmountInRange(row.price)) return StoreResult::Refusal(AmountRefusalMessage(row.type, AmountBox::Price));
+    if (!core::AmountInRange(row.amount))
+        return StoreResult::Refusal(AmountRefusalMessage(row.type, AmountBox::Amount));
     return std::nullopt;
 }
 
@@ -67,14 +81,23 @@ std::wstring StockCheckMessage(StockCheck check) {
         case StockCheck::Ok: return {};
         case StockCheck::CountOutOfRange: return L"数量超出范围 (-2147483648 至 2147483647), 未保存.";
         case StockCheck::StockOutOfRange: return L"库存量将超出范围 (-2147483648 至 2147483647), 未保存.";
+        case StockCheck::ValueOutOfRange: return L"库存金额将" + core::AmountRangeText() + L", 未保存.";
     }
     return {};
 }
 
 std::wstring MaterialRangeText(const std::wstring& name, StockCheck check) {
+    if (check == StockCheck::ValueOutOfRange) return L"材料「" + name + L"」的库存金额将" + core::AmountRangeText();
     return L"材料「" + name + L"」" +
            (check == StockCheck::CountOutOfRange ? L"有记录的数量超出范围" : L"的库存量将超出范围") +
            L" (-2147483648 至 2147483647)";
+}
+
+std::wstring AmountRefusalMessage(MovementType type, AmountBox box) {
+    const wchar_t* name = box == AmountBox::Amount        ? L"「总价」"
+                          : type == MovementType::Receipt ? L"「单价」"
+                                                          : L"「存货单价」";
+    return name + core::AmountRangeText() + L", 未保存.";
 }
 
 std::wstring DateRefusalMessage(MovementType type) {
@@ -99,17 +122,16 @@ Posted PostedMovementsOf(IDataConnection* conn, const std::wstring& name, HRESUL
     const HRESULT hr = db::Open(rs.Get(), L"select n_type, n_count, f_sumprice from tcost where s_name=? order by id1",
                                 conn, {name}, true);
     if (hrOut) *hrOut = hr;
-    Posted posted;
-    for (; SUCCEEDED(hr) && !db::Eof(rs.Get()); db::Next(rs.Get())) {
-        posted = PostMovement(posted.figures, EffectOf(rs.Get()));
-        if (!posted.ok()) break;
-    }
-    return posted;
+    std::vector<MovementEffect> all;
+    for (; SUCCEEDED(hr) && !db::Eof(rs.Get()); db::Next(rs.Get())) all.push_back(EffectOf(rs.Get()));
+    if (FAILED(hr)) return {};
+    return FiguresOfAll(all);
 }
 
 StoreResult SaveNewMovement(IDataConnection* conn, const MovementEntry& e, const std::wstring& user,
                             const std::wstring& stamp) {
     if (auto refused = RefuseEntry(e)) return *refused;
+    if (auto refused = RefuseAmounts(e)) return *refused;
     return core::InOneTransaction(conn, kWriteFailed, [&] {
         HRESULT hr = S_OK;
         const std::optional<MaterialRow> material = FindMaterial(conn, e.name, &hr);
@@ -117,7 +139,7 @@ StoreResult SaveNewMovement(IDataConnection* conn, const MovementEntry& e, const
         std::optional<Posted> posted;
         if (material) {
             posted = PostMovement(material->figures, {e.type, e.count, e.amount});
-            if (!posted->ok()) return StockRefusal(posted->check);
+            if (!posted->ok()) return StockRefusal(posted->check, e.name);
         }
 
         db::ValueList values = EntryValues(e);
@@ -158,31 +180,43 @@ StoreResult SaveMovementEdit(IDataConnection* conn, int64_t id, const MovementEn
         // The stored movement comes off the material it names, the new one goes
         // onto the material it names: one and the same in every edit the editor
         // allows, so the stock moves by the difference and is repriced once.
-        const MovementEffect now{e.type, e.count, e.amount};
+        // An issue is priced here, from what it stored and the material's
+        // figures at this moment, whatever the page showed.
+        MovementEntry row = e;
         std::vector<std::pair<MaterialRow, StockFigures>> writes;
         if (old->name == e.name) {
-            if (auto m = FindMaterial(conn, e.name, &hr)) {
-                Posted p = RepostMovement(m->figures, old->effect, now);
-                if (!p.ok()) return StockRefusal(p.check);
+            const std::optional<MaterialRow> m = FindMaterial(conn, e.name, &hr);
+            if (FAILED(hr)) return DbFailure(hr);
+            if (old->effect.type == MovementType::Issue && e.type == MovementType::Issue) {
+                const IssuePricing priced = EditedIssue({old->effect.count, old->price, old->effect.amount}, e.count,
+                                                        m ? &m->figures : nullptr);
+                row.price = priced.price;
+                row.amount = priced.amount;
+            }
+            if (auto refused = RefuseAmounts(row)) return *refused;
+            if (m) {
+                Posted p = RepostMovement(m->figures, old->effect, {row.type, row.count, row.amount});
+                if (!p.ok()) return StockRefusal(p.check, e.name);
                 writes.emplace_back(*m, p.figures);
             }
         } else {
+            if (auto refused = RefuseAmounts(e)) return *refused;
             if (auto m = FindMaterial(conn, old->name, &hr)) {
                 Posted p = ReverseMovement(m->figures, old->effect);
-                if (!p.ok()) return StockRefusal(p.check);
+                if (!p.ok()) return StockRefusal(p.check, old->name);
                 writes.emplace_back(*m, p.figures);
             }
             if (SUCCEEDED(hr)) {
                 if (auto m = FindMaterial(conn, e.name, &hr)) {
-                    Posted p = PostMovement(m->figures, now);
-                    if (!p.ok()) return StockRefusal(p.check);
+                    Posted p = PostMovement(m->figures, {e.type, e.count, e.amount});
+                    if (!p.ok()) return StockRefusal(p.check, e.name);
                     writes.emplace_back(*m, p.figures);
-                    }
+                }
             }
         }
         if (FAILED(hr)) return DbFailure(hr);
 
-        db::ValueList values = EntryValues(e);
+        db::ValueList values = EntryValues(row);
         values.emplace_back(static_cast<long long>(id));
         const std::wstring sets = e.type == MovementType::Receipt
                                       ? L"s_billno=?, s_name=?, n_type=?, f_price=?, n_count=?, f_sumprice=?, "

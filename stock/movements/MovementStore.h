@@ -33,15 +33,19 @@ struct MovementEntry {
 
 // A save's result: Done with the row and its posting written, `id` the row
 // (for a new one its new id1) and `unposted` 1 when no material has that
-// name; Refused for a count or stock beyond 32 bits or a date that is no
-// date (core::StoredDate); Gone for an edit of a row that no longer exists;
-// Failed when the database refused.
+// name; Refused for a count or stock beyond 32 bits, a price, an amount or a
+// material's value beyond the range of exact cents (core::AmountInRange) or a
+// date that is no date (core::StoredDate); Gone for an edit of a row that no
+// longer exists; Failed when the database refused.
 
 // Inserts the movement with its creator and creation time and posts it.
 core::StoreResult SaveNewMovement(IDataConnection* conn, const MovementEntry& entry, const std::wstring& user,
                                   const std::wstring& stamp);
 // Rewrites movement `id` (its creator and creation time stay) and moves the
-// stock by the difference between the stored movement and the new one.
+// stock by the difference between the stored movement and the new one. An
+// issue of the same material is priced by its stored figures and the
+// material's (EditedIssue): the entry's price and amount are not read.
+// The page's figures only show what this writes.
 core::StoreResult SaveMovementEdit(IDataConnection* conn, int64_t id, const MovementEntry& entry);
 
 // Deletes the movements with these ids and takes each one's effect off the
@@ -63,20 +67,25 @@ struct MaterialRow {
 };
 std::optional<MaterialRow> FindMaterial(IDataConnection* conn, const std::wstring& name, HRESULT* hr = nullptr);
 
-// The figures a material named `name` has when each movement carrying that
-// name (tcost.s_name, the exact text) was posted onto stock 0 and value 0 in
-// turn, oldest first, and nothing else: what a material added under a name
-// that movements already carry starts from, so that editing or deleting them
-// afterwards keeps it their sums. Not ok when a count or the stock would
-// leave 32 bits (the figures then stand where that movement came); `hr` says
-// whether the movements could be read (all 0 when not).
+// The figures a material named `name` has when every movement carrying that
+// name (tcost.s_name, the exact text) was posted onto stock 0 and value 0, and
+// nothing else: what a material added under a name that movements already
+// carry starts from, so that editing or deleting them afterwards keeps it
+// their sums. Not ok when a count lies beyond 32 bits, or the stock or value
+// all of them make lies out of range (FiguresOfAll); `hr` says whether the
+// movements could be read (all 0 when not).
 Posted PostedMovementsOf(IDataConnection* conn, const std::wstring& name, HRESULT* hr = nullptr);
 
 // The user's text for a refused count or stock.
 std::wstring StockCheckMessage(StockCheck check);
 // Why a material's movements cannot be posted: one of their counts, or the
-// stock they make, lies beyond 32 bits ("材料「…」的库存量将超出范围 (…)").
+// stock they make, lies beyond 32 bits ("材料「…」的库存量将超出范围 (…)"), or
+// the value they make beyond the range of exact cents ("…的库存金额将超出范围 (…)").
 std::wstring MaterialRangeText(const std::wstring& name, StockCheck check);
+// The user's text for a price or an amount beyond the range of exact cents,
+// naming the page's box.
+enum class AmountBox { Price, Amount };
+std::wstring AmountRefusalMessage(MovementType type, AmountBox box);
 // The user's text for a date that is no date, naming the page's date box.
 std::wstring DateRefusalMessage(MovementType type);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/Win32.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
@@ -126,6 +127,60 @@ TEST_F(CustomersTest, AddRefusesAnEmptyAndADuplicateNameThenDiscardAddsNothing) 
     EXPECT_EQ(grid().RowCount(), 4);
     EXPECT_EQ(core::FormSlots()[core::SlotCustomEditor].Result, L"");
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"新增客户记录", L"客户窗口放弃并退出"}));
+}
+
+// A customer added under a name its orders carry starts from their sums,
+// judged where all of them end: sums that pass the range of exact cents on
+// the way and come back are taken, sums that end beyond it are refused.
+TEST_F(CustomersTest, ACustomerMadeAgainIsRefusedOnlyWhereItsOrdersEndBeyondTheRange) {
+    constexpr double kMax = 999'999'999'999.99;
+    struct Order {
+        bool settled;
+        double total, receivable;
+    };
+    const struct {
+        const wchar_t* name;
+        std::vector<Order> orders;  // in id order
+        const wchar_t* refusal;     // empty: added
+    } cases[] = {
+        {L"东方纸业", {{false, kMax, kMax}, {true, 5, 5}, {false, -5, -5}}, L""},
+        {L"西山印刷",
+         {{false, kMax, 1}, {false, 0.01, 1}},
+         L"客户「西山印刷」的「∑￥总价」合计将超出范围 (-999999999999.99 至 999999999999.99), 未保存."},
+        {L"南湖彩印",
+         {{true, 1, -kMax}, {true, 1, -0.01}},
+         L"客户「南湖彩印」的「￥应收款」合计将超出范围 (-999999999999.99 至 999999999999.99), 未保存."},
+    };
+    int no = 900;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(c.name));
+        for (const Order& o : c.orders)
+            ASSERT_EQ(db::Execute(db.conn(),
+                                  L"insert into tbill (s_no, s_corp, n_ynfinish, f_sumprice, f_recepay) "
+                                  L"values (?,?,?,?,?)",
+                                  db::Values{std::to_wstring(++no), std::wstring(c.name), o.settled ? 1L : 0L,
+                                             db::Real(o.total), db::Real(o.receivable)}),
+                      S_OK);
+        std::wstring message;
+        std::vector<Step> steps = {{"add the name", Shown(editor()), [&] {
+                                        Type(*editor().CorpName, c.name);
+                                        Press(*editor().BtnSave);
+                                    }}};
+        if (*c.refusal) {
+            steps.push_back(AnswerMsgBox(&message, true));
+            steps.push_back({"discard", Shown(editor()), [&] { Press(*editor().BtnExit); }});
+        }
+        auto missed = Play([&] { Press(button(L"TavrinButton1")); }, std::move(steps));
+        ASSERT_TRUE(missed.empty());
+        EXPECT_FALSE(editor().Loaded());
+        EXPECT_EQ(message, c.refusal);
+        const std::wstring added = Db(L"select count(*) from tcustom where s_name=?", {std::wstring(c.name)});
+        EXPECT_EQ(added, *c.refusal ? L"0" : L"1");
+    }
+    EXPECT_EQ(Db(L"select count(*) from tcustom where s_name=? and n_billcount=3 and n_nobillcount=2 and "
+                 L"f_sumprice=? and f_nosumprice=?",
+                 {L"东方纸业", db::Real(kMax), db::Real(kMax)}),
+              L"1");
 }
 
 TEST_F(CustomersTest, EditRewritesTheRowInPlaceAndTheUnchangedNamePasses) {

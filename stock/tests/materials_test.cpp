@@ -276,6 +276,50 @@ TEST_F(MaterialsTest, AMaterialMadeAgainUnderItsNameStartsFromItsMovementsSoDele
     EXPECT_EQ(Db(figures, {name}), L"2/0.25/0.13");
 }
 
+// Receipts of 2,000,000,000 and 1,000,000,000 (the second edited up from 1)
+// and an issue of 1,500,000,000 between them: in the order of their ids the
+// stock passes 32 bits on the way. Made again, the material takes the sums of
+// all of them; only where they end beyond the range is it refused, naming it.
+TEST_F(MaterialsTest, AMaterialMadeAgainIsRefusedOnlyWhereAllItsRecordsEndOutOfRange) {
+    const struct {
+        const wchar_t* name;
+        double amounts[3];       // of the two receipts and the issue
+        const wchar_t* figures;  // n_stock/f_sumprice/f_price, or nothing when refused
+    } cases[] = {
+        {L"牛皮纸80g", {20000000, 10000000, 15000000}, L"1500000000/15000000.0/0.01"},
+        {L"珠光纸", {900000000000, 900000000000, 10}, nullptr},
+    };
+    const std::wstring figures = L"select n_stock || '/' || f_sumprice || '/' || f_price from tstuff where s_name=?";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+        AddMovement(db, L"", c.name, 1, 0.01, 2000000000, c.amounts[0], L"", L"张三", L"2024-05-03");
+        AddMovement(db, L"", c.name, 1, 0.01, 1000000000, c.amounts[1], L"", L"张三", L"2024-05-04");
+        AddMovement(db, L"", c.name, 0, 0.01, 1500000000, c.amounts[2], L"", L"李四", L"2024-05-05");
+        const long long before = db.Count(L"tstuff");
+        std::wstring refusal;
+        // A save taken closes the editor, and the last two steps never come;
+        // a refusal is answered and the editor left, whichever was expected.
+        auto missed = Play([&] { Press(button(L"TavrinButton2")); },
+                           {{"the name again", Shown(editor()),
+                             [&] {
+                                 Type(*editor().Stuffname, c.name);
+                                 Press(*editor().Save);
+                             }},
+                            AnswerMsgBox(&refusal, true),
+                            {"leave", Shown(editor()), [&] { Press(*editor().Exit); }}});
+        EXPECT_EQ(missed.size(), c.figures ? 2u : 0u);
+        if (c.figures) {
+            EXPECT_EQ(Db(figures, {std::wstring(c.name)}), c.figures);
+            EXPECT_EQ(db.Count(L"tstuff"), before + 1);
+        } else {
+            EXPECT_EQ(refusal, L"材料「" + std::wstring(c.name) +
+                                   L"」的库存金额将超出范围 (-999999999999.99 至 999999999999.99), 未保存.");
+            EXPECT_EQ(Db(figures, {std::wstring(c.name)}), L"");
+            EXPECT_EQ(db.Count(L"tstuff"), before);
+        }
+    }
+}
+
 TEST_F(MaterialsTest, TheNameFilterListsTheNamesContainingTheTextLiterally) {
     struct Case {
         const wchar_t* typed;

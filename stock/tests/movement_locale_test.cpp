@@ -130,13 +130,13 @@ TEST_P(MovementLocaleTest, WhatShiftInsertOrKeysPutIntoThePriceOrTotalIsStoredAs
         const wchar_t* stored;   // f_price|n_count|f_sumprice
     } cases[] = {
         {"1,5 pasted over the price", false, L"1,5", "shift+Insert", comma ? L"1.5" : L"1,5",
-         comma ? nullptr : L"单价不是有效的数字, 未保存.", L"1.5|10|15.0"},
+         comma ? nullptr : L"「单价」不是有效的数字, 未保存.", L"1.5|10|15.0"},
         {"abc pasted over the price", false, L"abc", "shift+Insert", L"2.35", nullptr, L"2.35|10|23.5"},
         {"1,5 pasted into the total", true, L"1,5", "shift+Insert", comma ? L"1.5" : L"1,5",
-         comma ? nullptr : L"总价不是有效的数字, 未保存.", L"2.35|10|1.5"},
+         comma ? nullptr : L"「总价」不是有效的数字, 未保存.", L"2.35|10|1.5"},
         {"abc pasted into the total", true, L"abc", "shift+Insert", L"23.5", nullptr, L"2.35|10|23.5"},
         {"the keys 1 , 5 over the price", false, nullptr, "1 comma 5", comma ? L"1.5" : L"1,5",
-         comma ? nullptr : L"单价不是有效的数字, 未保存.", L"1.5|10|15.0"},
+         comma ? nullptr : L"「单价」不是有效的数字, 未保存.", L"1.5|10|15.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

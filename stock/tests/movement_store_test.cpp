@@ -261,6 +261,156 @@ TEST_F(MovementStoreTest, CentsReceivedAndIssuedAgainLeaveAValueOfExactlyZero) {
     EXPECT_EQ(db.Text(L"select count(*) from tstuff where s_name=? and f_sumprice=0", {A}), L"1");
 }
 
+// An issue priced before a cheaper receipt and edited to a larger count:
+// what it issues beyond its stored count goes at the average of the edit,
+// what it gives back at its own price; other boxes change neither. The page's
+// price and amount (here those of a page that kept the old price) are not what
+// is stored. After every step the material's value keeps the sign of its
+// stock and equals the sums of its records.
+TEST_F(MovementStoreTest, AnEditedIssueIsPricedSoTheValueKeepsTheSignOfTheStockAndTheSumsOfTheRecords) {
+    const std::wstring A = L"铜版纸157g";
+    ASSERT_TRUE(SaveNewMovement(db.conn(), Entry(In, A, 40, 94, 2.35), L"admin", L"-").ok());
+    const core::StoreResult issue = SaveNewMovement(db.conn(), Entry(Out, A, 15, 35.25, 2.35), L"admin", L"-");
+    ASSERT_TRUE(issue.ok());
+    ASSERT_TRUE(SaveNewMovement(db.conn(), Entry(In, A, 20, 2, 0.1), L"admin", L"-").ok());
+    ASSERT_EQ(Figures(A).value, 60.75);
+    ASSERT_EQ(Figures(A).price, 1.35);
+    const struct {
+        const char* what;
+        long long count;
+        const wchar_t* memo;
+        const wchar_t* row;  // f_price/n_count/f_sumprice/s_memo
+        StockFigures after;
+    } steps[] = {
+        {"edited to 45: the extra 30 at 1.35", 45, L"备注", L"1.68/45/75.75/备注", {15, 20.25, 1.35}},
+        {"the memo alone", 45, L"改过", L"1.68/45/75.75/改过", {15, 20.25, 1.35}},
+        {"lowered to 10: 35 given back at its own price", 10, L"改过", L"1.68/10/16.83/改过", {50, 79.17, 1.58}},
+        {"raised to 60: the extra takes the whole stock", 60, L"改过", L"1.6/60/96.0/改过", {0, 0, 0}},
+        {"raised to 61: one beyond a stock worth nothing", 61, L"改过", L"1.57/61/96.0/改过", {-1, 0, 0}},
+        {"given back to none", 0, L"改过", L"1.57/0/0.0/改过", {60, 96, 1.6}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        MovementEntry e = Entry(Out, A, s.count, 2.35 * s.count, 2.35);
+        e.memo = s.memo;
+        const core::StoreResult out = SaveMovementEdit(db.conn(), issue.id, e);
+        ASSERT_EQ(out.status, core::StoreResult::Done) << std::string(out.error.begin(), out.error.end());
+        EXPECT_EQ(db.Text(L"select f_price || '/' || n_count || '/' || f_sumprice || '/' || s_memo from tcost "
+                          L"where id1=?",
+                          {static_cast<long long>(issue.id)}),
+                  s.row);
+        const StockFigures got = Figures(A), sums = Recomputed(A);
+        EXPECT_EQ(got.stock, s.after.stock);
+        EXPECT_NEAR(got.value, s.after.value, 1e-9);
+        EXPECT_DOUBLE_EQ(got.price, s.after.price);
+        EXPECT_EQ(got.stock, sums.stock);
+        EXPECT_NEAR(got.value, sums.value, 1e-6);
+        EXPECT_TRUE(got.stock > 0 ? got.value >= 0 : got.stock < 0 ? got.value <= 0 : got.value == 0);
+    }
+}
+
+// An issue saved whose count is not changed keeps its price and amount,
+// whatever the page holds and whether its material is still there.
+TEST_F(MovementStoreTest, AnIssueEditedInOtherBoxesKeepsItsPriceAndAmountWithOrWithoutItsMaterial) {
+    const std::wstring A = L"铜版纸157g";
+    ASSERT_TRUE(SaveNewMovement(db.conn(), Entry(In, A, 40, 200, 5), L"admin", L"-").ok());
+    const core::StoreResult issue = SaveNewMovement(db.conn(), Entry(Out, A, 4, 20, 5), L"admin", L"-");
+    ASSERT_TRUE(issue.ok());
+    ASSERT_TRUE(SaveNewMovement(db.conn(), Entry(In, A, 4, 40, 10), L"admin", L"-").ok());
+    ASSERT_DOUBLE_EQ(Figures(A).price, 5.5);
+    const std::wstring row =
+        L"select f_price || '/' || n_count || '/' || f_sumprice || '/' || s_man from tcost where id1=?";
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "its material deleted" : "its material there");
+        if (deleted) db::Execute(db.conn(), L"delete from tstuff where s_name=?", {A});
+        const StockFigures before = Figures(A);
+        // What a page repriced at the average now (5.5, or 0 for no material) would hand over.
+        MovementEntry e = Entry(Out, A, 4, deleted ? 0 : 22, deleted ? 0 : 5.5);
+        e.man = deleted ? L"王五" : L"李四";
+        const core::StoreResult out = SaveMovementEdit(db.conn(), issue.id, e);
+        ASSERT_EQ(out.status, core::StoreResult::Done);
+        EXPECT_EQ(out.unposted, deleted ? 1 : 0);
+        EXPECT_EQ(db.Text(row, {static_cast<long long>(issue.id)}), std::wstring(L"5.0/4/20.0/") + e.man);
+        EXPECT_EQ(Figures(A).stock, before.stock);
+        EXPECT_EQ(Figures(A).value, before.value);
+    }
+}
+
+// Receipts of 2,000,000,000 and 1, an issue of 1,500,000,000, the second
+// receipt since edited to 1,000,000,000: in the order of their ids the stock
+// passes 32 bits on the way, at the end it does not.
+TEST_F(MovementStoreTest, AMaterialMadeAgainTakesTheSumsOfAllItsRecordsThoughASumOnTheWayPassesTheRange) {
+    const std::wstring A = L"铜版纸157g";
+    ASSERT_TRUE(SaveNewMovement(db.conn(), Entry(In, A, 2000000000, 20000000, 0.01), L"admin", L"-").ok());
+    const core::StoreResult second = SaveNewMovement(db.conn(), Entry(In, A, 1, 0.01, 0.01), L"admin", L"-");
+    ASSERT_TRUE(second.ok());
+    ASSERT_TRUE(SaveNewMovement(db.conn(), Entry(Out, A, 1500000000, 15000000, 0.01), L"admin", L"-").ok());
+    ASSERT_TRUE(SaveMovementEdit(db.conn(), second.id, Entry(In, A, 1000000000, 10000000, 0.01)).ok());
+    ASSERT_EQ(Figures(A).stock, 1500000000);
+    db::Execute(db.conn(), L"delete from tstuff where s_name=?", {A});
+    HRESULT hr = E_FAIL;
+    const Posted made = PostedMovementsOf(db.conn(), A, &hr);
+    EXPECT_EQ(hr, S_OK);
+    ASSERT_TRUE(made.ok()) << static_cast<int>(made.check);
+    EXPECT_EQ(made.figures.stock, 1500000000);
+    EXPECT_EQ(made.figures.value, 15000000);
+    EXPECT_EQ(made.figures.price, 0.01);
+    // Where all of them end beyond the range, it is refused.
+    ASSERT_TRUE(SaveNewMovement(db.conn(), Entry(In, A, 1000000000, 0, 0), L"admin", L"-").ok());
+    EXPECT_EQ(PostedMovementsOf(db.conn(), A).check, StockCheck::StockOutOfRange);
+}
+
+// Amounts whose cents a double no longer holds exactly, and material values
+// that would leave that range, are refused naming the box or the material:
+// nothing written.
+TEST_F(MovementStoreTest, AMovementBeyondTheRangeOfExactCentsIsRefusedNamingTheBoxAndWritesNothing) {
+    const std::wstring A = L"铜版纸157g";
+    const core::StoreResult receipt =
+        SaveNewMovement(db.conn(), Entry(In, A, 10, 999999999990.0, 99999999999), L"admin", L"-");
+    ASSERT_TRUE(receipt.ok());
+    const core::StoreResult issue = SaveNewMovement(db.conn(), Entry(Out, A, 1, 10, 10), L"admin", L"-");
+    ASSERT_TRUE(issue.ok());
+    const std::wstring range = L"超出范围 (-999999999999.99 至 999999999999.99), 未保存.";
+    const struct {
+        const char* what;
+        std::function<core::StoreResult()> save;
+        std::wstring message;
+    } cases[] = {
+        {"单价 9999999.99 x 数量 2147483647",
+         [&] {
+             return SaveNewMovement(db.conn(), Entry(In, A, 2147483647, 9999999.99 * 2147483647.0, 9999999.99),
+                                    L"admin", L"-");
+         },
+         L"「总价」" + range},
+        {"a price beyond", [&] { return SaveNewMovement(db.conn(), Entry(In, A, 0, 0, 1e13), L"admin", L"-"); },
+         L"「单价」" + range},
+        {"an issue's amount beyond",
+         [&] { return SaveNewMovement(db.conn(), Entry(Out, A, 1, -1e13, 0), L"admin", L"-"); }, L"「总价」" + range},
+        {"the material's value past the top",
+         [&] { return SaveNewMovement(db.conn(), Entry(In, A, 1, 20, 20), L"admin", L"-"); },
+         L"材料「铜版纸157g」的库存金额将" + range},
+        {"a receipt edited to an amount beyond",
+         [&] { return SaveMovementEdit(db.conn(), receipt.id, Entry(In, A, 10, 1e12 + 20, 1)); }, L"「总价」" + range},
+        {"an issue given back past the top",
+         [&] { return SaveMovementEdit(db.conn(), issue.id, Entry(Out, A, 0, 0, 10)); },
+         L"材料「铜版纸157g」的库存金额将" + range},
+        {"an issue deleted past the top", [&] { return DeleteMovements(db.conn(), {issue.id}); },
+         L"材料「铜版纸157g」的库存金额将超出范围 (-999999999999.99 至 999999999999.99)."},
+    };
+    db::Execute(db.conn(), L"update tstuff set f_sumprice=999999999990.0 where s_name=?", {A});
+    const std::wstring table = db.Text(L"select group_concat(id1 || n_count || f_sumprice || f_price) from tcost");
+    const StockFigures before = Figures(A);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const core::StoreResult out = c.save();
+        EXPECT_EQ(out.status, core::StoreResult::Refused);
+        EXPECT_EQ(out.error, c.message);
+        EXPECT_EQ(db.Text(L"select group_concat(id1 || n_count || f_sumprice || f_price) from tcost"), table);
+        EXPECT_EQ(Figures(A).stock, before.stock);
+        EXPECT_EQ(Figures(A).value, before.value);
+    }
+}
+
 TEST_F(MovementStoreTest, AnEditOfAGoneRowWritesNothing) {
     core::StoreResult out = SaveMovementEdit(db.conn(), 999999, Entry(In, L"铜版纸157g", 10, 25));
     EXPECT_EQ(out.status, core::StoreResult::Gone);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/win/Win32.h"
+#include "core/Dates.h"
 #include "core/FormSlots.h"
 #include "core/ModuleState.h"
 #include "core/PageRegistry.h"
@@ -302,6 +303,118 @@ TEST_F(MovementsTest, AnEditedIssueStaysOnItsPageKeepsItsMaterialAndMovesTheStoc
                                                              L"2024-05-10", std::to_wstring(ids[1])}));
     EXPECT_EQ(core::FormSlots()[core::SlotCostEditor].Result, L"");  // an edit hands back nothing
     EXPECT_EQ(StatusLog(), (std::vector<std::wstring>{L"耗材进出料记录修改、查看", L"耗材出料修改并退出"}));
+}
+
+// Received 40 at 2.35, issued 15 (35.25), received 20 at 0.10: 45 worth
+// 60.75 at 1.35. The issue opened again and its count typed as 45: the extra
+// 30 goes at 1.35, shown as the count is typed and stored as shown, and the
+// material keeps a value of the sign of its stock, the sums of its records.
+TEST_F(MovementsTest, AnIssueEditedToALargerCountAfterACheaperReceiptTakesTheAverageForTheExtra) {
+    const std::wstring name = L"kraft80";
+    AddMaterial(db, name, L"", 45, 60.75, L"");
+    AddMovement(db, L"", name, 1, 2.35, 40, 94, L"", L"张三", L"2024-05-03");
+    const long long issue = AddMovement(db, L"", name, 0, 2.35, 15, 35.25, L"", L"李四", L"2024-05-04");
+    AddMovement(db, L"", name, 1, 0.1, 20, 2, L"", L"张三", L"2024-05-05");
+    page().LoadAllRecords();
+    long row = -1;
+    for (long r = 0; r < grid().RowCount(); ++r)
+        if (grid().CellText(r, 10) == std::to_wstring(issue)) row = r;
+    ASSERT_GE(row, 0);
+    std::wstring loaded, typing, typed;
+    auto shown = [] { return editor().capPrice->Caption() + L"/" + editor().capSumPrice->Caption(); };
+    auto missed = Play([&] { DoubleClickCell(grid(), row, 2); }, {{"type the count 45", Shown(editor()), [&] {
+                                                                       loaded = shown();
+                                                                       Type(*editor().txtOutCount, L"4");
+                                                                       typing = shown();
+                                                                       Type(*editor().txtOutCount, L"45");
+                                                                       typed = shown();
+                                                                       Press(*editor().MacButton1);
+                                                                   }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(loaded, L"2.35/35.25");
+    EXPECT_EQ(typing, L"2.35/9.4");  // 11 of the 15 given back at the issue's own price
+    EXPECT_EQ(typed, L"1.68/75.75");
+    EXPECT_EQ(Db(L"select f_price || '/' || n_count || '/' || f_sumprice from tcost where id1=?", {issue}),
+              L"1.68/45/75.75");
+    EXPECT_EQ(Stock(name), L"15/20.25/1.35");
+    EXPECT_EQ(Db(L"select sum(case n_type when 1 then n_count else -n_count end) || '/' || "
+                 L"round(sum(case n_type when 1 then f_sumprice else -f_sumprice end), 2) from tcost where s_name=?",
+                 {name}),
+              L"15/20.25");
+}
+
+// An issue saved at 5 x 4, its material's average moved to 5.5 since: opened
+// again, 新增 pressed and left one way or another, saved. The issue stays at
+// 5 / 20 on screen and in the table, and its material's value does not move.
+TEST_F(MovementsTest, TheNewMaterialButtonLeavesAnEditedIssueAtItsStoredPriceAndAmount) {
+    db::Execute(db.conn(), L"update tstuff set n_stock=40, f_sumprice=220, f_price=5.5 where s_name='铜版纸157g'");
+    auto& material = Instance<stock::WareHouseFrm>();
+    const struct {
+        const char* how;
+        const wchar_t* made;  // the material saved in the material editor; null: 放弃
+        bool deleted;         // the issue's material deleted before
+    } cases[] = {
+        {"新增 then 放弃", nullptr, false},
+        {"新增 and another material saved", L"哑粉纸", false},
+        {"新增 then 放弃, the issue's material deleted", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.deleted) db::Execute(db.conn(), L"delete from tstuff where s_name='铜版纸157g'");
+        const std::wstring stock = Stock(L"铜版纸157g");
+        std::wstring shown, note;
+        std::vector<Step> steps = {{"新增", Shown(editor()), [&] { Press(*editor().BtnNewStuff); }},
+                                   {"leave the material editor", Shown(material),
+                                    [&] {
+                                        if (!c.made) return Press(*material.Exit);
+                                        Type(*material.Stuffname, c.made);
+                                        Press(*material.Save);
+                                    }},
+                                   {"save the issue", [&] { return !material.Loaded() && editor().Loaded(); },
+                                    [&] {
+                                        shown = editor().capPrice->Caption() + L"/" + editor().capSumPrice->Caption();
+                                        Type(*editor().txtOutMan, L"王五");
+                                        Press(*editor().MacButton1);
+                                    }}};
+        if (c.deleted) steps.push_back(AnswerMsgBox(&note, true));
+        auto missed = Play([&] { DoubleClickCell(grid(), 1, 2); }, steps);
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(shown, L"5/20");
+        EXPECT_EQ(Db(L"select f_price || '/' || n_count || '/' || f_sumprice || '/' || s_man from tcost where id1=?",
+                     {ids[1]}),
+                  L"5.0/4/20.0/王五");
+        EXPECT_EQ(Stock(L"铜版纸157g"), stock);
+        if (c.made) {
+            EXPECT_EQ(Db(L"select n_stock from tstuff where s_name=?", {std::wstring(c.made)}), L"0");
+        }
+        EXPECT_EQ(note, c.deleted ? L"材料「铜版纸157g」不在库存材料中, 记录已保存, 库存未变动." : L"");
+    }
+}
+
+// 单价 9999999.99 x 数量 2147483647 makes an amount whose cents no double
+// holds: refused naming the box, nothing written, the editor left open.
+TEST_F(MovementsTest, AReceiptBeyondTheRangeOfExactCentsIsRefusedNamingTheBox) {
+    // A material with no stock: the stock takes the count, only the amount cannot be.
+    const std::wstring stock = Stock(L"双胶纸70g");
+    std::wstring refusal;
+    bool stillOpen = false;
+    auto missed = Play([&] { Press(button(L"TavrinButton1")); }, {{"the price and the count", Shown(editor()),
+                                                                   [&] {
+                                                                       Type(*editor().txtInName, L"双胶纸70g");
+                                                                       Type(*editor().txtInPrice, L"9999999.99");
+                                                                       Type(*editor().txtInCount, L"2147483647");
+                                                                       Press(*editor().MacButton1);
+                                                                   }},
+                                                                  AnswerMsgBox(&refusal, true),
+                                                                  {"leave", Shown(editor()), [&] {
+                                                                       stillOpen = editor().Loaded();
+                                                                       Press(*editor().MacButton2);
+                                                                   }}});
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(refusal, L"「总价」超出范围 (-999999999999.99 至 999999999999.99), 未保存.");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(db.Count(L"tcost"), 4);
+    EXPECT_EQ(Stock(L"双胶纸70g"), stock);
 }
 
 TEST_F(MovementsTest, AnEditWhoseRowWentMeanwhileSaysSoAndMovesNoStock) {
@@ -610,6 +723,41 @@ TEST_F(MovementsTest, TheSimpleSearchTakesTheDateRangeAndTheName) {
     }
     // A searched row shows the same handler as at load.
     EXPECT_EQ(grid().CellText(1, 8), L"李四");
+}
+
+// A date typed with the keys as eight digits is the day they write; eight digits that
+// are no day are refused, naming the box, and the grid keeps what it listed.
+TEST_F(MovementsTest, EightDigitsTypedIntoADateBoxAreTheirDayOrRefusedNamingTheBox) {
+    std::string why;
+    auto typeKeys = [&](controls::TavrinText& box, const std::string& keys) {
+        Type(box, L"");
+        return keys.empty() || PressXKeys(box.EditHwnd(), keys, &why);
+    };
+    ASSERT_TRUE(typeKeys(*page().StartDate, "2 0 2 4 0 5 0 4")) << why;
+    ASSERT_TRUE(typeKeys(*page().EndDate, "2 0 2 4 0 5 2 0")) << why;
+    EXPECT_EQ(page().StartDate->Text(), L"20240504");
+    Press(button(L"TavrinButton3"));
+    EXPECT_EQ(Column(grid(), 9), std::vector<std::wstring>{L"2024-05-10"});
+
+    struct Case {
+        const char *start, *end;
+        const wchar_t* box;
+    } const cases[] = {
+        {"2 0 2 4 1 3 0 1", "", L"「起始日期」"},
+        {"", "2 0 2 4 0 2 3 0", L"「终止日期」"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " .. " + c.end);
+        ASSERT_TRUE(typeKeys(*page().StartDate, c.start)) << why;
+        ASSERT_TRUE(typeKeys(*page().EndDate, c.end)) << why;
+        StatusLog().clear();
+        std::wstring message;
+        auto missed = Play([&] { Press(button(L"TavrinButton3")); }, {AnswerMsgBox(&message, true)});
+        EXPECT_TRUE(missed.empty());
+        EXPECT_EQ(message, c.box + core::DateRefusalText() + L", 未查询.");
+        EXPECT_EQ(Column(grid(), 9), std::vector<std::wstring>{L"2024-05-10"});
+        EXPECT_TRUE(StatusLog().empty());
+    }
 }
 
 TEST_F(MovementsTest, TheCompoundSearchOffersOrderKindAndHandler) {

@@ -156,6 +156,17 @@ TEST(OtherPrefixChild, DISABLED_RunsTheRunItIsGiven) {
     ASSERT_TRUE(core::GetFactory());
     db::Ptr<IDataConnection> conn = Open(database);
     ASSERT_NE(conn.Get(), nullptr);
+    // Paused at the step its environment names until the file it writes then is removed
+    // (bounded only against a hang), for a program of another prefix to act meanwhile.
+    const std::wstring pauseAt = Env(L"TAVRIN_RUN_PAUSE");
+    if (!pauseAt.empty()) {
+        app::RestoreStepForTesting() = [&](app::RestoreStep step, const std::wstring&) {
+            if (pauseAt != (step == app::RestoreStep::BeforeTheHashing ? L"hashing" : L"check")) return;
+            const std::wstring paused = result + L".paused";
+            WriteBytes(paused, "paused");
+            for (const ULONGLONG end = GetTickCount64() + 900000; Exists(paused) && GetTickCount64() < end;) Sleep(20);
+        };
+    }
     std::vector<std::wstring> said;
     if (Env(L"TAVRIN_RUN") == L"backup") {
         const app::BackupResult r = app::BackupDatabase(conn.Get(), folder, kKey);
@@ -216,32 +227,47 @@ struct Outcome {
 };
 
 // Starts the run (`run` "restore" or "backup") in a process of its own; with `stop`, stops
-// it once `stop` holds of the name of its set of working files, lets a program of the
-// other prefix (or of this one) sweep beside `target` (or, with `only`, remove the one
-// file of the set whose name ends so), and lets it go on. Its outcome once it has ended.
+// it once `stop` holds of the name of its set of working files (with `pauseAt`, waits
+// until it has paused itself at that step of a restore: "hashing" or "check"), lets a
+// program of the other prefix (or of this one) sweep beside `target` (or, with `only`,
+// remove the one file of the set whose name ends so), and lets it go on. Its outcome once
+// it has ended.
 Outcome RunStopped(const wchar_t* run, const std::wstring& database, const std::wstring& folder,
                    const std::wstring& target, const std::function<bool(const std::wstring&)>& stop,
-                   bool samePrefix = false, const wchar_t* only = nullptr) {
+                   bool samePrefix = false, const wchar_t* only = nullptr, const wchar_t* pauseAt = nullptr) {
     Outcome o;
     Place place(L"result");
-    const std::wstring result = place.file(L"result");
+    const std::wstring result = place.file(L"result"), paused = result + L".paused";
+    SetEnvironmentVariableW(L"TAVRIN_RUN_PAUSE", pauseAt);
     SetEnvironmentVariableW(L"TAVRIN_RUN", run);
     SetEnvironmentVariableW(L"TAVRIN_RUN_DATABASE", database.c_str());
     SetEnvironmentVariableW(L"TAVRIN_RUN_FOLDER", folder.c_str());
     SetEnvironmentVariableW(L"TAVRIN_RUN_RESULT", result.c_str());
     PROCESS_INFORMATION child = StartTestProgram({}, L"OtherPrefixChild.DISABLED_RunsTheRunItIsGiven");
-    for (const wchar_t* name : {L"TAVRIN_RUN", L"TAVRIN_RUN_DATABASE", L"TAVRIN_RUN_FOLDER", L"TAVRIN_RUN_RESULT"})
+    for (const wchar_t* name :
+         {L"TAVRIN_RUN", L"TAVRIN_RUN_DATABASE", L"TAVRIN_RUN_FOLDER", L"TAVRIN_RUN_RESULT", L"TAVRIN_RUN_PAUSE"})
         SetEnvironmentVariableW(name, nullptr);
     if (!child.hProcess) return o;
     o.started = true;
     o.process = child.dwProcessId;
     const bool backup = std::wstring(run) == L"backup";
     const std::wstring set = target + (backup ? L".part-" : L".restore-") + std::to_wstring(child.dwProcessId) + L"-0";
-    if (stop) {
+    auto sweep = [&] {
+        o.swept = SweepFrom(samePrefix ? L"TAVRIN_OWN_PREFIX" : L"TAVRIN_OTHER_PREFIX", target,
+                            backup ? L"backup" : L"restore", only ? set + only : std::wstring(), o.removed, o.why);
+    };
+    if (pauseAt) {
+        // The run waits by itself: no thread of it is suspended. Bounded only against a hang.
+        for (const ULONGLONG end = GetTickCount64() + 900000; !o.stopped && GetTickCount64() < end;) {
+            o.stopped = Exists(paused);
+            if (!o.stopped && WaitForSingleObject(child.hProcess, 20) == WAIT_OBJECT_0) break;
+        }
+        if (o.stopped) sweep();
+        DeleteFileW(paused.c_str());
+    } else if (stop) {
         o.stopped = StopWhen(child, [&] { return stop(set); });
         if (o.stopped) {
-            o.swept = SweepFrom(samePrefix ? L"TAVRIN_OWN_PREFIX" : L"TAVRIN_OTHER_PREFIX", target,
-                                backup ? L"backup" : L"restore", only ? set + only : std::wstring(), o.removed, o.why);
+            sweep();
             ResumeThread(child.hThread);
         }
     }
@@ -291,12 +317,19 @@ void ExpectTaken(const Outcome& o, const std::wstring& set, const std::vector<co
 
 // Where a run is stopped for the sweep.
 enum class At {
-    Nowhere,     // not stopped: no sweep
-    StagedCopy,  // the engine writes the staged copy (of an offered file of 40 MB)
-    Hashing,     // the clear passwords are hashed in the staged copy, one transaction for all
-    Rebuild,     // the staged copy (of an offered file of 40 MB) is rebuilt
-    SafetyCopy,  // the safety copy's draft is written (of a database of 40 MB)
+    Nowhere,           // not stopped: no sweep
+    StagedCopy,        // the engine writes the staged copy (of an offered file of 40 MB)
+    Hashing,           // the clear passwords are hashed in the staged copy, one transaction for all
+    Rebuild,           // the staged copy (of an offered file of 40 MB) is rebuilt
+    SafetyCopy,        // the safety copy's draft is written (of a database of 40 MB)
+    BeforeTheHashing,  // the staged copy is whole, and about to be opened for the hashing
+    BeforeTheCheck,    // the staged copy is rebuilt, and about to be opened for its check
 };
+
+// The step of a restore a run pauses at for `at`, where it pauses rather than is caught.
+const wchar_t* PauseFor(At at) {
+    return at == At::BeforeTheHashing ? L"hashing" : at == At::BeforeTheCheck ? L"check" : nullptr;
+}
 
 // Whether the restore whose set of working files is named `set` is at `at`.
 bool RestoreIsAt(At at, const std::wstring& set, const std::wstring& offeredFile) {
@@ -313,7 +346,9 @@ bool RestoreIsAt(At at, const std::wstring& set, const std::wstring& offeredFile
         // holds more than the few pages the hashing changes.
         case At::Rebuild: return FileSize(set + L"-journal") > (1 << 20);
         case At::SafetyCopy: return WrittenFileStands(set + L"-safety");
-        case At::Nowhere: break;
+        case At::Nowhere:
+        case At::BeforeTheHashing:
+        case At::BeforeTheCheck: break;
     }
     return false;
 }
@@ -355,6 +390,12 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
          false,
          {L"", L"-journal", L"-lock"},
          L"无法重建导入的副本: {set} 已被其他程序删除或移走 (disk I/O error)"},
+        // Taken between the steps, while no journal of it stands: the step that next opens
+        // it finds it gone, and says so, not that the copy failed its check or the key.
+        {At::BeforeTheHashing, true, {}, L""},
+        {At::BeforeTheHashing, false, {L"", L"-lock"}, L"无法打开导入的副本: {set} 已被其他程序删除或移走"},
+        {At::BeforeTheCheck, true, {}, L""},
+        {At::BeforeTheCheck, false, {L"", L"-lock"}, L"无法校验导入的副本: {set} 已被其他程序删除或移走"},
         // The safety copy cannot take its name: its draft is gone.
         {At::SafetyCopy, false, {L"", L"-safety", L"-lock"}, L"无法保存当前数据库的安全副本: 找不到文件"},
         // The safety copy is made whole; the move into place finds no staged copy, and the
@@ -379,10 +420,10 @@ TEST_F(OtherPrefix, ARestoreWhoseFilesAnotherPrefixTookFailsAndLeavesTheDatabase
                 MakeDatabase(offeredFile, L"导入的客户", 30, c.at == At::StagedCopy || c.at == At::Rebuild ? 40 : 0));
             before = FileBytes(database);
             std::function<bool(const std::wstring&)> stop;
-            if (c.at != At::Nowhere)
+            if (c.at != At::Nowhere && !PauseFor(c.at))
                 stop = [&](const std::wstring& set) { return RestoreIsAt(c.at, set, offeredFile); };
             o = RunStopped(L"restore", database, offered.path(), database, stop, c.samePrefix,
-                           c.stagedCopyOnly ? L"" : nullptr);
+                           c.stagedCopyOnly ? L"" : nullptr, PauseFor(c.at));
             ASSERT_TRUE(o.started);
             ASSERT_TRUE(o.ended) << "the restore did not end";
             if (c.at == At::Nowhere) break;

@@ -246,7 +246,7 @@ TEST_F(SettingsTest, DictionaryEdgeCases) {
     auto missed = WithWindow([&] {
         Setting& s = setting();
         loaded = items();
-        // Stored as shown: the trailing "/" stays an empty last item.
+        // Stored with its names: the empty last item goes.
         s.SaveDictionary();
         // A click on a cell offers 保存; the typed item is taken when saving.
         Press(s.OptBookType[1]);
@@ -265,7 +265,7 @@ TEST_F(SettingsTest, DictionaryEdgeCases) {
         saveAfterRemoval = s.TavrinButton1->Enabled();
         deleteAfterRemoval = s.TavrinButton2->Enabled();
         s.SaveDictionary();
-        EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperType'"), L"铜版纸/哑粉纸/");
+        EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperType'"), L"铜版纸/哑粉纸");
         // One empty row is stored as the empty text, which then loads as no rows.
         Press(*s.TavrinButton3);
         Press(*s.TavrinButton1);
@@ -289,7 +289,7 @@ TEST_F(SettingsTest, DictionarySavesIntoTheOptionSelectedWhenSaving) {
     Exec(L"update tset set memo1='C' where keyword='PaperColor'");
     auto missed = WithWindow([&] {
         Setting& s = setting();
-        Press(*s.TavrinButton3);  // a third kind, left empty
+        Press(*s.TavrinButton3);  // a third kind, left empty: no name to store
         TickRow(*s.TavrinListA1, 0);
         Press(*s.TavrinButton2);  // "A" goes
         Press(*s.TavrinButton1);
@@ -298,20 +298,18 @@ TEST_F(SettingsTest, DictionarySavesIntoTheOptionSelectedWhenSaving) {
         Press(*s.TavrinButton1);
     });
     ASSERT_TRUE(missed.empty());
-    EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperType'"), L"B/");
-    EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperColor'"), L"C/");
+    EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperType'"), L"B");
+    EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperColor'"), L"C");
 }
 
-TEST_F(SettingsTest, AnEntryWithTheSeparatorOrOnlyBlanksIsRefusedAndTheStoredListKept) {
+TEST_F(SettingsTest, AnEntryWithTheSeparatorIsRefusedAndTheStoredListKept) {
     struct Case {
         std::wstring typed;
         std::wstring message;  // empty: stored
     } cases[] = {
         {L"157g/㎡铜版纸", L"字典未保存: 第 3 行名称含有 \"/\", 而 \"/\" 用于分隔各项."},
         {L"/", L"字典未保存: 第 3 行名称含有 \"/\", 而 \"/\" 用于分隔各项."},
-        {L" ", L"字典未保存: 第 3 行名称只有空格."},
-        {L"\u3000 ", L"字典未保存: 第 3 行名称只有空格."},
-        {L" 157g／㎡铜版纸 ", L""},  // a full-width slash is no separator, and blanks round a name stay
+        {L"157g／㎡铜版纸", L""},  // a full-width slash is no separator
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.typed));
@@ -347,6 +345,58 @@ TEST_F(SettingsTest, AnEntryWithTheSeparatorOrOnlyBlanksIsRefusedAndTheStoredLis
             EXPECT_EQ(Db(L"select memo1 from tset where keyword='PaperType'"), L"铜版纸/哑粉纸");
             EXPECT_TRUE(saveOffered) << "the refused list can be mended and saved";
         }
+    }
+}
+
+// Names typed with blanks round them, and new rows left blank, in either list: what is
+// stored, and shown once saved, is the names alone, without a word.
+TEST_F(SettingsTest, APaperNameIsStoredWithoutItsBlanksAndARowLeftBlankIsNoEntry) {
+    struct Case {
+        int list;                         // 0 纸张类型, 1 纸张颜色
+        std::vector<std::wstring> typed;  // into new rows, in turn
+        const wchar_t* stored;
+    } const cases[] = {
+        {0, {L" 铜版纸 ", L""}, L"双胶纸/哑粉纸/铜版纸"},
+        {0, {L"", L"\u3000铜版纸\u3000", L"  "}, L"双胶纸/哑粉纸/铜版纸"},
+        {1, {L" 金 ", L" \u3000 "}, L"红/黄/金"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case #" << (&c - cases));
+        Exec(L"update tset set memo1='双胶纸/哑粉纸' where keyword='PaperType'");
+        Exec(L"update tset set memo1='红/黄' where keyword='PaperColor'");
+        const std::wstring keyword = c.list == 0 ? L"PaperType" : L"PaperColor";
+        bool told = true;
+        std::vector<std::wstring> shown;
+        auto missed = WithWindow(
+            [&] {
+                Setting& s = setting();
+                if (c.list == 1) Press(s.OptBookType[1]);
+                for (const std::wstring& typed : c.typed) {
+                    Press(*s.TavrinButton3);
+                    if (typed.empty()) continue;  // the new row is left as it came
+                    ClickCell(*s.TavrinListA1, s.TavrinListA1->RowCount() - 1, 1);
+                    HWND edit = GetFocus();
+                    SendMessageW(edit, EM_SETSEL, 0, -1);
+                    for (wchar_t ch : typed) SendMessageW(edit, WM_CHAR, ch, 1);
+                }
+                Press(*s.TavrinButton1);
+            },
+            {{"look", Shown(setting()), [&] {
+                  told = core::MsgBoxForm().Loaded();
+                  for (long r = 0; r < setting().TavrinListA1->RowCount(); ++r)
+                      shown.push_back(setting().TavrinListA1->CellText(r, 1));
+              }}});
+        EXPECT_TRUE(missed.empty());
+        EXPECT_FALSE(told) << "the save showed a message";
+        EXPECT_EQ(Db(L"select memo1 from tset where keyword=?", {keyword}), c.stored);
+        std::vector<std::wstring> names;
+        for (std::wstring_view rest = c.stored;;) {
+            const size_t slash = rest.find(L'/');
+            names.emplace_back(rest.substr(0, slash));
+            if (slash == std::wstring_view::npos) break;
+            rest.remove_prefix(slash + 1);
+        }
+        EXPECT_EQ(shown, names);
     }
 }
 

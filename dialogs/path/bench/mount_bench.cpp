@@ -2,9 +2,13 @@
 // (FirstMountReaching), natively, on lists of thousands of bind mounts of one disk, none
 // of which reaches the chosen folder C:\data\victim (so that the whole list is looked
 // through): mounts of as many folders (the reference of the same run), of one folder,
-// and nested (half of them binds of one folder W, half binds of as many folders below
-// W, one each), each also with every mount point ending as the chosen folder's path
-// does, which makes each point a question. Beside them, the reading of the same list
+// nested (half of them binds of one folder W, half binds of as many folders below W, one
+// each), and covered (a third of them binds of W, a third file systems mounted each on a
+// folder d<k> below one of those binds, covering that folder there, and a third binds of
+// as many folders W/d<k>/data/victim, which lie wholly below W's points as a chosen
+// folder's path does, so that each is a question through the binds of W, and through the
+// one where d<k> is covered a question of its own), each also with every mount point
+// ending as the chosen folder's path does, which makes each point a question. Beside them, the reading of the same list
 // from its text, which any look costs anyway. Each figure is the median of a few runs.
 // Ends with status 1 when a shape takes more than kBound times the mounts of as many
 // folders, or when a look finds what is not there.
@@ -29,7 +33,7 @@ std::string Line(const std::string& id, const std::string& root, const std::stri
     return id + " 1 254:0 " + root + " " + point + " rw,relatime shared:1 - ext4 /dev/vda rw\n";
 }
 
-enum class Shape { Distinct, OneFolder, Nested };
+enum class Shape { Distinct, OneFolder, Nested, Covered };
 
 // The list: the disk at "/", then `count` binds of it in the shape given.
 std::string MountList(Shape shape, int count, bool ends) {
@@ -43,6 +47,16 @@ std::string MountList(Shape shape, int count, bool ends) {
             case Shape::Nested:
                 text += Line(id, k % 2 == 0 ? "/srv/w" : "/srv/w/s" + n, "/mnt/b" + n + tail);
                 break;
+            case Shape::Covered: {
+                const std::string bind = std::to_string(k - k % 3);
+                if (k % 3 == 0) text += Line(id, "/srv/w", "/mnt/b" + n + tail);
+                if (k % 3 == 1)
+                    text += id + " " + std::to_string(100 + k - 1) + " 0:" + std::to_string(100 + k) + " / /mnt/b" +
+                            bind + tail + "/d" + n + " rw,relatime - tmpfs tmpfs rw\n";
+                if (k % 3 == 2)
+                    text += Line(id, "/srv/w/d" + std::to_string(k - 1) + "/data/victim", "/mnt/b" + n + tail);
+                break;
+            }
         }
     }
     return text;
@@ -53,6 +67,7 @@ const char* Name(Shape shape) {
         case Shape::Distinct: return "as many folders";
         case Shape::OneFolder: return "one folder";
         case Shape::Nested: return "nested";
+        case Shape::Covered: return "covered";
     }
     return "";
 }
@@ -77,7 +92,7 @@ int main(int argc, char** argv) {
         for (const bool ends : {false, true}) {
             const char* points = ends ? "ending as the folder's" : "elsewhere";
             double reference = 0;
-            for (const Shape shape : {Shape::Distinct, Shape::OneFolder, Shape::Nested}) {
+            for (const Shape shape : {Shape::Distinct, Shape::OneFolder, Shape::Nested, Shape::Covered}) {
                 const std::string text = MountList(shape, count, ends);
                 const std::vector<MountEntry> mounts = ParseMountInfo(text);
                 bool found = false;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shellapi.h>
+#include <winioctl.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -45,9 +47,42 @@ using dialogs::SelectedPath;
 
 const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
 
+// What an entry holds, read by the name listed (a look-alike's own file, never its
+// neighbour's). An entry listed as empty may be no file on a disk's file system: a pipe, a
+// socket, a device, and under Wine a disk itself, all listed as empty files. Such an entry
+// is told by its kind and never read: the block device the fixture makes names the first
+// loop device, whose bytes are those of whatever file system is mounted from it then,
+// written as that one is used (the run's own, or another run's on a busy machine).
+std::string EntryContent(const std::wstring& path, unsigned long long listedSize) {
+    if (listedSize == 0) {
+        HANDLE probe =
+            CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, 0, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) return "<unreadable>";
+        const DWORD type = GetFileType(probe);
+        FILE_FS_DEVICE_INFORMATION device{};
+        IO_STATUS_BLOCK io{};
+        const bool disk =
+            NT_SUCCESS(NtQueryVolumeInformationFile(probe, &io, &device, sizeof(device), FileFsDeviceInformation)) &&
+            device.DeviceType == FILE_DEVICE_DISK;
+        CloseHandle(probe);
+        if (type == FILE_TYPE_PIPE) return "<pipe>";
+        if (type != FILE_TYPE_DISK) return "<device>";
+        if (disk) return "<disk>";
+    }
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return "<unreadable>";
+    std::string bytes;
+    char buf[4096];
+    DWORD n = 0;
+    while (ReadFile(f, buf, sizeof(buf), &n, nullptr) && n > 0) bytes.append(buf, n);
+    CloseHandle(f);
+    return bytes;
+}
+
 // What lies below a folder, byte for byte: each entry by its path relative to the folder,
-// with "<dir>" for a folder, "<link>" for a reparse point (never followed) and the bytes
-// of a file. Names are taken as listed, so look-alikes stay apart.
+// with "<dir>" for a folder, "<link>" for a reparse point (never followed) and what a file
+// holds (EntryContent). Names are taken as listed, so look-alikes stay apart.
 using Picture = std::map<std::wstring, std::string>;
 Picture Snapshot(const std::wstring& root) {
     Picture out;
@@ -68,23 +103,76 @@ Picture Snapshot(const std::wstring& root) {
                 out[path] = "<dir>";
                 pending.push_back(path);
             } else {
-                // By the name listed: a look-alike's own file, never its neighbour's.
-                std::string bytes = "<unreadable>";
-                HANDLE f = CreateFileW((L"\\\\?\\" + root + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                       OPEN_EXISTING, 0, nullptr);
-                if (f != INVALID_HANDLE_VALUE) {
-                    bytes.clear();
-                    char buf[4096];
-                    DWORD n = 0;
-                    while (ReadFile(f, buf, sizeof(buf), &n, nullptr) && n > 0) bytes.append(buf, n);
-                    CloseHandle(f);
-                }
-                out[path] = bytes;
+                out[path] = EntryContent(L"\\\\?\\" + root + path,
+                                         (static_cast<unsigned long long>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow);
             }
         } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
     return out;
+}
+
+// Whether a folder's picture now is the one taken before; when not, the entries that
+// differ, each with what it held before and holds now (a long content cut), never the
+// whole pictures: a hostile tree has thousands of entries.
+::testing::AssertionResult SamePicture(const Picture& now, const Picture& before) {
+    auto shown = [](const std::string* content) {
+        if (!content) return std::string("(none)");
+        constexpr size_t kShown = 80;
+        std::string text = ::testing::PrintToString(content->substr(0, kShown));
+        if (content->size() > kShown) text += "... (" + std::to_string(content->size()) + " bytes)";
+        return text;
+    };
+    std::string differing;
+    size_t count = 0;
+    auto differs = [&](const std::wstring& entry, const std::string* was, const std::string* is) {
+        ++count;
+        differing += "\n  " + win::ToUtf8(entry) + ": before " + shown(was) + ", now " + shown(is);
+        if (was && is)
+            differing +=
+                ", first differing at byte " +
+                std::to_string(std::mismatch(was->begin(), was->end(), is->begin(), is->end()).first - was->begin());
+    };
+    auto b = before.begin();
+    auto a = now.begin();
+    while (b != before.end() || a != now.end()) {
+        if (a == now.end() || (b != before.end() && b->first < a->first)) {
+            differs(b->first, &b->second, nullptr);
+            ++b;
+        } else if (b == before.end() || a->first < b->first) {
+            differs(a->first, nullptr, &a->second);
+            ++a;
+        } else {
+            if (a->second != b->second) differs(a->first, &b->second, &a->second);
+            ++a;
+            ++b;
+        }
+    }
+    if (count == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << count << " of " << std::max(now.size(), before.size())
+                                         << " entries differ:" << differing;
+}
+
+// Pictures that differ are told by the entries that differ, each with what it held before
+// and holds now, however many alike entries lie around them; pictures alike are the same.
+TEST(PictureTest, ADifferenceNamesTheEntriesThatDifferAndNoOther) {
+    Picture before;
+    for (int i = 0; i < 300; ++i) before[L"\\tree\\f" + std::to_wstring(1000 + i)] = "alike " + std::to_string(i);
+    Picture now = before;
+    now[L"\\tree\\f1250"] = "alike 25!";
+    now.erase(L"\\tree\\f1260");
+    now[L"\\tree\\f1299x"] = std::string(500, 'z');
+    EXPECT_TRUE(SamePicture(before, before));
+    const ::testing::AssertionResult same = SamePicture(now, before);
+    ASSERT_FALSE(same);
+    const std::string told = same.message();
+    for (const std::string& entry :
+         {std::string("\\tree\\f1250: before \"alike 250\", now \"alike 25!\", first differing at byte 8"),
+          std::string("\\tree\\f1260: before \"alike 260\", now (none)"),
+          "\\tree\\f1299x: before (none), now \"" + std::string(80, 'z') + "\"... (500 bytes)"})
+        EXPECT_NE(told.find(entry), std::string::npos) << "not told: " << entry << "\nin: " << told;
+    for (const char* alike : {"f1000", "f1249", "f1251", "f1299:", "alike 0"})
+        EXPECT_EQ(told.find(alike), std::string::npos) << "told though alike: " << alike << "\nin: " << told;
 }
 
 // The entries of a picture outside one folder of it.
@@ -249,6 +337,7 @@ protected:
         dialogs::DeleteWayForTesting() = dialogs::DeleteWay::AsTheSystemSays;
         dialogs::BeforeTheActForTesting() = nullptr;
         dialogs::AfterEachRemovalForTesting() = nullptr;
+        dialogs::WhileAMarkIsOffForTesting() = nullptr;
         dialogs::ShellStepForTesting() = nullptr;
         browser().Unload();
         browser().ShowFiles(0);
@@ -589,7 +678,7 @@ TEST_F(PathTest, DeletingAsksFirstAndTheNodeFollowsTheFolder) {
         EXPECT_EQ(nodeAfter == -1, c.gone);
         // The chosen folder with all it held is gone, and nothing else: every other entry
         // is there byte for byte.
-        EXPECT_EQ(Snapshot(scratch), c.gone ? Without(before, name) : before);
+        EXPECT_TRUE(SamePicture(Snapshot(scratch), c.gone ? Without(before, name) : before));
     }
 }
 
@@ -684,9 +773,11 @@ TEST_F(PathTest, LookAlikesLinksAndProtectedFoldersAreNeverActedOn) {
         }
         return names;
     };
+    // The hostile tree (thousands of entries) is pictured once: no case may change it.
+    const Picture hostileBefore = Snapshot(hostile);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Picture hostileBefore = Snapshot(hostile), scratchBefore = Snapshot(scratch);
+        const Picture scratchBefore = Snapshot(scratch);
         const std::set<std::wstring> desktopBefore = desktopNames();
         const auto desktopId = dialogs::IdentityOf(desktop);
         dialogs::StartPath() = c.folder.substr(0, c.folder.find_last_of(L'\\'));
@@ -727,8 +818,8 @@ TEST_F(PathTest, LookAlikesLinksAndProtectedFoldersAreNeverActedOn) {
         } else {
             EXPECT_EQ(node, -1) << "offered";
         }
-        EXPECT_EQ(Snapshot(hostile), hostileBefore);
-        EXPECT_EQ(Snapshot(scratch), scratchBefore);
+        EXPECT_TRUE(SamePicture(Snapshot(hostile), hostileBefore));
+        EXPECT_TRUE(SamePicture(Snapshot(scratch), scratchBefore));
         EXPECT_EQ(desktopNames(), desktopBefore);
         EXPECT_EQ(dialogs::IdentityOf(desktop), desktopId);
     }
@@ -766,7 +857,7 @@ TEST_F(PathTest, AFolderReplacedAfterItWasChosenIsNotActedOn) {
         const std::wstring refusal = L"所选文件夹在选定后已被移动或替换";
         EXPECT_EQ(message.substr(0, refusal.size()), refusal);
         EXPECT_EQ(asked, 0);
-        EXPECT_EQ(Snapshot(scratch), before);
+        EXPECT_TRUE(SamePicture(Snapshot(scratch), before));
         ASSERT_TRUE(std::filesystem::remove_all(std::filesystem::path(chosen)) > 0);
         ASSERT_TRUE(MoveFileW(moved.c_str(), chosen.c_str()));
     }
@@ -856,8 +947,8 @@ TEST_F(PathTest, ASwapDuringTheQuestionLeavesAllOutsideTheChosenFolderAsItWas) {
             EXPECT_NE(question.find(chosen), std::wstring::npos) << "the program asked first";
             EXPECT_EQ(refusal.substr(0, wcslen(c.refusal)), c.refusal);
             EXPECT_EQ(shellAsked, 0);
-            EXPECT_EQ(outsideAfter, outsideBefore);
-            EXPECT_EQ(scratchAfter, scratchBefore);
+            EXPECT_TRUE(SamePicture(outsideAfter, outsideBefore));
+            EXPECT_TRUE(SamePicture(scratchAfter, scratchBefore));
             EXPECT_FALSE(outsideBefore.empty());
         }
 }
@@ -1149,8 +1240,8 @@ TEST_F(PathTest, DeletingADeepTreeOnAnotherDriveLeavesTheCurrentFolderAsItWas) {
     EXPECT_EQ(seen.shellAsked, 0);
     EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(seen.nodeAfter, -1);
-    EXPECT_EQ(Snapshot(program), programBefore);
-    EXPECT_EQ(Snapshot(beside), besideBefore);
+    EXPECT_TRUE(SamePicture(Snapshot(program), programBefore));
+    EXPECT_TRUE(SamePicture(Snapshot(beside), besideBefore));
     std::filesystem::remove_all(std::filesystem::path(L"\\\\?\\" + base), ec);
 }
 
@@ -1212,10 +1303,11 @@ TEST_F(PathTest, DeletingWhileSubfoldersAreSwappedForLinksLeavesAllOutsideAsItWa
         ASSERT_TRUE(MoveFileW(box.c_str(), aside.c_str()));
         const std::wstring left = aside + L"\\victim", movedAway = aside + L"\\away";
         if (moved > 0) ++raced;
-        EXPECT_EQ(Snapshot(outside), outsideBefore);
+        EXPECT_TRUE(SamePicture(Snapshot(outside), outsideBefore));
         for (const std::wstring& name : names) {
             if (GetFileAttributesW((movedAway + L"\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES) {
-                EXPECT_EQ(Snapshot(movedAway + L"\\" + name), original) << "moved away: " << ::testing::PrintToString(name);
+                EXPECT_TRUE(SamePicture(Snapshot(movedAway + L"\\" + name), original))
+                    << "moved away: " << ::testing::PrintToString(name);
             }
         }
         EXPECT_EQ(seen.shellAsked, 0);
@@ -1274,12 +1366,12 @@ TEST_F(PathTest, DeletingWholeTreesStopsAtLinksWineDoesNotShowAsLinks) {
         DeleteSeen seen = PlayDelete(c.folder);
         EXPECT_NE(seen.question.find(c.folder), std::wstring::npos);
         EXPECT_EQ(seen.shellAsked, 0);
-        EXPECT_EQ(Snapshot(outside), outsideBefore);
+        EXPECT_TRUE(SamePicture(Snapshot(outside), outsideBefore));
         if (c.stopAt.empty()) {
             EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
             EXPECT_EQ(GetFileAttributesW(c.folder.c_str()), INVALID_FILE_ATTRIBUTES);
             EXPECT_EQ(seen.nodeAfter, -1);
-            EXPECT_EQ(Snapshot(scratch), Without(scratchBefore, L"\\tree200"));
+            EXPECT_TRUE(SamePicture(Snapshot(scratch), Without(scratchBefore, L"\\tree200")));
         } else {
             EXPECT_TRUE(seen.missed.empty());
             EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + c.folder + c.stopAt, 0), 0u)
@@ -1399,8 +1491,8 @@ TEST_F(PathTest, DeletingAFolderHoldingABindMountIsRefusedNamingTheMountPoint) {
             EXPECT_NE(seen.report.find(L"挂载点"), std::wstring::npos) << ::testing::PrintToString(seen.report);
             EXPECT_NE(seen.report.find(c.victim + L"\\m"), std::wstring::npos) << ::testing::PrintToString(seen.report);
             EXPECT_EQ(seen.shellAsked, 0);
-            EXPECT_EQ(Snapshot(c.mounted), mountedBefore);
-            EXPECT_EQ(Snapshot(c.victim), victimBefore);
+            EXPECT_TRUE(SamePicture(Snapshot(c.mounted), mountedBefore));
+            EXPECT_TRUE(SamePicture(Snapshot(c.victim), victimBefore));
         }
     }
 }
@@ -1437,7 +1529,7 @@ TEST_F(PathTest, DeletingAFolderThatIsOrHoldsADrivesRootIsRefusedNamingTheDrive)
             EXPECT_TRUE(seen.missed.empty());
             EXPECT_EQ(seen.report, c.refusal);
             EXPECT_EQ(seen.shellAsked, 0);
-            EXPECT_EQ(Snapshot(drives), before);
+            EXPECT_TRUE(SamePicture(Snapshot(drives), before));
         }
     }
 }
@@ -1489,7 +1581,7 @@ TEST_F(PathTest, DeletingAFolderHoldingOrBeingAFolderMountedElsewhereIsRefusedNa
             EXPECT_TRUE(seen.report.size() > end.size() && seen.report.substr(seen.report.size() - end.size()) == end)
                 << ::testing::PrintToString(seen.report);
             EXPECT_EQ(seen.shellAsked, 0);
-            EXPECT_EQ(Snapshot(mounts + L"\\elsewhere"), before);
+            EXPECT_TRUE(SamePicture(Snapshot(mounts + L"\\elsewhere"), before));
             EXPECT_EQ(Without(Snapshot(elsewhere), L"\\through"), shown);
         }
     }
@@ -1563,11 +1655,11 @@ TEST_F(PathTest, DeletingTheWindowsWayHandsTheFolderToTheShellsRecycleBin) {
     EXPECT_EQ(seen.shellAsked, 0);
     EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(seen.nodeAfter, -1);
-    EXPECT_EQ(Snapshot(scratch), Without(scratchBefore, L"\\" + name));
+    EXPECT_TRUE(SamePicture(Snapshot(scratch), Without(scratchBefore, L"\\" + name)));
     const std::wstring inBin = RecycleBinHome() + L"\\Trash\\files\\" + name;
     if (RunHasRecycleBin()) {
         EXPECT_EQ(seen.missed, (std::vector<std::string>{"message box OK"})) << ::testing::PrintToString(seen.report);
-        EXPECT_EQ(Snapshot(inBin), before) << "in the bin: " << ::testing::PrintToString(inBin);
+        EXPECT_TRUE(SamePicture(Snapshot(inBin), before)) << "in the bin: " << ::testing::PrintToString(inBin);
     } else {
         // Deleted for good: the program marked the emptied folder and let go of it.
         EXPECT_TRUE(seen.missed.empty());
@@ -1631,9 +1723,9 @@ TEST_F(PathTest, DeletingTheWindowsWayNeverReportsTheChosenFolderDeletedWhileItS
             if (seen.report.rfind(L"所选文件夹在选定后已被移动或替换", 0) == 0) {
                 // Moved before the shell was called: nothing was deleted.
                 ++beforeTheShell;
-                EXPECT_EQ(Snapshot(away), original);
+                EXPECT_TRUE(SamePicture(Snapshot(away), original));
                 EXPECT_TRUE(standInMoved);
-                EXPECT_EQ(Snapshot(chosen), standInBefore);
+                EXPECT_TRUE(SamePicture(Snapshot(chosen), standInBefore));
             } else {
                 ++whileTheShell;
                 EXPECT_EQ(seen.report.rfind(L"所选文件夹未被删除", 0), 0u) << ::testing::PrintToString(seen.report);
@@ -1652,9 +1744,10 @@ TEST_F(PathTest, DeletingTheWindowsWayNeverReportsTheChosenFolderDeletedWhileItS
             }
             EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
             EXPECT_EQ(seen.nodeAfter, -1);
-            EXPECT_EQ(Snapshot(standIn), standInBefore);
+            EXPECT_TRUE(SamePicture(Snapshot(standIn), standInBefore));
             if (bin) {
-                EXPECT_EQ(Snapshot(RecycleBinHome() + L"\\Trash\\files\\" + name), original) << "not whole in the bin";
+                EXPECT_TRUE(SamePicture(Snapshot(RecycleBinHome() + L"\\Trash\\files\\" + name), original))
+                    << "not whole in the bin";
             }
         }
     }
@@ -1713,7 +1806,7 @@ TEST_F(PathTest, DeletingTheWindowsWayReportsTheChosenFolderDeletedOnlyOnEvidenc
         dialogs::ShellStepForTesting() = nullptr;
         ASSERT_TRUE(swapped && putBack && moved) << "swapped " << swapped << ", put back " << putBack << ", moved " << moved;
         const std::wstring standsAt = c.moveTo.empty() ? chosen : box + c.moveTo;
-        EXPECT_EQ(Snapshot(standsAt), original) << "the chosen folder does not stand whole";
+        EXPECT_TRUE(SamePicture(Snapshot(standsAt), original)) << "the chosen folder does not stand whole";
         EXPECT_EQ(GetFileAttributesW(standIn.c_str()), INVALID_FILE_ATTRIBUTES) << "the shell left the stand-in";
         EXPECT_TRUE(seen.missed.empty()) << "nothing reported: told as deleted while it stands";
         std::wstring expected = c.report;
@@ -1784,7 +1877,7 @@ TEST_F(PathTest, DeletingTheWindowsWayNeverReportsAFolderMovedAsItWouldGoDeleted
         ASSERT_TRUE(marked) << "the program never marked the folder itself: the shell did not delete it for good";
         ASSERT_TRUE(movedThen);
         EXPECT_NE(GetFileAttributesW(to.c_str()), INVALID_FILE_ATTRIBUTES) << "the moved folder does not stand";
-        EXPECT_EQ(Snapshot(to), Picture{}) << "the moved folder is not the emptied one";
+        EXPECT_TRUE(SamePicture(Snapshot(to), Picture{})) << "the moved folder is not the emptied one";
         EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_TRUE(seen.missed.empty()) << "nothing reported: told as deleted while it stands";
         std::wstring expected = c.report;
@@ -1947,7 +2040,7 @@ TEST_F(PathTest, DeletingGoesOnlyIntoWhatTheCheckSawWhenAFolderIsRenamedOrReplac
             << ::testing::PrintToString(seen.report);
         EXPECT_EQ(seen.shellAsked, 0);
         if (c.standIn) {
-            EXPECT_EQ(Snapshot(chosen + c.folder), outsideBefore) << "the folder moved in lost files";
+            EXPECT_TRUE(SamePicture(Snapshot(chosen + c.folder), outsideBefore)) << "the folder moved in lost files";
         }
         EXPECT_EQ(within(Snapshot(chosen)), within(changed)) << "the delete went into the folder where the change was made";
         EXPECT_FALSE(within(changed).empty());
@@ -2366,6 +2459,106 @@ TEST_F(PathTest, TheFoldersAboveCannotBeMovedWhileTheChosenOneIsDeleted) {
         EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_NE(GetFileAttributesW(above.c_str()), INVALID_FILE_ATTRIBUTES);
         std::cout << way.name << ": renames refused " << refused << ", of them while the act ran " << 2 * midway << "\n";
+    }
+}
+
+// A read-only file written to while the delete has its mark off: through a handle another
+// program opened before the file was made read-only, or by root from Linux, whom no mark
+// stops. The delete stops there, telling it as changed; the file keeps what was written,
+// and its mark.
+TEST_F(PathTest, AReadOnlyFileWrittenWhileItsMarkIsOffStopsTheDeleteAndKeepsTheWrite) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    struct Case {
+        const char* what;
+        bool fromLinux;
+    } cases[] = {{"through a handle opened before", false}, {"by root from Linux", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring box = scratch + L"\\marks" + std::to_wstring(++n), chosen = box + L"\\victim",
+                           file = chosen + L"\\ro.txt", done = box + L"\\written";
+        for (const std::wstring& folder : {box, chosen}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        WriteBytes(file, "read-only");
+        WriteBytes(chosen + L"\\f0.txt", "a file of its own");
+        HANDLE writer =
+            CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+        WriteBytes(box + L"\\writer.sh", "printf ', written' >> '" + win::UnixFileName(file) + "' && : > '" +
+                                             win::UnixFileName(done) + "'\n");
+        int gated = 0;
+        bool written = false;
+        dialogs::WhileAMarkIsOffForTesting() = [&](const std::wstring& at) {
+            if (at != file || gated++) return;
+            if (c.fromLinux) {
+                RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(box + L"\\writer.sh") + "\"");
+                written = AwaitPresence(done, true);
+            } else {
+                DWORD wrote = 0;
+                written = WriteFile(writer, ", written", 9, &wrote, nullptr) && wrote == 9;
+            }
+        };
+        dialogs::StartPath() = box;
+        DeleteSeen seen = PlayDelete(chosen);
+        dialogs::WhileAMarkIsOffForTesting() = nullptr;
+        CloseHandle(writer);
+        EXPECT_EQ(gated, 1) << "the delete never took the file's mark off";
+        EXPECT_TRUE(written);
+        EXPECT_TRUE(seen.missed.empty()) << "nothing reported: told as deleted";
+        EXPECT_EQ(seen.report.rfind(L"文件夹未能全部删除, 删除停在: " + file + L"\n", 0), 0u)
+            << ::testing::PrintToString(seen.report);
+        EXPECT_NE(seen.report.find(L"改动"), std::wstring::npos) << ::testing::PrintToString(seen.report);
+        EXPECT_EQ(FileBytes(file), "read-only, written") << "lost: what was written while the mark was off";
+        const DWORD attributes = GetFileAttributesW(file.c_str());
+        EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+        EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u) << "the file that stayed lost its read-only mark";
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// A file its owner has no right to read (mode 000, 100 or 111), with another name outside
+// the chosen folder, deleted as root: under Wine the read-only mark is the file's write
+// rights on Linux, and taking it off gives the owner the rights to read and write, while
+// giving it back takes the write rights away only. The name outside keeps the file with its
+// content, its mark and its rights, the owner's right to read added.
+TEST_F(PathTest, AFileWithNoReadRightKeepsItsOtherNamesWithTheOwnersReadRightAdded) {
+    if (!dialogs::DeletesForGood()) GTEST_SKIP() << "the program deletes the tree itself under Wine only";
+    struct Case {
+        const char* mode;
+        std::string before, after;  // as stat prints them
+    } cases[] = {{"000", "0", "400"}, {"100", "100", "500"}, {"111", "111", "511"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::wstring box = scratch + L"\\modes" + std::to_wstring(++n), chosen = box + L"\\victim",
+                           file = chosen + L"\\no-read.txt", outside = box + L"\\outside.txt";
+        for (const std::wstring& folder : {box, chosen}) ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        WriteBytes(file, "no read right");
+        WriteBytes(chosen + L"\\f0.txt", "a file of its own");
+        ASSERT_TRUE(CreateHardLinkW(outside.c_str(), file.c_str(), nullptr));
+        // The mode as stat prints it, written to `to` once it is read.
+        auto modeOf = [&](const std::wstring& of, const std::wstring& to, const std::string& before) {
+            const std::wstring script = to + L".sh";
+            WriteBytes(script, before + "stat -c %a '" + win::UnixFileName(of) + "' > '" + win::UnixFileName(to) +
+                                   ".part' && mv '" + win::UnixFileName(to) + ".part' '" + win::UnixFileName(to) +
+                                   "'\n");
+            RunUnix(L"Z:\\bin\\sh", "\"" + win::UnixFileName(script) + "\"");
+            EXPECT_TRUE(AwaitPresence(to, true)) << "the mode was never read";
+            std::string mode = FileBytes(to);
+            while (!mode.empty() && mode.back() == '\n') mode.pop_back();
+            return mode;
+        };
+        ASSERT_EQ(modeOf(outside, box + L"\\before",
+                         "chmod " + std::string(c.mode) + " '" + win::UnixFileName(file) + "' && "),
+                  c.before);
+        dialogs::StartPath() = box;
+        DeleteSeen seen = PlayDelete(chosen);
+        EXPECT_EQ(seen.report, L"") << "not deleted";
+        EXPECT_EQ(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(modeOf(outside, box + L"\\after", ""), c.after);
+        EXPECT_EQ(FileBytes(outside), "no read right");
+        SetFileAttributesW(outside.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
 

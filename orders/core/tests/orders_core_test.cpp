@@ -190,6 +190,51 @@ TEST(PlanSave, ACountBeyond32BitsRefusesTheWholeSaveAndNamesIt) {
     EXPECT_EQ(PlanSave(v).refusal, L"");
 }
 
+TEST(PlanSave, AnAmountBeyondTheExactCentsRefusesTheWholeSaveAndNamesItsBox) {
+    struct Case {
+        std::wstring BillHeader::*box;
+        const wchar_t* text;
+        const wchar_t* named;  // empty: stored
+    } cases[] = {
+        {&BillHeader::price, L"999999999999.99", L""},
+        {&BillHeader::price, L"1000000000000", L"「￥单价」"},
+        // 9999999.99 x 2147483647, as the total box shows it.
+        {&BillHeader::sumPrice, L"2.14748364485252E+16", L"「∑￥总价」"},
+        {&BillHeader::sumPrice, L"-999999999999.99", L""},
+        {&BillHeader::prePay, L"-1000000000000.5", L"「￥订金」"},
+        {&BillHeader::pay, L"10000000000000", L"「￥付款」"},
+        {&BillHeader::recePay, L"1000000000000", L"「￥应收款」"},
+    };
+    for (const Case& c : cases) {
+        BillValues v = FilledOrder();
+        v.header.pay = L"0";
+        v.header.*c.box = c.text;
+        const std::wstring refusal = PlanSave(v).refusal;
+        if (*c.named == 0) {
+            EXPECT_EQ(refusal, L"") << Narrow(c.text);
+        } else {
+            EXPECT_EQ(refusal, std::wstring(c.named) + L"超出范围 (-999999999999.99 至 999999999999.99), 订单未保存.")
+                << Narrow(c.text);
+        }
+    }
+}
+
+TEST(PlanSave, TheCustomerNameIsStoredWithoutTheBlanksTypedAroundIt) {
+    const struct {
+        const wchar_t *typed, *stored;
+    } cases[] = {
+        {L"丙公司C ", L"丙公司C"},
+        {L"\u3000\t丙公司C\u3000", L"丙公司C"},
+        {L"丙 公司C", L"丙 公司C"},
+        {L"丙公司C", L"丙公司C"},
+    };
+    for (const auto& c : cases) {
+        BillValues v = FilledOrder();
+        v.header.corp = c.typed;
+        EXPECT_EQ(ByColumn(PlanSave(v).header)[L"s_corp"], BoundValue::Text(c.stored)) << Narrow(c.typed);
+    }
+}
+
 TEST(PlanSave, ACountThatIsNotWholeRefusesTheWholeSaveAndNamesIt) {
     struct Case {
         void (*spoil)(BillValues&);
@@ -428,6 +473,66 @@ TEST(CustomerShares, NewEditAndDeleteMoveExactlyTheShares) {
     EXPECT_FALSE(ApplyChange(CustomerTotals{INT32_MAX, 0, 0, 0}, added[0], &refusal).has_value());
     EXPECT_NE(refusal.find(L"甲"), std::wstring::npos);
     EXPECT_TRUE(ApplyChange(CustomerTotals{INT32_MAX - 1, INT32_MAX - 1, 0, 0}, added[0], nullptr).has_value());
+}
+
+TEST(RecalcAmounts, ADepositOrPaymentMovesTheReceivableAloneFromTheTotalShown) {
+    const struct {
+        const wchar_t *total, *deposit, *paid, *receivable;
+    } cases[] = {
+        {L"580", L"60", L"40", L"480"},  // a discount on 1.5 x 400 kept
+        {L"580", L"", L"abc", L"580"},
+        {L"0.3", L"0.1", L"0.2", L"0"},
+        {L"999999999999.99", L"0.01", L"-0.01", L"999999999999.99"},
+    };
+    for (const auto& c : cases) {
+        const Amounts a = RecalcReceivable(c.total, c.deposit, c.paid);
+        EXPECT_EQ(a.sumText, c.total);
+        EXPECT_EQ(a.receivableText, c.receivable) << Narrow(c.total);
+    }
+}
+
+// Sums are judged where the steps end, added in exact cents: an order's
+// largest allowed share comes and goes leaving the sums as they were.
+TEST(CustomerShares, SumsEndWithinTheRangeOfExactCentsAndPassingItOnTheWayIsNoRefusal) {
+    constexpr double kMax = 999'999'999'999.99;
+    const CustomerTotals start{1, 1, 60.8, 60.8};
+    const Share largest{true, kMax - 60.8, kMax - 60.8};
+    std::wstring refusal;
+    auto in = ApplyChange(start, ChangesForNew(L"甲", largest)[0], &refusal);
+    ASSERT_TRUE(in.has_value()) << Narrow(refusal);
+    EXPECT_EQ(*in, (CustomerTotals{2, 2, kMax, kMax}));
+    auto out = ApplyChange(*in, ChangesForDelete({{L"甲", largest}})[0], &refusal);
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, start);
+
+    struct Case {
+        const char* what;
+        CustomerTotals start;
+        std::vector<ShareStep> steps;
+        const wchar_t* refused;  // empty: allowed
+    } cases[] = {
+        {"one cent past the largest", start, {{+1, {true, kMax - 60.79, 0}}}, L"「∑￥总价」合计将超出范围"},
+        {"a receivable past it", start, {{+1, {false, 0, kMax}}}, L"「￥应收款」合计将超出范围"},
+        {"below it", {1, 0, -0.01, 0}, {{+1, {false, -kMax, 0}}}, L"「∑￥总价」合计将超出范围"},
+        // Replayed oldest first, the sum passes the range and comes back.
+        {"passing on the way", {}, {{+1, {true, kMax, kMax}}, {+1, {true, 5, 5}}, {+1, {true, -5, -5}}}, L""},
+        // Already beyond (an earlier version's order): brought nearer, not refused.
+        {"nearer from beyond", {2, 2, 2e13, 2e13}, {{-1, {true, 1, 1}}}, L""},
+    };
+    for (const Case& c : cases) {
+        refusal.clear();
+        auto after = ApplyChange(c.start, {L"甲", c.steps}, &refusal);
+        if (*c.refused == 0) {
+            EXPECT_TRUE(after.has_value()) << c.what << ": " << Narrow(refusal);
+        } else {
+            EXPECT_FALSE(after.has_value()) << c.what;
+            EXPECT_EQ(refusal,
+                      L"客户「甲」的" + std::wstring(c.refused) + L" (-999999999999.99 至 999999999999.99), 未保存.")
+                << c.what;
+        }
+    }
+    EXPECT_EQ(ApplyChange({}, {L"甲", cases[3].steps}, nullptr).value_or(CustomerTotals{}),
+              (CustomerTotals{3, 3, kMax, kMax}));
 }
 
 TEST(OrderNumbers, ClaimedFromTheCounterWithinThirtyTwoBits) {

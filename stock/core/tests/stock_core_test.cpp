@@ -149,6 +149,125 @@ TEST(StockPosting, CountsAndStockBeyondThirtyTwoBitsAreRefusedAndChangeNothing) 
     EXPECT_EQ(cases[0].got.figures.stock, full.stock);
 }
 
+// A stock and its value of one sign: a value left with stock left, none
+// without, and what is owed only where the stock is.
+bool SignsAgree(const StockFigures& f) {
+    return f.stock > 0 ? f.value >= 0 : f.stock == 0 ? f.value == 0 : f.value <= 0;
+}
+
+// A material made again starts from the sums of all its records: only where
+// they end is judged, never a sum on the way.
+TEST(StockPosting, AMaterialMadeAgainIsJudgedByWhereAllItsRecordsEnd) {
+    struct Case {
+        const char* what;
+        std::vector<MovementEffect> records;
+        StockCheck check;
+        StockFigures figures;  // when accepted
+    } cases[] = {
+        // Received 2,000,000,000 and 1, issued 1,500,000,000, the second receipt since edited to 1,000,000,000.
+        {"a sum on the way beyond 32 bits",
+         {{In, 2000000000, 20000000}, {In, 1000000000, 10000000}, {Out, 1500000000, 15000000}},
+         StockCheck::Ok,
+         {1500000000, 15000000, 0.01}},
+        {"a count beyond 32 bits", {{Out, 2000000000, 0}, {In, 2500000000LL, 0}}, StockCheck::CountOutOfRange, {}},
+        {"ending beyond 32 bits", {{In, 2000000000, 0}, {In, 2000000000, 0}}, StockCheck::StockOutOfRange, {}},
+        {"a value on the way beyond exact cents",
+         {{In, 1, 900000000000}, {In, 1, 900000000000}, {Out, 1, 900000000000}},
+         StockCheck::Ok,
+         {1, 900000000000, 900000000000}},
+        {"a value ending beyond exact cents",
+         {{In, 1, 900000000000}, {In, 1, 900000000000}},
+         StockCheck::ValueOutOfRange,
+         {}},
+        {"no records", {}, StockCheck::Ok, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Posted p = FiguresOfAll(c.records);
+        EXPECT_EQ(p.check, c.check);
+        if (c.check != StockCheck::Ok) continue;
+        EXPECT_EQ(p.figures.stock, c.figures.stock);
+        EXPECT_DOUBLE_EQ(p.figures.value, c.figures.value);
+        EXPECT_DOUBLE_EQ(p.figures.price, Rule(c.figures.value, c.figures.stock));
+    }
+}
+
+TEST(StockPosting, AValueBeyondTheRangeOfExactCentsIsRefusedAndChangesNothing) {
+    const StockFigures rich{10, 999999999990.0, 99999999999.0}, owing{0, -999999999990.0, -999999999990.0};
+    const struct {
+        const char* what;
+        Posted got;
+        const StockFigures& before;
+    } cases[] = {
+        {"receipt past the top", PostMovement(rich, {In, 1, 10}), rich},
+        {"issue below the bottom", PostMovement(owing, {Out, 1, 10}), owing},
+        {"edit of a receipt past the top", RepostMovement(rich, {In, 1, 1}, {In, 1, 12}), rich},
+        {"issue deleted past the top", ReverseMovement(rich, {Out, 1, 10}), rich},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.got.check, StockCheck::ValueOutOfRange);
+        EXPECT_EQ(c.got.figures.value, c.before.value);
+        EXPECT_EQ(c.got.figures.stock, c.before.stock);
+    }
+    // Up to the edge itself it posts.
+    const Posted edge = PostMovement(rich, {In, 1, 9.99});
+    ASSERT_TRUE(edge.ok());
+    EXPECT_EQ(edge.figures.value, 999999999999.99);
+}
+
+// An edited issue: the count it issues beyond what it stored is priced at the
+// material's average now, what it gives back at its own price. Each case posts
+// the edit onto the material's figures, which hold the issue as stored.
+TEST(StockPosting, AnEditedIssueTakesTheAverageForWhatItAddsAndItsOwnPriceForWhatItGivesBack) {
+    struct Case {
+        const char* what;
+        StoredIssue stored;
+        StockFigures material;  // with the stored issue posted
+        bool hasMaterial;
+        int64_t count;
+        IssuePricing priced;
+    } cases[] = {
+        // Received 40 at 2.35, issued 15 (35.25), received 20 at 0.10: 45 worth 60.75.
+        {"edited to 45 after a cheaper receipt", {15, 2.35, 35.25}, {45, 60.75, 1.35}, true, 45, {1.68, 75.75}},
+        {"count unchanged", {15, 2.35, 35.25}, {45, 60.75, 1.35}, true, 15, {2.35, 35.25}},
+        {"lowered to 10", {15, 2.35, 35.25}, {45, 60.75, 1.35}, true, 10, {2.35, 23.5}},
+        {"lowered to none", {15, 2.35, 35.25}, {45, 60.75, 1.35}, true, 0, {2.35, 0}},
+        {"an amount that is not price x count, lowered", {45, 1.68, 75.75}, {15, 20.25, 1.35}, true, 10, {1.68, 16.83}},
+        {"the extra takes the whole stock", {15, 2.35, 35.25}, {45, 60.75, 1.35}, true, 60, {1.6, 96}},
+        {"the extra takes the whole stock, the average rounded up", {1, 0.5, 0.5}, {3, 2, 0.67}, true, 4, {0.63, 2.5}},
+        {"beyond the stock", {15, 2.35, 35.25}, {45, 60.75, 1.35}, true, 65, {1.58, 102.75}},
+        {"the material deleted: the extra at the issue's own price", {4, 5, 20}, {}, false, 6, {5, 30}},
+        {"a stored price of cents over a count", {3, 3.33, 10}, {7, 23.31, 3.33}, true, 4, {3.33, 13.33}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const IssuePricing p = EditedIssue(c.stored, c.count, c.hasMaterial ? &c.material : nullptr);
+        EXPECT_DOUBLE_EQ(p.price, c.priced.price);
+        EXPECT_DOUBLE_EQ(p.amount, c.priced.amount);
+        if (!c.hasMaterial) continue;
+        // The material afterwards: its value never of the other sign than its stock.
+        const Posted after =
+            RepostMovement(c.material, {Out, c.stored.count, c.stored.amount}, {Out, c.count, p.amount});
+        ASSERT_TRUE(after.ok());
+        EXPECT_TRUE(SignsAgree(after.figures)) << after.figures.stock << " worth " << after.figures.value;
+    }
+}
+
+// A tiny average rounded up: the extra issued at it would take more than the
+// stock holds, and the value left would fall below 0 with stock left.
+TEST(StockPosting, AnEditedIssueNeverLeavesAValueOfTheOtherSignThanTheStock) {
+    const StoredIssue stored{1, 0.01, 0.01};
+    const StockFigures material{10, 0.05, 0.01};  // 0.005 a sheet, rounded up to 0.01
+    for (int64_t count = 0; count <= 20; ++count) {
+        SCOPED_TRACE(count);
+        const IssuePricing p = EditedIssue(stored, count, &material);
+        const Posted after = RepostMovement(material, {Out, stored.count, stored.amount}, {Out, count, p.amount});
+        ASSERT_TRUE(after.ok());
+        EXPECT_TRUE(SignsAgree(after.figures)) << after.figures.stock << " worth " << after.figures.value;
+    }
+}
+
 TEST(StockPosting, StoredTypeOneIsAReceiptAnythingElseAnIssue) {
     EXPECT_EQ(TypeOfStored(1), In);
     for (int64_t t : {0LL, 2LL, -1LL, 100LL}) EXPECT_EQ(TypeOfStored(t), Out) << t;
