@@ -1,6 +1,7 @@
 #include "core/Numbers.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -247,6 +248,68 @@ bool AmountInRange(double value) {
 std::wstring AmountRangeText() {
     return L"超出范围 (-999999999999.99 至 999999999999.99)";
 }
+
+AmountReading ReadAmount(std::wstring_view text, const NumberFormat& fmt) {
+    text = text::Trim(text, text::kNumberBlanks);
+    const AmountReading notANumber{AmountText::NotANumber, 0};
+    if (text.empty()) return {};
+    size_t i = 0;
+    auto at = [&](size_t k) { return k < text.size() ? Plain(text[k]) : L'\0'; };
+    bool negative = false;
+    if (at(0) == L'+' || at(0) == L'-') negative = at(i++) == L'-';
+    const bool grouping = fmt.group != 0 && fmt.group != fmt.decimal;
+    auto groupAt = [&](size_t k) {
+        return grouping && k < text.size() && (at(k) == fmt.group || (IsBlankMark(fmt.group) && IsBlankMark(text[k])));
+    };
+    // The whole part: digits, a group mark only between them and every group
+    // after the first of three digits.
+    std::string whole;
+    size_t run = 0;
+    bool grouped = false;
+    for (;; ++i) {
+        if (IsDigit(at(i))) {
+            whole += static_cast<char>(at(i));
+            ++run;
+            continue;
+        }
+        if (groupAt(i)) {
+            if (run == 0 || (grouped ? run != 3 : run > 3)) return notANumber;
+            grouped = true;
+            run = 0;
+            continue;
+        }
+        break;
+    }
+    if (grouped && run != 3) return notANumber;
+    std::string fraction;
+    if (at(i) == fmt.decimal) {
+        for (++i; IsDigit(at(i)); ++i) fraction += static_cast<char>(at(i));
+    }
+    if (i != text.size() || (whole.empty() && fraction.empty())) return notANumber;
+
+    // Judged on the digits: the whole part without its leading zeros, the
+    // fraction without its trailing ones, against 999999999999.99.
+    const size_t first = std::min(whole.find_first_not_of('0'), whole.size());
+    const std::string digits = whole.substr(first);
+    const size_t last = fraction.find_last_not_of('0');
+    const std::string cents = last == std::string::npos ? std::string() : fraction.substr(0, last + 1);
+    const bool beyond = digits.size() > 12 || (digits == "999999999999" && cents.size() > 2 && cents > "99");
+    if (beyond) return {AmountText::Beyond, 0};
+    const std::string plain = (digits.empty() ? "0" : digits) + "." + (cents.empty() ? "0" : cents);
+    const double value = std::strtod(plain.c_str(), nullptr);
+    return {AmountText::Number, negative && value != 0 ? -value : value};
+}
+
+std::wstring AmountRefusalText(AmountText kind) {
+    switch (kind) {
+        case AmountText::Number: return {};
+        case AmountText::Beyond: return AmountRangeText();
+        case AmountText::NotANumber: return L"不是有效的数字";
+    }
+    return {};
+}
+
+NumberFormat AmountBoxFormat(const NumberFormat& region) { return {L'.', region.group == L'.' ? L'\0' : region.group}; }
 
 double ParseDouble(std::wstring_view text, const NumberFormat& fmt) {
     return NumericValue(text, fmt).value_or(0.0);

@@ -74,6 +74,31 @@ bool AmountInRange(double value);
 // place first: "超出范围 (-999999999999.99 至 999999999999.99)".
 std::wstring AmountRangeText();
 
+// The one reading of an amount or a price a box holds, where it is stored:
+// a number written with the marks of `fmt` (group marks only between digits,
+// in groups of three after the first), a sign at most, no exponent, and full-
+// width digits and marks read as their plain forms. A mark with no digit on
+// one side is read as a clerk means it (".35" is 0.35, "5." is 5); an empty
+// text (blanks only) is 0. It is the amount (Number, with its value) or
+// refused with the reason:
+//   Beyond      a number beyond kMaxAmount either way, judged on the decimal
+//               text, so no rounding to a double brings it back in range.
+//   NotANumber  anything else ("1,5" where "," groups thousands, "abc",
+//               "1.2.3", "1e5").
+enum class AmountText { Number, Beyond, NotANumber };
+struct AmountReading {
+    AmountText kind = AmountText::Number;
+    double value = 0;  // the amount, when kind is Number
+    bool ok() const { return kind == AmountText::Number; }
+};
+AmountReading ReadAmount(std::wstring_view text, const NumberFormat& fmt = {});
+// Why a refused amount is refused, for a message that names its place first
+// ("不是有效的数字", or AmountRangeText()); empty for Number.
+std::wstring AmountRefusalText(AmountText kind);
+// The marks an amount box's text is written with: the point the boxes store
+// whatever the region, and the region's group mark where it is not the point.
+NumberFormat AmountBoxFormat(const NumberFormat& region);
+
 // Half up: floor(v * 10^n + 0.5) / 10^n, on the double as it is.
 double RoundValue(double value, int16_t decimals);
 

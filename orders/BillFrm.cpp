@@ -490,7 +490,9 @@ void BillFrm::RecalcAmounts() {
 
 void BillFrm::RecalcReceivable() {
     if (!txtSumPrice || !txtRecePay || !recalculate_) return;
-    txtRecePay->Text(orders::RecalcReceivable(txtSumPrice->Text(), txtPrePay->Text(), txtPay->Text()).receivableText);
+    txtRecePay->Text(
+        orders::RecalcReceivable(txtSumPrice->Text(), txtPrePay->Text(), txtPay->Text(), core::UserNumberFormat())
+            .receivableText);
 }
 
 void BillFrm::SaveRecord_Click() {

@@ -92,6 +92,10 @@ void RecordEditor::Design() {
 void RecordEditor::Form_Load() {
     TavrinForm1->SkinRoot(core::AppFolder());
     TavrinForm1->AttachForm(Hwnd());
+    // A box the save never writes takes no typing: what was typed would be
+    // dropped without a word.
+    for (const EditorField& f : def_.fields)
+        if (TavrinText* box = f.kind == FieldKind::Shown ? Box(f.box) : nullptr) box->Locked(true);
     const int32_t mode = Slot().Mode;
     if (mode == core::ModeView) SaveButton->Enabled(false);
     if (mode != core::ModeNew) {

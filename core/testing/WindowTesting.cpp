@@ -345,6 +345,21 @@ void Pump() {
     }
 }
 
+namespace {
+
+// The keys go through the forms' own handling first, as in the program's
+// message loops: Tab moves the focus to the next box.
+void PumpAsTheForms() {
+    MSG m;
+    for (int i = 0; i < 100 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (controls::PreTranslateFormMessage(m)) continue;
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+}  // namespace
+
 bool PressXKeys(HWND focus, const std::string& keys, std::string* why) {
     auto fail = [why](std::string reason) {
         if (why) *why = std::move(reason);
@@ -353,7 +368,7 @@ bool PressXKeys(HWND focus, const std::string& keys, std::string* why) {
     HWND top = GetAncestor(focus, GA_ROOT);
     SetForegroundWindow(top);
     SetFocus(focus);
-    Pump();
+    PumpAsTheForms();
     // The X window Wine made for the top-level window: the keys go to it.
     const auto xWindow = reinterpret_cast<ULONG_PTR>(GetPropW(top, L"__wine_x11_whole_window"));
     if (!xWindow) return fail("the window has no X window of its own");
@@ -391,7 +406,7 @@ bool PressXKeys(HWND focus, const std::string& keys, std::string* why) {
     const DWORD start = GetTickCount();
     bool finished = false;
     while (GetTickCount() - start < 120000) {
-        Pump();
+        PumpAsTheForms();
         if (GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES) {
             finished = true;
             break;
@@ -399,7 +414,7 @@ bool PressXKeys(HWND focus, const std::string& keys, std::string* why) {
         Sleep(10);
     }
     for (DWORD settle = GetTickCount(); GetTickCount() - settle < 400;) {
-        Pump();
+        PumpAsTheForms();
         Sleep(10);
     }
     std::string status;

@@ -253,6 +253,71 @@ TEST(Numbers, AmountsStayWhereCentsAreExact) {
     EXPECT_EQ(AmountRangeText(), L"超出范围 (-999999999999.99 至 999999999999.99)");
 }
 
+TEST(Numbers, AnAmountIsReadAsWrittenOrRefusedWithItsReason) {
+    const NumberFormat point{L'.', L','};
+    const NumberFormat comma{L',', L'.'};
+    const NumberFormat boxes{L'.', 0};
+    const AmountText N = AmountText::Number, B = AmountText::Beyond, X = AmountText::NotANumber;
+    const struct {
+        const wchar_t* text;
+        const NumberFormat& fmt;
+        AmountText kind;
+        double value;
+    } cases[] = {
+        {L"2.35", point, N, 2.35},
+        {L" 0.35 ", point, N, 0.35},
+        {L"", point, N, 0},
+        {L"  ", point, N, 0},
+        {L".35", point, N, 0.35},
+        {L"5.", point, N, 5},
+        {L"-12.75", point, N, -12.75},
+        {L"+3", point, N, 3},
+        {L"1,234.5", point, N, 1234.5},
+        {L"12,345,678.9", point, N, 12345678.9},
+        {L"１．５", point, N, 1.5},
+        {L"1,5", comma, N, 1.5},
+        {L"1.234,5", comma, N, 1234.5},
+        {L"999999999999.99", point, N, kMaxAmount},
+        {L"-999999999999.99", point, N, -kMaxAmount},
+        {L"999999999999.9900", point, N, kMaxAmount},
+        {L"0999999999999.98", point, N, 999999999999.98},
+        {L"999999999999.981", point, N, 999999999999.981},
+        {L"1,5", point, X, 0},
+        {L"1,5", boxes, X, 0},
+        {L"1,500", boxes, X, 0},
+        {L"1234,567", point, X, 0},
+        {L"1,23,456", point, X, 0},
+        {L",5", point, X, 0},
+        {L"5,", point, X, 0},
+        {L"abc", point, X, 0},
+        {L"1.2.3", point, X, 0},
+        {L"1e5", point, X, 0},
+        {L"1.5", comma, X, 0},
+        {L".", point, X, 0},
+        {L"-", point, X, 0},
+        {L"1 000", point, X, 0},
+        {L"12abc", point, X, 0},
+        {L"1000000000000", point, B, 0},
+        {L"999999999999.991", point, B, 0},
+        {L"-1000000000000.00", point, B, 0},
+        {L"21474836448525200", point, B, 0},
+        {L"1000000000000000000000000000000000000000000", point, B, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " with '" << static_cast<char>(c.fmt.decimal)
+                                        << "' as the decimal mark");
+        const AmountReading r = ReadAmount(c.text, c.fmt);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.ok(), c.kind == N);
+        if (r.ok()) {
+            EXPECT_DOUBLE_EQ(r.value, c.value);
+        }
+    }
+    EXPECT_EQ(AmountRefusalText(N), L"");
+    EXPECT_EQ(AmountRefusalText(X), L"不是有效的数字");
+    EXPECT_EQ(AmountRefusalText(B), AmountRangeText());
+}
+
 TEST(Numbers, DoubleParsing) {
     EXPECT_DOUBLE_EQ(ParseDouble(L"1e3"), 1000.0);
     EXPECT_DOUBLE_EQ(ParseDouble(L""), 0.0);

@@ -31,7 +31,9 @@ Amounts RecalcAmounts(std::wstring_view price, std::wstring_view count, std::wst
 // The same when only the deposit or the payment changed: the total stays what
 // its box shows (an order stored with a total other than count x price, a
 // discount an earlier version let be typed, keeps it), and the receivable is
-// that total - deposit - paid, in cents.
-Amounts RecalcReceivable(std::wstring_view total, std::wstring_view deposit, std::wstring_view paid);
+// that total - deposit - paid, in cents (deposit and payment read as their
+// boxes hold them under the region of `countFormat`).
+Amounts RecalcReceivable(std::wstring_view total, std::wstring_view deposit, std::wstring_view paid,
+                         const NumberFormat& countFormat = {});
 
 }  // namespace tavrin::orders

@@ -34,6 +34,24 @@ private:
     std::wstring& refusal_;
 };
 
+// Collects the amounts a clerk types, each read as its box holds it; the
+// first that is no number names the refusal ("1,5" would otherwise be stored
+// as 15, "abc" as 0).
+class Money {
+public:
+    Money(const NumberFormat& fmt, std::wstring& refusal) : fmt_(fmt), refusal_(refusal) {}
+    BoundValue operator()(const std::wstring& text, const std::wstring& where) {
+        const core::AmountReading amount = core::ReadAmount(text, fmt_);
+        if (!amount.ok() && refusal_.empty())
+            refusal_ = where + core::AmountRefusalText(amount.kind) + L", 订单未保存.";
+        return Real(amount.value);
+    }
+
+private:
+    NumberFormat fmt_;
+    std::wstring& refusal_;
+};
+
 // The order's dates, each stored as a real date (padded) or empty; the first
 // that is neither names the refusal (a text that is no date is never found
 // by a date range).
@@ -81,17 +99,18 @@ std::wstring CustomerName(const BillHeader& header) {
 SavePlan PlanSave(const BillValues& v, const NumberFormat& countFormat) {
     SavePlan p;
     Counts count(countFormat, p.refusal);
+    Money money(core::AmountBoxFormat(countFormat), p.refusal);
     Dates date(p.refusal);
     const BillHeader& h = v.header;
     p.corp = CustomerName(h);
     p.header = {
         {L"s_corp", Text(p.corp)},
         {L"s_cargoname", Text(h.name)},
-        {L"f_price", Real(core::ParseDouble(h.price))},
+        {L"f_price", money(h.price, L"「￥单价」")},
         {L"n_count", count(h.count, L"「Ω数量」")},
         {L"f_sumprice", Real(core::ParseDouble(h.sumPrice))},
-        {L"f_precash", Real(core::ParseDouble(h.prePay))},
-        {L"f_pay", Real(core::ParseDouble(h.pay))},
+        {L"f_precash", money(h.prePay, L"「￥订金」")},
+        {L"f_pay", money(h.pay, L"「￥付款」")},
         {L"f_recepay", Real(core::ParseDouble(h.recePay))},
         {L"s_billtime", date(h.billDate, L"「下单日期」")},
         {L"s_outtime", date(h.outDate, L"「付货日期」")},

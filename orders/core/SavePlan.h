@@ -57,10 +57,12 @@ struct SavePlan {
 // "丙公司C " is the customer 丙公司C.
 std::wstring CustomerName(const BillHeader& header);
 
-// Amounts are read as the boxes store them ("." the decimal point), and an
-// amount outside core::kMaxAmount refuses the save, naming its box; counts
-// as the user typed them, with the marks of `countFormat` (the user's region,
-// core::UserNumberFormat, where the editor saves).
+// The typed amounts (单价, 订金, 付款) are read as their boxes hold them
+// (core::ReadAmount: "." the decimal point, the region's group mark) and one
+// that is no number refuses the save; an amount outside core::kMaxAmount
+// refuses it too, naming its box; counts as the user typed them, with the
+// marks of `countFormat` (the user's region, core::UserNumberFormat, where
+// the editor saves).
 SavePlan PlanSave(const BillValues& values, const NumberFormat& countFormat = {});
 
 // Where a grid cell stands, for a message: its page, its row counted from 1

@@ -147,27 +147,77 @@ TEST_P(BillLocaleTest, ARefusedKeyBeepsAndIsNotInserted) {
     const std::wstring mark(1, Mark());
     std::vector<std::wstring> shown;
     std::vector<int> heard;
-    auto missed = Open(0, {{"type what the boxes refuse and save", Shown(editor()), [&] {
-        BillFrm& f = editor();
-        NameAndCustomer();
-        // A count keeps the mark as typed, for the save to read (BillCountTest); typed whole here.
-        Type(*f.txtCount, L"3x");
-        shown.push_back(f.txtCount->Text());
-        heard.push_back(beeps.count());
-        Type(*f.txtPrice, L"1" + mark + L"5" + mark);  // a price takes no second point
-        shown.push_back(f.txtPrice->Text());
-        heard.push_back(beeps.count());
-        Type(*f.txtPay, L"2,5");  // a comma: the point where it is the region's mark, else refused
-        shown.push_back(f.txtPay->Text());
-        heard.push_back(beeps.count());
-        Press(*f.MacButton1);
-    }}});
-    ASSERT_TRUE(missed.empty());
+    std::wstring message;
     const bool comma = Mark() == L',';
-    EXPECT_EQ(shown, (std::vector<std::wstring>{L"3", L"1.5", comma ? L"2.5" : L"25"}));
-    EXPECT_EQ(heard, (std::vector<int>{1, 2, comma ? 2 : 3}));
-    EXPECT_EQ(Q(L"select " + std::wstring(kAmounts) + L" from tbill"),
-              comma ? L"1.5|3|4.5|0.0|2.5|2.0" : L"1.5|3|4.5|0.0|25.0|-20.5");
+    std::vector<Step> steps = {{"type what the boxes refuse and save", Shown(editor()), [&] {
+                                    BillFrm& f = editor();
+                                    NameAndCustomer();
+                                    // A count keeps the mark as typed, for the save to read (BillCountTest); typed whole here.
+                                    Type(*f.txtCount, L"3x");
+                                    shown.push_back(f.txtCount->Text());
+                                    heard.push_back(beeps.count());
+                                    Type(*f.txtPrice, L"1" + mark + L"5" + mark);  // a price takes no second point
+                                    shown.push_back(f.txtPrice->Text());
+                                    heard.push_back(beeps.count());
+                                    // A comma: the point where it is the region's mark, else kept as typed
+                                    // for the save to refuse, never 25.
+                                    Type(*f.txtPay, L"2,5");
+                                    shown.push_back(f.txtPay->Text());
+                                    heard.push_back(beeps.count());
+                                    Press(*f.MacButton1);
+                                }}};
+    if (!comma) {
+        steps.push_back(AnswerMsgBox(&message, true));
+        steps.push_back({"what was typed stays; leave", Shown(editor()), [&] {
+                             shown.push_back(editor().txtPay->Text());
+                             Press(*editor().MacButton2);
+                         }});
+    }
+    auto missed = Open(0, std::move(steps));
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, 2}));
+    if (comma) {
+        EXPECT_EQ(shown, (std::vector<std::wstring>{L"3", L"1.5", L"2.5"}));
+        EXPECT_EQ(Q(L"select " + std::wstring(kAmounts) + L" from tbill"), L"1.5|3|4.5|0.0|2.5|2.0");
+    } else {
+        EXPECT_EQ(shown, (std::vector<std::wstring>{L"3", L"1.5", L"2,5", L"2,5"}));
+        EXPECT_EQ(message, L"「￥付款」不是有效的数字, 订单未保存.");
+        EXPECT_EQ(Q(L"select count(*) from tbill"), L"0");
+    }
+}
+
+// The region's decimal mark typed first into 单价 or 订金, empty or over a
+// selected value, is the clerk's "0" and the mark: .35 is 0.35 and .5 is
+// 0.5 (,35 and ,5 where the comma is the mark), shown and stored so.
+TEST_P(BillLocaleTest, ADecimalMarkTypedFirstIntoAMoneyBoxIsZeroAndThePoint) {
+    const std::string mark = DecimalKeys(GetParam())[0].key;
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "over the selected 0" : "into the emptied box");
+        std::wstring price, deposit, total;
+        std::string why;
+        bool keyed = true;
+        auto missed =
+            Open(0, {{"type the amounts and save", Shown(editor()), [&] {
+                          BillFrm& f = editor();
+                          NameAndCustomer();
+                          Type(*f.txtCount, L"10");
+                          for (auto [box, digits] : {std::pair{f.txtPrice, " 3 5"}, std::pair{f.txtPrePay, " 5"}}) {
+                              if (!selected) Type(*box, L"");
+                              keyed = keyed && PressXKeys(box->EditHwnd(), "End shift+Home " + mark + digits, &why);
+                          }
+                          price = f.txtPrice->Text();
+                          deposit = f.txtPrePay->Text();
+                          total = f.txtSumPrice->Text();
+                          Press(*f.MacButton1);
+                      }}});
+        ASSERT_TRUE(keyed) << why;
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(price, L"0.35");
+        EXPECT_EQ(deposit, L"0.5");
+        EXPECT_EQ(total, L"3.5");
+        EXPECT_EQ(Q(L"select " + std::wstring(kAmounts) + L" from tbill order by id1 desc limit 1"),
+                  L"0.35|10|3.5|0.5|0.0|3.0");
+    }
 }
 
 TEST_P(BillLocaleTest, ACountCellWithAFractionRefusesTheSaveAndNoRowIsStoredRounded) {

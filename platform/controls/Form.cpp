@@ -862,6 +862,11 @@ bool PreTranslateFormMessage(MSG& msg) {
     int n = static_cast<int>(stops.size());
     int next = GetKeyState(VK_SHIFT) < 0 ? (at <= 0 ? n - 1 : at - 1) : (at + 1) % n;
     stops[next]->SetFocus();
+    // A box reached by Tab holds all it has selected, as in any Windows
+    // dialog, so what is typed next replaces it rather than joins it.
+    HWND target = stops[next]->FocusTarget();
+    if (target && GetFocus() == target && (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        SendMessageW(target, EM_SETSEL, 0, -1);
     return true;
 }
 

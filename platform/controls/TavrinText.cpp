@@ -116,7 +116,7 @@ void TavrinText::Insert(const std::wstring& typed, bool paste) {
     // stays the same, or the next key would replace it: "0" over "0", then
     // ".35", is 0.35, not 35.
     if (r.changed) win::SetWindowString(edit_, r.text);
-    SendMessageW(edit_, EM_SETSEL, r.caret, r.caret);
+    SendMessageW(edit_, EM_SETSEL, r.caret, r.selectionEnd);
 }
 
 LRESULT CALLBACK TavrinText::EditProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
@@ -124,6 +124,12 @@ LRESULT CALLBACK TavrinText::EditProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT
     switch (m) {
         case WM_KEYDOWN:
             self->decimalKey_ = wp == VK_DECIMAL;
+            // Shift+Insert pastes too; the system's edit control may paste it
+            // itself, past the rules, where Ctrl+V asks for WM_PASTE.
+            if (wp == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+                SendMessageW(w, WM_PASTE, 0, 0);
+                return 0;
+            }
             if (wp == VK_RETURN && self->EnterKey) {
                 // A copy: the handler may replace the event while it runs.
                 std::function<void()> enter = self->EnterKey;

@@ -20,7 +20,8 @@ std::wstring MoneyText(double value) {
 
 std::wstring MovementAmountText(std::wstring_view priceText, std::wstring_view countText,
                                 const core::NumberFormat& countFormat) {
-    const double price = core::NumericValue(priceText).value_or(0.0);
+    // A price the save would refuse counts 0 here, as a refused count does.
+    const double price = core::ReadAmount(priceText, core::AmountBoxFormat(countFormat)).value;
     return MoneyText(static_cast<double>(core::ReadCount(countText, countFormat).value) * price);
 }
 

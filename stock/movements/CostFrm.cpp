@@ -299,6 +299,17 @@ std::optional<MovementEntry> CostFrm::PageEntry(std::wstring* refusal, TavrinTex
     // give "2024-59", which no date range would ever find.
     TavrinText* dateBox = receipt ? txtInDate : txtOutDate;
     if (!core::StoredDate(dateBox->Text())) return refuse(DateRefusalMessage(type), dateBox);
+    // A receipt's price and amount as the boxes hold them: a number, or refused
+    // naming the box (a pasted "abc" is no price of 0, "1,5" no price of 15).
+    core::AmountReading price, amount;
+    if (receipt) {
+        const core::NumberFormat boxes = core::AmountBoxFormat(core::UserNumberFormat());
+        price = core::ReadAmount(txtInPrice->Text(), boxes);
+        if (!price.ok()) return refuse(L"「单价」" + core::AmountRefusalText(price.kind) + L", 未保存.", txtInPrice);
+        amount = core::ReadAmount(txtInSumPrice->Text(), boxes);
+        if (!amount.ok())
+            return refuse(L"「总价」" + core::AmountRefusalText(amount.kind) + L", 未保存.", txtInSumPrice);
+    }
     MovementEntry e;
     e.type = type;
     e.billNo = BillNo->Text();
@@ -306,8 +317,8 @@ std::optional<MovementEntry> CostFrm::PageEntry(std::wstring* refusal, TavrinTex
     e.memo = txtMemo->Text();
     e.count = count.value;
     if (receipt) {
-        e.price = core::ParseDouble(txtInPrice->Text());
-        e.amount = core::ParseDouble(txtInSumPrice->Text());
+        e.price = price.value;
+        e.amount = amount.value;
         e.supplier = txtInCorp->Text();
         e.man = txtInMan->Text();
         e.date = txtInDate->Text();

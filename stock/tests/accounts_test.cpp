@@ -224,6 +224,54 @@ TEST_F(AccountsTest, EditShowsNoPasswordAndAnEmptyBoxKeepsTheStoredOne) {
     EXPECT_TRUE(LogsIn(L"wang", L"pw3"));
 }
 
+// A box reached by Tab holds all it has selected, as in any Windows dialog,
+// the password box included: what is typed replaces what it held.
+TEST_F(AccountsTest, APasswordOrNameReachedByTabIsReplacedByWhatIsTyped) {
+    std::wstring real;
+    std::string why;
+    bool keyed = false;
+    auto missed =
+        Play([&] { Press(button(L"TavrinButton1")); },
+             {{"fill; from the name, Tab to the password, pw2, Tab to the real name, Q; save", Shown(editor()), [&] {
+                   Type(*editor().AccountName, L"zhaxy");
+                   Type(*editor().Password, L"pw9");
+                   Type(*editor().RealName, L"ZhaXY");
+                   keyed = PressXKeys(editor().AccountName->EditHwnd(), "Tab p w 2 Tab Q", &why);
+                   real = editor().RealName->Text();
+                   Press(*editor().BtnSave);
+               }}});
+    ASSERT_TRUE(keyed) << why;
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(real, L"Q");
+    EXPECT_EQ(Db(L"select s_realname from toperator where s_name='zhaxy'"), L"Q");
+    const std::wstring stored = Db(L"select s_password from toperator where s_name='zhaxy'");
+    EXPECT_EQ(core::VerifyPassword(L"pw2", stored), core::PasswordCheck::Match);
+    EXPECT_TRUE(LogsIn(L"zhaxy", L"pw2"));
+}
+
+// 增加时间 is shown, never written: it takes no typing, so nothing typed
+// there is dropped without a word.
+TEST_F(AccountsTest, TheAddedTimeTakesNoTyping) {
+    std::wstring shown;
+    bool locked = false;
+    std::string why;
+    bool keyed = false;
+    auto missed =
+        Play([&] { DoubleClickCell(grid(), 0, 2); },
+             {{"keys into the added time, then save", Shown(editor()), [&] {
+                   locked = editor().AddTime->Locked();
+                   keyed = PressXKeys(editor().AddTime->EditHwnd(), "End shift+Home 2 0 0 0 BackSpace Delete", &why);
+                   controls::test::PasteText(editor().AddTime->EditHwnd(), L"2000-01-01");
+                   shown = editor().AddTime->Text();
+                   Press(*editor().BtnSave);
+               }}});
+    ASSERT_TRUE(keyed) << why;
+    ASSERT_TRUE(missed.empty());
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(shown, L"2024-05-03 09:30:00");
+    EXPECT_EQ(Db(L"select s_addtime from toperator where id1=?", {ids[0]}), L"2024-05-03 09:30:00");
+}
+
 TEST_F(AccountsTest, ALoginCountThatIsNotAWhole32BitNumberIsRefusedNeverStoredAsAnother) {
     const struct {
         const char* what;

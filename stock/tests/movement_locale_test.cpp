@@ -106,13 +106,105 @@ TEST_P(MovementLocaleTest, ThePriceBoxTakesTheRegionsDecimalKeyAndTheKeypadsAsTh
 TEST_P(MovementLocaleTest, ARefusedKeyBeepsAndIsNotInserted) {
     RefusalBeeps beeps;
     std::wstring price, total;
-    // A comma in the price is the point only where it is the region's mark. (A
-    // count keeps a mark as typed: MovementCountTest.)
-    ASSERT_TRUE(Receive([](HWND p) { TypeText(p, L"3,5"); }, L"4", &price, &total).empty());
+    // A letter in the price is refused and heard; the digits around it are the price.
+    ASSERT_TRUE(Receive([](HWND p) { TypeText(p, L"3x5"); }, L"4", &price, &total).empty());
+    EXPECT_EQ(price, L"35");
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(LastReceipt(), L"35.0|4|140.0");
+}
+
+// Text that reaches a receipt's price or total by Shift+Insert (which the
+// system's edit control may paste by itself) or by keys over a selected
+// price: the save stores the number the box shows, or refuses naming the box
+// and stores nothing. A comma is the point only where it is the region's
+// mark; elsewhere it stays as typed for the save to refuse, never 15.
+TEST_P(MovementLocaleTest, WhatShiftInsertOrKeysPutIntoThePriceOrTotalIsStoredAsShownOrRefusedNamingTheBox) {
     const bool comma = Mark() == L',';
-    EXPECT_EQ(price, comma ? L"3.5" : L"35");
-    EXPECT_EQ(beeps.count(), comma ? 0 : 1);
-    EXPECT_EQ(LastReceipt(), comma ? L"3.5|4|14.0" : L"35.0|4|140.0");
+    const struct {
+        const char* how;
+        bool total;                // into the selected 总价, else over the selected 单价 (2.35, count 10)
+        const wchar_t* clipboard;  // what Shift+Insert pastes; null: the keys type it
+        const char* keys;
+        const wchar_t* shown;
+        const wchar_t* refusal;  // null: stored
+        const wchar_t* stored;   // f_price|n_count|f_sumprice
+    } cases[] = {
+        {"1,5 pasted over the price", false, L"1,5", "shift+Insert", comma ? L"1.5" : L"1,5",
+         comma ? nullptr : L"「单价」不是有效的数字, 未保存.", L"1.5|10|15.0"},
+        {"abc pasted over the price", false, L"abc", "shift+Insert", L"2.35", nullptr, L"2.35|10|23.5"},
+        {"1,5 pasted into the total", true, L"1,5", "shift+Insert", comma ? L"1.5" : L"1,5",
+         comma ? nullptr : L"「总价」不是有效的数字, 未保存.", L"2.35|10|1.5"},
+        {"abc pasted into the total", true, L"abc", "shift+Insert", L"23.5", nullptr, L"2.35|10|23.5"},
+        {"the keys 1 , 5 over the price", false, nullptr, "1 comma 5", comma ? L"1.5" : L"1,5",
+         comma ? nullptr : L"「单价」不是有效的数字, 未保存.", L"1.5|10|15.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const long long movements = db.Count(L"tcost");
+        const std::wstring stock = Q(L"select n_stock || '/' || f_sumprice from tstuff where s_name='双胶纸70g'");
+        core::ResetFormSlot(core::SlotCostEditor);
+        core::FormSlots()[core::SlotCostEditor].Mode = core::ModeNew;
+        std::wstring shown, message, kept;
+        std::string why;
+        bool keyed = false, copied = true;
+        std::vector<Step> steps = {{"a receipt of 10 at 2.35, the box's text replaced, saved", Shown(editor()), [&] {
+                                        CostFrm& f = editor();
+                                        Type(*f.txtInName, L"双胶纸70g");
+                                        Type(*f.txtInPrice, L"2.35");
+                                        Type(*f.txtInCount, L"10");
+                                        controls::TavrinText& box = c.total ? *f.txtInSumPrice : *f.txtInPrice;
+                                        if (c.clipboard)
+                                            copied = controls::test::PutOnClipboard(box.EditHwnd(), c.clipboard);
+                                        keyed =
+                                            PressXKeys(box.EditHwnd(), std::string("End shift+Home ") + c.keys, &why);
+                                        shown = box.Text();
+                                        Press(*f.MacButton1);
+                                    }}};
+        if (c.refusal) {
+            steps.push_back(AnswerMsgBox(&message, true));
+            steps.push_back({"what was typed stays; leave", Shown(editor()), [&] {
+                                 kept = (c.total ? editor().txtInSumPrice : editor().txtInPrice)->Text();
+                                 Press(*editor().MacButton2);
+                             }});
+        }
+        auto missed = Play([] { editor().ShowModal(); }, std::move(steps));
+        ASSERT_TRUE(copied);
+        ASSERT_TRUE(keyed) << why;
+        EXPECT_TRUE(missed.empty());
+        EXPECT_EQ(shown, c.shown);
+        if (c.refusal) {
+            EXPECT_EQ(message, c.refusal);
+            EXPECT_EQ(kept, c.shown);
+            EXPECT_EQ(db.Count(L"tcost"), movements);
+            EXPECT_EQ(Q(L"select n_stock || '/' || f_sumprice from tstuff where s_name='双胶纸70g'"), stock);
+        } else {
+            EXPECT_EQ(db.Count(L"tcost"), movements + 1);
+            EXPECT_EQ(LastReceipt(), c.stored);
+        }
+    }
+}
+
+// The region's decimal mark typed first, into an empty price or over a
+// selected one, is the clerk's "0" and the mark: .35 (,35 where the comma is
+// the mark) is 0.35, never 35.
+TEST_P(MovementLocaleTest, ADecimalMarkTypedFirstIntoThePriceIsZeroAndThePoint) {
+    for (const wchar_t* before : {L"", L"0", L"0.00"}) {
+        SCOPED_TRACE(testing::Message() << "over a selected '" << ToUtf8(before) << "'");
+        std::wstring price, total;
+        std::string why;
+        bool keyed = false;
+        ASSERT_TRUE(Receive(
+                        [&](HWND p) {
+                            TypeText(p, before);
+                            keyed = PressXKeys(p, "End shift+Home " + DecimalKeys(GetParam())[0].key + " 3 5", &why);
+                        },
+                        L"10", &price, &total)
+                        .empty());
+        ASSERT_TRUE(keyed) << why;
+        EXPECT_EQ(price, L"0.35");
+        EXPECT_EQ(total, L"3.5");
+        EXPECT_EQ(LastReceipt(), L"0.35|10|3.5");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, MovementLocaleTest, ::testing::Values(kDecimalComma, kDecimalPoint),

@@ -178,6 +178,69 @@ TEST_F(MovementsTest, KeysTypedOverASelectedPriceOrCountShowAndStoreWhatWasTyped
     }
 }
 
+// A box reached by Tab or Shift+Tab holds all it has selected, as in any
+// Windows dialog, so that what is typed replaces it: a price of 5 reached
+// from the count and typed 2 is 2, never 52; the count reached by Tab alike.
+TEST_F(MovementsTest, APriceOrCountReachedByTabIsReplacedByWhatIsTyped) {
+    std::wstring price, count;
+    std::string why;
+    bool keyed = false;
+    auto missed =
+        Play([&] { Press(button(L"TavrinButton1")); },
+             {{"a receipt of 10 at 5; Shift+Tab to the price, 2; Tab to the count, 3 0; saved", Shown(editor()), [&] {
+                   CostFrm& f = editor();
+                   Type(*f.txtInName, L"双胶纸70g");
+                   Type(*f.txtInPrice, L"5");
+                   Type(*f.txtInCount, L"10");
+                   keyed = PressXKeys(f.txtInCount->EditHwnd(), "shift+Tab 2 Tab 3 0", &why);
+                   price = f.txtInPrice->Text();
+                   count = f.txtInCount->Text();
+                   Press(*f.MacButton1);
+               }}});
+    ASSERT_TRUE(keyed) << why;
+    ASSERT_TRUE(missed.empty());
+    EXPECT_EQ(price, L"2");
+    EXPECT_EQ(count, L"30");
+    EXPECT_EQ(
+        Db(L"select f_price || '|' || n_count || '|' || f_sumprice from tcost where id1=(select max(id1) from tcost)"),
+        L"2.0|30|60.0");
+}
+
+// A part of a date selected with the keys and typed over is replaced, as any
+// selection is: 2025-01-15 with its month selected, typed 0 3, is 2025-03-15;
+// its year typed over 2 0 2 4, 2024-01-15.
+TEST_F(MovementsTest, APartOfTheDateSelectedAndTypedOverIsReplaced) {
+    const struct {
+        const char* keys;
+        const wchar_t* shown;
+    } cases[] = {
+        {"Home Right Right Right Right Right shift+Right shift+Right 0 3", L"2025-03-15"},
+        {"Home shift+Right shift+Right shift+Right shift+Right 2 0 2 4", L"2024-01-15"},
+        {"End shift+Left shift+Left 2 8", L"2025-01-28"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::wstring shown;
+        std::string why;
+        bool keyed = false;
+        auto missed = Play([&] { Press(button(L"TavrinButton1")); },
+                           {{"a receipt dated 2025-01-15, a part of the date typed over, saved", Shown(editor()), [&] {
+                                 CostFrm& f = editor();
+                                 Type(*f.txtInName, L"双胶纸70g");
+                                 Type(*f.txtInPrice, L"2");
+                                 Type(*f.txtInCount, L"3");
+                                 Type(*f.txtInDate, L"20250115");
+                                 keyed = PressXKeys(f.txtInDate->EditHwnd(), c.keys, &why);
+                                 shown = f.txtInDate->Text();
+                                 Press(*f.MacButton1);
+                             }}});
+        ASSERT_TRUE(keyed) << why;
+        ASSERT_TRUE(missed.empty());
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Db(L"select s_date from tcost where id1=(select max(id1) from tcost)"), c.shown);
+    }
+}
+
 TEST_F(MovementsTest, TheIssuePageShowsItsControlsInPlaceAndSavesAnIssue) {
     double countLeft = 0, priceLeft = 0, nameLeft = 0;
     std::wstring amount;

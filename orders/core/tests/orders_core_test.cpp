@@ -72,7 +72,7 @@ BillValues FilledOrder() {
     v.header.count = L"40000";
     v.header.sumPrice = L"14000";
     v.header.prePay = L"2000";
-    v.header.pay = L"abc";
+    v.header.pay = L"";
     v.header.recePay = L"12000";
     v.header.billDate = L"2010-5-3";
     v.header.outDate = L"2010-05-08";
@@ -100,7 +100,7 @@ TEST(PlanSave, KeepsExactlyTheRowsThatCarryTheirKeyField) {
     const SavePlan p = PlanSave(FilledOrder());
     ASSERT_EQ(p.refusal, L"");
 
-    // The order row: texts as typed (dates padded), amounts through the parser (not-a-number as 0), counts read whole.
+    // The order row: texts as typed (dates padded), amounts read as the boxes hold them (empty as 0), counts read whole.
     std::vector<std::wstring> columns;
     for (const ColumnValue& c : p.header) columns.emplace_back(c.column);
     EXPECT_EQ(columns, (std::vector<std::wstring>{L"s_corp", L"s_cargoname", L"f_price", L"n_count", L"f_sumprice",
@@ -202,7 +202,7 @@ TEST(PlanSave, AnAmountBeyondTheExactCentsRefusesTheWholeSaveAndNamesItsBox) {
         {&BillHeader::sumPrice, L"2.14748364485252E+16", L"「∑￥总价」"},
         {&BillHeader::sumPrice, L"-999999999999.99", L""},
         {&BillHeader::prePay, L"-1000000000000.5", L"「￥订金」"},
-        {&BillHeader::pay, L"1e13", L"「￥付款」"},
+        {&BillHeader::pay, L"10000000000000", L"「￥付款」"},
         {&BillHeader::recePay, L"1000000000000", L"「￥应收款」"},
     };
     for (const Case& c : cases) {
@@ -308,6 +308,41 @@ TEST(PlanSave, ADateThatIsNoRealDateRefusesTheWholeSaveAndNamesItsBox) {
         auto h = ByColumn(p.header);
         EXPECT_EQ(h[L"s_billtime"], BoundValue::Text(c.storedBill));
         EXPECT_EQ(h[L"s_outtime"], BoundValue::Text(c.storedOut));
+    }
+}
+
+// An amount a clerk types that is no number as the box holds it refuses the
+// save naming the box: never stored as 0, nor "1,5" as 15.
+TEST(PlanSave, ATypedAmountThatIsNoNumberRefusesTheWholeSaveAndNamesItsBox) {
+    const NumberFormat point{L'.', L','}, comma{L',', L'.'};
+    const struct {
+        void (*spoil)(BillValues&);
+        const NumberFormat& region;
+        const wchar_t* refusal;  // empty: saved
+        double price, deposit, paid;
+    } cases[] = {
+        {[](BillValues& v) { v.header.price = L"1,5"; }, point, L"「￥单价」不是有效的数字, 订单未保存."},
+        {[](BillValues& v) { v.header.price = L"1,5"; }, comma, L"「￥单价」不是有效的数字, 订单未保存."},
+        {[](BillValues& v) { v.header.prePay = L"abc"; }, point, L"「￥订金」不是有效的数字, 订单未保存."},
+        {[](BillValues& v) { v.header.pay = L"2.5.1"; }, point, L"「￥付款」不是有效的数字, 订单未保存."},
+        {[](BillValues& v) { v.header.pay = L"1000000000000"; }, point,
+         L"「￥付款」超出范围 (-999999999999.99 至 999999999999.99), 订单未保存."},
+        {[](BillValues& v) { v.header.prePay = L"2,000"; }, point, L"", 0.35, 2000, 0},
+        {[](BillValues& v) { v.header.price = L".35"; }, comma, L"", 0.35, 2000, 0},
+        {[](BillValues& v) { v.header.pay = L" 12.5 "; }, comma, L"", 0.35, 2000, 12.5},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        BillValues v = FilledOrder();
+        c.spoil(v);
+        const SavePlan p = PlanSave(v, c.region);
+        EXPECT_EQ(p.refusal, c.refusal);
+        if (!p.refusal.empty()) continue;
+        auto h = ByColumn(p.header);
+        EXPECT_EQ(h[L"f_price"], BoundValue::Real(c.price));
+        EXPECT_EQ(h[L"f_precash"], BoundValue::Real(c.deposit));
+        EXPECT_EQ(h[L"f_pay"], BoundValue::Real(c.paid));
     }
 }
 

@@ -111,6 +111,7 @@ TypingResult Unchanged(std::wstring_view text, size_t caret, size_t refused) {
     TypingResult r;
     r.text = std::wstring(text);
     r.caret = caret;
+    r.selectionEnd = caret;
     r.refused = refused;
     return r;
 }
@@ -122,30 +123,43 @@ TypingResult TypeCharacters(const TextRules& rules, std::wstring_view text, size
     selStart = std::min(selStart, text.size());
     selEnd = std::clamp(selEnd, selStart, text.size());
     std::wstring head(text.substr(0, selStart));
+    // What is still selected of the selection typed over: in a text of fixed
+    // places (a date) a key replaces the selection's first place and leaves
+    // the rest selected for the next key.
+    std::wstring selected(text.substr(selStart, selEnd - selStart));
     std::wstring tail(text.substr(selEnd));
     size_t accepted = 0;
     auto lead = ParseTemplate(rules.leading);
     auto tailRule = ParseTemplate(rules.trailing);
     const std::vector<RuleSlot>* tpl = FillingTemplate(lead, tailRule);
     size_t refused = 0;
+    auto take = [&](std::wstring_view in, std::wstring_view stillSelected) {
+        if (!RulesAllow(rules, head + std::wstring(in) + std::wstring(stillSelected) + tail)) return false;
+        selected = std::wstring(stillSelected);  // a copy: it may be a part of the selection itself
+        head += in;
+        ++accepted;
+        return true;
+    };
     for (wchar_t c : typed) {
         c = TypedCharacter(rules, c, false);
         if (c != L'\r' && c != L'\n') {
-            if (RulesAllow(rules, head + c + tail)) {
-                head += c;
-                ++accepted;
-                continue;
-            }
+            if (take(std::wstring(1, c), {})) continue;
             // Fill in the separator that a template expects at the caret.
-            if (tpl && head.size() < tpl->size() && (*tpl)[head.size()].literal && (*tpl)[head.size()].ch != c) {
-                std::wstring withLiteral = head + (*tpl)[head.size()].ch + c + tail;
-                if (RulesAllow(rules, withLiteral)) {
-                    head += (*tpl)[head.size()].ch;
-                    head += c;
-                    ++accepted;
+            const bool literalHere =
+                tpl && head.size() < tpl->size() && (*tpl)[head.size()].literal && (*tpl)[head.size()].ch != c;
+            if (literalHere && take(std::wstring{(*tpl)[head.size()].ch, c}, {})) continue;
+            if (tpl && !selected.empty()) {
+                // Typed over a part of a date: the key takes the first selected
+                // place (past a separator there), the rest stays selected.
+                if (take(std::wstring(1, c), std::wstring_view(selected).substr(1))) continue;
+                if (literalHere && selected.size() >= 2 && selected[0] == (*tpl)[head.size()].ch &&
+                    take(std::wstring{selected[0], c}, std::wstring_view(selected).substr(2)))
                     continue;
-                }
             }
+            // A decimal mark where the rules want a digit first is the clerk's
+            // "0." (".35" is 0.35), never dropped so that the digits after it
+            // make a number a hundred times larger.
+            if (c == L'.' && TakesDecimalPoint(rules) && (head.empty() || head == L"-") && take(L"0.", {})) continue;
         }
         ++refused;
         if (wholeOrNothing) return Unchanged(text, selEnd, refused);
@@ -154,8 +168,9 @@ TypingResult TypeCharacters(const TextRules& rules, std::wstring_view text, size
     if (!typed.empty() && accepted == 0) return Unchanged(text, selEnd, refused);
     TypingResult r;
     r.refused = refused;
-    r.text = head + tail;
+    r.text = head + selected + tail;
     r.caret = head.size();
+    r.selectionEnd = head.size() + selected.size();
     r.taken = accepted > 0;
     r.changed = r.text != text;
     return r;
@@ -188,14 +203,19 @@ wchar_t TypedCharacter(const TextRules& rules, wchar_t c, bool keypadDecimal) {
     return c;
 }
 
+bool KeepsAsTyped(const TextRules& rules, wchar_t c) {
+    if (rules.holdsCount) return IsNumberMark(rules, c);
+    return TakesDecimalPoint(rules) && c != L'.' && IsNumberMark(rules, c);
+}
+
 bool RulesAllow(const TextRules& rules, std::wstring_view text) {
     if (rules.maxCount > 0 && text.size() > static_cast<size_t>(rules.maxCount)) return false;
-    if (!rules.holdsCount) return MarklessAllowed(rules, text);
-    // The marks stand outside the rules: the digits keep them, the form judges the number.
+    if (!rules.holdsCount && !TakesDecimalPoint(rules)) return MarklessAllowed(rules, text);
+    // The kept marks stand outside the rules: the digits keep them, the form judges the number.
     std::wstring digits;
     digits.reserve(text.size());
     for (wchar_t c : text)
-        if (!IsNumberMark(rules, c)) digits += c;
+        if (!KeepsAsTyped(rules, c)) digits += c;
     return MarklessAllowed(rules, digits);
 }
 
@@ -230,6 +250,7 @@ TypingResult ApplyPaste(const TextRules& rules, std::wstring_view text, size_t s
     r.changed = after != text;
     r.text = std::move(after);
     r.caret = caret;
+    r.selectionEnd = caret;
     return r;
 }
 

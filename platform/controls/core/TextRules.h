@@ -18,7 +18,11 @@
 // region writes: the region's decimal mark, typed, goes in as that point.
 // A box that holds a count takes digits and keeps every mark a number may be
 // written with as typed (see HoldsCount below): the form reads the count and
-// refuses one that is not whole, so 10,5 never becomes 105.
+// refuses one that is not whole, so 10,5 never becomes 105. A box that takes
+// a decimal point keeps the other marks as typed the same way (a comma where
+// the region's mark is the point: 1,5 stays 1,5 for the form to read or
+// refuse, never 15), and takes its point typed where a digit must come first
+// as "0." (.35 is 0.35, never 35).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +61,10 @@ bool TakesDecimalPoint(const TextRules& rules);
 // method types for them (．。，).
 bool IsNumberMark(const TextRules& rules, wchar_t c);
 
+// A character the box keeps as typed, outside its other rules: every number
+// mark in a count box, every one but the point in a box that takes a point.
+bool KeepsAsTyped(const TextRules& rules, wchar_t c);
+
 // The character a key gives in the box: in a box that takes digits, a
 // full-width digit or mark (an input method's "１", "，", "．", "。") types the
 // plain one; in a box that takes a decimal point, the region's decimal mark
@@ -70,6 +78,9 @@ bool RulesAllow(const TextRules& rules, std::wstring_view text);
 struct TypingResult {
     std::wstring text;
     size_t caret = 0;
+    // Where the selection the caret starts ends: past the caret where a key
+    // typed over a part of a date leaves the rest of that part selected.
+    size_t selectionEnd = 0;
     // Some of what was typed went in: the selection it was typed over is
     // gone and the caret stands after it, even where the text is the same
     // ("0" typed over a selected "0").
@@ -82,7 +93,10 @@ struct TypingResult {
 // character by character as keys type it. Characters the rules refuse are
 // dropped one by one and counted, so the box can say so (a line break is no
 // character of a one-line box: refused too); a digit typed where a template
-// wants its literal gets the literal put in front of it.
+// wants its literal gets the literal put in front of it. In a text of fixed
+// places a key typed over a selection that it cannot replace whole takes the
+// selection's first place, as keys over a date's selected month do
+// (2025-[01]-15, then 0 and 3, is 2025-03-15).
 TypingResult ApplyTyping(const TextRules& rules, std::wstring_view text, size_t selStart, size_t selEnd,
                          std::wstring_view typed);
 

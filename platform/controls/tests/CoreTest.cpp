@@ -96,7 +96,7 @@ struct RuleCase {
 TEST(TextRules, TypingKeepsTheRules) {
     const RuleCase cases[] = {
         {L"n", L"", L"", 0, L"12", L"3a4", L"1234"},
-        {L"n.", L"n\\0", L"(.),n\\0,n\\0", 0, L"", L".5", L"5"},
+        {L"n.", L"n\\0", L"(.),n\\0,n\\0", 0, L"", L".5", L"0.5"},
         {L"n.", L"n\\0", L"(.),n\\0,n\\0", 0, L"12", L".345", L"12.34"},
         {L"n.", L"", L"", 0, L"1.5", L".", L"1.5"},
         {L"n-", L"", L"", 0, L"", L"-3-", L"-3-"},
@@ -143,14 +143,14 @@ TEST(TextRules, TheRegionsDecimalMarkTypesThePointAndRefusedCharactersAreCounted
     } cases[] = {
         {money, L',', L"2,5", L"2.5", 0},
         {money, L',', L"1.234,50", L"1.23", 4},  // a third decimal and a second point: heard, not taken
-        {money, L'.', L"2,5", L"25", 1},         // where the mark is ".", a comma stays refused
+        {money, L'.', L"2,5", L"2,5", 0},        // where the mark is ".", a comma is kept for the form to judge
         {money, L'.', L"2.5", L"2.5", 0},
-        {count, L',', L"1,5", L"15", 1},          // a count takes no point in any region
+        {count, L',', L"1,5", L"15", 1},  // a count takes no point in any region
         {count, L'.', L"1.5", L"15", 1},
-        {any, L',', L"2,5", L"2,5", 0},           // a text box keeps its commas
+        {any, L',', L"2,5", L"2,5", 0},  // a text box keeps its commas
         {tel, L',', L"021-5,5", L"021-55", 1},
         {date, L'.', L"20100503", L"2010-05-03", 0},  // the filled-in dashes refuse nothing
-        {count, L'.', L"3\r\n4", L"34", 2},  // line breaks typed are refused and heard, never skipped
+        {count, L'.', L"3\r\n4", L"34", 2},           // line breaks typed are refused and heard, never skipped
     };
     for (const auto& c : cases) {
         TextRules r = RulesOf(c.rules);
@@ -327,7 +327,7 @@ TEST(TextRules, AKeyTakenOverASelectionIsTakenEvenWhereTheTextStaysTheSame) {
         {date, L"2024-05-1", 8, 9, L"1", L"2024-05-1", 9, true, false},
         {money, L"0", 0, 1, L"5", L"5", 1, true, true},
         {money, L"0", 0, 1, L"x", L"0", 1, false, false},  // refused: the selection stays
-        {money, L"1.25", 0, 4, L".", L"1.25", 4, false, false},
+        {money, L"1.25", 0, 4, L".", L"0.", 2, true, true},
     };
     for (const auto& c : cases) {
         const TypingResult t = ApplyTyping(RulesOf(c.rules), c.before, c.selStart, c.selEnd, c.typed);
@@ -344,6 +344,111 @@ TEST(TextRules, AKeyTakenOverASelectionIsTakenEvenWhereTheTextStaysTheSame) {
     p = ApplyPaste(RulesOf(money), L"0", 0, 1, L"0.345");
     EXPECT_FALSE(p.taken);
     EXPECT_EQ(p.text, L"0");
+}
+
+// A decimal mark typed where a money box wants a digit first is the clerk's
+// "0" and the mark, in the region's mark, over an empty box or a selection:
+// the digits after it never make a number a hundred times larger.
+TEST(TextRules, AMarkWhereADigitMustComeFirstIsTakenAsZeroAndThePoint) {
+    const struct {
+        wchar_t decimal;
+        const wchar_t* before;
+        size_t selStart, selEnd;
+        const wchar_t* typed;
+        const wchar_t* after;
+    } cases[] = {
+        {L'.', L"", 0, 0, L".35", L"0.35"},
+        {L'.', L"0", 0, 1, L".35", L"0.35"},
+        {L'.', L"0.00", 0, 4, L".35", L"0.35"},
+        {L'.', L"2.35", 0, 4, L".5", L"0.5"},
+        {L'.', L"5", 0, 0, L".", L"0.5"},
+        {L',', L"", 0, 0, L",5", L"0.5"},
+        {L',', L"0.35", 0, 4, L",5", L"0.5"},
+        {L'.', L"12", 2, 2, L".5", L"12.5"},  // after a digit the point is just the point
+        {L'.', L"0.5", 0, 0, L".", L"0.5"},   // a second point stays refused
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "typed " << c.typed << " over [" << c.selStart << "," << c.selEnd << ") of "
+                                        << c.before << ", decimal mark " << static_cast<char>(c.decimal));
+        TextRules r = RulesOf(money);
+        r.decimalMark = c.decimal;
+        r.groupMark = c.decimal == L',' ? L'.' : L',';
+        const TypingResult t = ApplyTyping(r, c.before, c.selStart, c.selEnd, c.typed);
+        EXPECT_EQ(t.text, c.after);
+        EXPECT_EQ(t.refused, std::wstring(c.after) == c.before ? 1u : 0u);
+    }
+}
+
+// A mark a money box does not take as its point (the comma where the region's
+// mark is the point, the region's group mark) stays as typed, by key or
+// paste, so that 1,5 is shown as 1,5 for the save to read or refuse naming
+// the box, never 15.
+TEST(TextRules, AMoneyBoxKeepsAMarkItDoesNotTakeAsThePointAsTyped) {
+    const struct {
+        wchar_t decimal, group;
+        const wchar_t* typed;
+        const wchar_t* after;  // typed, and pasted
+    } cases[] = {
+        {L'.', L',', L"1,5", L"1,5"},  {L'.', L',', L",5", L",5"},   {L'.', L',', L"1,234.56", L"1,234.56"},
+        {L'.', L',', L"1，5", L"1,5"}, {L',', L'.', L"1,5", L"1.5"}, {L',', L' ', L"1 500,25", L"1 500.25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << " over a selected 2.35, decimal mark "
+                                        << static_cast<char>(c.decimal));
+        TextRules r = RulesOf(money);
+        r.decimalMark = c.decimal;
+        r.groupMark = c.group;
+        const TypingResult t = ApplyTyping(r, L"2.35", 0, 4, c.typed);
+        EXPECT_EQ(t.text, c.after);
+        EXPECT_EQ(t.refused, 0u);
+        EXPECT_EQ(ApplyPaste(r, L"2.35", 0, 4, c.typed).text, c.after);
+    }
+    // Letters are no marks: refused, typed or pasted.
+    const TypingResult t = ApplyTyping(RulesOf(money), L"2.35", 0, 4, L"abc");
+    EXPECT_EQ(t.text, L"2.35");
+    EXPECT_EQ(t.refused, 3u);
+    EXPECT_EQ(ApplyPaste(RulesOf(money), L"2.35", 0, 4, L"abc").refused, 1u);
+    EXPECT_FALSE(KeepsAsTyped(RulesOf(money), L'.'));
+    EXPECT_FALSE(KeepsAsTyped(RulesOf(any), L','));
+}
+
+// A part of a date selected and typed over is replaced as any selection is,
+// the dashes staying where the box puts them; what it then holds is the
+// save's to check.
+TEST(TextRules, KeysOverASelectedPartOfADateReplaceThatPart) {
+    const struct {
+        size_t selStart, selEnd;
+        const wchar_t* typed;
+        const wchar_t* after;
+    } cases[] = {
+        {5, 7, L"03", L"2025-03-15"},    // the month
+        {0, 4, L"2024", L"2024-01-15"},  // the year
+        {8, 10, L"28", L"2025-01-28"},   // the day
+        {4, 7, L"03", L"2025-03-15"},    // the month with the dash before it
+        {5, 7, L"1", L"2025-11-15"},     // the month's first place; its second is still selected
+        {0, 10, L"20240229", L"2024-02-29"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << " over [" << c.selStart << "," << c.selEnd << ")");
+        const TypingResult t = ApplyTyping(RulesOf(date), L"2025-01-15", c.selStart, c.selEnd, c.typed);
+        EXPECT_EQ(t.text, c.after);
+        EXPECT_EQ(t.refused, 0u);
+        EXPECT_EQ(ApplyPaste(RulesOf(date), L"2025-01-15", c.selStart, c.selEnd, c.typed).text, c.after);
+    }
+    // One key over the month: its first place taken, the second left selected for the next key.
+    TypingResult t = ApplyTyping(RulesOf(date), L"2025-01-15", 5, 7, L"0");
+    EXPECT_EQ(t.text, L"2025-01-15");
+    EXPECT_TRUE(t.taken);
+    EXPECT_EQ(t.caret, 6u);
+    EXPECT_EQ(t.selectionEnd, 7u);
+    t = ApplyTyping(RulesOf(date), L"2025-01-15", t.caret, t.selectionEnd, L"3");
+    EXPECT_EQ(t.text, L"2025-03-15");
+    EXPECT_EQ(t.caret, t.selectionEnd);
+    // A letter over the month is refused, the selection kept.
+    t = ApplyTyping(RulesOf(date), L"2025-01-15", 5, 7, L"x");
+    EXPECT_EQ(t.text, L"2025-01-15");
+    EXPECT_EQ(t.refused, 1u);
+    EXPECT_FALSE(t.taken);
 }
 
 TEST(CalendarMath, MonthsLeapYearsAndGrids) {

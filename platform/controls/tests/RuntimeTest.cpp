@@ -132,9 +132,18 @@ TEST_F(RuntimeTest, TabMovesTheFocusAlongTheTabStops) {
     f.Show();
     SetForegroundWindow(f.Hwnd());
     f.txtName->SetFocus();
+    f.txtMemo->Text(L"备注12");
+    SendMessageW(f.txtMemo->EditHwnd(), EM_SETSEL, 1, 1);
     MSG m{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
     ASSERT_TRUE(PreTranslateFormMessage(m));
     EXPECT_EQ(GetFocus(), f.txtMemo->EditHwnd());
+    // A box reached by Tab holds all it has selected, so typing replaces it.
+    DWORD from = 9, to = 9;
+    SendMessageW(f.txtMemo->EditHwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 4u);
+    TypeText(f.txtMemo->EditHwnd(), L"新");
+    EXPECT_EQ(f.txtMemo->Text(), L"新");
     m.hwnd = GetFocus();
     PreTranslateFormMessage(m);
     EXPECT_EQ(GetFocus(), f.optFinish[0].Hwnd());

@@ -87,12 +87,12 @@ void Key(HWND w, UINT vk) {
     SendMessageW(w, WM_KEYUP, vk, 0xC0000001);
 }
 
-bool PasteText(HWND edit, const std::wstring& text) {
+bool PutOnClipboard(HWND owner, const std::wstring& text) {
     // Another program of the session may hold the clipboard a moment (under Wine its X11
     // clipboard manager opens it after each change): the paste waits for it, a minute at
     // most, as a user would try again.
     const ULONGLONG until = GetTickCount64() + 60000;
-    while (!OpenClipboard(edit)) {
+    while (!OpenClipboard(owner)) {
         if (GetTickCount64() > until) return false;
         Sleep(10);
     }
@@ -109,8 +109,13 @@ bool PasteText(HWND edit, const std::wstring& text) {
         if (!put) GlobalFree(h);
     }
     CloseClipboard();
-    if (put) SendMessageW(edit, WM_PASTE, 0, 0);
     return put;
+}
+
+bool PasteText(HWND edit, const std::wstring& text) {
+    if (!PutOnClipboard(edit, text)) return false;
+    SendMessageW(edit, WM_PASTE, 0, 0);
+    return true;
 }
 
 void KeypadDecimal(HWND w, wchar_t mark) {

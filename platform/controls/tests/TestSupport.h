@@ -30,6 +30,9 @@ void TypeText(HWND w, const std::wstring& text);  // WM_CHAR per character
 // on when Wine reads a keyboard map. False when `w` has no input context.
 bool ComposeText(HWND w, const std::wstring& text);
 void Key(HWND w, UINT vk);
+// Puts the text on the clipboard, as a copy in another program does; false
+// when the clipboard could not be had.
+bool PutOnClipboard(HWND owner, const std::wstring& text);
 // Puts the text on the clipboard and pastes it into the edit window as Ctrl+V
 // would (WM_PASTE); false when the clipboard could not be had.
 bool PasteText(HWND edit, const std::wstring& text);
