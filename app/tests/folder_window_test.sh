@@ -56,14 +56,19 @@ in_shared() (
       ! -path './drive_c/users*' ! -path './drive_c/Program Files*' ! -path './drive_c/ProgramData*' \) \) \
       -prune -o "$@" -print
 )
+copy_one() {
+  case "$1" in
+    ./drive_c/windows/system32/* | ./drive_c/windows/winsxs/*) ln "$SHARED_PREFIX/$1" "$2/$1" 2>/dev/null ;;
+    *) cp -a "$SHARED_PREFIX/$1" "$2/$1" 2>/dev/null ;;
+  esac
+}
 copy_prefix() {
   local to=$1
   in_shared -type d | while IFS= read -r d; do mkdir -p "$to/$d"; done
+  # A folder another test made after the folders were listed has no copy yet.
   in_shared ! -type d | while IFS= read -r f; do
-    case "$f" in
-      ./drive_c/windows/system32/* | ./drive_c/windows/winsxs/*) ln "$SHARED_PREFIX/$f" "$to/$f" 2>/dev/null ;;
-      *) cp -a "$SHARED_PREFIX/$f" "$to/$f" 2>/dev/null ;;
-    esac || [ ! -e "$SHARED_PREFIX/$f" ] || fail "could not copy $f of the test prefix"
+    copy_one "$f" "$to" || { mkdir -p "$(dirname "$to/$f")" && copy_one "$f" "$to"; } ||
+      [ ! -e "$SHARED_PREFIX/$f" ] || fail "could not copy $f of the test prefix"
   done
 }
 copy_prefix "$WINEPREFIX"
